@@ -1,0 +1,71 @@
+# Helpers that keep each folder's CMakeLists.txt to a few lines.
+
+# Warnings as errors on our own code only.
+function(korvel_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
+endfunction()
+
+# korvel_library(<name> [SHARED] [DEPS <targets>...] [SOURCES <files>...])
+# A library made of the .cpp/.h/.ui files of the current folder (or SOURCES).
+function(korvel_library name)
+  cmake_parse_arguments(ARG "SHARED" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  endif()
+  if(ARG_SHARED)
+    add_library(${name} SHARED ${srcs})
+  else()
+    add_library(${name} STATIC ${srcs})
+  endif()
+  target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  korvel_warnings(${name})
+endfunction()
+
+# korvel_program(<name> DEPS <targets>... [SOURCES <files>...])
+function(korvel_program name)
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
+  if(ARG_SOURCES)
+    set(srcs ${ARG_SOURCES})
+  else()
+    file(GLOB srcs CONFIGURE_DEPENDS
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
+      ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
+  endif()
+  add_executable(${name} ${srcs})
+  target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_DEPS})
+  korvel_warnings(${name})
+endfunction()
+
+# korvel_add_tests(LIBS <targets>... [DATABASE])
+# One test executable and one ctest test per tst_*.cpp file of the current
+# folder. With DATABASE each test is registered a second time, with the suffix
+# _pg, to run against the PostgreSQL cluster that scripts/test starts.
+function(korvel_add_tests)
+  cmake_parse_arguments(ARG "DATABASE" "TIMEOUT" "LIBS;ENV" ${ARGN})
+  if(NOT ARG_TIMEOUT)
+    set(ARG_TIMEOUT 300)
+  endif()
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  foreach(file ${tests})
+    get_filename_component(name ${file} NAME_WE)
+    add_executable(${name} ${file})
+    target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/tests)
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvel_testsupport Qt6::Test)
+    korvel_warnings(${name})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
+      ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_TEST_DIALECT=sqlite;${ARG_ENV}")
+    if(ARG_DATABASE)
+      add_test(NAME ${name}_pg COMMAND ${name})
+      set_tests_properties(${name}_pg PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS postgres
+        ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_TEST_DIALECT=postgres;${ARG_ENV}")
+    endif()
+  endforeach()
+endfunction()

@@ -1,0 +1,133 @@
+#pragma once
+
+#include "DbConnection.h"
+
+#include <QObject>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <memory>
+
+// A client-side, static, batch-optimistic record set: a query's rows held in
+// memory with a cursor, edited as pending changes and sent back by
+// updateBatch() with key-only update criteria inside the caller's
+// transaction. Clones share the rows (and their pending changes) and have
+// their own cursor, sort and filter.
+//
+// Field names match without regard to case. Positions and bookmarks refer to
+// the rows visible through the current filter and sort.
+class RecordSet : public QObject
+{
+    Q_OBJECT
+
+public:
+    enum class RowStatus { Unmodified, Modified, New, Deleted };
+    Q_ENUM(RowStatus)
+
+    // A bookmark names one row for the life of the rows (clones share them).
+    using Bookmark = qint64;
+    static constexpr Bookmark NoBookmark = -1;
+
+    // A read-only view of one row, handed to filter and find predicates.
+    class Row
+    {
+    public:
+        QVariant value(const QString &field) const;
+        QVariant value(int column) const;
+        RowStatus status() const;
+
+    private:
+        friend class RecordSet;
+        Row(const RecordSet *set, int storedRow) : m_set(set), m_row(storedRow) {}
+        const RecordSet *m_set;
+        int m_row;
+    };
+    using Predicate = std::function<bool(const Row &)>;
+
+    explicit RecordSet(QObject *parent = nullptr);
+    ~RecordSet() override;
+
+    // Reads the rows of a SELECT. updateTable names the table that
+    // updateBatch() writes; keyColumns are the update criteria (when empty,
+    // the table's primary key as the catalog or the driver reports it).
+    // An autonumber key of an added row is read back after updateBatch().
+    void open(DbConnection connection, const QString &sql, const QVariantList &params = {},
+              const QString &updateTable = {}, const QStringList &keyColumns = {});
+    void requery();
+    void close();
+    bool isOpen() const;
+
+    DbConnection connection() const;
+    void setConnection(DbConnection connection); // attach to another connection (after openFile)
+    QString updateTable() const;
+    QStringList keyColumns() const;
+
+    // Fields
+    int fieldCount() const;
+    QString fieldName(int column) const;
+    int fieldIndex(const QString &field) const; // -1 when absent
+    QVariant value(const QString &field) const; // current row; throws DbError when no current row or no such field
+    QVariant value(int column) const;
+    QVariant originalValue(const QString &field) const; // as read from the database
+    void setValue(const QString &field, const QVariant &value); // a pending change of the current row
+    void setValue(int column, const QVariant &value);
+    RowStatus status() const; // of the current row
+
+    // Navigation over the visible rows
+    int recordCount() const;
+    bool isBOF() const;
+    bool isEOF() const;
+    void moveFirst();
+    void moveLast();
+    void moveNext();
+    void movePrevious();
+    void move(int rows); // move(0) ends an edit in progress on the current row
+    int absolutePosition() const; // 0-based; -1 at BOF or EOF
+    void setAbsolutePosition(int position);
+    Bookmark bookmark() const;
+    void setBookmark(Bookmark bookmark);
+
+    // Sort: "Field [ASC|DESC], Field2 ..."; an empty text removes it.
+    void setSort(const QString &sort);
+    QString sort() const;
+    // Filter: a predicate over rows, never text built from input. An empty
+    // predicate removes it. Moves to the first visible row.
+    void setFilter(Predicate predicate);
+    void clearFilter();
+    bool isFiltered() const;
+    // Forward search from the current row (inclusive) or, with fromStart, from
+    // the first row; leaves the cursor on the match or at EOF.
+    bool find(const Predicate &predicate, bool fromStart = false);
+
+    std::unique_ptr<RecordSet> clone() const;
+
+    // Pending changes
+    void addNew(); // appends a row and makes it current
+    void deleteRecord(); // marks the current row deleted and hides it
+    bool hasPendingChanges() const;
+    // Sends every pending change through the record set's connection in the
+    // caller's transaction (key-only criteria). Throws DbError; on failure the
+    // rows keep their pending changes. On success they become unmodified and
+    // added rows carry their autonumber.
+    void updateBatch();
+    void cancelBatch();
+
+    // Persistence: the rows, the values read from the database, the current
+    // values and each row's status, restored exactly by openFile(). The file
+    // does not depend on the filter.
+    void save(const QString &path) const;
+    void openFile(const QString &path);
+
+Q_SIGNALS:
+    void opened();                  // rows loaded (open, requery, openFile)
+    void currentChanged();          // the current row moved
+    void valueChanged(int column);  // a field of the current row changed
+    void rowsChanged();             // rows added, deleted, sorted or filtered
+
+private:
+    struct Shared;
+    std::shared_ptr<Shared> m_shared;
+    struct Cursor;
+    std::unique_ptr<Cursor> m_cursor;
+    friend class Row;
+};

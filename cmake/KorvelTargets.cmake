@@ -5,10 +5,12 @@ function(korvel_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra -Werror)
 endfunction()
 
-# korvel_library(<name> [SHARED] [DEPS <targets>...] [SOURCES <files>...])
-# A library made of the .cpp/.h/.ui files of the current folder (or SOURCES).
+# korvel_library(<name> [DEPS <targets>...] [SOURCES <files>...])
+# A shared library made of the .cpp/.h/.ui files of the current folder (or
+# SOURCES). Shared, so that a singleton such as the ProgID registry exists once
+# in a process however many of our libraries use it.
 function(korvel_library name)
-  cmake_parse_arguments(ARG "SHARED" "" "DEPS;SOURCES" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "DEPS;SOURCES" ${ARGN})
   if(ARG_SOURCES)
     set(srcs ${ARG_SOURCES})
   else()
@@ -16,11 +18,11 @@ function(korvel_library name)
       ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp ${CMAKE_CURRENT_SOURCE_DIR}/*.h
       ${CMAKE_CURRENT_SOURCE_DIR}/*.ui ${CMAKE_CURRENT_SOURCE_DIR}/*.qrc)
   endif()
-  if(ARG_SHARED)
-    add_library(${name} SHARED ${srcs})
-  else()
-    add_library(${name} STATIC ${srcs})
+  if(NOT srcs)
+    # A room whose code has not landed yet still links.
+    set(srcs ${CMAKE_SOURCE_DIR}/cmake/empty.cpp)
   endif()
+  add_library(${name} SHARED ${srcs})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
   korvel_warnings(${name})

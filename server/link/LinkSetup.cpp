@@ -1,0 +1,7 @@
+#include "LinkSetup.h"
+
+namespace Link {
+void install()
+{
+}
+}

@@ -1,0 +1,164 @@
+#include "MessageBoxService.h"
+
+#include "HelpService.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <QPushButton>
+
+namespace {
+
+// Shows real Qt dialogs, parented to the active window.
+class WidgetMessageBoxService final : public MessageBoxService
+{
+protected:
+    int showMessageBox(const QString &text, int style, const QString &title,
+                       const QString &helpFile, int context) override
+    {
+        QMessageBox box(QApplication::activeWindow());
+        box.setWindowTitle(title);
+        box.setText(text);
+        switch (iconOf(style)) {
+        case Critical: box.setIcon(QMessageBox::Critical); break;
+        case Question: box.setIcon(QMessageBox::Question); break;
+        case Exclamation: box.setIcon(QMessageBox::Warning); break;
+        case Information: box.setIcon(QMessageBox::Information); break;
+        default: box.setIcon(QMessageBox::NoIcon); break;
+        }
+        const QList<Answer> answers = answersOf(style);
+        QList<QAbstractButton *> buttons;
+        for (Answer answer : answers) {
+            QMessageBox::StandardButton standard = QMessageBox::Ok;
+            switch (answer) {
+            case Ok: standard = QMessageBox::Ok; break;
+            case Cancel: standard = QMessageBox::Cancel; break;
+            case Abort: standard = QMessageBox::Abort; break;
+            case Retry: standard = QMessageBox::Retry; break;
+            case Ignore: standard = QMessageBox::Ignore; break;
+            case Yes: standard = QMessageBox::Yes; break;
+            case No: standard = QMessageBox::No; break;
+            }
+            buttons.append(box.addButton(standard));
+        }
+        const int defaultIndex = answers.indexOf(defaultAnswerOf(style));
+        if (defaultIndex >= 0)
+            box.setDefaultButton(qobject_cast<QPushButton *>(buttons.at(defaultIndex)));
+        QAbstractButton *help = nullptr;
+        if (!helpFile.isEmpty())
+            help = box.addButton(QMessageBox::Help);
+        for (;;) {
+            box.exec();
+            QAbstractButton *clicked = box.clickedButton();
+            if (help && clicked == help) {
+                HelpService::showHelp(helpFile, HelpService::ShowContext, context);
+                continue;
+            }
+            const int index = buttons.indexOf(clicked);
+            if (index >= 0)
+                return answers.at(index);
+            // Closed without a button (Escape): Cancel where offered, else the
+            // only button of an OK box.
+            if (answers.contains(Cancel))
+                return Cancel;
+            if (answers.size() == 1)
+                return answers.first();
+        }
+    }
+
+    std::optional<QString> showInputBox(const QString &prompt, const QString &title,
+                                        const QString &defaultText) override
+    {
+        bool ok = false;
+        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
+                                                   QLineEdit::Normal, defaultText, &ok);
+        if (!ok)
+            return std::nullopt;
+        return text;
+    }
+
+    QString showOpenFileDialog(const QString &title, const QString &folder,
+                               const QString &filter) override
+    {
+        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+    }
+
+    QString showSaveFileDialog(const QString &title, const QString &folder,
+                               const QString &filter) override
+    {
+        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+    }
+};
+
+MessageBoxService *g_installed = nullptr;
+
+MessageBoxService *widgetService()
+{
+    static WidgetMessageBoxService service;
+    return &service;
+}
+
+} // namespace
+
+MessageBoxService::~MessageBoxService() = default;
+
+QList<MessageBoxService::Answer> MessageBoxService::answersOf(int style)
+{
+    switch (buttonsOf(style)) {
+    case OkCancel: return {Ok, Cancel};
+    case AbortRetryIgnore: return {Abort, Retry, Ignore};
+    case YesNoCancel: return {Yes, No, Cancel};
+    case YesNo: return {Yes, No};
+    case RetryCancel: return {Retry, Cancel};
+    case OkOnly:
+    default: return {Ok};
+    }
+}
+
+MessageBoxService::Answer MessageBoxService::defaultAnswerOf(int style)
+{
+    const QList<Answer> answers = answersOf(style);
+    const int index = (style & DefaultButtonMask) >> 8;
+    return answers.value(index, answers.first());
+}
+
+QString MessageBoxService::programTitle()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+
+MessageBoxService *MessageBoxService::instance()
+{
+    return g_installed ? g_installed : widgetService();
+}
+
+void MessageBoxService::install(MessageBoxService *service)
+{
+    g_installed = service == widgetService() ? nullptr : service;
+}
+
+int MessageBoxService::messageBox(const QString &text, int style, const QString &title,
+                                  const QString &helpFile, int context)
+{
+    return showMessageBox(text, style, title.isEmpty() ? programTitle() : title, helpFile, context);
+}
+
+std::optional<QString> MessageBoxService::inputBox(const QString &prompt, const QString &title,
+                                                   const QString &defaultText)
+{
+    return showInputBox(prompt, title.isEmpty() ? programTitle() : title, defaultText);
+}
+
+QString MessageBoxService::openFileName(const QString &title, const QString &folder,
+                                        const QString &filter)
+{
+    return showOpenFileDialog(title, folder, filter);
+}
+
+QString MessageBoxService::saveFileName(const QString &title, const QString &folder,
+                                        const QString &filter)
+{
+    return showSaveFileDialog(title, folder, filter);
+}

@@ -1,0 +1,91 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QWidget;
+
+// Every message box, input box and file dialog of the desktop programs goes
+// through the installed service, so that tests can answer them from a script
+// on the offscreen platform (ScriptedMessageBoxService).
+//
+// Styles and answers keep the message-box numbering the programs were written
+// with: a style is a button set plus an icon (plus, optionally, which button
+// is the default), and an answer is the button pressed.
+class MessageBoxService
+{
+public:
+    enum Buttons {
+        OkOnly = 0,
+        OkCancel = 1,
+        AbortRetryIgnore = 2,
+        YesNoCancel = 3,
+        YesNo = 4,
+        RetryCancel = 5,
+    };
+    enum Icon {
+        NoIcon = 0,
+        Critical = 16,    // stop
+        Question = 32,
+        Exclamation = 48,
+        Information = 64,
+    };
+    enum DefaultButton {
+        DefaultButton1 = 0,
+        DefaultButton2 = 256,
+        DefaultButton3 = 512,
+    };
+    enum Answer {
+        Ok = 1,
+        Cancel = 2,
+        Abort = 3,
+        Retry = 4,
+        Ignore = 5,
+        Yes = 6,
+        No = 7,
+    };
+
+    static constexpr int ButtonsMask = 0x0f;
+    static constexpr int IconMask = 0xf0;
+    static constexpr int DefaultButtonMask = 0xf00;
+
+    static Buttons buttonsOf(int style) { return Buttons(style & ButtonsMask); }
+    static Icon iconOf(int style) { return Icon(style & IconMask); }
+    // The answers a style offers, in the order the buttons stand.
+    static QList<Answer> answersOf(int style);
+    // The answer of the default button (what Enter gives).
+    static Answer defaultAnswerOf(int style);
+
+    // The program's title: used as the title of every box that is given none.
+    static QString programTitle();
+
+    virtual ~MessageBoxService();
+
+    // The service in use: the installed one, else the one showing real
+    // dialogs. install(nullptr) goes back to the real one.
+    static MessageBoxService *instance();
+    static void install(MessageBoxService *service);
+
+    // Shows a message box and returns the button pressed. An empty title
+    // means the program's title. helpFile and context attach help to the box.
+    int messageBox(const QString &text, int style = OkOnly, const QString &title = {},
+                   const QString &helpFile = {}, int context = 0);
+    // Asks for one line of text; no value when the operator cancels.
+    std::optional<QString> inputBox(const QString &prompt, const QString &title = {},
+                                    const QString &defaultText = {});
+    // File dialogs; an empty result when the operator cancels. filter is in
+    // Qt's form, e.g. "Databases (*.db *.mdb)".
+    QString openFileName(const QString &title, const QString &folder, const QString &filter);
+    QString saveFileName(const QString &title, const QString &folder, const QString &filter);
+
+protected:
+    // The same requests with the title already resolved.
+    virtual int showMessageBox(const QString &text, int style, const QString &title,
+                               const QString &helpFile, int context) = 0;
+    virtual std::optional<QString> showInputBox(const QString &prompt, const QString &title,
+                                                const QString &defaultText) = 0;
+    virtual QString showOpenFileDialog(const QString &title, const QString &folder,
+                                       const QString &filter) = 0;
+    virtual QString showSaveFileDialog(const QString &title, const QString &folder,
+                                       const QString &filter) = 0;
+};

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QVariant>
+#include <functional>
+#include <optional>
+
+// One entry of a grid column's value list: the stored code and its text.
+struct GridValueItem
+{
+    QVariant value;
+    QString text;
+};
+
+// One column of a record-set grid: what it shows, from which field, and how
+// an edit is taken back. The kinds cover every grid of the programming pages.
+struct GridColumn
+{
+    enum class Kind {
+        Text,           // the field as text
+        Number,         // an integer field
+        CheckBox,       // a Yes/No field shown as a tick (-1 true, 0 false)
+        ValueList,      // a code shown as the text of its value-list entry
+        PopupList,      // the value itself, chosen from a drop-down of allowed values
+        DescriptorText, // a stored form converted for display and back by the two hooks
+        HexDeviceId,    // a bus device id stored as 6 hex digits, shown as 8 decimal digits
+    };
+
+    // Converts a stored value into the shown text.
+    using DisplayFunction = std::function<QString(const QVariant &stored)>;
+    // Converts a typed text into the stored value; no value refuses the edit
+    // (the function has already told the operator why, or fills *error).
+    using ParseFunction = std::function<std::optional<QVariant>(const QString &typed, QString *error)>;
+
+    QString caption;
+    QString field; // empty: a column without a data field
+    Kind kind = Kind::Text;
+    bool locked = false;
+    int maxLength = 0; // 0: no limit
+    QList<GridValueItem> items;
+    DisplayFunction display;
+    ParseFunction parse;
+
+    static GridColumn text(const QString &caption, const QString &field, int maxLength = 0);
+    static GridColumn number(const QString &caption, const QString &field);
+    static GridColumn checkBox(const QString &caption, const QString &field);
+    static GridColumn valueList(const QString &caption, const QString &field, const QList<GridValueItem> &items);
+    static GridColumn popupList(const QString &caption, const QString &field, const QList<GridValueItem> &items);
+    static GridColumn descriptorText(const QString &caption, const QString &field, DisplayFunction display,
+                                     ParseFunction parse);
+    static GridColumn hexDeviceId(const QString &caption, const QString &field);
+
+    GridColumn &setLocked(bool on = true)
+    {
+        locked = on;
+        return *this;
+    }
+
+    // The text shown for a stored value.
+    QString displayText(const QVariant &stored) const;
+    // The stored value for an edit (text typed, code chosen, tick set);
+    // no value refuses it, with the reason in *error when there is one.
+    std::optional<QVariant> storedValue(const QVariant &edited, QString *error = nullptr) const;
+};
+
+// Bus device ids: 24-bit numbers that the operator types in decimal
+// (256 to 16777215) and the tables keep as 6 upper-case hex digits.
+namespace DeviceId {
+inline constexpr qint64 Minimum = 256;
+inline constexpr qint64 Maximum = 16777215;
+// "00012C" -> "00000300"; an empty or malformed stored id is shown as stored.
+QString displayFromHex(const QString &hex);
+// "300" -> "00012C"; no value for text that is not decimal digits or out of range.
+std::optional<QString> hexFromDecimal(const QString &decimal);
+QString rangeMessage();
+} // namespace DeviceId

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QPointer>
+#include <QTableView>
+
+class RecordSetModel;
+class RecordSetGridDelegate;
+
+// The data-bound grid: a table view over a RecordSetModel whose current row
+// follows the record set's cursor and moves it, whose header click sorts the
+// record set (keeping the horizontal scroll position), and which can write
+// an edit still open in a cell into the record set (commitPendingEdit).
+class RecordSetGridView : public QTableView
+{
+    Q_OBJECT
+
+public:
+    explicit RecordSetGridView(QWidget *parent = nullptr);
+
+    void setRecordSetModel(RecordSetModel *model);
+    RecordSetModel *recordSetModel() const { return m_model; }
+
+    // Commits an open cell editor into the pending row edit, then writes the
+    // pending row edit into the record set. False when the record set refused it.
+    bool commitPendingEdit();
+    // The header click on column: sort, keeping the operator's place.
+    void sortByHeader(int column);
+
+Q_SIGNALS:
+    void headerClicked(int column);
+
+private:
+    void followRecordSet(int row);
+    void followView(const QModelIndex &current, const QModelIndex &previous);
+
+    QPointer<RecordSetModel> m_model;
+    RecordSetGridDelegate *m_delegate;
+    bool m_syncing = false;
+};

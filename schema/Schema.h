@@ -10,12 +10,18 @@ namespace Schema {
 
 // The "Downloader Version" a database must hold in tblVersion.
 inline constexpr int DownloaderVersion = 26;
+// The Authority of an administrator.
+inline constexpr int AdministratorAuthority = 255;
 
 struct SeedOptions
 {
     QString adminLoginName = QStringLiteral("admin");
     QString adminPassword; // empty: the default-password setting
 };
+
+// The password every new operator starts with: the setting "DefaultPassword"
+// of QSettings("Orv", "KorvelDL"), shipped as "tulipmaw".
+QString defaultPassword();
 
 // Creates every table and index (no rows). Throws DbError.
 void createTables(DbConnection &connection);

@@ -1,0 +1,12 @@
+#pragma once
+
+// The count of live OPC objects and client locks (server objects, groups,
+// enumerators, LockServer). While it is above zero, exiting asks first and
+// the document refuses New and Open.
+class ServerLock
+{
+public:
+    static void lock();
+    static void unlock();
+    static int count();
+};

@@ -1,0 +1,48 @@
+#include "ServerMessageBox.h"
+
+#include <QApplication>
+#include <QLoggingCategory>
+#include <QMessageBox>
+#include <QMutex>
+#include <QThread>
+
+Q_LOGGING_CATEGORY(lcServerUi, "korvel.server")
+
+namespace {
+QMutex presenterLock;
+ServerMessageBox::Presenter &presenter()
+{
+    static ServerMessageBox::Presenter p;
+    return p;
+}
+} // namespace
+
+void ServerMessageBox::setPresenter(Presenter p)
+{
+    QMutexLocker locker(&presenterLock);
+    presenter() = std::move(p);
+}
+
+ServerMessageBox::Answer ServerMessageBox::show(Icon icon, const QString &caption, const QString &text, Buttons buttons)
+{
+    Presenter p;
+    {
+        QMutexLocker locker(&presenterLock);
+        p = presenter();
+    }
+    if (p)
+        return p(icon, caption, text, buttons);
+    qCWarning(lcServerUi).noquote() << caption << ":" << text;
+    // A box needs the main thread of a widget application; elsewhere the
+    // message goes to the log only.
+    QCoreApplication *app = QCoreApplication::instance();
+    if (!qobject_cast<QApplication *>(app) || QThread::currentThread() != app->thread())
+        return buttons == YesNo ? AnswerNo : AnswerOk;
+    const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
+                                       QMessageBox::Question};
+    QMessageBox box(icons[icon], caption, text, buttons == YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    const int answer = box.exec();
+    if (buttons == Ok)
+        return AnswerOk;
+    return answer == QMessageBox::Yes ? AnswerYes : AnswerNo;
+}

@@ -2,6 +2,7 @@
 
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
+#include "platform/db/TableInfo.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QAbstractScrollArea>
@@ -12,9 +13,6 @@
 #include <QEventLoop>
 #include <QHash>
 #include <QRegularExpression>
-#include <QSqlField>
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QSysInfo>
 #include <QTabBar>
 #include <QTimer>
@@ -55,83 +53,33 @@ struct FieldInfo
     int typeId = 0;
 };
 
-// What the update table says about its columns: their types, and which are
-// automatic numbers (never copied). Looked up once per connection and table.
-class TableFields
+// What the update table says about its columns: their types, and which is
+// the automatic number (never copied). Read once per connection and table.
+const QHash<QString, FieldInfo> &tableFields(const RecordSet &set)
 {
-public:
-    static const QHash<QString, FieldInfo> &of(const RecordSet &set)
-    {
-        static thread_local QHash<QString, QHash<QString, FieldInfo>> cache;
-        static const QHash<QString, FieldInfo> none;
-        const QString table = set.updateTable();
-        if (table.isEmpty() || !set.connection().isOpen())
-            return none;
-        DbConnection connection = set.connection();
-        const QString key = connection.database().connectionName() + QLatin1Char('\n')
-            + connection.database().databaseName() + QLatin1Char('\n') + table.toLower();
-        auto it = cache.find(key);
-        if (it == cache.end())
-            it = cache.insert(key, read(connection, table));
-        return *it;
-    }
-
-private:
-    static QHash<QString, FieldInfo> read(DbConnection &connection, const QString &table)
-    {
+    static thread_local QHash<QString, QHash<QString, FieldInfo>> cache;
+    static const QHash<QString, FieldInfo> none;
+    const QString table = set.updateTable();
+    DbConnection connection = set.connection();
+    if (table.isEmpty() || !connection.isOpen())
+        return none;
+    const QString key = connection.database().connectionName() + QLatin1Char('\n')
+        + connection.database().databaseName() + QLatin1Char('\n') + table.toLower();
+    auto it = cache.find(key);
+    if (it == cache.end()) {
         QHash<QString, FieldInfo> fields;
-        const QSqlRecord record = connection.database().record(table);
-        for (int i = 0; i < record.count(); ++i) {
-            const QSqlField field = record.field(i);
-            FieldInfo info;
-            info.known = true;
-            info.typeId = field.metaType().id();
-            info.updatable = !field.isAutoValue() && !field.isReadOnly();
-            fields.insert(field.name().toLower(), info);
+        const TableInfo info = TableInfo::read(connection, table);
+        for (const TableInfo::Column &column : info.columns) {
+            FieldInfo field;
+            field.known = true;
+            field.typeId = column.type.id();
+            field.updatable = !column.autoNumber;
+            fields.insert(column.name.toLower(), field);
         }
-        for (const QString &column : autoNumberColumns(connection, table)) {
-            auto it = fields.find(column.toLower());
-            if (it != fields.end())
-                it->updatable = false;
-        }
-        return fields;
+        it = cache.insert(key, fields);
     }
-
-    static QStringList autoNumberColumns(DbConnection &connection, const QString &table)
-    {
-        QStringList columns;
-        try {
-            if (connection.dialect() == Dialect::SQLite) {
-                QString quoted = table;
-                quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-                QSqlQuery query = connection.exec(
-                    QStringLiteral("PRAGMA table_info(\"%1\")").arg(quoted));
-                QStringList keys;
-                QString keyType;
-                while (query.next()) {
-                    if (query.value(QStringLiteral("pk")).toInt() > 0) {
-                        keys.append(query.value(QStringLiteral("name")).toString());
-                        keyType = query.value(QStringLiteral("type")).toString();
-                    }
-                }
-                // Only a lone INTEGER PRIMARY KEY is the row's automatic number.
-                if (keys.size() == 1 && keyType.compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
-                    columns = keys;
-            } else {
-                QSqlQuery query = connection.exec(
-                    QStringLiteral("SELECT column_name FROM information_schema.columns "
-                                   "WHERE table_schema = current_schema() AND table_name = ? "
-                                   "AND (is_identity = 'YES' OR column_default LIKE 'nextval(%')"),
-                    {table});
-                while (query.next())
-                    columns.append(query.value(0).toString());
-            }
-        } catch (const DbError &) {
-            // Without the catalog's word every column counts as updatable.
-        }
-        return columns;
-    }
-};
+    return *it;
+}
 
 } // namespace
 
@@ -139,8 +87,8 @@ void copyRecordFields(const RecordSet &source, RecordSet &destination)
 {
     if (source.fieldCount() != destination.fieldCount())
         throw KorvelError(165, QStringLiteral("Source recordset field count <> destination."));
-    const QHash<QString, FieldInfo> &sourceFields = TableFields::of(source);
-    const QHash<QString, FieldInfo> &destinationFields = TableFields::of(destination);
+    const QHash<QString, FieldInfo> &sourceFields = tableFields(source);
+    const QHash<QString, FieldInfo> &destinationFields = tableFields(destination);
     for (int column = 0; column < source.fieldCount(); ++column) {
         const QString name = source.fieldName(column);
         const int target = destination.fieldIndex(name);

@@ -1,0 +1,102 @@
+#include "Operator.h"
+
+#include "General.h"
+#include "KorvelError.h"
+#include "ProgramFolder.h"
+
+#include "platform/db/DbError.h"
+#include "schema/PasswordHash.h"
+
+#include <QLoggingCategory>
+#include <QSqlQuery>
+
+Q_LOGGING_CATEGORY(lcOperator, "korvel.operator")
+
+Operator::Operator() = default;
+Operator::~Operator() = default;
+
+void Operator::setConnection(const DbConnection &connection)
+{
+    if (m_opened)
+        throw KorvelError(230, QStringLiteral("Connection property is read only after recordset is openned."));
+    m_connection = connection;
+}
+
+void Operator::setConnectionString(const QString &connectionString)
+{
+    if (m_opened)
+        throw KorvelError(230, QStringLiteral("ConnectionString property is read only after recordset is openned."));
+    m_connectionString = connectionString;
+}
+
+void Operator::setStoredPassword(const QString &storedPassword)
+{
+    m_storedPassword = storedPassword;
+    m_hasStoredPassword = true;
+}
+
+void Operator::createRecordSet()
+{
+    if (!m_connection.isOpen()) {
+        static const QLatin1String fileName("FILE NAME=");
+        const QString cs = m_connectionString.trimmed();
+        if (cs.startsWith(fileName, Qt::CaseInsensitive))
+            m_connection = DbConnection::openUdl(cs.mid(fileName.size()).trimmed());
+        else
+            m_connection = DbConnection::open(ConnectionInfo::parse(cs, programFolder()));
+    }
+    QList<Row> rows;
+    try {
+        QSqlQuery query = m_connection.exec(
+            QStringLiteral("SELECT \"Password\", \"Authority\" FROM \"tblOperator\" "
+                           "WHERE LOWER(\"LoginName\") = LOWER(?)"),
+            {m_loginName});
+        while (query.next())
+            rows.append(Row{query.value(0), query.value(1)});
+    } catch (const DbError &error) {
+        qCWarning(lcOperator) << "reading tblOperator failed:" << error.text();
+        throw KorvelError(231, QStringLiteral("Error openning operator table."));
+    }
+    m_rows = rows;
+    m_opened = true;
+}
+
+bool Operator::valid()
+{
+    try {
+        createRecordSet();
+        if (m_rows.size() != 1)
+            return false;
+        const QVariant stored = m_rows.first().password;
+        const QString storedText = stored.toString();
+        if (stored.isNull() || storedText.isEmpty())
+            return false;
+        if (m_hasStoredPassword)
+            return storedText == m_storedPassword;
+        return PasswordHash::verifyPassword(storedText, m_password);
+    } catch (const std::exception &error) {
+        General::showError(error);
+        return false;
+    }
+}
+
+bool Operator::hasAuthority(int kind)
+{
+    if (!valid())
+        return false;
+    const QVariant authority = m_rows.first().authority;
+    if (authority.isNull())
+        return false;
+    const int level = authority.toInt();
+    switch (kind) {
+    case ConfigurationAndMaintenance:
+    case OperatorMaintenance:
+    case LoadingSystemDefaults:
+        return level >= AdministratorAuthority;
+    case DealerAccessCode:
+    case DownloaderAccessCode:
+        return level >= MasterAuthority;
+    default:
+        return false;
+    }
+}

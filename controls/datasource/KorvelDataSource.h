@@ -1,0 +1,159 @@
+#pragma once
+
+#include "DataGroup.h"
+
+#include "platform/db/DbConnection.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariant>
+#include <array>
+#include <functional>
+#include <memory>
+
+class PanelRecordSets;
+class RecordSet;
+class frmStatus;
+
+// One account's panel programming while it is edited, printed or copied: one
+// record set per data group, opened on first request, validated on request,
+// saved in one transaction with a file cache that undoes a failed save, and
+// copied from another account.
+//
+// Configure it (Validate, then AccountNumber and Connection or
+// ConnectionString, in any order); it opens its Customer and System groups on
+// the write that completes the configuration, after which the configuration
+// is read-only. Created by ProgID "KorvelActiveX.KorvelDataSource".
+class KorvelDataSource : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant AccountId READ accountId)
+    Q_PROPERTY(QString AccountNumber READ accountNumber WRITE setAccountNumber)
+    Q_PROPERTY(QString ConnectionString READ connectionString WRITE setConnectionString)
+    Q_PROPERTY(bool Validate READ validate WRITE setValidate)
+
+public:
+    // The numbered errors raised to callers (0x80040200 + n).
+    enum kdsError : quint32 {
+        kdsErrorDataBase = 0x80040232,              // 50: opening failed
+        kdsErrorCustomerTableMissing = 0x80040233,  // 51
+        kdsErrorInvalidCustomer = 0x80040234,       // 52
+        kdsErrorInvalidSystem = 0x80040235,         // 53
+        kdsErrorInvalidAccess = 0x80040236,         // 54: not raised
+        kdsErrorPropertyReadOnly = 0x80040237,      // 55
+        kdsErrorInvalidPartition = 0x80040238,      // 56
+        kdsErrorDbUpdate = 0x80040239,              // 57
+        kdsErrorPhoneTable = 0x8004023A,            // 58: shown, not raised
+        kdsErrorPhonePagerTable = 0x8004023B,       // 59: not raised
+        kdsErrorAccessoryModulesTable = 0x8004023C, // 60: shown, not raised
+        kdsOperationCanceled = 0x8004023D,          // 61
+        kdserrorcopyfailed = 0x8004023E,            // 62
+    };
+    Q_ENUM(kdsError)
+    // Raised with the plain code 3, not 0x80040200 + 3: a save refused
+    // because another connection holds records locked.
+    static constexpr qint32 RecordsLockedCode = 3;
+
+    // How Copy waits between retries of a locked save (seconds, events
+    // running meanwhile).
+    using Waiter = std::function<void(int seconds)>;
+
+    Q_INVOKABLE explicit KorvelDataSource(QObject *parent = nullptr);
+    ~KorvelDataSource() override;
+
+    // The Customer row's AccountId (requests the Customer group).
+    QVariant accountId();
+    QString accountNumber() const { return m_accountNumber; }
+    void setAccountNumber(const QString &accountNumber);
+    // The connection in use: the caller's, or the one opened from the
+    // connection string.
+    DbConnection connection() const { return m_connection; }
+    void setConnection(const DbConnection &connection);
+    QString connectionString() const { return m_connectionString; }
+    // "Provider=...;..." or "File Name=<data-link file>".
+    void setConnectionString(const QString &connectionString);
+    bool validate() const { return m_validate; }
+    void setValidate(bool validate);
+    bool isOpened() const { return m_opened; }
+
+    // The data groups. Each opens on its first request and is the same
+    // record set on every later one. BusModules, Docketts, Phone and
+    // PhonePager show their failure in the error box and return nullptr.
+    Q_INVOKABLE RecordSet *AccessCode() { return group(DataGroup::AccessCode); }
+    Q_INVOKABLE RecordSet *Action() { return group(DataGroup::Action); }
+    Q_INVOKABLE RecordSet *Buddy() { return group(DataGroup::Buddy); }
+    Q_INVOKABLE RecordSet *LED() { return group(DataGroup::LED); }
+    Q_INVOKABLE RecordSet *BusModules() { return group(DataGroup::BusModules); }
+    Q_INVOKABLE RecordSet *BusModuleText() { return group(DataGroup::BusModuleText); }
+    Q_INVOKABLE RecordSet *Customer() { return group(DataGroup::Customer); }
+    Q_INVOKABLE RecordSet *EventAlarmPriorityMask() { return group(DataGroup::EventAlarmPriorityMask); }
+    Q_INVOKABLE RecordSet *EventReportingMask() { return group(DataGroup::EventReportingMask); }
+    Q_INVOKABLE RecordSet *FixedOutputs() { return group(DataGroup::FixedOutputs); }
+    Q_INVOKABLE RecordSet *HistoryBuffer() { return group(DataGroup::HistoryBuffer); }
+    Q_INVOKABLE RecordSet *Holiday() { return group(DataGroup::Holiday); }
+    Q_INVOKABLE RecordSet *MenuOutputControl() { return group(DataGroup::MenuOutputControl); }
+    Q_INVOKABLE RecordSet *OutputCondition() { return group(DataGroup::OutputCondition); }
+    Q_INVOKABLE RecordSet *OutputStatement() { return group(DataGroup::OutputStatement); }
+    Q_INVOKABLE RecordSet *Partition() { return group(DataGroup::Partition); }
+    Q_INVOKABLE RecordSet *Phone() { return group(DataGroup::Phone); }
+    Q_INVOKABLE RecordSet *PhonePager() { return group(DataGroup::PhonePager); }
+    Q_INVOKABLE RecordSet *ProgrammableAuthorityLevel() { return group(DataGroup::ProgrammableAuthorityLevel); }
+    Q_INVOKABLE RecordSet *ProgrammableGroup() { return group(DataGroup::ProgrammableGroup); }
+    Q_INVOKABLE RecordSet *Schedule() { return group(DataGroup::Schedule); }
+    Q_INVOKABLE RecordSet *Sensor() { return group(DataGroup::Sensor); }
+    Q_INVOKABLE RecordSet *Docketts() { return group(DataGroup::Docketts); }
+    Q_INVOKABLE RecordSet *System() { return group(DataGroup::System); }
+    RecordSet *group(DataGroup::Id id);
+    // The group if it is held already, else nullptr (opens nothing).
+    RecordSet *heldGroup(DataGroup::Id id) const { return m_groups.at(id); }
+
+    // What a binding gets for a data-member name (without regard to case):
+    // runs the opening step, then the named group; the empty name gives
+    // Customer; any other name (LED among them) nullptr.
+    Q_INVOKABLE RecordSet *dataMember(const QString &name);
+    // The 23 data members, in the order they are announced.
+    static QStringList dataMembers();
+
+    // Moves Partition to the row of partNumber (it stays put when there is
+    // none) and a held MenuOutputControl to the first row of that partition.
+    Q_INVOKABLE void SelectPartition(quint8 partNumber);
+    // Saves every held group in one transaction. Throws KorvelError 61, 57,
+    // 31, or the plain code 3 when another connection holds records locked;
+    // whenever the save fails after it began writing, every record set is
+    // put back as it was before the call (pending changes intact).
+    Q_INVOKABLE void Update();
+    // Appends the programming of objSourcePanel's account (every group but
+    // Customer and HistoryBuffer) to this account and saves it. Throws
+    // KorvelError 61 or 62.
+    Q_INVOKABLE void Copy(KorvelDataSource *objSourcePanel);
+    void CopyTable(RecordSet *source, RecordSet *destination, const QString &name);
+
+    // The progress form shared by nested operations through a use count.
+    frmStatus *AcquireStatusForm();
+    void ReleaseStatusForm();
+
+    void setWaiter(Waiter waiter);
+
+private:
+    void openIfReady();
+    void dropGroups();
+    DbConnection openOwnConnection() const;
+    RecordSet *openCustomer();
+    RecordSet *openTableGroup(const DataGroup &group);
+    RecordSet *openSelection(const DataGroup &group);
+    void restoreAfterFailedSave();
+
+    QString m_accountNumber;
+    QString m_connectionString;
+    DbConnection m_connection;
+    bool m_hasConnection = false;
+    bool m_ownConnection = false;
+    bool m_validate = false;
+    bool m_opened = false;
+    std::unique_ptr<PanelRecordSets> m_recordSets;
+    std::array<RecordSet *, DataGroup::Count> m_groups{};
+    QPointer<frmStatus> m_statusForm;
+    qint16 m_statusFormUses = 0;
+    Waiter m_waiter;
+};

@@ -1,0 +1,182 @@
+#include "PanelRecordSets.h"
+
+#include "common/KorvelError.h"
+#include "common/ProgramFolder.h"
+#include "platform/db/RecordSet.h"
+#include "schema/TableCatalog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QLoggingCategory>
+#include <QTemporaryDir>
+
+Q_LOGGING_CATEGORY(lcRecordSets, "korvel.datasource.cache")
+
+namespace {
+
+constexpr QFileDevice::Permissions OwnerOnlyFolder =
+    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
+} // namespace
+
+PanelRecordSets::PanelRecordSets(QObject *parent) : QObject(parent) {}
+
+PanelRecordSets::~PanelRecordSets() = default; // the cache folder goes with m_cacheDir
+
+void PanelRecordSets::setAccountId(qint32 accountId)
+{
+    if (accountId <= 0)
+        throw KorvelError(InvalidAccountId, QStringLiteral("Invalid AccountId(<=0)."));
+    if (!m_entries.isEmpty())
+        throw KorvelError(CollectionReadOnly,
+              QStringLiteral("AccountId is a read only property - collection contains records."));
+    m_accountId = accountId;
+}
+
+void PanelRecordSets::setConnection(const DbConnection &connection)
+{
+    if (!m_entries.isEmpty())
+        throw KorvelError(CollectionReadOnly,
+              QStringLiteral("Connection is a read only property - collection contains records."));
+    m_connection = connection;
+    m_hasConnection = true;
+}
+
+RecordSet *PanelRecordSets::add(const QString &tableName, const QString &key)
+{
+    if (!m_hasConnection || m_accountId <= 0)
+        throw KorvelError(NotConfigured, QStringLiteral("Connection property or AccountId not set."));
+    RecordSet *recordSet = openTable(tableName);
+    m_entries.append({key.isEmpty() ? tableName : key, recordSet});
+    return recordSet;
+}
+
+RecordSet *PanelRecordSets::addRecordSet(RecordSet *recordSet, const QString &key)
+{
+    if (!recordSet)
+        throw KorvelError(NotConfigured, QStringLiteral("Cann't add uninitialized recordset."));
+    m_entries.append({key, recordSet});
+    return recordSet;
+}
+
+void PanelRecordSets::remove(const QString &key)
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        if (m_entries.at(i).key == key) {
+            m_entries.removeAt(i);
+            return;
+        }
+    }
+}
+
+RecordSet *PanelRecordSets::recordSet(const QString &key) const
+{
+    for (const Entry &entry : m_entries) {
+        if (entry.key == key)
+            return entry.recordSet;
+    }
+    return nullptr;
+}
+
+QList<RecordSet *> PanelRecordSets::recordSets() const
+{
+    QList<RecordSet *> sets;
+    sets.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        sets.append(entry.recordSet);
+    return sets;
+}
+
+RecordSet *PanelRecordSets::openTable(const QString &tableName)
+{
+    if (tableName.isEmpty())
+        throw KorvelError(NoTableName, QStringLiteral("A table name must be specified"));
+    // Only the data source's fixed table names reach here, and they must be
+    // tables of the catalog: no outside text enters the statement.
+    const TableDef *table = TableCatalog::table(tableName);
+    auto recordSet = std::make_unique<RecordSet>(this);
+    try {
+        if (!table)
+            throw std::runtime_error("table not in the catalog");
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                                .arg(TableCatalog::quoted(table->name),
+                                     TableCatalog::quoted(QStringLiteral("AccountId")));
+        recordSet->open(m_connection, sql, {m_accountId}, table->name, table->primaryKey);
+    } catch (const std::exception &error) {
+        qCWarning(lcRecordSets) << "opening" << tableName << "failed:" << error.what();
+        throw KorvelError(TableOpen, QStringLiteral("Error opening ") + tableName + QStringLiteral(" table."));
+    }
+    return recordSet.release();
+}
+
+QString PanelRecordSets::cacheFolder() const
+{
+    return m_cacheDir ? m_cacheDir->path() : QString();
+}
+
+void PanelRecordSets::clearCacheFolder()
+{
+    if (!m_cacheDir || !QDir(m_cacheDir->path()).exists()) {
+        const QString temp = programFile(QStringLiteral("temp"));
+        if (!QDir(temp).exists()) {
+            if (!QDir().mkpath(temp))
+                throw std::runtime_error("cannot create the temp folder");
+            QFile::setPermissions(temp, OwnerOnlyFolder);
+        }
+        // A folder of its own (created 0700) for this collection's files.
+        m_cacheDir = std::make_unique<QTemporaryDir>(QDir(temp).filePath(QStringLiteral("account-XXXXXX")));
+        if (!m_cacheDir->isValid())
+            throw std::runtime_error("cannot create the cache folder");
+        return;
+    }
+    QDir folder(m_cacheDir->path());
+    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString &file : files) {
+        if (!folder.remove(file))
+            throw std::runtime_error("cannot empty the cache folder");
+    }
+}
+
+void PanelRecordSets::cache2Files()
+{
+    try {
+        clearCacheFolder();
+        const QDir folder(m_cacheDir->path());
+        for (qsizetype n = 0; n < m_entries.size(); ++n) {
+            const QString path = folder.filePath(QString::number(n + 1));
+            m_entries.at(n).recordSet->save(path);
+            if (!QFile::setPermissions(path, OwnerOnlyFile))
+                throw std::runtime_error("cannot restrict a cache file");
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcRecordSets) << "caching failed:" << error.what();
+        throw KorvelError(Caching, QStringLiteral("Error caching files."));
+    }
+}
+
+void PanelRecordSets::restoreFromCacheFiles()
+{
+    try {
+        if (!m_cacheDir)
+            throw std::runtime_error("nothing was cached");
+        const QDir folder(m_cacheDir->path());
+        for (qsizetype n = 0; n < m_entries.size(); ++n) {
+            RecordSet *recordSet = m_entries.at(n).recordSet;
+            const QString sort = recordSet->sort();
+            const RecordSet::Predicate filter = recordSet->filter();
+            const int position = recordSet->absolutePosition();
+            recordSet->openFile(folder.filePath(QString::number(n + 1)));
+            recordSet->setConnection(m_connection);
+            if (!sort.isEmpty())
+                recordSet->setSort(sort);
+            if (filter)
+                recordSet->setFilter(filter);
+            if (position >= 0 && position < recordSet->recordCount())
+                recordSet->setAbsolutePosition(position);
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcRecordSets) << "restoring failed:" << error.what();
+        throw KorvelError(Restoring, QStringLiteral("Error restoring data"));
+    }
+}

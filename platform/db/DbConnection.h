@@ -2,6 +2,7 @@
 
 #include "DbError.h"
 
+#include <QFlags>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
@@ -42,14 +43,33 @@ void writeUdlFile(const QString &udlPath, const QString &connectionString);
 class DbConnection
 {
 public:
+    enum OpenOption {
+        NoOption = 0x0,
+        // Sole use of the database (the database manager): the sole-use lock
+        // is taken exclusively and without waiting.
+        ExclusiveUse = 0x1,
+        // Refuse to open an SQLite file that does not exist instead of
+        // creating an empty one.
+        MustExist = 0x2,
+    };
+    Q_DECLARE_FLAGS(OpenOptions, OpenOption)
+
+    // How long a statement waits for a lock held by another connection
+    // before it fails with DbErrorClass::Locked.
+    static constexpr int LockWaitMilliseconds = 2000;
+
     DbConnection() = default;
 
     // Opens a connection; throws DbError. SQLite connections run with
-    // foreign keys on, WAL journal and a short busy timeout.
-    static DbConnection open(const ConnectionInfo &info);
+    // foreign keys on, WAL journal and a short busy timeout; PostgreSQL
+    // connections with a lock timeout of the same length. Every connection
+    // holds the sole-use lock (shared, or exclusive with ExclusiveUse) for
+    // its life; failing to get it is DbErrorClass::Locked. A missing SQLite
+    // file is created unless MustExist is given.
+    static DbConnection open(const ConnectionInfo &info, OpenOptions options = NoOption);
     // Opens the connection named by a data-link file; a relative SQLite
     // path is taken from the file's folder.
-    static DbConnection openUdl(const QString &udlPath);
+    static DbConnection openUdl(const QString &udlPath, OpenOptions options = MustExist);
 
     bool isOpen() const;
     void close();
@@ -69,6 +89,11 @@ public:
 
     // Maps a driver error to a DbError with its class.
     DbError classify(const class QSqlError &error, const QString &source = {}) const;
+    static DbError classify(Dialect dialect, const class QSqlError &error, const QString &source = {});
+
+    // Identifiers are always double-quoted (many column names are reserved
+    // words or begin with a digit).
+    static QString quoteIdentifier(const QString &identifier);
 
 private:
     struct Impl;
@@ -76,6 +101,8 @@ private:
 };
 
 // The transaction of a scope: rolled back unless committed.
+Q_DECLARE_OPERATORS_FOR_FLAGS(DbConnection::OpenOptions)
+
 class DbTransaction
 {
 public:

@@ -16,6 +16,12 @@
 //
 // Field names match without regard to case. Positions and bookmarks refer to
 // the rows visible through the current filter and sort.
+//
+// A deleted row stays the current row (its values can no longer be read)
+// until the cursor moves; moveNext() then goes to the row that followed it.
+// Values written to a field are converted to the field's type (a Boolean
+// into a Yes/No column becomes -1 or 0); a value that does not convert is a
+// DbError and changes nothing.
 class RecordSet : public QObject
 {
     Q_OBJECT
@@ -66,6 +72,10 @@ public:
     int fieldCount() const;
     QString fieldName(int column) const;
     int fieldIndex(const QString &field) const; // -1 when absent
+    QMetaType fieldType(int column) const;
+    // A column of the update table that the record set may write (not an
+    // autonumber, not a computed or joined column).
+    bool isFieldUpdatable(int column) const;
     QVariant value(const QString &field) const; // current row; throws DbError when no current row or no such field
     QVariant value(int column) const;
     QVariant originalValue(const QString &field) const; // as read from the database
@@ -86,6 +96,8 @@ public:
     void setAbsolutePosition(int position);
     Bookmark bookmark() const;
     void setBookmark(Bookmark bookmark);
+    // The visible row at a position, without moving the cursor (for grids).
+    Row row(int position) const;
 
     // Sort: "Field [ASC|DESC], Field2 ..."; an empty text removes it.
     void setSort(const QString &sort);
@@ -95,6 +107,7 @@ public:
     void setFilter(Predicate predicate);
     void clearFilter();
     bool isFiltered() const;
+    Predicate filter() const;
     // Forward search from the current row (inclusive) or, with fromStart, from
     // the first row; leaves the cursor on the match or at EOF.
     bool find(const Predicate &predicate, bool fromStart = false);
@@ -123,11 +136,24 @@ Q_SIGNALS:
     void currentChanged();          // the current row moved
     void valueChanged(int column);  // a field of the current row changed
     void rowsChanged();             // rows added, deleted, sorted or filtered
+    void dataChanged(int position, int column); // a field of a visible row changed (through any clone)
 
 private:
     struct Shared;
-    std::shared_ptr<Shared> m_shared;
     struct Cursor;
+    struct SortKey;
+
+    void attach(std::shared_ptr<Shared> shared);
+    static void load(Shared &shared);
+    static QString inferredTable(const class QSqlRecord &record, const QString &sql);
+    int currentRow() const;  // stored index of the current row (a deleted one too), -1 at BOF or EOF
+    int readableRow() const; // the same, throwing when there is no row to read or write
+    int checkedColumn(const QString &field) const;
+    void moveTo(int position);
+    void rebuildVisible(Cursor &cursor) const;
+    void refreshAll();
+
+    std::shared_ptr<Shared> m_shared;
     std::unique_ptr<Cursor> m_cursor;
     friend class Row;
 };

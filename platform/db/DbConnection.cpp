@@ -1,0 +1,474 @@
+#include "DbConnection.h"
+
+#include "DbLogging.h"
+#include "SoleUseLock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QSqlError>
+#include <QStringDecoder>
+#include <QThread>
+#include <QTimeZone>
+
+#include <atomic>
+
+namespace {
+
+QString requiredValue(const QHash<QString, QString> &pairs, const QString &key, const QString &connectionString)
+{
+    const QString value = pairs.value(key).trimmed();
+    if (value.isEmpty())
+        throw DbError(DbErrorClass::Other,
+                      QStringLiteral("The connection string has no \"%1\": %2").arg(key, connectionString));
+    return value;
+}
+
+// Splits "key=value;key=value" into lower-case keys and values. A value may
+// be enclosed in double or single quotes when it holds a ";".
+QHash<QString, QString> splitPairs(const QString &connectionString)
+{
+    QHash<QString, QString> pairs;
+    int i = 0;
+    const int n = connectionString.size();
+    while (i < n) {
+        const int equals = connectionString.indexOf(QLatin1Char('='), i);
+        const int semicolon = connectionString.indexOf(QLatin1Char(';'), i);
+        if (equals < 0 || (semicolon >= 0 && semicolon < equals)) {
+            const QString stray = connectionString.mid(i, semicolon < 0 ? -1 : semicolon - i).trimmed();
+            if (!stray.isEmpty())
+                throw DbError(DbErrorClass::Other,
+                              QStringLiteral("The connection string part \"%1\" is not key=value").arg(stray));
+            if (semicolon < 0)
+                break;
+            i = semicolon + 1;
+            continue;
+        }
+        const QString key = connectionString.mid(i, equals - i).trimmed().toLower();
+        int j = equals + 1;
+        while (j < n && connectionString.at(j).isSpace())
+            ++j;
+        QString value;
+        if (j < n && (connectionString.at(j) == QLatin1Char('"') || connectionString.at(j) == QLatin1Char('\''))) {
+            const QChar quote = connectionString.at(j);
+            const int close = connectionString.indexOf(quote, j + 1);
+            if (close < 0)
+                throw DbError(DbErrorClass::Other,
+                              QStringLiteral("The connection string has an unclosed quote after \"%1=\"").arg(key));
+            value = connectionString.mid(j + 1, close - j - 1);
+            const int next = connectionString.indexOf(QLatin1Char(';'), close + 1);
+            i = next < 0 ? n : next + 1;
+        } else {
+            const int next = connectionString.indexOf(QLatin1Char(';'), j);
+            value = connectionString.mid(j, next < 0 ? -1 : next - j).trimmed();
+            i = next < 0 ? n : next + 1;
+        }
+        if (key.isEmpty())
+            throw DbError(DbErrorClass::Other, QStringLiteral("The connection string has a value without a key"));
+        pairs.insert(key, value);
+    }
+    return pairs;
+}
+
+QString quotedValue(const QString &value)
+{
+    if (value.contains(QLatin1Char(';')) || value != value.trimmed())
+        return QLatin1Char('"') + value + QLatin1Char('"');
+    return value;
+}
+
+std::atomic<quint64> connectionCounter{0};
+
+} // namespace
+
+ConnectionInfo ConnectionInfo::parse(const QString &connectionString, const QString &baseFolder)
+{
+    const QHash<QString, QString> pairs = splitPairs(connectionString);
+    if (pairs.contains(QStringLiteral("password")) || pairs.contains(QStringLiteral("pwd")))
+        throw DbError(DbErrorClass::Other,
+                      QStringLiteral("The connection string must not hold a password; "
+                                     "PGPASSWORD or ~/.pgpass supply it."));
+    ConnectionInfo info;
+    const QString provider = requiredValue(pairs, QStringLiteral("provider"), connectionString);
+    if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
+        info.dialect = Dialect::SQLite;
+        const QString source = requiredValue(pairs, QStringLiteral("data source"), connectionString);
+        info.databasePath = QDir::cleanPath(QDir(baseFolder).absoluteFilePath(source));
+    } else if (provider.compare(QLatin1String("PostgreSQL"), Qt::CaseInsensitive) == 0) {
+        info.dialect = Dialect::PostgreSQL;
+        info.host = pairs.value(QStringLiteral("host")).trimmed();
+        const QString port = pairs.value(QStringLiteral("port")).trimmed();
+        if (!port.isEmpty()) {
+            bool ok = false;
+            info.port = port.toInt(&ok);
+            if (!ok || info.port < 1 || info.port > 65535)
+                throw DbError(DbErrorClass::Other, QStringLiteral("The port \"%1\" is not a port number").arg(port));
+        }
+        info.database = requiredValue(pairs, QStringLiteral("database"), connectionString);
+        info.user = pairs.value(QStringLiteral("user id")).trimmed();
+    } else {
+        throw DbError(DbErrorClass::Other,
+                      QStringLiteral("The provider \"%1\" is not supported (SQLite or PostgreSQL)").arg(provider));
+    }
+    return info;
+}
+
+QString ConnectionInfo::toConnectionString() const
+{
+    if (dialect == Dialect::SQLite)
+        return QStringLiteral("Provider=SQLite;Data Source=") + quotedValue(databasePath);
+    QString text = QStringLiteral("Provider=PostgreSQL");
+    if (!host.isEmpty())
+        text += QStringLiteral(";Host=") + quotedValue(host);
+    text += QStringLiteral(";Port=") + QString::number(port);
+    text += QStringLiteral(";Database=") + quotedValue(database);
+    if (!user.isEmpty())
+        text += QStringLiteral(";User ID=") + quotedValue(user);
+    return text;
+}
+
+QString readUdlConnectionString(const QString &udlPath)
+{
+    QFile file(udlPath);
+    if (!file.open(QIODevice::ReadOnly))
+        throw DbError(DbErrorClass::Other,
+                      QStringLiteral("Cannot open the data-link file %1: %2").arg(udlPath, file.errorString()), {},
+                      udlPath);
+    const QByteArray bytes = file.readAll();
+    // Data-link files are usually UTF-16 with a byte-order mark; a file
+    // written by hand is UTF-8 (with or without its mark).
+    QString text;
+    if (bytes.startsWith("\xFF\xFE"))
+        text = QStringDecoder(QStringDecoder::Utf16LE).decode(bytes.mid(2));
+    else if (bytes.startsWith("\xFE\xFF"))
+        text = QStringDecoder(QStringDecoder::Utf16BE).decode(bytes.mid(2));
+    else if (bytes.startsWith("\xEF\xBB\xBF"))
+        text = QString::fromUtf8(bytes.mid(3));
+    else
+        text = QString::fromUtf8(bytes);
+
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    bool inOledb = false;
+    for (QString line : lines) {
+        if (line.endsWith(QLatin1Char('\r')))
+            line.chop(1);
+        if (!inOledb) {
+            inOledb = line.trimmed().compare(QLatin1String("[oledb]"), Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        if (line.startsWith(QLatin1Char(';')))
+            continue;
+        if (line.trimmed().isEmpty())
+            break;
+        return line.trimmed();
+    }
+    throw DbError(DbErrorClass::Other,
+                  inOledb ? QStringLiteral("The data-link file %1 holds no connection string after [oledb]").arg(udlPath)
+                          : QStringLiteral("The data-link file %1 has no [oledb] line").arg(udlPath),
+                  {}, udlPath);
+}
+
+void writeUdlFile(const QString &udlPath, const QString &connectionString)
+{
+    const QString text = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n")
+        + connectionString + QStringLiteral("\r\n");
+    QByteArray bytes("\xFF\xFE", 2);
+    for (const QChar c : text) {
+        const char16_t unit = c.unicode();
+        bytes.append(char(unit & 0xFF));
+        bytes.append(char(unit >> 8));
+    }
+    QSaveFile file(udlPath);
+    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+        throw DbError(DbErrorClass::Other,
+                      QStringLiteral("Cannot write the data-link file %1: %2").arg(udlPath, file.errorString()), {},
+                      udlPath);
+}
+
+struct DbConnection::Impl
+{
+    ~Impl() { close(); }
+
+    void close()
+    {
+        if (connectionName.isEmpty())
+            return;
+        lock.release();
+        {
+            if (db.isOpen()) {
+                if (inTransaction)
+                    db.rollback();
+                db.close();
+            }
+            db = QSqlDatabase();
+        }
+        QSqlDatabase::removeDatabase(connectionName);
+        connectionName.clear();
+        inTransaction = false;
+    }
+
+    void checkThread(const QString &source) const
+    {
+        if (connectionName.isEmpty() || !db.isOpen())
+            throw DbError(DbErrorClass::Other, QStringLiteral("The database connection is not open."), {}, source);
+        if (QThread::currentThread() != owner)
+            throw DbError(DbErrorClass::Other,
+                          QStringLiteral("A database connection is used only by the thread that opened it."), {},
+                          source);
+    }
+
+    void run(const QString &sql)
+    {
+        QSqlQuery query(db);
+        if (!query.exec(sql))
+            throw DbConnection::classify(info.dialect, query.lastError(), sql);
+    }
+
+    ConnectionInfo info;
+    QString connectionName;
+    QSqlDatabase db;
+    QThread *owner = nullptr;
+    SoleUseLock lock;
+    bool inTransaction = false;
+};
+
+DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
+{
+    const SoleUseLock::Mode lockMode = options.testFlag(ExclusiveUse) ? SoleUseLock::Mode::Exclusive
+                                                                      : SoleUseLock::Mode::Shared;
+    auto impl = std::make_shared<Impl>();
+    impl->info = info;
+    impl->owner = QThread::currentThread();
+    impl->connectionName = QStringLiteral("korvel-db-%1").arg(++connectionCounter);
+
+    if (info.dialect == Dialect::SQLite) {
+        if (info.databasePath.isEmpty())
+            throw DbError(DbErrorClass::Other, QStringLiteral("No SQLite database file is named."));
+        if (options.testFlag(MustExist) && !QFileInfo::exists(info.databasePath))
+            throw DbError(DbErrorClass::Other,
+                          QStringLiteral("The database file %1 does not exist.").arg(info.databasePath), {},
+                          info.databasePath);
+        impl->lock.acquireFile(info.databasePath, lockMode);
+        impl->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->connectionName);
+        impl->db.setDatabaseName(info.databasePath);
+        impl->db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(LockWaitMilliseconds));
+    } else {
+        impl->db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), impl->connectionName);
+        impl->db.setHostName(info.host);
+        impl->db.setPort(info.port);
+        impl->db.setDatabaseName(info.database);
+        impl->db.setUserName(info.user);
+        impl->db.setConnectOptions(QStringLiteral("connect_timeout=10"));
+    }
+    if (!impl->db.open()) {
+        const QSqlError error = impl->db.lastError();
+        DbError failure(DbErrorClass::Other,
+                        QStringLiteral("Cannot open the database %1: %2")
+                            .arg(info.dialect == Dialect::SQLite ? info.databasePath : info.database,
+                                 error.text().trimmed()),
+                        error.nativeErrorCode(), info.toConnectionString());
+        impl->close();
+        throw failure;
+    }
+    try {
+        if (info.dialect == Dialect::SQLite) {
+            impl->run(QStringLiteral("PRAGMA foreign_keys=ON"));
+            impl->run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        } else {
+            impl->lock.acquireAdvisory(impl->db, lockMode);
+            impl->run(QStringLiteral("SET lock_timeout = %1").arg(LockWaitMilliseconds));
+            // The driver sends date-times in UTC and reads a timestamp
+            // without zone as UTC; a UTC session keeps them unshifted.
+            impl->run(QStringLiteral("SET TIME ZONE 'UTC'"));
+        }
+    } catch (...) {
+        impl->close();
+        throw;
+    }
+    qCDebug(lcDb) << "opened" << impl->connectionName << info.toConnectionString();
+    DbConnection connection;
+    connection.d = std::move(impl);
+    return connection;
+}
+
+DbConnection DbConnection::openUdl(const QString &udlPath, OpenOptions options)
+{
+    const QString connectionString = readUdlConnectionString(udlPath);
+    return open(ConnectionInfo::parse(connectionString, QFileInfo(udlPath).absolutePath()), options);
+}
+
+bool DbConnection::isOpen() const
+{
+    return d && !d->connectionName.isEmpty() && d->db.isOpen();
+}
+
+void DbConnection::close()
+{
+    if (d)
+        d->close();
+}
+
+Dialect DbConnection::dialect() const
+{
+    return d ? d->info.dialect : Dialect::SQLite;
+}
+
+ConnectionInfo DbConnection::info() const
+{
+    return d ? d->info : ConnectionInfo();
+}
+
+QSqlDatabase DbConnection::database() const
+{
+    return d ? d->db : QSqlDatabase();
+}
+
+QSqlQuery DbConnection::exec(const QString &sql, const QVariantList &params)
+{
+    if (!d)
+        throw DbError(DbErrorClass::Other, QStringLiteral("The database connection is not open."), {}, sql);
+    d->checkThread(sql);
+    QSqlQuery query(d->db);
+    query.setForwardOnly(true);
+    bool ok;
+    if (params.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        if (ok) {
+            for (const QVariant &value : params)
+                query.addBindValue(value);
+            ok = query.exec();
+        }
+    }
+    if (!ok) {
+        DbError error = classify(query.lastError(), sql);
+        qCDebug(lcDb) << "failed:" << sql << error.text();
+        throw error;
+    }
+    qCDebug(lcDb) << sql;
+    return query;
+}
+
+QVariant DbConnection::scalar(const QString &sql, const QVariantList &params)
+{
+    QSqlQuery query = exec(sql, params);
+    if (!query.next())
+        return {};
+    return query.value(0);
+}
+
+void DbConnection::beginTransaction()
+{
+    if (!d)
+        throw DbError(DbErrorClass::Other, QStringLiteral("The database connection is not open."));
+    d->checkThread(QStringLiteral("BEGIN"));
+    if (d->inTransaction)
+        throw DbError(DbErrorClass::Other, QStringLiteral("A transaction is already in progress."));
+    // SQLite: take the write lock at the start, so that a transaction either
+    // begins with the right to write or fails at once as Locked, instead of
+    // failing half-way when a read lock cannot be upgraded.
+    d->run(d->info.dialect == Dialect::SQLite ? QStringLiteral("BEGIN IMMEDIATE") : QStringLiteral("BEGIN"));
+    d->inTransaction = true;
+}
+
+void DbConnection::commit()
+{
+    if (!d || !d->inTransaction)
+        throw DbError(DbErrorClass::Other, QStringLiteral("No transaction is in progress."));
+    d->checkThread(QStringLiteral("COMMIT"));
+    d->run(QStringLiteral("COMMIT"));
+    d->inTransaction = false;
+}
+
+void DbConnection::rollback()
+{
+    if (!d || !d->inTransaction)
+        throw DbError(DbErrorClass::Other, QStringLiteral("No transaction is in progress."));
+    d->checkThread(QStringLiteral("ROLLBACK"));
+    d->inTransaction = false;
+    d->run(QStringLiteral("ROLLBACK"));
+}
+
+bool DbConnection::inTransaction() const
+{
+    return d && d->inTransaction;
+}
+
+DbError DbConnection::classify(const QSqlError &error, const QString &source) const
+{
+    return classify(dialect(), error, source);
+}
+
+DbError DbConnection::classify(Dialect dialect, const QSqlError &error, const QString &source)
+{
+    const QString native = error.nativeErrorCode();
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    const QString lower = text.toLower();
+    DbErrorClass errorClass = DbErrorClass::Other;
+    if (dialect == Dialect::SQLite) {
+        bool ok = false;
+        const int code = native.toInt(&ok);
+        const int primary = ok ? (code & 0xFF) : -1;
+        if (primary == 5 || primary == 6 || lower.contains(QLatin1String("database is locked"))
+            || lower.contains(QLatin1String("database table is locked")))
+            errorClass = DbErrorClass::Locked;
+        else if (code == 2067 || code == 1555
+                 || (primary == 19
+                     && (lower.contains(QLatin1String("unique constraint failed"))
+                         || lower.contains(QLatin1String("is not unique"))
+                         || lower.contains(QLatin1String("primary key must be unique"))))
+                 || lower.contains(QLatin1String("unique constraint failed")))
+            errorClass = DbErrorClass::Duplicate;
+        else if (lower.contains(QLatin1String("no such table")))
+            errorClass = DbErrorClass::MissingTable;
+    } else {
+        if (native == QLatin1String("23505"))
+            errorClass = DbErrorClass::Duplicate;
+        else if (native == QLatin1String("42P01"))
+            errorClass = DbErrorClass::MissingTable;
+        else if (native == QLatin1String("55P03") || native == QLatin1String("40P01")
+                 || lower.contains(QLatin1String("lock timeout")))
+            errorClass = DbErrorClass::Locked;
+        else if (native.isEmpty() && lower.contains(QLatin1String("duplicate key")))
+            errorClass = DbErrorClass::Duplicate;
+        else if (native.isEmpty() && lower.contains(QLatin1String("does not exist"))
+                 && lower.contains(QLatin1String("relation")))
+            errorClass = DbErrorClass::MissingTable;
+    }
+    return DbError(errorClass, text, native, source);
+}
+
+QString DbConnection::quoteIdentifier(const QString &identifier)
+{
+    QString quoted = identifier;
+    quoted.replace(QLatin1Char('"'), QLatin1String("\"\""));
+    return QLatin1Char('"') + quoted + QLatin1Char('"');
+}
+
+DbTransaction::DbTransaction(DbConnection &connection)
+    : m_connection(connection)
+{
+    m_connection.beginTransaction();
+}
+
+DbTransaction::~DbTransaction()
+{
+    if (m_done)
+        return;
+    try {
+        if (m_connection.inTransaction())
+            m_connection.rollback();
+    } catch (const DbError &error) {
+        qCWarning(lcDb) << "rollback failed:" << error.text();
+    }
+}
+
+void DbTransaction::commit()
+{
+    m_connection.commit();
+    m_done = true;
+}

@@ -1,0 +1,3 @@
+#include "DbLogging.h"
+
+Q_LOGGING_CATEGORY(lcDb, "korvel.db", QtWarningMsg)

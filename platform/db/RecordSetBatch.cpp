@@ -1,0 +1,233 @@
+// Sending a record set's pending changes: RecordSet::updateBatch().
+
+#include "RecordSet.h"
+
+#include "DbLogging.h"
+#include "RecordSetShared.h"
+
+#include <QHash>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+// Prepared statements of one batch, reused for rows that change the same
+// columns.
+class Statements
+{
+public:
+    explicit Statements(DbConnection &connection)
+        : m_connection(connection)
+    {
+    }
+
+    QSqlQuery &run(const QString &sql, const QVariantList &values)
+    {
+        auto it = m_prepared.find(sql);
+        if (it == m_prepared.end()) {
+            QSqlQuery query(m_connection.database());
+            if (!query.prepare(sql))
+                throw m_connection.classify(query.lastError(), sql);
+            it = m_prepared.insert(sql, query);
+        }
+        QSqlQuery &query = it.value();
+        for (int i = 0; i < values.size(); ++i)
+            query.bindValue(i, values.at(i));
+        if (!query.exec())
+            throw m_connection.classify(query.lastError(), sql);
+        qCDebug(lcDb) << sql;
+        return query;
+    }
+
+private:
+    DbConnection &m_connection;
+    QHash<QString, QSqlQuery> m_prepared;
+};
+
+QString keyCriteria(const QList<int> &keys, const RecordSetContent &content, const QVariantList &original,
+                    QVariantList &values)
+{
+    QStringList parts;
+    for (int column : keys) {
+        const QString name = DbConnection::quoteIdentifier(content.fields.at(column).name);
+        if (original.at(column).isNull()) {
+            parts.append(name + QStringLiteral(" IS NULL"));
+        } else {
+            parts.append(name + QStringLiteral(" = ?"));
+            values.append(original.at(column));
+        }
+    }
+    return parts.join(QStringLiteral(" AND "));
+}
+
+DbError rowNotFound(const QString &table, const QString &sql)
+{
+    return DbError(DbErrorClass::Concurrency,
+                   QStringLiteral("A row of %1 was changed or deleted by another process.").arg(table), {}, sql);
+}
+
+} // namespace
+
+void RecordSet::updateBatch()
+{
+    Shared &shared = *m_shared;
+    RecordSetContent &content = shared.content;
+    if (!shared.isOpen)
+        throw DbError(DbErrorClass::Other, QStringLiteral("The record set is not open."));
+
+    std::vector<int> deletes;
+    std::vector<int> updates;
+    std::vector<int> inserts;
+    for (size_t i = 0; i < content.rows.size(); ++i) {
+        const RecordSetRow &row = content.rows[i];
+        if (!row.isPending())
+            continue;
+        if (row.added)
+            inserts.push_back(int(i));
+        else if (row.status == RowStatus::Deleted)
+            deletes.push_back(int(i));
+        else if (row.status == RowStatus::Modified)
+            updates.push_back(int(i));
+    }
+    if (deletes.empty() && updates.empty() && inserts.empty())
+        return;
+
+    if (content.updateTable.isEmpty())
+        throw DbError(DbErrorClass::Other, QStringLiteral("The record set names no table to update."), {},
+                      content.sql);
+    QList<int> keys;
+    for (const QString &key : std::as_const(content.keyColumns))
+        keys.append(shared.fieldIndex(key));
+    if (keys.isEmpty() && (!deletes.empty() || !updates.empty()))
+        throw DbError(DbErrorClass::Other,
+                      QStringLiteral("The record set has no key columns to find rows of %1 by.")
+                          .arg(content.updateTable),
+                      {}, content.sql);
+    DbConnection connection = shared.connection;
+    if (!connection.isOpen())
+        throw DbError(DbErrorClass::Other, QStringLiteral("The record set has no open connection."), {}, content.sql);
+
+    const QString table = DbConnection::quoteIdentifier(content.updateTable);
+    int autoNumber = -1;
+    for (int i = 0; i < content.fields.size(); ++i) {
+        if (content.fields.at(i).inTable && content.fields.at(i).autoNumber)
+            autoNumber = i;
+    }
+    const bool postgres = connection.dialect() == Dialect::PostgreSQL;
+
+    // In the caller's transaction a savepoint takes back just this batch;
+    // without one the batch is a transaction of its own. Either way the
+    // database keeps all of the batch or none of it.
+    const bool ownTransaction = !connection.inTransaction();
+    if (ownTransaction)
+        connection.beginTransaction();
+    else
+        connection.exec(QStringLiteral("SAVEPOINT korvel_batch"));
+
+    QHash<int, QVariant> numbers; // stored row -> autonumber read back
+    try {
+        Statements statements(connection);
+        for (int index : deletes) {
+            const RecordSetRow &row = content.rows[size_t(index)];
+            QVariantList values;
+            const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
+                + keyCriteria(keys, content, row.original, values);
+            if (statements.run(sql, values).numRowsAffected() == 0)
+                throw rowNotFound(content.updateTable, sql);
+        }
+        for (int index : updates) {
+            const RecordSetRow &row = content.rows[size_t(index)];
+            QStringList assignments;
+            QVariantList values;
+            for (int column = 0; column < content.fields.size(); ++column) {
+                if (!content.fields.at(column).isUpdatable()
+                    || Shared::sameValue(row.current.at(column), row.original.at(column)))
+                    continue;
+                assignments.append(DbConnection::quoteIdentifier(content.fields.at(column).name)
+                                   + QStringLiteral(" = ?"));
+                values.append(row.current.at(column));
+            }
+            if (assignments.isEmpty())
+                continue;
+            const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
+                + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+                + keyCriteria(keys, content, row.original, values);
+            if (statements.run(sql, values).numRowsAffected() == 0)
+                throw rowNotFound(content.updateTable, sql);
+        }
+        for (int index : inserts) {
+            const RecordSetRow &row = content.rows[size_t(index)];
+            QStringList columns;
+            QStringList marks;
+            QVariantList values;
+            for (int column = 0; column < content.fields.size(); ++column) {
+                const RecordSetField &field = content.fields.at(column);
+                // Columns left empty take the table's defaults.
+                if (!field.inTable || row.current.at(column).isNull())
+                    continue;
+                columns.append(DbConnection::quoteIdentifier(field.name));
+                marks.append(QStringLiteral("?"));
+                values.append(row.current.at(column));
+            }
+            QString sql = columns.isEmpty()
+                ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES")
+                : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
+                    + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+            const bool readBack = autoNumber >= 0 && row.current.at(autoNumber).isNull();
+            if (readBack && postgres)
+                sql += QStringLiteral(" RETURNING ")
+                    + DbConnection::quoteIdentifier(content.fields.at(autoNumber).name);
+            QSqlQuery &query = statements.run(sql, values);
+            if (readBack) {
+                QVariant number;
+                if (postgres) {
+                    if (query.next())
+                        number = query.value(0);
+                } else {
+                    number = query.lastInsertId();
+                }
+                numbers.insert(index, number);
+            }
+        }
+        if (ownTransaction)
+            connection.commit();
+        else
+            connection.exec(QStringLiteral("RELEASE SAVEPOINT korvel_batch"));
+    } catch (const DbError &error) {
+        try {
+            if (ownTransaction) {
+                connection.rollback();
+            } else {
+                connection.exec(QStringLiteral("ROLLBACK TO SAVEPOINT korvel_batch"));
+                connection.exec(QStringLiteral("RELEASE SAVEPOINT korvel_batch"));
+            }
+        } catch (const DbError &rollbackError) {
+            qCWarning(lcDb) << "taking back a failed batch failed:" << rollbackError.text();
+        }
+        qCDebug(lcDb) << "batch of" << content.updateTable << "failed:" << error.text();
+        throw;
+    }
+
+    // Written: the rows now hold what the database holds.
+    for (int index : deletes)
+        content.rows[size_t(index)].gone = true;
+    for (int index : updates) {
+        RecordSetRow &row = content.rows[size_t(index)];
+        row.original = row.current;
+        row.status = RowStatus::Unmodified;
+    }
+    for (int index : inserts) {
+        RecordSetRow &row = content.rows[size_t(index)];
+        if (numbers.contains(index))
+            row.current[autoNumber] = RecordSet::Shared::converted(content.fields.at(autoNumber), numbers.value(index));
+        row.original = row.current;
+        row.status = RowStatus::Unmodified;
+        row.added = false;
+    }
+    for (RecordSet *view : std::as_const(shared.views)) {
+        const int current = view->currentRow();
+        if (autoNumber >= 0 && current >= 0 && numbers.contains(current))
+            Q_EMIT view->valueChanged(autoNumber);
+        Q_EMIT view->rowsChanged();
+    }
+}

@@ -1,0 +1,143 @@
+#include "TableInfo.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+
+int TableInfo::indexOf(const QString &column) const
+{
+    for (int i = 0; i < columns.size(); ++i) {
+        if (columns.at(i).name.compare(column, Qt::CaseInsensitive) == 0)
+            return i;
+    }
+    return -1;
+}
+
+QString TableInfo::autoNumberColumn() const
+{
+    for (const Column &column : columns) {
+        if (column.autoNumber)
+            return column.name;
+    }
+    return {};
+}
+
+QMetaType TableInfo::typeOfDeclared(const QString &declaredType)
+{
+    const QString type = declaredType.toUpper();
+    if (type.contains(QLatin1String("BIGINT")) || type.contains(QLatin1String("INT8")))
+        return QMetaType::fromType<qlonglong>();
+    if (type.contains(QLatin1String("INT")) || type.contains(QLatin1String("BOOL")))
+        return QMetaType::fromType<int>();
+    if (type.contains(QLatin1String("CHAR")) || type.contains(QLatin1String("CLOB"))
+        || type.contains(QLatin1String("TEXT")))
+        return QMetaType::fromType<QString>();
+    if (type.contains(QLatin1String("BLOB")) || type.contains(QLatin1String("BYTEA")))
+        return QMetaType::fromType<QByteArray>();
+    if (type.contains(QLatin1String("DATE")) || type.contains(QLatin1String("TIME")))
+        return QMetaType::fromType<QDateTime>();
+    if (type.contains(QLatin1String("REAL")) || type.contains(QLatin1String("FLOA"))
+        || type.contains(QLatin1String("DOUB")) || type.contains(QLatin1String("NUMERIC"))
+        || type.contains(QLatin1String("DECIMAL")))
+        return QMetaType::fromType<double>();
+    return QMetaType::fromType<QString>();
+}
+
+namespace {
+
+QMetaType typeOfPostgres(const QString &dataType)
+{
+    const QString type = dataType.toLower();
+    if (type == QLatin1String("bigint"))
+        return QMetaType::fromType<qlonglong>();
+    if (type == QLatin1String("integer") || type == QLatin1String("smallint"))
+        return QMetaType::fromType<int>();
+    if (type == QLatin1String("boolean"))
+        return QMetaType::fromType<bool>();
+    if (type.startsWith(QLatin1String("timestamp")) || type == QLatin1String("date"))
+        return QMetaType::fromType<QDateTime>();
+    if (type == QLatin1String("bytea"))
+        return QMetaType::fromType<QByteArray>();
+    if (type == QLatin1String("real") || type == QLatin1String("double precision") || type == QLatin1String("numeric"))
+        return QMetaType::fromType<double>();
+    return QMetaType::fromType<QString>();
+}
+
+TableInfo readSqlite(DbConnection &connection, const QString &table)
+{
+    TableInfo info;
+    // The table name cannot be bound in a PRAGMA; the table-valued form takes
+    // it as a bound argument instead.
+    QSqlQuery name = connection.exec(
+        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE"),
+        {table});
+    if (!name.next())
+        return info;
+    info.name = name.value(0).toString();
+    QSqlQuery columns = connection.exec(
+        QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {info.name});
+    QList<std::pair<int, QString>> keyParts;
+    QString keyType;
+    while (columns.next()) {
+        TableInfo::Column column;
+        column.name = columns.value(0).toString();
+        const QString declared = columns.value(1).toString();
+        column.type = TableInfo::typeOfDeclared(declared);
+        const int pk = columns.value(2).toInt();
+        if (pk > 0) {
+            keyParts.append({pk, column.name});
+            keyType = declared;
+        }
+        info.columns.append(column);
+    }
+    std::sort(keyParts.begin(), keyParts.end());
+    for (const auto &part : keyParts)
+        info.primaryKey.append(part.second);
+    // Only a sole key column declared exactly INTEGER is the row id, which
+    // SQLite numbers by itself.
+    if (info.primaryKey.size() == 1 && keyType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+        info.columns[info.indexOf(info.primaryKey.first())].autoNumber = true;
+    return info;
+}
+
+TableInfo readPostgres(DbConnection &connection, const QString &table)
+{
+    TableInfo info;
+    QSqlQuery name = connection.exec(
+        QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                       "AND lower(table_name) = lower(?) ORDER BY (table_name = ?) DESC"),
+        {table, table});
+    if (!name.next())
+        return info;
+    info.name = name.value(0).toString();
+    QSqlQuery columns = connection.exec(
+        QStringLiteral("SELECT column_name, data_type, column_default, is_identity FROM information_schema.columns "
+                       "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"),
+        {info.name});
+    while (columns.next()) {
+        TableInfo::Column column;
+        column.name = columns.value(0).toString();
+        column.type = typeOfPostgres(columns.value(1).toString());
+        column.autoNumber = columns.value(2).toString().startsWith(QLatin1String("nextval("))
+            || columns.value(3).toString() == QLatin1String("YES");
+        info.columns.append(column);
+    }
+    QSqlQuery key = connection.exec(
+        QStringLiteral("SELECT k.column_name FROM information_schema.table_constraints c "
+                       "JOIN information_schema.key_column_usage k ON k.constraint_schema = c.constraint_schema "
+                       "AND k.constraint_name = c.constraint_name AND k.table_name = c.table_name "
+                       "WHERE c.constraint_type = 'PRIMARY KEY' AND c.table_schema = current_schema() "
+                       "AND c.table_name = ? ORDER BY k.ordinal_position"),
+        {info.name});
+    while (key.next())
+        info.primaryKey.append(key.value(0).toString());
+    return info;
+}
+
+} // namespace
+
+TableInfo TableInfo::read(DbConnection &connection, const QString &table)
+{
+    if (table.isEmpty())
+        return {};
+    return connection.dialect() == Dialect::SQLite ? readSqlite(connection, table) : readPostgres(connection, table);
+}

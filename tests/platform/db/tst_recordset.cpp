@@ -1,0 +1,650 @@
+#include "platform/db/RecordSet.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <optional>
+#include <sys/stat.h>
+
+// Record sets against a real database of the test dialect: two small tables,
+// one numbered by the database and one with a two-column natural key.
+class tst_RecordSet : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::optional<TestHome> m_home;
+    std::optional<TestDatabase> m_db;
+
+    DbConnection &db() { return m_db->connection(); }
+    bool isPostgres() const { return m_db->dialect() == Dialect::PostgreSQL; }
+
+    void createTables()
+    {
+        if (isPostgres()) {
+            db().exec(QStringLiteral("CREATE TABLE \"tblItem\" (\"Id\" SERIAL PRIMARY KEY, \"Name\" VARCHAR(50), "
+                                     "\"Qty\" INTEGER, \"Flag\" SMALLINT, \"When\" TIMESTAMP)"));
+        } else {
+            db().exec(QStringLiteral("CREATE TABLE \"tblItem\" (\"Id\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(50), "
+                                     "\"Qty\" INTEGER, \"Flag\" SMALLINT, \"When\" DATETIME)"));
+        }
+        db().exec(QStringLiteral("CREATE TABLE \"tblPart\" (\"AccountId\" INTEGER NOT NULL, "
+                                 "\"PartitionNumber\" SMALLINT NOT NULL, \"Label\" VARCHAR(30), \"Order\" INTEGER, "
+                                 "PRIMARY KEY (\"AccountId\", \"PartitionNumber\"))"));
+        const QStringList names{QStringLiteral("delta"), QStringLiteral("Alpha"), QStringLiteral("charlie"),
+                                QStringLiteral("bravo")};
+        const QList<int> quantities{4, 9, 1, 9};
+        for (int i = 0; i < names.size(); ++i)
+            db().exec(QStringLiteral("INSERT INTO \"tblItem\" (\"Name\", \"Qty\", \"Flag\") VALUES (?, ?, 0)"),
+                      {names.at(i), quantities.at(i)});
+        for (int p = 1; p <= 3; ++p)
+            db().exec(QStringLiteral("INSERT INTO \"tblPart\" (\"AccountId\", \"PartitionNumber\", \"Label\", "
+                                     "\"Order\") VALUES (7, ?, ?, 0)"),
+                      {p, QStringLiteral("P%1").arg(p)});
+    }
+
+    void openItems(RecordSet &rs)
+    {
+        rs.open(db(), QStringLiteral("SELECT * FROM \"tblItem\" ORDER BY \"Id\""), {}, QStringLiteral("tblItem"));
+    }
+
+    QVariant dbValue(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }
+
+    static QStringList names(RecordSet &rs)
+    {
+        QStringList list;
+        for (rs.moveFirst(); !rs.isEOF(); rs.moveNext())
+            list.append(rs.value(QStringLiteral("Name")).toString());
+        return list;
+    }
+
+private Q_SLOTS:
+    void initTestCase() { KORVEL_REQUIRE_TEST_DATABASE(); }
+
+    void init()
+    {
+        m_home.emplace();
+        m_db.emplace(*m_home);
+        createTables();
+    }
+
+    void cleanup()
+    {
+        m_db.reset();
+        m_home.reset();
+    }
+
+    void openReadsFieldsByNameAndPosition()
+    {
+        RecordSet rs;
+        QSignalSpy opened(&rs, &RecordSet::opened);
+        openItems(rs);
+        QCOMPARE(opened.count(), 1);
+        QVERIFY(rs.isOpen());
+        QCOMPARE(rs.fieldCount(), 5);
+        QCOMPARE(rs.fieldIndex(QStringLiteral("qty")), 2);
+        QCOMPARE(rs.fieldIndex(QStringLiteral("QTY")), 2);
+        QCOMPARE(rs.fieldIndex(QStringLiteral("Missing")), -1);
+        QCOMPARE(rs.fieldName(1), QStringLiteral("Name"));
+        QCOMPARE(rs.keyColumns(), QStringList{QStringLiteral("Id")});
+        QVERIFY(!rs.isFieldUpdatable(rs.fieldIndex(QStringLiteral("Id")))); // the autonumber
+        QVERIFY(rs.isFieldUpdatable(rs.fieldIndex(QStringLiteral("Name"))));
+        QCOMPARE(rs.fieldType(2), QMetaType::fromType<int>());
+        QCOMPARE(rs.fieldType(4), QMetaType::fromType<QDateTime>());
+        QCOMPARE(rs.recordCount(), 4);
+        QCOMPARE(rs.value(QStringLiteral("name")).toString(), QStringLiteral("delta"));
+        QCOMPARE(rs.value(2).toInt(), 4);
+        QVERIFY(rs.value(QStringLiteral("When")).isNull());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.value(QStringLiteral("Nope")));
+    }
+
+    void navigationAndBookmarks()
+    {
+        RecordSet rs;
+        openItems(rs);
+        QVERIFY(!rs.isBOF());
+        QCOMPARE(rs.absolutePosition(), 0);
+        rs.movePrevious();
+        QVERIFY(rs.isBOF());
+        QCOMPARE(rs.absolutePosition(), -1);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.value(0));
+        rs.moveLast();
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("bravo"));
+        const RecordSet::Bookmark mark = rs.bookmark();
+        rs.moveNext();
+        QVERIFY(rs.isEOF());
+        QCOMPARE(rs.bookmark(), RecordSet::NoBookmark);
+        rs.move(-2); // from EOF: the last row is one back
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("charlie"));
+        rs.move(10);
+        QVERIFY(rs.isEOF());
+        rs.setBookmark(mark);
+        QCOMPARE(rs.absolutePosition(), 3);
+        rs.setAbsolutePosition(1);
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("Alpha"));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.setAbsolutePosition(4));
+
+        RecordSet empty;
+        empty.open(db(), QStringLiteral("SELECT * FROM \"tblItem\" WHERE \"Id\" < 0"));
+        QVERIFY(empty.isBOF());
+        QVERIFY(empty.isEOF());
+        QCOMPARE(empty.recordCount(), 0);
+    }
+
+    void editAndUpdateBatchInCallersTransaction()
+    {
+        RecordSet rs;
+        openItems(rs);
+        QSignalSpy changed(&rs, &RecordSet::valueChanged);
+        rs.setAbsolutePosition(1);
+        rs.setValue(QStringLiteral("qty"), 12);
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(changed.first().first().toInt(), 2);
+        rs.setValue(QStringLiteral("Qty"), 12); // the same value again is no change
+        QCOMPARE(changed.count(), 1);
+        QCOMPARE(rs.status(), RecordSet::RowStatus::Modified);
+        QCOMPARE(rs.originalValue(QStringLiteral("Qty")).toInt(), 9);
+        QVERIFY(rs.hasPendingChanges());
+        rs.move(0);
+
+        {
+            DbTransaction transaction(db());
+            rs.updateBatch();
+            transaction.commit();
+        }
+        QVERIFY(!rs.hasPendingChanges());
+        QCOMPARE(rs.status(), RecordSet::RowStatus::Unmodified);
+        QCOMPARE(rs.originalValue(QStringLiteral("Qty")).toInt(), 12);
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'Alpha'")).toInt(), 12);
+    }
+
+    void callersRollbackTakesBackTheBatch()
+    {
+        RecordSet rs;
+        openItems(rs);
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("echo"));
+        {
+            DbTransaction transaction(db());
+            rs.updateBatch();
+        } // not committed
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'echo'")).toInt(), 0);
+    }
+
+    // Key-only criteria: the update finds its row by the key alone and sets
+    // only the columns it changed, so another process's change of another
+    // column stays.
+    void keyOnlyUpdateKeepsOtherColumns()
+    {
+        RecordSet rs;
+        openItems(rs);
+        DbConnection other = m_db->openConnection();
+        other.exec(QStringLiteral("UPDATE \"tblItem\" SET \"Qty\" = 77 WHERE \"Name\" = 'delta'"));
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("delta2"));
+        rs.updateBatch();
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta2'")).toInt(), 77);
+    }
+
+    void keyOnlyChangeOfAVanishedRowIsConcurrency_data()
+    {
+        QTest::addColumn<bool>("deleteIt");
+        QTest::newRow("update") << false;
+        QTest::newRow("delete") << true;
+    }
+
+    void keyOnlyChangeOfAVanishedRowIsConcurrency()
+    {
+        QFETCH(bool, deleteIt);
+        RecordSet rs;
+        openItems(rs);
+        rs.moveLast();
+        const int id = rs.value(QStringLiteral("Id")).toInt();
+        rs.moveFirst();
+        rs.setValue(QStringLiteral("Qty"), 5); // a change that would succeed
+        rs.moveLast();
+        if (deleteIt)
+            rs.deleteRecord();
+        else
+            rs.setValue(QStringLiteral("Qty"), 3);
+        DbConnection other = m_db->openConnection();
+        other.exec(QStringLiteral("DELETE FROM \"tblItem\" WHERE \"Id\" = ?"), {id});
+
+        try {
+            rs.updateBatch();
+            QFAIL("updateBatch succeeded on a vanished row");
+        } catch (const DbError &error) {
+            QCOMPARE(error.errorClass(), DbErrorClass::Concurrency);
+        }
+        QVERIFY(rs.hasPendingChanges());
+        rs.moveFirst();
+        QCOMPARE(rs.status(), RecordSet::RowStatus::Modified);
+        // All or nothing: the first row's change was taken back as well.
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta'")).toInt(), 4);
+    }
+
+    void lockHeldByAnotherConnectionIsLocked()
+    {
+        RecordSet rs;
+        openItems(rs);
+        rs.setValue(QStringLiteral("Qty"), 50);
+        rs.moveNext();
+        rs.deleteRecord();
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("foxtrot"));
+
+        DbConnection other = m_db->openConnection();
+        other.beginTransaction();
+        other.exec(QStringLiteral("UPDATE \"tblItem\" SET \"Qty\" = 60 WHERE \"Name\" = 'delta'"));
+        try {
+            rs.updateBatch();
+            QFAIL("updateBatch succeeded while another connection held the row");
+        } catch (const DbError &error) {
+            QCOMPARE(error.errorClass(), DbErrorClass::Locked);
+        }
+        // Nothing was lost: the same three pending changes are still there.
+        QCOMPARE(rs.status(), RecordSet::RowStatus::New);
+        QCOMPARE(rs.recordCount(), 4);
+        rs.moveFirst();
+        QCOMPARE(rs.status(), RecordSet::RowStatus::Modified);
+        QCOMPARE(rs.value(QStringLiteral("Qty")).toInt(), 50);
+        other.rollback();
+
+        rs.updateBatch();
+        QVERIFY(!rs.hasPendingChanges());
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta'")).toInt(), 50);
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'Alpha'")).toInt(), 0);
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'foxtrot'")).toInt(), 1);
+    }
+
+    void duplicateKeyIsDuplicate()
+    {
+        RecordSet rs;
+        rs.open(db(), QStringLiteral("SELECT * FROM \"tblPart\" WHERE \"AccountId\" = ?"), {7},
+                QStringLiteral("tblPart"));
+        QCOMPARE(rs.keyColumns(), (QStringList{QStringLiteral("AccountId"), QStringLiteral("PartitionNumber")}));
+        rs.addNew();
+        rs.setValue(QStringLiteral("AccountId"), 7);
+        rs.setValue(QStringLiteral("PartitionNumber"), 2);
+        try {
+            rs.updateBatch();
+            QFAIL("a second row with the same key was accepted");
+        } catch (const DbError &error) {
+            QCOMPARE(error.errorClass(), DbErrorClass::Duplicate);
+        }
+        QCOMPARE(rs.status(), RecordSet::RowStatus::New);
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblPart\"")).toInt(), 3);
+    }
+
+    void missingTableIsMissingTable()
+    {
+        RecordSet rs;
+        try {
+            rs.open(db(), QStringLiteral("SELECT * FROM \"tblNowhere\""));
+            QFAIL("opened a table that does not exist");
+        } catch (const DbError &error) {
+            QCOMPARE(error.errorClass(), DbErrorClass::MissingTable);
+        }
+        QVERIFY(!rs.isOpen());
+    }
+
+    void addedRowsReadBackTheirAutonumber()
+    {
+        RecordSet rs;
+        openItems(rs);
+        QSignalSpy changed(&rs, &RecordSet::valueChanged);
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("golf"));
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("hotel"));
+        QVERIFY(rs.value(QStringLiteral("Id")).isNull());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.setValue(QStringLiteral("Id"), 99));
+        changed.clear();
+        rs.updateBatch();
+        QCOMPARE(changed.count(), 1); // the current row's number arrived
+        const int hotel = rs.value(QStringLiteral("Id")).toInt();
+        rs.movePrevious();
+        const int golf = rs.value(QStringLiteral("Id")).toInt();
+        QVERIFY(golf > 4);
+        QCOMPARE(hotel, golf + 1);
+        QCOMPARE(rs.status(), RecordSet::RowStatus::Unmodified);
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Name\" FROM \"tblItem\" WHERE \"Id\" = ?"), {hotel}).toString(),
+                 QStringLiteral("hotel"));
+        // The new row can be changed and written again by its number.
+        rs.setValue(QStringLiteral("Qty"), 3);
+        rs.updateBatch();
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Id\" = ?"), {golf}).toInt(), 3);
+    }
+
+    void clonesShareRowsAndOwnTheirCursors()
+    {
+        RecordSet rs;
+        openItems(rs);
+        std::unique_ptr<RecordSet> copy = rs.clone();
+        QSignalSpy originalChanged(&rs, &RecordSet::valueChanged);
+        copy->moveLast();
+        QCOMPARE(rs.absolutePosition(), 0);
+        copy->setSort(QStringLiteral("Name"));
+        QCOMPARE(rs.sort(), QString());
+        copy->moveFirst();
+        QCOMPARE(copy->value(QStringLiteral("Name")).toString(), QStringLiteral("Alpha"));
+
+        // A change through the clone is the original's pending change too.
+        copy->setAbsolutePosition(3); // delta, the original's current row
+        copy->setValue(QStringLiteral("Qty"), 40);
+        QCOMPARE(originalChanged.count(), 1);
+        QCOMPARE(rs.value(QStringLiteral("Qty")).toInt(), 40);
+        QVERIFY(rs.hasPendingChanges());
+
+        // A row found on the clone is reached on the original by bookmark.
+        QVERIFY(copy->find([](const RecordSet::Row &row) { return row.value(QStringLiteral("Name")) == "charlie"; },
+                           true));
+        rs.setBookmark(copy->bookmark());
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("charlie"));
+
+        // A row deleted on the clone disappears from the original.
+        copy->deleteRecord();
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.status(), RecordSet::RowStatus::Deleted);
+        rs.updateBatch();
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\"")).toInt(), 3);
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta'")).toInt(), 40);
+    }
+
+    void sortToggles_data()
+    {
+        QTest::addColumn<QString>("sort");
+        QTest::addColumn<QStringList>("expected");
+        QTest::newRow("none") << QString() << QStringList{"delta", "Alpha", "charlie", "bravo"};
+        QTest::newRow("ascending, case-blind") << "Name ASC" << QStringList{"Alpha", "bravo", "charlie", "delta"};
+        QTest::newRow("descending") << "name DESC" << QStringList{"delta", "charlie", "bravo", "Alpha"};
+        QTest::newRow("two keys") << "Qty DESC, Name" << QStringList{"Alpha", "bravo", "delta", "charlie"};
+        QTest::newRow("bracketed") << "[Qty] ASC,  [Name] DESC" << QStringList{"charlie", "delta", "bravo", "Alpha"};
+    }
+
+    void sortToggles()
+    {
+        QFETCH(QString, sort);
+        QFETCH(QStringList, expected);
+        RecordSet rs;
+        openItems(rs);
+        rs.setSort(QStringLiteral("Name DESC"));
+        rs.setSort(sort);
+        QCOMPARE(rs.sort(), sort.trimmed());
+        QCOMPARE(names(rs), expected);
+    }
+
+    void sortKeepsTheCurrentRowAndRefusesUnknownFields()
+    {
+        RecordSet rs;
+        openItems(rs);
+        rs.setAbsolutePosition(2); // charlie
+        rs.setSort(QStringLiteral("Name"));
+        QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("charlie"));
+        QCOMPARE(rs.absolutePosition(), 2);
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.setSort(QStringLiteral("Colour ASC")));
+        QCOMPARE(rs.sort(), QStringLiteral("Name"));
+    }
+
+    void filterWithAPredicate()
+    {
+        RecordSet rs;
+        openItems(rs);
+        QSignalSpy rows(&rs, &RecordSet::rowsChanged);
+        rs.setFilter([](const RecordSet::Row &row) { return row.value(QStringLiteral("Qty")).toInt() > 5; });
+        QVERIFY(rs.isFiltered());
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(names(rs), (QStringList{"Alpha", "bravo"}));
+
+        // Changes to rows the filter hides are still sent.
+        rs.moveFirst();
+        rs.setValue(QStringLiteral("Qty"), 10);
+        std::unique_ptr<RecordSet> all = rs.clone();
+        all->clearFilter();
+        all->moveFirst();
+        all->setValue(QStringLiteral("Qty"), 11); // delta, hidden from rs
+        const RecordSet::Predicate remembered = rs.filter();
+        rs.clearFilter();
+        QCOMPARE(rs.recordCount(), 4);
+        rs.setFilter(remembered);
+        rs.updateBatch();
+        QCOMPARE(dbValue(QStringLiteral("SELECT SUM(\"Qty\") FROM \"tblItem\"")).toInt(), 10 + 11 + 1 + 9);
+
+        rs.setFilter([](const RecordSet::Row &) { return false; });
+        QVERIFY(rs.isBOF() && rs.isEOF());
+    }
+
+    // Operator text reaches the database and the filters as itself: quotes,
+    // % and * are neither SQL nor wildcards.
+    void operatorTextIsLiteral_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << QStringLiteral("O'Brien's");
+        QTest::newRow("double quote") << QStringLiteral("say \"hi\"");
+        QTest::newRow("percent") << QStringLiteral("100%");
+        QTest::newRow("star") << QStringLiteral("*");
+        QTest::newRow("injection") << QStringLiteral("x'); DELETE FROM \"tblItem\"; --");
+        QTest::newRow("underscore and brackets") << QStringLiteral("_[a]_");
+    }
+
+    void operatorTextIsLiteral()
+    {
+        QFETCH(QString, text);
+        RecordSet rs;
+        openItems(rs);
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), text);
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("plain"));
+        rs.updateBatch();
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\"")).toInt(), 6);
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = ?"), {text}).toInt(), 1);
+
+        rs.requery();
+        const QString prefix = text.left(2);
+        rs.setFilter([prefix](const RecordSet::Row &row) {
+            return row.value(QStringLiteral("Name")).toString().startsWith(prefix, Qt::CaseInsensitive);
+        });
+        QCOMPARE(names(rs), QStringList{text});
+        QVERIFY(rs.find([&text](const RecordSet::Row &row) { return row.value(QStringLiteral("Name")) == text; },
+                        true));
+    }
+
+    void valuesConvertToTheFieldType()
+    {
+        RecordSet rs;
+        openItems(rs);
+        rs.setValue(QStringLiteral("Flag"), true);
+        QCOMPARE(rs.value(QStringLiteral("Flag")).toInt(), -1);
+        rs.setValue(QStringLiteral("Qty"), QStringLiteral("17"));
+        QCOMPARE(rs.value(QStringLiteral("Qty")), QVariant(17));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.setValue(QStringLiteral("Qty"), QStringLiteral("seventeen")));
+        QCOMPARE(rs.value(QStringLiteral("Qty")).toInt(), 17);
+        const QDateTime when(QDate(2026, 3, 29), QTime(1, 30, 15));
+        rs.setValue(QStringLiteral("When"), when);
+        rs.updateBatch();
+        rs.requery();
+        QCOMPARE(rs.value(QStringLiteral("Flag")).toInt(), -1);
+        QCOMPARE(rs.value(QStringLiteral("When")).toDateTime(), when);
+        QCOMPARE(rs.value(QStringLiteral("When")).typeId(), QMetaType::QDateTime);
+    }
+
+    // A deleted row stays current until the cursor moves on, so the usual
+    // "delete, move next" loop removes every row.
+    void deleteLoopRemovesEveryRow()
+    {
+        RecordSet rs;
+        openItems(rs);
+        rs.moveFirst();
+        while (!rs.isEOF()) {
+            rs.deleteRecord();
+            QVERIFY_THROWS_EXCEPTION(DbError, rs.value(QStringLiteral("Name")));
+            rs.moveNext();
+        }
+        QCOMPARE(rs.recordCount(), 0);
+        rs.updateBatch();
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\"")).toInt(), 0);
+    }
+
+    void cancelBatchAndRequeryDropPendingChanges()
+    {
+        RecordSet rs;
+        openItems(rs);
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("changed"));
+        rs.moveNext();
+        rs.deleteRecord();
+        rs.addNew();
+        rs.cancelBatch();
+        QVERIFY(!rs.hasPendingChanges());
+        QCOMPARE(names(rs), (QStringList{"delta", "Alpha", "charlie", "bravo"}));
+
+        rs.moveFirst();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("changed"));
+        db().exec(QStringLiteral("INSERT INTO \"tblItem\" (\"Name\") VALUES ('india')"));
+        rs.requery();
+        QVERIFY(!rs.hasPendingChanges());
+        QCOMPARE(rs.recordCount(), 5);
+    }
+
+    void pendingChangesSurviveSaveAndOpenFile()
+    {
+        const QString path = m_home->filePath(QStringLiteral("1"));
+        {
+            RecordSet rs;
+            openItems(rs);
+            rs.setSort(QStringLiteral("Name"));
+            rs.moveFirst(); // Alpha
+            rs.setValue(QStringLiteral("Qty"), 90);
+            rs.setValue(QStringLiteral("Name"), QStringLiteral("Alpha 'A' 100%"));
+            rs.moveNext(); // bravo
+            rs.deleteRecord();
+            rs.addNew();
+            rs.setValue(QStringLiteral("Name"), QStringLiteral("juliet"));
+            rs.setValue(QStringLiteral("When"), QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
+            // The file holds every row whatever the filter shows.
+            rs.setFilter([](const RecordSet::Row &row) { return row.value(QStringLiteral("Qty")).toInt() == 1; });
+            rs.save(path);
+        }
+        struct stat info;
+        QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+        QCOMPARE(info.st_mode & 0777, 0600u); // it may hold access codes
+
+        RecordSet restored;
+        restored.openFile(path);
+        restored.setConnection(db());
+        QCOMPARE(restored.sort(), QStringLiteral("Name"));
+        QCOMPARE(restored.recordCount(), 4); // bravo deleted, juliet added
+        QVERIFY(restored.hasPendingChanges());
+        QVERIFY(restored.find([](const RecordSet::Row &row) { return row.value(QStringLiteral("Qty")) == 90; }, true));
+        QCOMPARE(restored.status(), RecordSet::RowStatus::Modified);
+        QCOMPARE(restored.value(QStringLiteral("Name")).toString(), QStringLiteral("Alpha 'A' 100%"));
+        QCOMPARE(restored.originalValue(QStringLiteral("Name")).toString(), QStringLiteral("Alpha"));
+        QVERIFY(restored.find([](const RecordSet::Row &row) { return row.status() == RecordSet::RowStatus::New; },
+                              true));
+        QCOMPARE(restored.value(QStringLiteral("When")).toDateTime(), QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
+
+        restored.updateBatch();
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\"")).toInt(), 4);
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = ?"),
+                         {QStringLiteral("Alpha 'A' 100%")})
+                     .toInt(),
+                 90);
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'bravo'")).toInt(), 0);
+        QCOMPARE(restored.value(QStringLiteral("Name")).toString(), QStringLiteral("juliet"));
+        QCOMPARE(restored.value(QStringLiteral("Id")),
+                 dbValue(QStringLiteral("SELECT \"Id\" FROM \"tblItem\" WHERE \"Name\" = 'juliet'")));
+    }
+
+    // Restoring in place: clones see the restored rows as well.
+    void openFileInPlaceReachesClones()
+    {
+        const QString path = m_home->filePath(QStringLiteral("2"));
+        RecordSet rs;
+        openItems(rs);
+        rs.setValue(QStringLiteral("Qty"), 33);
+        rs.save(path);
+        std::unique_ptr<RecordSet> copy = rs.clone();
+        rs.cancelBatch();
+        QCOMPARE(copy->value(QStringLiteral("Qty")).toInt(), 4);
+        rs.openFile(path);
+        copy->moveFirst();
+        QCOMPARE(copy->value(QStringLiteral("Qty")).toInt(), 33);
+        QCOMPARE(copy->status(), RecordSet::RowStatus::Modified);
+    }
+
+    void damagedFileChangesNothing_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<bool>("write");
+        QTest::newRow("missing") << QByteArray() << false;
+        QTest::newRow("empty") << QByteArray() << true;
+        QTest::newRow("text") << QByteArray("Provider=SQLite;Data Source=x\n") << true;
+        QTest::newRow("truncated") << QByteArray("truncate") << true;
+    }
+
+    void damagedFileChangesNothing()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(bool, write);
+        const QString path = m_home->filePath(QStringLiteral("3"));
+        RecordSet rs;
+        openItems(rs);
+        if (bytes == "truncate") {
+            rs.save(path);
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::ReadWrite));
+            QVERIFY(file.resize(file.size() - 7));
+        } else if (write) {
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(bytes);
+        }
+        rs.setValue(QStringLiteral("Qty"), 8);
+        try {
+            rs.openFile(path);
+            QFAIL("a damaged file was read");
+        } catch (const DbError &error) {
+            QCOMPARE(error.errorClass(), DbErrorClass::Other);
+            QVERIFY(error.text().contains(path));
+        }
+        QCOMPARE(rs.recordCount(), 4);
+        QCOMPARE(rs.value(QStringLiteral("Qty")).toInt(), 8);
+        QVERIFY(rs.hasPendingChanges());
+    }
+
+    void tableAndKeyTakenFromASingleTableQuery()
+    {
+        RecordSet rs;
+        rs.open(db(), QStringLiteral("SELECT \"AccountId\", \"PartitionNumber\", \"Label\" FROM \"tblPart\" "
+                                     "WHERE \"AccountId\" = ? ORDER BY \"PartitionNumber\""),
+                {7});
+        QCOMPARE(rs.updateTable(), QStringLiteral("tblPart"));
+        rs.setValue(QStringLiteral("Label"), QStringLiteral("Front"));
+        rs.updateBatch();
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Label\" FROM \"tblPart\" WHERE \"PartitionNumber\" = 1")).toString(),
+                 QStringLiteral("Front"));
+    }
+
+    void gridSignalsReachEveryClone()
+    {
+        RecordSet rs;
+        openItems(rs);
+        std::unique_ptr<RecordSet> grid = rs.clone();
+        grid->setSort(QStringLiteral("Name"));
+        QSignalSpy data(grid.get(), &RecordSet::dataChanged);
+        QSignalSpy rows(grid.get(), &RecordSet::rowsChanged);
+        rs.setValue(QStringLiteral("Qty"), 2); // delta: last in the grid's order
+        QCOMPARE(data.count(), 1);
+        QCOMPARE(data.first().at(0).toInt(), 3);
+        QCOMPARE(data.first().at(1).toInt(), 2);
+        QCOMPARE(grid->row(3).value(QStringLiteral("Qty")).toInt(), 2);
+        rs.addNew();
+        QCOMPARE(rows.count(), 1);
+        QCOMPARE(grid->recordCount(), 5);
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_RecordSet)
+#include "tst_recordset.moc"

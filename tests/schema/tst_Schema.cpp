@@ -1,4 +1,5 @@
-#include "ScratchDatabase.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
 
 #include "schema/PasswordHash.h"
 #include "schema/Schema.h"
@@ -121,8 +122,9 @@ void tst_Schema::init()
 
 void tst_Schema::deletingAnAccountDeletesItsRows()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createTables(c);
 
@@ -149,8 +151,9 @@ void tst_Schema::deletingAnAccountDeletesItsRows()
 
 void tst_Schema::secondLockOfAnAccountIsRefused()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createTables(c);
     const int account = addAccount(c, QStringLiteral("00000001"));
@@ -166,8 +169,9 @@ void tst_Schema::secondLockOfAnAccountIsRefused()
 
 void tst_Schema::duplicateAccountNumberIsRefused()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createTables(c);
     addAccount(c, QStringLiteral("00000123"));
@@ -188,8 +192,9 @@ void tst_Schema::naturalKeyIsUniquePerAccount_data()
 void tst_Schema::naturalKeyIsUniquePerAccount()
 {
     QFETCH(QString, table);
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createTables(c);
     const TableDef &def = *TableCatalog::table(table);
@@ -219,8 +224,9 @@ void tst_Schema::naturalKeyIsUniquePerAccount()
 
 void tst_Schema::processRegisteredOncePerComputerAndType()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createTables(c);
     const QString add = QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)");
@@ -236,8 +242,9 @@ void tst_Schema::processRegisteredOncePerComputerAndType()
 
 void tst_Schema::loginNameIsUniqueWithoutRegardToCase()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createDatabase(c);
 
@@ -251,8 +258,9 @@ void tst_Schema::loginNameIsUniqueWithoutRegardToCase()
 
 void tst_Schema::operatorNameIsStoredAndMatchedLiterally()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createTables(c);
     const QString add = QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"Authority\") "
@@ -274,8 +282,9 @@ void tst_Schema::operatorNameIsStoredAndMatchedLiterally()
 
 void tst_Schema::seedRows()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createDatabase(c);
 
@@ -310,8 +319,9 @@ void tst_Schema::seedRows()
 
 void tst_Schema::administratorHasDefaultPassword()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createDatabase(c);
 
@@ -336,8 +346,9 @@ void tst_Schema::administratorFollowsPasswordSetting()
         .setValue(QStringLiteral("DefaultPassword"), QStringLiteral("Otter42"));
     QCOMPARE(Schema::defaultPassword(), QStringLiteral("Otter42"));
 
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::SeedOptions options;
     options.adminLoginName = QStringLiteral("boss");
@@ -352,8 +363,9 @@ void tst_Schema::administratorFollowsPasswordSetting()
 
 void tst_Schema::createDatabaseTwiceKeepsTheFirst()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createDatabase(c);
 

@@ -1,4 +1,5 @@
-#include "ScratchDatabase.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
 
 #include "schema/Schema.h"
 #include "schema/TableCatalog.h"
@@ -23,8 +24,9 @@ private Q_SLOTS:
 
 void tst_TableCatalog::everyTableExistsWithItsColumns()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     Schema::createTables(db.connection());
 
     QCOMPARE(TableCatalog::tables().size(), 31);
@@ -104,8 +106,9 @@ void tst_TableCatalog::lookupIgnoresCase()
 
 void tst_TableCatalog::autoNumbersAreAssigned()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     Schema::createTables(db.connection());
     DbConnection &c = db.connection();
 
@@ -146,8 +149,9 @@ void tst_TableCatalog::autoNumbersAreAssigned()
 
 void tst_TableCatalog::valuesRoundTrip()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     Schema::createTables(db.connection());
     DbConnection &c = db.connection();
 
@@ -183,8 +187,9 @@ void tst_TableCatalog::valuesRoundTrip()
 
 void tst_TableCatalog::soleKeySuppliedByWriterIsNotRenumbered()
 {
-    ScratchDatabase db;
-    REQUIRE_DATABASE(db);
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase db(home);
     Schema::createTables(db.connection());
     DbConnection &c = db.connection();
 

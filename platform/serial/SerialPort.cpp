@@ -1,0 +1,212 @@
+#include "SerialPort.h"
+
+#include <QSettings>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <termios.h>
+#include <unistd.h>
+
+namespace {
+speed_t speedOf(int baudCode)
+{
+    switch (baudCode) {
+    case 2: return B300;
+    case 3: return B600;
+    case 4: return B1200;
+    case 5: return B2400;
+    case 6: return B4800;
+    case 7: return B9600;
+    case 8: return B19200;
+    case 9: return B38400;
+    case 10: return B57600;
+    case 11: return B115200;
+    default: return 0;
+    }
+}
+} // namespace
+
+SerialPort::SerialPort() = default;
+
+SerialPort::~SerialPort()
+{
+    close();
+}
+
+QString SerialPort::devicePath(int portIndex)
+{
+    QSettings settings(QStringLiteral("Orv"), QStringLiteral("KorvelServer"));
+    const QString key = QStringLiteral("Ports/com%1").arg(portIndex + 1);
+    return settings.value(key, QStringLiteral("/dev/ttyS%1").arg(portIndex)).toString();
+}
+
+bool SerialPort::fail(const QString &what)
+{
+    m_errno = errno;
+    m_error = QStringLiteral("%1 %2: %3").arg(what, m_device, QString::fromLocal8Bit(std::strerror(m_errno)));
+    return false;
+}
+
+bool SerialPort::open(int portIndex)
+{
+    if (portIndex < 0) {
+        m_errno = ENODEV;
+        m_error = QStringLiteral("No serial port %1").arg(portIndex);
+        return false;
+    }
+    return openDevice(devicePath(portIndex));
+}
+
+bool SerialPort::openDevice(const QString &path)
+{
+    close();
+    m_device = path;
+    m_fd = ::open(path.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (m_fd < 0)
+        return fail(QStringLiteral("Cannot open"));
+    termios tio {};
+    if (::tcgetattr(m_fd, &tio) != 0) {
+        fail(QStringLiteral("Not a serial line:"));
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
+    ::cfmakeraw(&tio);
+    tio.c_cflag |= CLOCAL | CREAD;
+    tio.c_cc[VMIN] = 0;
+    tio.c_cc[VTIME] = 0;
+    ::tcsetattr(m_fd, TCSANOW, &tio);
+    m_errno = 0;
+    m_error.clear();
+    return true;
+}
+
+bool SerialPort::close()
+{
+    if (m_fd < 0)
+        return true;
+    const int rc = ::close(m_fd);
+    m_fd = -1;
+    return rc == 0 || fail(QStringLiteral("Cannot close"));
+}
+
+bool SerialPort::setLineSettings(int baudCode, int parityCode, int dataBitsCode, int stopBitsCode)
+{
+    if (m_fd < 0) {
+        m_errno = EBADF;
+        m_error = QStringLiteral("The port is not open");
+        return false;
+    }
+    const speed_t speed = speedOf(baudCode);
+    if (speed == 0 || parityCode < 0 || parityCode > 2 || (dataBitsCode != kDataBits7 && dataBitsCode != kDataBits8)
+        || (stopBitsCode != kStopBits1 && stopBitsCode != kStopBits2)) {
+        m_errno = EINVAL;
+        m_error = QStringLiteral("Unsupported line settings");
+        return false;
+    }
+    termios tio {};
+    if (::tcgetattr(m_fd, &tio) != 0)
+        return fail(QStringLiteral("Cannot read the line settings of"));
+    ::cfsetispeed(&tio, speed);
+    ::cfsetospeed(&tio, speed);
+    tio.c_cflag &= ~(CSIZE | PARENB | PARODD | CSTOPB);
+    tio.c_cflag |= dataBitsCode == kDataBits7 ? CS7 : CS8;
+    if (parityCode != kParityNone)
+        tio.c_cflag |= PARENB | (parityCode == kParityOdd ? PARODD : 0);
+    if (stopBitsCode == kStopBits2)
+        tio.c_cflag |= CSTOPB;
+    if (::tcsetattr(m_fd, TCSANOW, &tio) != 0)
+        return fail(QStringLiteral("Cannot apply the line settings of"));
+    return true;
+}
+
+qint64 SerialPort::write(const QByteArray &bytes)
+{
+    if (m_fd < 0) {
+        m_errno = EBADF;
+        return -1;
+    }
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            if (errno == EAGAIN) {
+                pollfd p {m_fd, POLLOUT, 0};
+                if (::poll(&p, 1, 1000) > 0)
+                    continue;
+                return done;
+            }
+            fail(QStringLiteral("Cannot write to"));
+            return -1;
+        }
+        done += n;
+    }
+    return done;
+}
+
+SerialPort::ReadResult SerialPort::readByte(uint8_t *byte)
+{
+    if (m_fd < 0) {
+        m_errno = EBADF;
+        return ReadResult::Failed;
+    }
+    for (;;) {
+        const ssize_t n = ::read(m_fd, byte, 1);
+        if (n == 1)
+            return ReadResult::Read;
+        if (n == 0 || errno == EAGAIN)
+            return ReadResult::NoneWaiting;
+        if (errno == EINTR)
+            continue;
+        fail(QStringLiteral("Cannot read from"));
+        return ReadResult::Failed;
+    }
+}
+
+int SerialPort::bytesWaiting()
+{
+    int count = 0;
+    if (m_fd < 0 || ::ioctl(m_fd, FIONREAD, &count) != 0)
+        return 0;
+    return count;
+}
+
+int SerialPort::takeByte()
+{
+    uint8_t byte = 0;
+    return readByte(&byte) == ReadResult::Read ? int(byte) : -1;
+}
+
+bool SerialPort::waitForReadyRead(int milliseconds)
+{
+    if (m_fd < 0)
+        return false;
+    pollfd p {m_fd, POLLIN, 0};
+    return ::poll(&p, 1, milliseconds) > 0 && (p.revents & POLLIN);
+}
+
+void SerialPort::discardInput()
+{
+    if (m_fd >= 0)
+        ::tcflush(m_fd, TCIFLUSH);
+}
+
+void SerialPort::resetState()
+{
+    m_errno = 0;
+    m_error.clear();
+}
+
+void SerialPort::setDtr(bool on)
+{
+    // A pseudo-terminal has no modem-control lines; the call then does nothing.
+    if (m_fd < 0)
+        return;
+    int bits = TIOCM_DTR;
+    ::ioctl(m_fd, on ? TIOCMBIS : TIOCMBIC, &bits);
+}

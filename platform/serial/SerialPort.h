@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <cstdint>
+
+// One serial line opened by device path, with the line settings given as the
+// codes that the port settings use, raw byte reads and writes, and the
+// modem-control line DTR where the device has one (a pseudo-terminal has not).
+// Not thread-safe: a port belongs to the thread that drives it.
+class SerialPort
+{
+public:
+    enum class ReadResult { Read = 0, NoneWaiting = 4, Failed = 5 };
+
+    // Line setting codes.
+    static constexpr int kBaud300 = 2;
+    static constexpr int kBaud115200 = 11;
+    static constexpr int kParityNone = 0, kParityOdd = 1, kParityEven = 2;
+    static constexpr int kDataBits7 = 2, kDataBits8 = 3;
+    static constexpr int kStopBits1 = 0, kStopBits2 = 1;
+
+    SerialPort();
+    ~SerialPort();
+    SerialPort(const SerialPort &) = delete;
+    SerialPort &operator=(const SerialPort &) = delete;
+
+    // The device of serial port index (com n is index n - 1): the setting
+    // Ports/com<n> of the server's settings, else /dev/ttyS<index>.
+    static QString devicePath(int portIndex);
+
+    bool open(int portIndex);
+    bool openDevice(const QString &path);
+    bool close();
+    bool isOpen() const { return m_fd >= 0; }
+    QString deviceName() const { return m_device; }
+
+    // Baud code 2..11 (300..115200), parity 0 none / 1 odd / 2 even, data bits
+    // 2 = 7 / 3 = 8, stop bits 0 = 1 / 1 = 2.
+    bool setLineSettings(int baudCode, int parityCode, int dataBitsCode, int stopBitsCode);
+
+    // Bytes written, or -1 on error (errorNumber() then holds the system's code).
+    qint64 write(const QByteArray &bytes);
+    ReadResult readByte(uint8_t *byte);
+    int bytesWaiting();
+    // The next byte, or -1 on error or when none waits.
+    int takeByte();
+    bool waitForReadyRead(int milliseconds);
+    void discardInput();
+    void resetState();
+    void setDtr(bool on);
+
+    int errorNumber() const { return m_errno; }
+    QString errorString() const { return m_error; }
+
+private:
+    bool fail(const QString &what);
+
+    int m_fd = -1;
+    QString m_device;
+    int m_errno = 0;
+    QString m_error;
+};

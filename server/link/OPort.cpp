@@ -1,0 +1,396 @@
+#include "OPort.h"
+
+#include "LinkClock.h"
+#include "LinkLogging.h"
+#include "LinkTimeouts.h"
+#include "PortLog.h"
+
+#include "platform/db/DbError.h"
+#include "platform/opc/OpcTypes.h"
+#include "server/core/CDoc.h"
+#include "server/core/OTagGroup.h"
+#include "server/core/TagValueLock.h"
+
+#include <QMutexLocker>
+#include <QRegularExpression>
+#include <QThread>
+
+using namespace LinkTimeouts;
+
+OPort::OPort(const QString &name)
+    : OPortBase(name)
+    , m_modem(m_serial)
+    , m_clock(&LinkClock::system())
+    , m_line(std::make_unique<PanelLine>(m_serial, *m_clock))
+    , m_session(std::make_unique<CallSession>())
+{
+}
+
+OPort::~OPort()
+{
+    setTagGroup(nullptr);
+    stopThread();
+    if (m_serial.isOpen()) {
+        m_serial.resetState();
+        m_serial.close();
+    }
+}
+
+void OPort::shutdown()
+{
+    stopThread();
+    QMutexLocker locker(&m_line->lock());
+    if (m_serial.isOpen()) {
+        m_serial.resetState();
+        m_serial.close();
+    }
+}
+
+void OPort::setSession(std::unique_ptr<CallSession> session)
+{
+    m_session = session ? std::move(session) : std::make_unique<CallSession>();
+}
+
+void OPort::setClock(LinkClock *clock)
+{
+    m_clock = clock ? clock : &LinkClock::system();
+    m_line->setClock(*m_clock);
+}
+
+int OPort::portIndexOf(const QString &name)
+{
+    const QRegularExpressionMatch match = QRegularExpression(QStringLiteral("\\d+")).match(name);
+    if (!match.hasMatch())
+        return -1;
+    bool ok = false;
+    const int n = match.captured().toInt(&ok);
+    return ok && n >= 1 ? n - 1 : -1;
+}
+
+void OPort::wake()
+{
+    QMutexLocker locker(&m_stopLock);
+    m_stopSignalled = true;
+    m_stopEvent.wakeAll();
+}
+
+void OPort::waitOnStopEvent(int milliseconds)
+{
+    QMutexLocker locker(&m_stopLock);
+    if (!m_stopSignalled)
+        m_stopEvent.wait(&m_stopLock, milliseconds);
+    m_stopSignalled = false; // an auto-reset event
+}
+
+void OPort::stopThread()
+{
+    m_threadRunning = false;
+    if (!m_thread)
+        return;
+    wake();
+    m_thread->wait();
+    delete m_thread;
+    m_thread = nullptr;
+}
+
+int OPort::Open()
+{
+    QMutexLocker locker(&m_line->lock());
+    m_openDone = true;
+    const PortSettings s = settings();
+    if (!m_serial.isOpen()) {
+        const int index = portIndexOf(name());
+        if (index < 0) {
+            qCWarning(lcLink).noquote() << name() << "names no serial port";
+            return 0;
+        }
+        if (!m_serial.open(index)) {
+            qCWarning(lcLink).noquote() << name() << m_serial.errorString();
+            return 0;
+        }
+        setNeedsInit(true);
+        if (!m_thread) {
+            m_threadRunning = true;
+            m_openDone = false;
+            m_thread = QThread::create([this] { PortThread(); });
+            m_thread->setObjectName(QStringLiteral("port ") + name());
+            m_thread->start(QThread::HighestPriority);
+        }
+    }
+    if (!m_serial.setLineSettings(s.baudCode, s.parityCode, s.dataBitsCode, s.stopBitsCode)) {
+        qCWarning(lcLink).noquote() << name() << m_serial.errorString();
+        m_openDone = true;
+        return 0;
+    }
+    if (!needsInit()) {
+        m_openDone = true;
+        return 1;
+    }
+    if (!s.initializationString.isEmpty())
+        m_modem.setInitString(s.initializationString.toLatin1());
+    InitModem();
+    ResetTags();
+    m_modem.applyPortOption(0);
+    const bool optionsTook = m_modem.applyPortOption(36);
+    m_openDone = true;
+    if (!optionsTook)
+        return 0;
+    setNeedsInit(false);
+    return 1;
+}
+
+void OPort::PortThread()
+{
+    for (int i = 0; i < kOpenWaitPolls && m_threadRunning && !m_openDone; ++i)
+        waitOnStopEvent(kOpenWaitPause);
+    if (!m_openDone)
+        m_threadRunning = false;
+    if (m_threadRunning && !m_databaseConnected && !OpenConnection())
+        m_threadRunning = false;
+    ResetTags();
+    while (m_threadRunning) {
+        if (m_modemReady) {
+            Open();
+            m_session->CallIn(*this);
+        } else {
+            if (!m_serial.isOpen()) {
+                Open();
+            } else {
+                QMutexLocker locker(&m_line->lock());
+                m_serial.resetState();
+                const QString device = m_serial.deviceName();
+                if (m_serial.close() && m_serial.openDevice(device)) {
+                    setNeedsInit(true);
+                    Open();
+                }
+            }
+            if (!m_modemReady && m_jobFlag)
+                ReleaseJob();
+            SetTag(QStringLiteral("Status"), QStringLiteral("Off Line"));
+            PollRing();
+        }
+        if (m_jobFlag && m_threadRunning) {
+            m_session->CallOut(*this);
+            if (!m_threadRunning)
+                break;
+            PollRing();
+            ResetTags();
+        } else {
+            SetTag(QStringLiteral("Status"), QStringLiteral("Off Line"));
+        }
+        if (m_threadRunning)
+            waitOnStopEvent(kPortCycle);
+    }
+    // The connection belongs to this thread, so it is closed here.
+    m_connection.close();
+    m_connection = DbConnection();
+    m_databaseConnected = false;
+}
+
+bool OPort::OpenConnection()
+{
+    m_connection = DbConnection();
+    m_databaseConnected = false;
+    try {
+        m_connection = DbConnection::open(CDoc::connectionInfo(), DbConnection::MustExist);
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << name() << "cannot open its database connection:" << error.text();
+        return false;
+    }
+    m_databaseConnected = true;
+    return true;
+}
+
+PanelMessage &OPort::Transact(PanelMessage &request)
+{
+    return m_line->Transact(request);
+}
+
+int OPort::WaitForNak(int milliseconds)
+{
+    return m_line->WaitForNak(milliseconds);
+}
+
+PanelMessage &OPort::ReadUnsolicited(PanelMessage &message)
+{
+    return m_line->ReadUnsolicited(message);
+}
+
+void OPort::SendNoWait()
+{
+    m_line->SendNoWait();
+}
+
+void OPort::SendGoodbye()
+{
+    PanelMessage goodbye;
+    goodbye.BuildHostGoodbye();
+    Transact(goodbye);
+}
+
+int OPort::HandleGoodbye(const PanelMessage &goodbye, const QString &statusText)
+{
+    const QString text = QStringLiteral("Received a Goodbye From Panel");
+    SetTag(QStringLiteral("Status"), statusText.isEmpty() ? text : statusText);
+    Log(text);
+    SendNoWait();
+    const uint8_t code = goodbye.length() > 2 ? goodbye.data()[2] : 0;
+    m_session->Reschedule(*this, code);
+    return 5;
+}
+
+int OPort::AnswerNak()
+{
+    PanelMessage answer;
+    answer.BuildNakAnswer();
+    Transact(answer);
+    if (!answer.IsValidReply())
+        return 2;
+    if (answer.IsGoodbye())
+        return HandleGoodbye(answer);
+    return 1;
+}
+
+void OPort::EndCall(bool flag)
+{
+    m_clock->sleep(kEndCallPause);
+    PanelMessage end;
+    end.BuildEndSession(flag);
+    Transact(end);
+    HangUp();
+}
+
+int OPort::CheckBetweenSteps()
+{
+    if (!m_threadRunning)
+        return 0;
+    if (CheckAbortJob() == 3) {
+        const QString text = QStringLiteral("Received an Abort Job From Client");
+        SetTag(QStringLiteral("Status"), text);
+        Log(text);
+        return 3;
+    }
+    PanelMessage message;
+    ReadUnsolicited(message);
+    if (message.IsValidReply()) {
+        if (message.IsNak())
+            return AnswerNak();
+        if (message.IsGoodbye())
+            return HandleGoodbye(message);
+    }
+    return 1;
+}
+
+void OPort::ReleaseJob()
+{
+    m_session->ReleaseJob(*this);
+}
+
+void OPort::DeleteJob()
+{
+    m_session->DeleteJob(*this);
+}
+
+void OPort::AbortJob(bool endCall)
+{
+    if (endCall)
+        EndCall(false);
+    DeleteJob();
+    ReleaseJob();
+    const QString text = QStringLiteral("Job aborted.");
+    SetTag(QStringLiteral("Status"), text);
+    Log(text);
+}
+
+void OPort::RetryOrAbort(bool endCall)
+{
+    --m_retries;
+    if (!endCall)
+        HangUp();
+    if (m_retries <= 0) {
+        m_retries = kRetries;
+        AbortJob(endCall);
+    } else if (endCall) {
+        EndCall(true);
+    }
+}
+
+void OPort::Log(const QString &text)
+{
+    PortLog::instance()->log(accountId(), name(), text);
+}
+
+void OPort::SetTag(const QString &tagName, const QVariant &value)
+{
+    const std::shared_ptr<OTagGroup> group = tagGroup();
+    if (!group)
+        return;
+    const QList<TagPtr> tags = group->tags();
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    TagValueLock lock;
+    for (const TagPtr &tag : tags) {
+        if (tag->name().compare(tagName, Qt::CaseInsensitive) != 0)
+            continue;
+        switch (tag->canonicalType()) {
+        case Opc::VT_I2:
+            tag->setValue(QVariant::fromValue<qint16>(qint16(value.toInt())));
+            tag->setQuality(Opc::QualityGood);
+            break;
+        case Opc::VT_BSTR:
+            tag->setValue(value.toString());
+            tag->setQuality(Opc::QualityGood);
+            break;
+        case Opc::VT_BOOL:
+            tag->setValue(value.toInt() != 0 || value.toBool());
+            tag->setQuality(Opc::QualityGood);
+            break;
+        default:
+            break;
+        }
+        tag->setTimeStamp(now);
+    }
+}
+
+QVariant OPort::ReadTag(const QString &tagName) const
+{
+    const std::shared_ptr<OTagGroup> group = tagGroup();
+    if (!group)
+        return {};
+    const QList<TagPtr> tags = group->tags();
+    QVariant value;
+    TagValueLock lock;
+    for (const TagPtr &tag : tags)
+        if (tag->name().compare(tagName, Qt::CaseInsensitive) == 0)
+            value = tag->value();
+    return value;
+}
+
+int OPort::CheckAbortJob()
+{
+    if (!tagGroup())
+        return 1;
+    const QVariant value = ReadTag(QStringLiteral("Abort_Job"));
+    if (value.typeId() == QMetaType::Bool && value.toBool()) {
+        SetTag(QStringLiteral("Abort_Job"), false);
+        return 3;
+    }
+    return 1;
+}
+
+bool OPort::CheckHangUpRedial()
+{
+    if (!tagGroup())
+        return false;
+    const QVariant value = ReadTag(QStringLiteral("HangUp_Redial"));
+    return value.typeId() == QMetaType::Short && value.toInt() == 1;
+}
+
+void OPort::ResetTags()
+{
+    SetTag(QStringLiteral("Account_Number"), QString());
+    SetTag(QStringLiteral("Call_Direction"), QString());
+    SetTag(QStringLiteral("Load_Progress"), 0);
+    SetTag(QStringLiteral("Status"), QStringLiteral("Off Line"));
+    SetTag(QStringLiteral("Redial"), QString());
+    SetTag(QStringLiteral("HangUp_Redial"), 2);
+}

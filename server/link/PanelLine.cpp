@@ -1,0 +1,154 @@
+#include "PanelLine.h"
+
+#include "LinkClock.h"
+#include "LinkLogging.h"
+#include "LinkTimeouts.h"
+#include "platform/serial/SerialPort.h"
+
+#include <QMutexLocker>
+
+#include <cstdio>
+
+using namespace LinkTimeouts;
+
+PanelLine::PanelLine(SerialPort &port, LinkClock &clock)
+    : m_port(port)
+    , m_clock(&clock)
+{
+}
+
+void PanelLine::report(const char *text, bool withError)
+{
+    // These lines are part of the server's output, not diagnostics.
+    if (withError)
+        std::fprintf(stdout, "%s%d\n", text, m_port.errorNumber());
+    else
+        std::fprintf(stdout, "%s\n", text);
+    std::fflush(stdout);
+}
+
+PanelMessage &PanelLine::Transact(PanelMessage &request)
+{
+    QMutexLocker locker(&m_lock);
+    int badReplies = 0;
+    int busyReplies = 0;
+    m_reply.Clear();
+    for (;;) {
+        m_port.resetState();
+        if (badReplies > 0 || busyReplies > 0) {
+            const uint8_t last = m_reply.Kind();
+            if (last == FrameKind::Busy)
+                m_clock->sleep(kBusyPause);
+            else if (last == FrameKind::Nak)
+                WaitForNak(kNakWait);
+            else
+                m_clock->sleep(kBadReplyPause);
+            m_reply.Clear();
+        }
+        m_reply.setExpectedReply(request.expectedReply());
+        m_port.discardInput();
+        const qint64 written = m_port.write(request.bytes());
+        if (written < 0) {
+            report("Error writing to port: ", true);
+            request.Clear();
+            return request;
+        }
+        if (written < qint64(request.length())) {
+            report("Message not written to port", false);
+            request.Clear();
+            return request;
+        }
+        while (!m_reply.IsComplete()) {
+            uint8_t byte = 0;
+            SerialPort::ReadResult result = m_port.readByte(&byte);
+            for (int retry = 0; result != SerialPort::ReadResult::Read && retry < kReadRetries; ++retry) {
+                m_clock->sleep(kReadRetryPause);
+                result = m_port.readByte(&byte);
+            }
+            if (result == SerialPort::ReadResult::NoneWaiting)
+                break;
+            if (result == SerialPort::ReadResult::Failed) {
+                report("Error reading from port: ", true);
+                request.Clear();
+                return request;
+            }
+            if (!m_reply.AppendByte(byte))
+                break;
+        }
+        if (m_reply.Kind() == FrameKind::Busy) {
+            ++busyReplies;
+        } else if (m_reply.IsValidReply()) {
+            m_reply.setTimeStamp(QDateTime::currentDateTimeUtc());
+            request.Assign(m_reply);
+            return request;
+        } else {
+            ++badReplies;
+        }
+        qCDebug(lcLink) << "Reply to kind" << Qt::hex << request.Kind() << "refused:" << m_reply.bytes().toHex(' ').left(60)
+                        << "bad" << badReplies << "busy" << busyReplies;
+        if (badReplies >= kMaxBadReplies || busyReplies >= kMaxBusyReplies) {
+            request.Clear();
+            return request;
+        }
+    }
+}
+
+int PanelLine::WaitForNak(int milliseconds)
+{
+    m_port.discardInput();
+    const qint64 start = m_clock->elapsed();
+    while (m_clock->elapsed() - start < milliseconds) {
+        ReadUnsolicited(m_waiting);
+        if (m_waiting.IsValidReply()) {
+            if (m_waiting.IsNak())
+                return 1;
+            if (m_waiting.IsGoodbye())
+                return 5;
+        }
+        m_clock->sleep(kNakPollPause);
+    }
+    return 2;
+}
+
+PanelMessage &PanelLine::ReadUnsolicited(PanelMessage &message)
+{
+    message.Clear();
+    int waiting = 0;
+    for (int i = 0; i < kUnsolicitedPolls && waiting <= 0; ++i)
+        waiting = m_port.bytesWaiting();
+    if (waiting <= 0)
+        return message;
+    int idle = 0;
+    while (!message.IsComplete()) {
+        if (m_port.bytesWaiting() > 0) {
+            const int byte = m_port.takeByte();
+            if (byte < 0) {
+                report("Error reading from port: ", true);
+                return message;
+            }
+            if (!message.AppendByte(uint8_t(byte)))
+                break;
+            idle = 0;
+        } else {
+            m_clock->sleep(kUnsolicitedIdlePause);
+            if (++idle >= kUnsolicitedIdleLimit)
+                break;
+        }
+    }
+    if (message.IsComplete())
+        message.setTimeStamp(QDateTime::currentDateTimeUtc());
+    else
+        message.Clear();
+    return message;
+}
+
+void PanelLine::SendNoWait()
+{
+    PanelMessage ack;
+    ack.BuildAck();
+    const qint64 written = m_port.write(ack.bytes());
+    if (written < 0)
+        report("Error writing to port: ", true);
+    else if (written < qint64(ack.length()))
+        report("Message not written to port", false);
+}

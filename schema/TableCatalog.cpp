@@ -145,9 +145,7 @@ QList<const TableDef *> TableCatalog::perAccountTables()
 
 QString TableCatalog::quoted(const QString &identifier)
 {
-    QString inner = identifier;
-    inner.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + inner + u'"';
+    return DbConnection::quoteIdentifier(identifier);
 }
 
 QString TableCatalog::quotedList(const QStringList &identifiers)

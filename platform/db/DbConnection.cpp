@@ -3,6 +3,7 @@
 #include "DbLogging.h"
 #include "SoleUseLock.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -225,6 +226,26 @@ struct DbConnection::Impl
             throw DbConnection::classify(info.dialect, query.lastError(), sql);
     }
 
+    // Date-times are kept as local wall-clock time, as SQLite keeps them. The
+    // driver sends a date-time as a UTC instant and reads a timestamp without
+    // zone as local time, so the session must convert in this computer's zone.
+    void setSessionTimeZone()
+    {
+        const QString zone = QString::fromUtf8(QTimeZone::systemTimeZoneId());
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT set_config('TimeZone', ?, false)"));
+        query.addBindValue(zone);
+        if (!zone.isEmpty() && query.exec())
+            return;
+        // A zone name the server does not know: today's offset is the best left.
+        const int offset = QDateTime::currentDateTime().offsetFromUtc();
+        qCWarning(lcDb) << "time zone" << zone << "unknown to the server; using the offset" << offset << "s";
+        run(QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
+                     .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                     .arg(qAbs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                     .arg(qAbs(offset) % 3600 / 60, 2, 10, QLatin1Char('0')));
+    }
+
     ConnectionInfo info;
     QString connectionName;
     QSqlDatabase db;
@@ -278,9 +299,7 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
         } else {
             impl->lock.acquireAdvisory(impl->db, lockMode);
             impl->run(QStringLiteral("SET lock_timeout = %1").arg(LockWaitMilliseconds));
-            // The driver sends date-times in UTC and reads a timestamp
-            // without zone as UTC; a UTC session keeps them unshifted.
-            impl->run(QStringLiteral("SET TIME ZONE 'UTC'"));
+            impl->setSessionTimeZone();
         }
     } catch (...) {
         impl->close();
@@ -330,7 +349,11 @@ QSqlQuery DbConnection::exec(const QString &sql, const QVariantList &params)
         throw DbError(DbErrorClass::Other, QStringLiteral("The database connection is not open."), {}, sql);
     d->checkThread(sql);
     QSqlQuery query(d->db);
-    query.setForwardOnly(true);
+    // Results are read forward only. SQLite steps through its rows as they
+    // are read; PostgreSQL's driver would fetch a forward-only result row by
+    // row and lose the rest when the connection runs another statement, so
+    // there the whole result is fetched at once.
+    query.setForwardOnly(d->info.dialect == Dialect::SQLite);
     bool ok;
     if (params.isEmpty()) {
         ok = query.exec(sql);

@@ -1,0 +1,359 @@
+#include "platform/db/DbConnection.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
+
+#include <QDateTime>
+#include <QFile>
+#include <QSqlDriver>
+#include <QTest>
+#include <QThread>
+
+#include <optional>
+
+class tst_DbConnection : public QObject
+{
+    Q_OBJECT
+
+private:
+    static QByteArray utf16(const QString &text)
+    {
+        QByteArray bytes("\xFF\xFE", 2);
+        for (const QChar c : text) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        return bytes;
+    }
+
+    static DbErrorClass classOf(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const DbError &error) {
+            return error.errorClass();
+        }
+        return DbErrorClass(-1);
+    }
+
+private Q_SLOTS:
+    void readUdl_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<QString>("expected"); // empty: the file holds no connection string
+
+        const QString editor = QStringLiteral(
+            "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\nProvider=SQLite;Data Source=panels.db\r\n");
+        QTest::newRow("utf-16 with mark, as the editor writes it")
+            << utf16(editor) << QStringLiteral("Provider=SQLite;Data Source=panels.db");
+        QTest::newRow("utf-8") << QByteArray("[oledb]\n; comment\nProvider=SQLite;Data Source=a.db\n")
+                               << QStringLiteral("Provider=SQLite;Data Source=a.db");
+        QTest::newRow("utf-8 with mark")
+            << QByteArray("\xEF\xBB\xBF[oledb]\r\nProvider=SQLite;Data Source=b.db\r\n")
+            << QStringLiteral("Provider=SQLite;Data Source=b.db");
+        QTest::newRow("capitals and several comments")
+            << utf16(QStringLiteral("[OLEDB]\r\n;one\r\n;two\r\nProvider=PostgreSQL;Database=k\r\n"))
+            << QStringLiteral("Provider=PostgreSQL;Database=k");
+        QTest::newRow("lines before [oledb]")
+            << QByteArray("Provider=SQLite;Data Source=wrong.db\n[oledb]\nProvider=SQLite;Data Source=right.db\n")
+            << QStringLiteral("Provider=SQLite;Data Source=right.db");
+        QTest::newRow("last line without line end")
+            << QByteArray("[oledb]\n;c\nProvider=SQLite;Data Source=c.db")
+            << QStringLiteral("Provider=SQLite;Data Source=c.db");
+        QTest::newRow("non-latin path") << utf16(QStringLiteral("[oledb]\r\nProvider=SQLite;Data Source=Zählung.db\r\n"))
+                                        << QStringLiteral("Provider=SQLite;Data Source=Zählung.db");
+        QTest::newRow("no [oledb] line") << QByteArray("Provider=SQLite;Data Source=a.db\n") << QString();
+        QTest::newRow("only comments after [oledb]") << utf16(QStringLiteral("[oledb]\r\n; c\r\n")) << QString();
+        QTest::newRow("empty file") << QByteArray() << QString();
+        QTest::newRow("blank line after [oledb]") << QByteArray("[oledb]\n\nProvider=SQLite\n") << QString();
+    }
+
+    void readUdl()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(QString, expected);
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("panels.udl"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        file.close();
+        if (expected.isEmpty()) {
+            try {
+                readUdlConnectionString(path);
+                QFAIL("a connection string was found");
+            } catch (const DbError &error) {
+                QCOMPARE(error.errorClass(), DbErrorClass::Other);
+                QVERIFY(error.text().contains(path));
+            }
+        } else {
+            QCOMPARE(readUdlConnectionString(path), expected);
+        }
+    }
+
+    void readUdlOfAMissingFile()
+    {
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("panels.udl"));
+        QVERIFY_THROWS_EXCEPTION(DbError, readUdlConnectionString(path));
+        QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::openUdl(path));
+    }
+
+    void writtenUdlReadsBack()
+    {
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("panels.udl"));
+        const QString text = QStringLiteral("Provider=PostgreSQL;Host=/run/pg sock;Port=5433;Database=korvel;User ID=dealer");
+        writeUdlFile(path, text);
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().startsWith("\xFF\xFE[\0o\0l\0e\0d\0b\0]\0"));
+        QCOMPARE(readUdlConnectionString(path), text);
+    }
+
+    void parseConnectionString_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("valid");
+        QTest::addColumn<int>("dialect");
+        QTest::addColumn<QString>("pathOrDatabase");
+        QTest::addColumn<QString>("host");
+        QTest::addColumn<int>("port");
+        QTest::addColumn<QString>("user");
+
+        QTest::newRow("sqlite relative") << "Provider=SQLite;Data Source=panels.db" << true << int(Dialect::SQLite)
+                                         << "/base/panels.db" << QString() << 5432 << QString();
+        QTest::newRow("sqlite absolute, keys in any case")
+            << "provider=sqlite; DATA SOURCE = /srv/k/panels.db ;" << true << int(Dialect::SQLite)
+            << "/srv/k/panels.db" << QString() << 5432 << QString();
+        QTest::newRow("sqlite subfolder") << "Provider=SQLite;Data Source=data/../db/p.db" << true
+                                          << int(Dialect::SQLite) << "/base/db/p.db" << QString() << 5432 << QString();
+        QTest::newRow("quoted path with ;") << "Provider=SQLite;Data Source=\"a;b.db\"" << true << int(Dialect::SQLite)
+                                            << "/base/a;b.db" << QString() << 5432 << QString();
+        QTest::newRow("postgres") << "Provider=PostgreSQL;Host=/tmp/sock;Port=5433;Database=korvel;User ID=dealer"
+                                  << true << int(Dialect::PostgreSQL) << "korvel" << "/tmp/sock" << 5433 << "dealer";
+        QTest::newRow("postgres default port") << "Provider=PostgreSQL;Host=db.local;Database=k" << true
+                                               << int(Dialect::PostgreSQL) << "k" << "db.local" << 5432 << QString();
+        QTest::newRow("password refused") << "Provider=PostgreSQL;Database=k;Password=secret" << false << 0
+                                          << QString() << QString() << 0 << QString();
+        QTest::newRow("unknown provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=p.mdb" << false << 0
+                                          << QString() << QString() << 0 << QString();
+        QTest::newRow("no provider") << "Data Source=p.db" << false << 0 << QString() << QString() << 0 << QString();
+        QTest::newRow("no data source") << "Provider=SQLite" << false << 0 << QString() << QString() << 0 << QString();
+        QTest::newRow("no database") << "Provider=PostgreSQL;Host=x" << false << 0 << QString() << QString() << 0
+                                     << QString();
+        QTest::newRow("bad port") << "Provider=PostgreSQL;Database=k;Port=99999" << false << 0 << QString()
+                                  << QString() << 0 << QString();
+        QTest::newRow("not key=value") << "Provider=SQLite;panels.db" << false << 0 << QString() << QString() << 0
+                                       << QString();
+        QTest::newRow("unclosed quote") << "Provider=SQLite;Data Source=\"p.db" << false << 0 << QString()
+                                        << QString() << 0 << QString();
+    }
+
+    void parseConnectionString()
+    {
+        QFETCH(QString, text);
+        QFETCH(bool, valid);
+        if (!valid) {
+            QVERIFY_THROWS_EXCEPTION(DbError, ConnectionInfo::parse(text, QStringLiteral("/base")));
+            return;
+        }
+        QFETCH(int, dialect);
+        QFETCH(QString, pathOrDatabase);
+        QFETCH(QString, host);
+        QFETCH(int, port);
+        QFETCH(QString, user);
+        const ConnectionInfo info = ConnectionInfo::parse(text, QStringLiteral("/base"));
+        QCOMPARE(int(info.dialect), dialect);
+        if (info.dialect == Dialect::SQLite) {
+            QCOMPARE(info.databasePath, pathOrDatabase);
+        } else {
+            QCOMPARE(info.database, pathOrDatabase);
+            QCOMPARE(info.host, host);
+            QCOMPARE(info.port, port);
+            QCOMPARE(info.user, user);
+        }
+        // The text form parses back to the same place.
+        const ConnectionInfo again = ConnectionInfo::parse(info.toConnectionString(), QStringLiteral("/elsewhere"));
+        QCOMPARE(again.toConnectionString(), info.toConnectionString());
+    }
+
+    void openUdlTakesARelativePathFromItsFolder()
+    {
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("panels.udl"));
+        writeUdlFile(path, QStringLiteral("Provider=SQLite;Data Source=panels.db"));
+        // A database file that is not there is an error, not a new empty database.
+        QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::openUdl(path));
+        QVERIFY(!QFile::exists(home.filePath(QStringLiteral("panels.db"))));
+        DbConnection::open(ConnectionInfo::parse(QStringLiteral("Provider=SQLite;Data Source=panels.db"), home.path()))
+            .close();
+        DbConnection connection = DbConnection::openUdl(path);
+        QVERIFY(connection.isOpen());
+        QCOMPARE(connection.info().databasePath, home.filePath(QStringLiteral("panels.db")));
+    }
+
+    void sqliteSettings()
+    {
+        TestHome home;
+        const ConnectionInfo info = ConnectionInfo::parse(QStringLiteral("Provider=SQLite;Data Source=s.db"), home.path());
+        DbConnection connection = DbConnection::open(info);
+        QCOMPARE(connection.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
+        QCOMPARE(connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
+        QCOMPARE(connection.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), DbConnection::LockWaitMilliseconds);
+    }
+
+    // The rest runs against the test dialect.
+    void errorClasses()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase database(home);
+        DbConnection &db = database.connection();
+        db.exec(QStringLiteral("CREATE TABLE \"tblLock\" (\"AccountId\" INTEGER PRIMARY KEY, \"LockedBy\" SMALLINT)"));
+        db.exec(QStringLiteral("INSERT INTO \"tblLock\" VALUES (?, ?)"), {1, 5});
+
+        QCOMPARE(classOf([&] { db.exec(QStringLiteral("INSERT INTO \"tblLock\" VALUES (?, ?)"), {1, 6}); }),
+                 DbErrorClass::Duplicate);
+        QCOMPARE(classOf([&] { db.exec(QStringLiteral("SELECT * FROM \"tblMissing\"")); }),
+                 DbErrorClass::MissingTable);
+        QCOMPARE(classOf([&] { db.exec(QStringLiteral("DELETE FROM \"tblMissing\" WHERE \"x\" = ?"), {1}); }),
+                 DbErrorClass::MissingTable);
+        QCOMPARE(classOf([&] { db.exec(QStringLiteral("SELEC nonsense")); }), DbErrorClass::Other);
+
+        // A write lock held by another connection outlasts the wait.
+        DbConnection other = database.openConnection();
+        other.beginTransaction();
+        other.exec(QStringLiteral("UPDATE \"tblLock\" SET \"LockedBy\" = 7 WHERE \"AccountId\" = 1"));
+        QCOMPARE(classOf([&] {
+                     db.exec(QStringLiteral("UPDATE \"tblLock\" SET \"LockedBy\" = 8 WHERE \"AccountId\" = 1"));
+                 }),
+                 DbErrorClass::Locked);
+        other.rollback();
+        db.exec(QStringLiteral("UPDATE \"tblLock\" SET \"LockedBy\" = 8 WHERE \"AccountId\" = 1"));
+        QCOMPARE(db.scalar(QStringLiteral("SELECT \"LockedBy\" FROM \"tblLock\"")).toInt(), 8);
+    }
+
+    void transactionRollsBackUnlessCommitted()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase database(home);
+        DbConnection &db = database.connection();
+        db.exec(QStringLiteral("CREATE TABLE \"t\" (\"n\" INTEGER)"));
+        {
+            DbTransaction transaction(db);
+            QVERIFY(db.inTransaction());
+            db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (1)"));
+        }
+        QVERIFY(!db.inTransaction());
+        {
+            DbTransaction transaction(db);
+            db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (2)"));
+            transaction.commit();
+        }
+        QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(\"n\") FROM \"t\"")).toInt(), 2);
+        QVERIFY(!db.scalar(QStringLiteral("SELECT \"n\" FROM \"t\" WHERE \"n\" = 5")).isValid());
+        QVERIFY_THROWS_EXCEPTION(DbError, db.commit());
+    }
+
+    // A read may run while another statement runs on the same connection
+    // (the server reads rows and writes as it goes).
+    void readsSurviveOtherStatements()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase database(home);
+        DbConnection &db = database.connection();
+        db.exec(QStringLiteral("CREATE TABLE \"t\" (\"n\" INTEGER)"));
+        for (int n = 1; n <= 5; ++n)
+            db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (?)"), {n});
+        QSqlQuery rows = db.exec(QStringLiteral("SELECT \"n\" FROM \"t\" ORDER BY \"n\""));
+        int sum = 0;
+        while (rows.next()) {
+            sum += rows.value(0).toInt();
+            db.exec(QStringLiteral("UPDATE \"t\" SET \"n\" = \"n\" + 10 WHERE \"n\" = ?"), {rows.value(0)});
+        }
+        QCOMPARE(sum, 15);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(\"n\") FROM \"t\"")).toInt(), 65);
+    }
+
+    void valuesAreBoundNeverSpliced_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::newRow("apostrophe") << QStringLiteral("it's");
+        QTest::newRow("percent and star") << QStringLiteral("100% *");
+        QTest::newRow("statement") << QStringLiteral("'); DROP TABLE \"t\"; --");
+        QTest::newRow("question mark") << QStringLiteral("why?");
+    }
+
+    void valuesAreBoundNeverSpliced()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        QFETCH(QString, text);
+        TestHome home;
+        TestDatabase database(home);
+        DbConnection &db = database.connection();
+        db.exec(QStringLiteral("CREATE TABLE \"t\" (\"Select\" VARCHAR(40), \"2nd\" INTEGER)"));
+        db.exec(QStringLiteral("INSERT INTO \"t\" (\"Select\", \"2nd\") VALUES (?, ?)"), {text, 2});
+        db.exec(QStringLiteral("INSERT INTO \"t\" (\"Select\", \"2nd\") VALUES (?, ?)"), {QStringLiteral("100 x"), 3});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT \"2nd\" FROM \"t\" WHERE \"Select\" = ?"), {text}).toInt(), 2);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\"")).toInt(), 2);
+    }
+
+    void dateTimesKeepTheirWallClock()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase database(home);
+        DbConnection &db = database.connection();
+        const QString type = database.dialect() == Dialect::SQLite ? QStringLiteral("DATETIME")
+                                                                    : QStringLiteral("TIMESTAMP");
+        db.exec(QStringLiteral("CREATE TABLE \"t\" (\"StartTime\" %1)").arg(type));
+        const QDateTime start(QDate(2026, 7, 4), QTime(14, 5, 9));
+        db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (?)"), {start});
+        QCOMPARE(db.scalar(QStringLiteral("SELECT \"StartTime\" FROM \"t\"")).toDateTime(), start);
+        // Comparisons with a bound date-time (the scheduler's due-job test).
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" < ?"), {start.addSecs(1)})
+                     .toInt(),
+                 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" < ?"), {start}).toInt(), 0);
+    }
+
+    void aConnectionServesOnlyItsThread()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase database(home);
+        DbConnection db = database.connection();
+        std::optional<DbErrorClass> failure;
+        QThread *thread = QThread::create([&] {
+            try {
+                db.exec(QStringLiteral("SELECT 1"));
+            } catch (const DbError &error) {
+                failure = error.errorClass();
+            }
+            // A connection of its own works on this thread.
+            DbConnection own = database.openConnection();
+            own.exec(QStringLiteral("SELECT 1"));
+        });
+        thread->start();
+        QVERIFY(thread->wait(30000));
+        delete thread;
+        QCOMPARE(failure, std::optional<DbErrorClass>(DbErrorClass::Other));
+    }
+
+    void closedConnectionRefusesStatements()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase database(home);
+        DbConnection db = database.openConnection();
+        DbConnection copy = db;
+        db.close();
+        QVERIFY(!copy.isOpen());
+        QVERIFY_THROWS_EXCEPTION(DbError, copy.exec(QStringLiteral("SELECT 1")));
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_DbConnection)
+#include "tst_dbconnection.moc"

@@ -54,7 +54,7 @@ void ProcessIdentification::readRows()
 
 QString ProcessIdentification::computerName() const
 {
-    QString name = m_computerName ? *m_computerName : General::localComputerName();
+    QString name = m_computerName ? General::shortenComputerName(*m_computerName) : General::localComputerName();
     return General::replaceChar(name, QStringLiteral("'"), QStringLiteral(" "));
 }
 

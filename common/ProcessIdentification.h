@@ -35,7 +35,8 @@ public:
     // The name this process registers under: the local computer's name
     // (General::localComputerName) with every apostrophe turned into a blank.
     QString computerName() const;
-    // Registers under another name; for a second "computer" in tests.
+    // Registers under another host name (shortened like the local one); for
+    // a second "computer" in tests.
     void setComputerName(const QString &name);
 
     bool isRegistered() const;

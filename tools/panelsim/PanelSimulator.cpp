@@ -72,6 +72,10 @@ void PanelSimulator::run()
             const QByteArray due = m_panel.poll(t);
             if (!due.isEmpty() && m_mode == Mode::Online)
                 send(due);
+            if (m_laterAt >= 0 && t >= m_laterAt) {
+                send(m_later);
+                m_laterAt = -1;
+            }
             if (m_nextRingAt >= 0 && t >= m_nextRingAt && m_mode == Mode::Command) {
                 sendResult("RING");
                 m_nextRingAt = --m_ringsLeft > 0 ? t + m_ringInterval : -1;
@@ -317,10 +321,21 @@ std::optional<QByteArray> PanelSimulator::element(const PanelMemory::Key &key) c
     return locked<std::optional<QByteArray>>([&](const SimPanel &p) { return p.memory.value(key); });
 }
 
-void PanelSimulator::sendGoodbye(uint8_t code)
+void PanelSimulator::sendGoodbye(uint8_t code, int afterMs)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
-    send(m_panel.goodbye(code));
+    if (afterMs <= 0) {
+        send(m_panel.goodbye(code));
+        return;
+    }
+    m_later = m_panel.goodbye(code);
+    m_laterAt = now() + afterMs;
+}
+
+void PanelSimulator::sendRaw(const QByteArray &bytes)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    send(bytes);
 }
 
 QList<QByteArray> PanelSimulator::frames() const

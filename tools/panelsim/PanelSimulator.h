@@ -54,7 +54,9 @@ public:
     void setElement(const PanelMemory::Key &key, const QByteArray &value);
     std::optional<QByteArray> element(const PanelMemory::Key &key) const;
     // Sends a Goodbye with the code at once, as the panel ending the session.
-    void sendGoodbye(uint8_t code);
+    void sendGoodbye(uint8_t code, int afterMs = 0);
+    // Sends bytes as they are, for frames no panel would send.
+    void sendRaw(const QByteArray &bytes);
 
     QList<QByteArray> frames() const;
     int frameCount(uint8_t kind) const;
@@ -100,6 +102,8 @@ private:
     int m_ringsLeft = 0;
     int m_ringInterval = 2000;
     qint64 m_nextRingAt = -1;
+    QByteArray m_later;
+    qint64 m_laterAt = -1;
     QStringList m_commands;
     QStringList m_dialled;
 };

@@ -41,8 +41,10 @@ namespace {
 
 QMetaProperty findProperty(const QObject *object, const QString &name)
 {
+    // From the most derived class up, so that a control's own "enabled" or
+    // "font" wins over the one it inherits.
     const QMetaObject *meta = object->metaObject();
-    for (int i = 0; i < meta->propertyCount(); ++i) {
+    for (int i = meta->propertyCount() - 1; i >= 0; --i) {
         const QMetaProperty p = meta->property(i);
         if (QString::fromLatin1(p.name()).compare(name, Qt::CaseInsensitive) == 0)
             return p;

@@ -1,0 +1,110 @@
+#include "OptionFrame.h"
+
+#include "RegisterWidget.h"
+#include "platform/binding/EditRequest.h"
+#include "platform/binding/PropertyBag.h"
+
+#include <QChildEvent>
+#include <QRadioButton>
+
+KORVEL_REGISTER_WIDGET(OptionFrame);
+
+namespace {
+const char *const IndexProperty = "optionIndex";
+}
+
+OptionFrame::OptionFrame(QWidget *parent) : QGroupBox(parent) {}
+
+void OptionFrame::setCaption(const QString &caption)
+{
+    setTitle(caption);
+    Q_EMIT captionChanged();
+}
+
+void OptionFrame::setEnabled(bool enabled)
+{
+    QWidget::setEnabled(enabled);
+    Q_EMIT enabledChanged();
+}
+
+void OptionFrame::setOptionIndex(QAbstractButton *button, int index)
+{
+    button->setProperty(IndexProperty, index);
+}
+
+QList<QRadioButton *> OptionFrame::options() const
+{
+    return findChildren<QRadioButton *>();
+}
+
+int OptionFrame::optionIndex(const QRadioButton *button) const
+{
+    const QVariant index = button->property(IndexProperty);
+    if (index.isValid())
+        return index.toInt();
+    return int(options().indexOf(const_cast<QRadioButton *>(button)));
+}
+
+int OptionFrame::value() const
+{
+    const QList<QRadioButton *> buttons = options();
+    for (const QRadioButton *button : buttons) {
+        if (button->isChecked())
+            return optionIndex(button);
+    }
+    return 0;
+}
+
+void OptionFrame::setValue(int value)
+{
+    if (!EditRequest::request(this, QStringLiteral("Value")))
+        return;
+    const int wanted = value < 0 ? -value : value;
+    const QList<QRadioButton *> buttons = options();
+    for (QRadioButton *button : buttons) {
+        if (optionIndex(button) == wanted) {
+            button->setChecked(true);
+            break;
+        }
+    }
+    Q_EMIT valueChanged();
+}
+
+void OptionFrame::showEvent(QShowEvent *event)
+{
+    QGroupBox::showEvent(event);
+    const QList<QRadioButton *> buttons = options();
+    for (QRadioButton *button : buttons)
+        watch(button);
+    Q_EMIT valueChanged();
+}
+
+void OptionFrame::childEvent(QChildEvent *event)
+{
+    QGroupBox::childEvent(event);
+    // A child is not fully built when it is added; it is once it is polished.
+    if (event->type() == QEvent::ChildPolished) {
+        if (auto *button = qobject_cast<QRadioButton *>(event->child()))
+            watch(button);
+    }
+}
+
+void OptionFrame::watch(QRadioButton *button)
+{
+    if (button->property("optionFrameWatched").toBool())
+        return;
+    button->setProperty("optionFrameWatched", true);
+    connect(button, &QRadioButton::clicked, this, [this] { Q_EMIT valueChanged(); });
+}
+
+void OptionFrame::readProperties(const PropertyBag &bag)
+{
+    setCaption(bag.read(QStringLiteral("Caption"), objectName()).toString());
+    setEnabled(bag.read(QStringLiteral("Enabled"), true).toBool());
+}
+
+void OptionFrame::writeProperties(PropertyBag &bag) const
+{
+    bag.write(QStringLiteral("Caption"), caption());
+    bag.write(QStringLiteral("Enabled"), isEnabled());
+}

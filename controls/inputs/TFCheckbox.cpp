@@ -1,0 +1,222 @@
+#include "TFCheckbox.h"
+
+#include "InputEvents.h"
+#include "RegisterWidget.h"
+#include "platform/binding/PropertyBag.h"
+#include "platform/ui/MessageBoxService.h"
+
+#include <QCheckBox>
+#include <QKeyEvent>
+#include <QMouseEvent>
+
+KORVEL_REGISTER_WIDGET(TFCheckbox);
+
+TFCheckbox::TFCheckbox(QWidget *parent) : QWidget(parent), m_box(new QCheckBox(this))
+{
+    setFocusProxy(m_box);
+    m_box->installEventFilter(this);
+    // The inner box reports a click whenever its state changes, by the
+    // operator or by a write of value.
+    connect(m_box, &QCheckBox::stateChanged, this, [this] {
+        Q_EMIT valueChanged();
+        Q_EMIT clicked();
+    });
+    resize(m_box->sizeHint());
+}
+
+QColor TFCheckbox::backColor() const
+{
+    return m_box->palette().color(QPalette::Window);
+}
+
+void TFCheckbox::setBackColor(const QColor &color)
+{
+    QPalette p = m_box->palette();
+    p.setColor(QPalette::Window, color);
+    m_box->setPalette(p);
+    m_box->setAutoFillBackground(true);
+    Q_EMIT backColorChanged();
+}
+
+QColor TFCheckbox::foreColor() const
+{
+    return m_box->palette().color(QPalette::WindowText);
+}
+
+void TFCheckbox::setForeColor(const QColor &color)
+{
+    QPalette p = m_box->palette();
+    p.setColor(QPalette::WindowText, color);
+    m_box->setPalette(p);
+    Q_EMIT foreColorChanged();
+}
+
+bool TFCheckbox::isEnabled() const
+{
+    return m_box->isEnabled();
+}
+
+void TFCheckbox::setEnabled(bool enabled)
+{
+    m_box->setEnabled(enabled);
+    Q_EMIT enabledChanged();
+}
+
+QFont TFCheckbox::font() const
+{
+    return m_box->font();
+}
+
+void TFCheckbox::setFont(const QFont &font)
+{
+    m_box->setFont(font);
+    Q_EMIT fontChanged();
+}
+
+void TFCheckbox::refresh()
+{
+    m_box->update();
+}
+
+bool TFCheckbox::value() const
+{
+    return m_box->checkState() != Qt::Unchecked;
+}
+
+void TFCheckbox::setValue(bool value)
+{
+    setState(value ? 1 : 0);
+    Q_EMIT valueChanged();
+}
+
+int TFCheckbox::state() const
+{
+    return int(m_box->checkState());
+}
+
+void TFCheckbox::setState(int state)
+{
+    const Qt::CheckState s = state == 2 ? Qt::PartiallyChecked : state == 1 ? Qt::Checked : Qt::Unchecked;
+    m_box->setCheckState(s);
+    // Grayed comes only from saved settings; a click toggles between the two states.
+    if (s != Qt::PartiallyChecked)
+        m_box->setTristate(false);
+}
+
+QString TFCheckbox::caption() const
+{
+    return m_box->text();
+}
+
+void TFCheckbox::setCaption(const QString &caption)
+{
+    m_box->setText(caption);
+    Q_EMIT captionChanged();
+}
+
+void TFCheckbox::setAlignment(int alignment)
+{
+    if (alignment != LeftJustify && alignment != RightJustify) {
+        MessageBoxService::instance()->messageBox(QStringLiteral("Center is not a valid alignment for check box"),
+                                                  MessageBoxService::OkOnly);
+        return;
+    }
+    m_alignment = alignment;
+    m_box->setLayoutDirection(alignment == RightJustify ? Qt::RightToLeft : Qt::LeftToRight);
+    Q_EMIT alignmentChanged();
+}
+
+QString TFCheckbox::toolTips() const
+{
+    return m_box->toolTip();
+}
+
+void TFCheckbox::setToolTips(const QString &tips)
+{
+    m_box->setToolTip(tips);
+    Q_EMIT toolTipsChanged();
+}
+
+bool TFCheckbox::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_box)
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::KeyPress: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        int code = key->key();
+        int shift = InputEvents::shiftState(key->modifiers());
+        Q_EMIT keyDown(code, shift);
+        if (int ascii = InputEvents::keyAscii(key)) {
+            Q_EMIT keyPress(ascii);
+            if (ascii == 0)
+                return true;
+        }
+        if (code == 0)
+            return true;
+        break;
+    }
+    case QEvent::KeyRelease: {
+        auto *key = static_cast<QKeyEvent *>(event);
+        int code = key->key();
+        int shift = InputEvents::shiftState(key->modifiers());
+        Q_EMIT keyUp(code, shift);
+        break;
+    }
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseMove:
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        const int buttons = InputEvents::buttons(event->type() == QEvent::MouseButtonRelease ? mouse->button()
+                                                                                             : mouse->buttons());
+        const int shift = InputEvents::shiftState(mouse->modifiers());
+        const float x = float(mouse->position().x());
+        const float y = float(mouse->position().y());
+        if (event->type() == QEvent::MouseButtonPress)
+            Q_EMIT mouseDown(buttons, shift, x, y);
+        else if (event->type() == QEvent::MouseMove)
+            Q_EMIT mouseMove(buttons, shift, x, y);
+        else
+            Q_EMIT mouseUp(buttons, shift, x, y);
+        break;
+    }
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TFCheckbox::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    m_box->setGeometry(0, 0, width(), height());
+}
+
+void TFCheckbox::readProperties(const PropertyBag &bag)
+{
+    setBackColor(bag.read(QStringLiteral("BackColor"), QWidget::palette().color(QPalette::Button)).value<QColor>());
+    setForeColor(bag.read(QStringLiteral("ForeColor"), QWidget::palette().color(QPalette::ButtonText)).value<QColor>());
+    setEnabled(bag.read(QStringLiteral("Enabled"), true).toBool());
+    const QWidget *container = parentWidget();
+    setFont(bag.read(QStringLiteral("Font"), container ? container->font() : QWidget::font()).value<QFont>());
+    setState(bag.read(QStringLiteral("Value"), 0).toInt());
+    setCaption(bag.read(QStringLiteral("Caption"), QString()).toString());
+    const int alignment = bag.read(QStringLiteral("Alignment"), 0).toInt();
+    if (alignment == LeftJustify || alignment == RightJustify)
+        setAlignment(alignment);
+    m_causesValidation = bag.read(QStringLiteral("CausesValidation"), 1).toBool();
+    setToolTips(bag.read(QStringLiteral("ToolTips"), QString()).toString());
+}
+
+void TFCheckbox::writeProperties(PropertyBag &bag) const
+{
+    bag.write(QStringLiteral("BackColor"), backColor());
+    bag.write(QStringLiteral("ForeColor"), foreColor());
+    bag.write(QStringLiteral("Enabled"), isEnabled());
+    bag.write(QStringLiteral("Font"), font());
+    bag.write(QStringLiteral("Value"), state());
+    bag.write(QStringLiteral("Caption"), caption());
+    bag.write(QStringLiteral("Alignment"), m_alignment);
+    bag.write(QStringLiteral("CausesValidation"), m_causesValidation);
+    bag.write(QStringLiteral("ToolTips"), toolTips());
+}

@@ -627,6 +627,47 @@ private Q_SLOTS:
                  QStringLiteral("Front"));
     }
 
+    // The catalog's own tables: an account numbered by the database, and its
+    // lock row refused a second time, as the account lock relies on.
+    void accountAndLockOnTheRealSchema()
+    {
+        TestHome home;
+        TestDatabase database(home, TestDatabase::Content::Schema);
+        DbConnection &db = database.connection();
+        RecordSet customer;
+        customer.open(db, QStringLiteral("SELECT * FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+                      {QStringLiteral("00001234")});
+        QCOMPARE(customer.updateTable(), QStringLiteral("tblCustomer"));
+        QVERIFY(!customer.isFieldUpdatable(customer.fieldIndex(QStringLiteral("AccountId"))));
+        customer.addNew();
+        customer.setValue(QStringLiteral("DownloaderAccountNumber"), QStringLiteral("00001234"));
+        customer.setValue(QStringLiteral("Folder"), QStringLiteral("TEMPLATE"));
+        customer.setValue(QStringLiteral("InstallationDate"), QDateTime(QDate(2026, 12, 17), QTime(0, 0)));
+        customer.updateBatch();
+        const QVariant accountId = customer.value(QStringLiteral("AccountId"));
+        QVERIFY(accountId.toInt() > 0);
+
+        auto lockRow = [&](int lockedBy) {
+            RecordSet lock;
+            lock.open(db, QStringLiteral("SELECT * FROM \"tblCustomerLock\" WHERE \"AccountId\" = ?"), {accountId});
+            lock.addNew();
+            lock.setValue(QStringLiteral("AccountId"), accountId);
+            lock.setValue(QStringLiteral("LockedBy"), lockedBy);
+            lock.updateBatch();
+        };
+        lockRow(3);
+        try {
+            lockRow(4);
+            QFAIL("a second lock row was accepted");
+        } catch (const DbError &error) {
+            QCOMPARE(error.errorClass(), DbErrorClass::Duplicate);
+        }
+        // Deleting the account deletes its lock with it.
+        customer.deleteRecord();
+        customer.updateBatch();
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomerLock\"")).toInt(), 0);
+    }
+
     void gridSignalsReachEveryClone()
     {
         RecordSet rs;

@@ -26,9 +26,15 @@ class tst_Operator : public QObject
 private:
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestDatabase> m_db;
+    QHash<QString, QString> m_hashes; // hashing is slow on purpose: once per run
 
 private Q_SLOTS:
-    void initTestCase() { KORVEL_REQUIRE_TEST_DATABASE(); }
+    void initTestCase()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        for (const char *password : {"Secret", "m1", "c1", "n1"})
+            m_hashes.insert(QLatin1String(password), PasswordHash::hashPassword(QLatin1String(password)));
+    }
 
     void init()
     {
@@ -36,12 +42,12 @@ private Q_SLOTS:
         m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
         DbConnection &c = m_db->connection();
         c.exec(QStringLiteral("DELETE FROM \"tblOperator\""));
-        addOperator(c, QStringLiteral("Admin"), PasswordHash::hashPassword(QStringLiteral("Secret")), 255);
-        addOperator(c, QStringLiteral("master"), PasswordHash::hashPassword(QStringLiteral("m1")), 170);
-        addOperator(c, QStringLiteral("clerk"), PasswordHash::hashPassword(QStringLiteral("c1")), 85);
+        addOperator(c, QStringLiteral("Admin"), m_hashes.value(QStringLiteral("Secret")), 255);
+        addOperator(c, QStringLiteral("master"), m_hashes.value(QStringLiteral("m1")), 170);
+        addOperator(c, QStringLiteral("clerk"), m_hashes.value(QStringLiteral("c1")), 85);
         addOperator(c, QStringLiteral("oldtimer"), QStringLiteral("Tulip"), 255); // clear text of an older database
         addOperator(c, QStringLiteral("nopass"), QVariant(QMetaType::fromType<QString>()), 255);
-        addOperator(c, QStringLiteral("noauth"), PasswordHash::hashPassword(QStringLiteral("n1")), QVariant(QMetaType::fromType<int>()));
+        addOperator(c, QStringLiteral("noauth"), m_hashes.value(QStringLiteral("n1")), QVariant(QMetaType::fromType<int>()));
     }
     void cleanup()
     {

@@ -1,0 +1,491 @@
+#include "FastClock.h"
+
+#include "server/core/CDoc.h"
+#include "server/core/OKorvelServerTag.h"
+#include "server/core/OTagGroup.h"
+#include "server/core/TagValueLock.h"
+#include "server/link/LinkTimeouts.h"
+#include "server/link/OPort.h"
+#include "server/link/PortLog.h"
+#include "support/TestHome.h"
+#include "tools/panelsim/PanelSimulator.h"
+
+#include <QtTest>
+
+#include <functional>
+#include <memory>
+
+using namespace LinkTimeouts;
+
+namespace {
+// Log rows as the log writer would receive them.
+class RecordingLog : public PortLog
+{
+public:
+    void log(quint32, const QString &, const QString &text) override
+    {
+        QMutexLocker locker(&m_lock);
+        m_rows << text;
+    }
+    QStringList rows() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_rows;
+    }
+    void clear()
+    {
+        QMutexLocker locker(&m_lock);
+        m_rows.clear();
+    }
+
+private:
+    mutable QMutex m_lock;
+    QStringList m_rows;
+};
+
+// Runs a test's steps as the port thread's call-out, and records what the
+// steps did to the job.
+class ScriptSession : public CallSession
+{
+public:
+    std::function<void(OPort &)> script;
+    std::function<void(OPort &)> callIn;
+    std::atomic<bool> done {false};
+    std::atomic<int> released {0};
+    std::atomic<int> deleted {0};
+    std::atomic<int> rescheduleCode {-1};
+
+    void CallOut(OPort &port) override
+    {
+        if (script)
+            script(port);
+        done = true;
+        ReleaseJob(port);
+    }
+    void CallIn(OPort &port) override
+    {
+        if (callIn)
+            callIn(port);
+        else
+            CallSession::CallIn(port);
+    }
+    void ReleaseJob(OPort &port) override
+    {
+        ++released;
+        CallSession::ReleaseJob(port);
+    }
+    void DeleteJob(OPort &) override { ++deleted; }
+    void Reschedule(OPort &, uint8_t code) override { rescheduleCode = code; }
+};
+} // namespace
+
+class tst_OPort : public QObject
+{
+    Q_OBJECT
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<CDoc> m_doc;
+    std::unique_ptr<PanelSimulator> m_sim;
+    std::shared_ptr<OPort> m_port;
+    std::shared_ptr<OTagGroup> m_group;
+    ScriptSession *m_session = nullptr;
+    FastClock m_clock;
+    RecordingLog m_log;
+
+    void setTag(const QString &name, const QVariant &value)
+    {
+        const TagPtr tag = m_group->findTag(name, Qt::CaseInsensitive);
+        TagValueLock lock;
+        tag->setValue(value);
+    }
+    QVariant tag(const QString &name) const
+    {
+        const TagPtr tag = m_group->findTag(name, Qt::CaseInsensitive);
+        TagValueLock lock;
+        return tag->value();
+    }
+
+    // Opens the port (its modem initialised) and runs the steps on its thread.
+    bool startOnPortThread(const std::function<void(OPort &)> &steps)
+    {
+        if (!m_port->isLineOpen() && m_port->Open() != 1)
+            return false;
+        m_session->script = steps;
+        m_session->done = false;
+        m_port->setJob(true);
+        m_port->wake();
+        return true;
+    }
+    bool waitForSteps() { return QTest::qWaitFor([&] { return m_session->done.load(); }, 60000); }
+    bool runOnPortThread(const std::function<void(OPort &)> &steps) { return startOnPortThread(steps) && waitForSteps(); }
+
+    static void connect(OPort &port) { QCOMPARE(port.DialNumber(QStringLiteral("5551234")), 1); }
+
+private slots:
+    void initTestCase()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::tempPath() + "/korvel-link-settings");
+        PortLog::setInstance(&m_log);
+    }
+
+    void cleanupTestCase() { PortLog::setInstance(nullptr); }
+
+    void init()
+    {
+        m_home = std::make_unique<TestHome>();
+        QFile udl(m_home->filePath(QStringLiteral("panels.udl")));
+        QVERIFY(udl.open(QIODevice::WriteOnly));
+        udl.write("[oledb]\n; Everything after this line is an OLE DB initstring\nProvider=SQLite;Data Source=panels.db\n");
+        udl.close();
+        m_doc = std::make_unique<CDoc>();
+        QVERIFY(m_doc->openDatabase());
+
+        m_sim = std::make_unique<PanelSimulator>();
+        QVERIFY(m_sim->start());
+        QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelServer")).setValue(QStringLiteral("Ports/com1"), m_sim->devicePath());
+
+        m_port = std::make_shared<OPort>(QStringLiteral("com1"));
+        m_group = std::make_shared<OTagGroup>(QStringLiteral("com1"));
+        const QList<std::pair<OKorvelServerTag::Kind, QString>> items = {
+            {OKorvelServerTag::AccountNumber, "Account_Number"}, {OKorvelServerTag::CallDirection, "Call_Direction"},
+            {OKorvelServerTag::LoadProgress, "Load_Progress"},   {OKorvelServerTag::Status, "Status"},
+            {OKorvelServerTag::Redial, "Redial"},                {OKorvelServerTag::AbortJob, "Abort_Job"},
+            {OKorvelServerTag::HangUpRedial, "HangUp_Redial"}};
+        for (const auto &[kind, name] : items)
+            m_group->insertTag(OKorvelServerTag::create(kind, name));
+        m_port->setTagGroup(m_group);
+        auto session = std::make_unique<ScriptSession>();
+        m_session = session.get();
+        m_port->setSession(std::move(session));
+        m_port->setClock(&m_clock);
+        m_port->modem().setGuardTime(250);
+        m_clock.clear();
+        m_log.clear();
+    }
+
+    void cleanup()
+    {
+        m_port.reset();
+        m_sim.reset();
+        m_doc.reset();
+        m_home.reset();
+        m_group.reset();
+    }
+
+    void portIndex_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<int>("index");
+        QTest::newRow("com1") << "com1" << 0;
+        QTest::newRow("com3") << "com3" << 2;
+        QTest::newRow("com12") << "com12" << 11;
+        QTest::newRow("com0") << "com0" << -1;
+        QTest::newRow("no digit") << "comx" << -1;
+    }
+
+    void portIndex()
+    {
+        QFETCH(QString, name);
+        QFETCH(int, index);
+        QCOMPARE(OPort::portIndexOf(name), index);
+    }
+
+    void portWithoutNumberDoesNotOpen()
+    {
+        OPort port(QStringLiteral("com0"));
+        QCOMPARE(port.Open(), 0);
+        QVERIFY(!port.isLineOpen());
+        QVERIFY(!port.isThreadRunning());
+    }
+
+    void openInitialisesTheModemOnce()
+    {
+        QCOMPARE(m_port->Open(), 1);
+        QVERIFY(m_port->isModemReady());
+        QVERIFY(m_port->isThreadRunning());
+        QCOMPARE(m_log.rows().count(QStringLiteral("Modem Initialized on com1")), 1);
+        QCOMPARE(m_sim->modemCommands().count(QStringLiteral("AT")), 1);
+        QCOMPARE(tag("Status").toString(), QStringLiteral("Off Line"));
+        QCOMPARE(tag("HangUp_Redial").toInt(), 2);
+    }
+
+    void initStringIsSent()
+    {
+        PortSettings s = m_port->settings();
+        s.initializationString = QStringLiteral("AT&F E1 V1");
+        m_port->setSettings(s);
+        QCOMPARE(m_port->Open(), 1);
+        QVERIFY(m_sim->modemCommands().contains(QStringLiteral("AT&F E1 V1")));
+    }
+
+    void deadModemLogsItsFailureOnce()
+    {
+        m_sim->setModemResponding(false);
+        m_port->modem().setResponseTimeout(100);
+        m_port->Open();
+        QVERIFY(!m_port->isModemReady());
+        // The port thread keeps trying; every try shows the failure, one logs it.
+        QVERIFY(QTest::qWaitFor([&] { return m_clock.count(kInitFailurePause) >= 2; }, 30000));
+        QCOMPARE(m_log.rows().count(QStringLiteral("Modem Failed to Initialize on com1")), 1);
+        m_sim->setModemResponding(true);
+        QVERIFY(QTest::qWaitFor([&] { return m_port->isModemReady(); }, 30000));
+        QCOMPARE(m_log.rows().count(QStringLiteral("Modem Initialized on com1")), 1);
+    }
+
+    void dialOutcome_data()
+    {
+        QTest::addColumn<int>("answer");
+        QTest::addColumn<bool>("responding");
+        QTest::addColumn<int>("result");
+        QTest::addColumn<QString>("status");
+        QTest::addColumn<QString>("logRow");
+        using A = PanelSimulator::DialAnswer;
+        QTest::newRow("connect") << int(A::Connect) << true << 1 << "Connected" << "";
+        QTest::newRow("busy") << int(A::Busy) << true << 2 << "Busy" << "Dialed 5551234.  Line is busy.";
+        QTest::newRow("no dial tone") << int(A::NoDialTone) << true << 2 << "No dial tone" << "No dial tone.";
+        QTest::newRow("silence") << int(A::Silence) << true << 2 << "No answer" << "Dialed 5551234.  Panel is not answering.";
+        QTest::newRow("modem silent") << int(A::Connect) << false << 2 << "Modem not responding" << "Modem is not responding.";
+    }
+
+    void dialOutcome()
+    {
+        QFETCH(int, answer);
+        QFETCH(bool, responding);
+        QFETCH(int, result);
+        QFETCH(QString, status);
+        QFETCH(QString, logRow);
+        m_port->modem().setResponseTimeout(300);
+        QCOMPARE(m_port->Open(), 1);
+        m_sim->setDialAnswer(PanelSimulator::DialAnswer(answer));
+        m_sim->setModemResponding(responding);
+        int dialled = -99;
+        QString statusAfter;
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            dialled = port.DialNumber(QStringLiteral("5551234"));
+            statusAfter = port.ReadTag(QStringLiteral("Status")).toString();
+            if (dialled == 1)
+                port.HangUp();
+        }));
+        QCOMPARE(dialled, result);
+        QCOMPARE(statusAfter, status);
+        if (logRow.isEmpty())
+            QVERIFY(!m_log.rows().contains(QStringLiteral("Dialed 5551234.  Line is busy.")));
+        else
+            QCOMPARE(m_log.rows().count(logRow), 1);
+        if (answer == int(PanelSimulator::DialAnswer::Silence))
+            QCOMPARE(m_clock.count(kDialPollPause), kDialPolls);
+        QCOMPARE(tag("HangUp_Redial").toInt(), 2);
+        QVERIFY(!m_sim->isOnline());
+    }
+
+    void dialPrefixAndSuffix()
+    {
+        PortSettings s = m_port->settings();
+        s.dialPrefix = QStringLiteral("9,");
+        s.dialSuffix = QStringLiteral("W");
+        m_port->setSettings(s);
+        QVERIFY(runOnPortThread([](OPort &port) { port.DialNumber(QStringLiteral("5551234")); }));
+        QCOMPARE(m_sim->dialledNumbers(), QStringList {QStringLiteral("9,5551234W")});
+    }
+
+    void threePassesThenGiveUp()
+    {
+        m_sim->setDialAnswer(PanelSimulator::DialAnswer::Busy);
+        int result = -1;
+        QString status;
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            result = port.Dial(QStringLiteral("5550001"), QString());
+            status = port.ReadTag(QStringLiteral("Status")).toString();
+        }));
+        QCOMPARE(result, 2);
+        QCOMPARE(m_sim->dialledNumbers(), QStringList(3, QStringLiteral("5550001")));
+        QCOMPARE(m_clock.count(kPassPause), 2);
+        QCOMPARE(m_log.rows().count(QStringLiteral("Dialed 5550001.  Line is busy.")), 3);
+        QCOMPARE(m_log.rows().last(), QStringLiteral("Could not connect - max. # of retries exceeded"));
+        QCOMPARE(status, QStringLiteral("Could not connect - max. # of retries exceeded"));
+    }
+
+    void bothNumbersEachPass()
+    {
+        m_sim->setDialAnswer(PanelSimulator::DialAnswer::NoDialTone);
+        QVERIFY(runOnPortThread([&](OPort &port) { port.Dial(QStringLiteral("1"), QStringLiteral("2")); }));
+        QCOMPARE(m_sim->dialledNumbers(), (QStringList {"1", "2", "1", "2", "1", "2"}));
+    }
+
+    void emptyFirstNumberIsNotDialled()
+    {
+        m_sim->setDialAnswer(PanelSimulator::DialAnswer::Connect);
+        int result = -1;
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            result = port.Dial(QString(), QStringLiteral("5550002"));
+            port.HangUp();
+        }));
+        QCOMPARE(result, 1);
+        QCOMPARE(m_sim->dialledNumbers(), QStringList {QStringLiteral("5550002")});
+        QCOMPARE(m_log.rows().count(QStringLiteral("Phone number line 1 is empty.  Line 1 not dialed.")), 1);
+    }
+
+    void noNumberAtAll()
+    {
+        int result = -1;
+        QString status;
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            result = port.Dial(QString(), QString());
+            status = port.ReadTag(QStringLiteral("Status")).toString();
+        }));
+        QCOMPARE(result, 2);
+        QVERIFY(m_sim->dialledNumbers().isEmpty());
+        QVERIFY(m_log.rows().contains(QStringLiteral("Phone number line 1 is empty.  Line 1 not dialed.")));
+        QCOMPARE(status, QStringLiteral("Could not connect - max. # of retries exceeded"));
+        QCOMPARE(m_clock.count(kPassPause), 0);
+    }
+
+    void redialRequest()
+    {
+        // Real time here (up to 200 ms a pause), so that the client's request
+        // lands while the first dial goes unanswered.
+        FastClock slow(200);
+        m_port->setClock(&slow);
+        m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
+        std::atomic<int> result {-1};
+        QVERIFY(startOnPortThread([&](OPort &port) {
+            result = port.DialNumber(QStringLiteral("5551234"));
+            port.HangUp();
+        }));
+        QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
+        m_sim->setDialAnswer(PanelSimulator::DialAnswer::Connect);
+        setTag(QStringLiteral("HangUp_Redial"), QVariant::fromValue<qint16>(1));
+        QVERIFY(waitForSteps());
+        QCOMPARE(result.load(), 1);
+        QCOMPARE(m_sim->dialledNumbers(), QStringList(2, QStringLiteral("5551234")));
+        QCOMPARE(slow.count(kRedialPause), 1);
+        QCOMPARE(tag("HangUp_Redial").toInt(), 2);
+    }
+
+    void abortWhileDialling()
+    {
+        FastClock slow(200);
+        m_port->setClock(&slow);
+        m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
+        std::atomic<int> result {-1};
+        QVERIFY(startOnPortThread([&](OPort &port) { result = port.DialNumber(QStringLiteral("5551234")); }));
+        QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
+        setTag(QStringLiteral("Abort_Job"), true);
+        QVERIFY(waitForSteps());
+        QCOMPARE(result.load(), 0);
+        QCOMPARE(m_session->deleted.load(), 1);
+        QCOMPARE(tag("Abort_Job").toBool(), false);
+        QVERIFY(m_sim->modemCommands().contains(QStringLiteral("ATH")));
+    }
+
+    void unsolicitedGoodbyeIsAnsweredWithOneAck()
+    {
+        int result = -1;
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            connect(port);
+            m_sim->sendGoodbye(6);
+            for (int i = 0; i < 500 && (result = port.CheckBetweenSteps()) == 1; ++i)
+                port.clock().sleep(10);
+            port.HangUp();
+        }));
+        QCOMPARE(result, 5);
+        QCOMPARE(m_sim->frameCount(0x07), 1);
+        QCOMPARE(m_session->rescheduleCode.load(), 6);
+        QCOMPARE(m_log.rows().count(QStringLiteral("Received a Goodbye From Panel")), 1);
+    }
+
+    void abortSeenBetweenSteps()
+    {
+        int result = -1;
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            setTag(QStringLiteral("Abort_Job"), true);
+            result = port.CheckBetweenSteps();
+        }));
+        QCOMPARE(result, 3);
+        QCOMPARE(tag("Abort_Job").toBool(), false);
+        QVERIFY(m_log.rows().contains(QStringLiteral("Received an Abort Job From Client")));
+    }
+
+    void panelNakBetweenStepsIsAnswered()
+    {
+        int result = -1;
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            connect(port);
+            m_sim->sendRaw(QByteArray::fromHex("03080136"));
+            for (int i = 0; i < 500 && m_sim->frameCount(0x14) == 0; ++i) {
+                result = port.CheckBetweenSteps();
+                port.clock().sleep(10);
+            }
+            port.HangUp();
+        }));
+        QCOMPARE(result, 1);
+        QCOMPARE(m_sim->frameCount(0x14), 1);
+    }
+
+    void endCallSendsEndOfSessionAndHangsUp()
+    {
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            connect(port);
+            port.EndCall(true);
+        }));
+        QVERIFY(m_sim->sessionEnded());
+        const QList<QByteArray> frames = m_sim->frames();
+        QCOMPARE(frames.last().left(3), QByteArray::fromHex("040d01"));
+        QVERIFY(!m_sim->isOnline());
+        QVERIFY(m_sim->modemCommands().contains(QStringLiteral("ATH")));
+    }
+
+    void retryThenAbort()
+    {
+        QList<int> retries;
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            for (int i = 0; i < 3; ++i) {
+                port.RetryOrAbort(false);
+                retries << port.retryCounter();
+            }
+        }));
+        QCOMPARE(retries, (QList<int> {2, 1, 3}));
+        QCOMPARE(m_session->deleted.load(), 1);
+        QCOMPARE(m_log.rows().count(QStringLiteral("Job aborted.")), 1);
+    }
+
+    void answerACall()
+    {
+        std::atomic<bool> answered {false};
+        m_session->callIn = [&](OPort &port) {
+            if (port.PollRing() && port.InitModem() == 1 && port.Answer()) {
+                PanelMessage message;
+                message.BuildIdentify();
+                port.Transact(message);
+                answered = message.IsValidReply();
+                port.EndCall(false);
+            }
+        };
+        QCOMPARE(m_port->Open(), 1);
+        m_sim->startRinging(5, 200);
+        QVERIFY(QTest::qWaitFor([&] { return answered.load(); }, 30000));
+        QVERIFY(m_sim->modemCommands().contains(QStringLiteral("ATA")));
+    }
+
+    void statusItemsKeepTheirTypes()
+    {
+        m_port->SetTag(QStringLiteral("load_progress"), 55);
+        m_port->SetTag(QStringLiteral("STATUS"), QStringLiteral("Connected"));
+        m_port->SetTag(QStringLiteral("Abort_Job"), 1);
+        QCOMPARE(tag("Load_Progress").typeId(), int(QMetaType::Short));
+        QCOMPARE(tag("Load_Progress").toInt(), 55);
+        QCOMPARE(tag("Status").toString(), QStringLiteral("Connected"));
+        QCOMPARE(tag("Abort_Job").typeId(), int(QMetaType::Bool));
+        QCOMPARE(m_port->CheckAbortJob(), 3);
+        QCOMPARE(m_port->CheckAbortJob(), 1);
+        m_port->ResetTags();
+        QCOMPARE(tag("Status").toString(), QStringLiteral("Off Line"));
+        QCOMPARE(tag("Load_Progress").toInt(), 0);
+        QCOMPARE(tag("HangUp_Redial").toInt(), 2);
+        QCOMPARE(tag("Account_Number").toString(), QString());
+    }
+};
+
+QTEST_GUILESS_MAIN(tst_OPort)
+#include "tst_OPort.moc"

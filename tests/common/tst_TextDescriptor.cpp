@@ -1,7 +1,10 @@
 #include "common/TextDescriptor.h"
 #include "common/KorvelError.h"
 
+#include "platform/db/DbError.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
 
 #include <QtTest>
 
@@ -180,6 +183,60 @@ private Q_SLOTS:
         d.setDescriptorWidth(2);
         d.setText(QStringLiteral("end"));
         QCOMPARE(d.textDescriptorList(), QStringLiteral("FF"));
+    }
+
+    void vocabularyFromTheDatabase()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase db(home, TestDatabase::Content::Schema);
+        DbConnection &c = db.connection();
+        c.exec(QStringLiteral("DELETE FROM \"tblText\""));
+        const QString insert = QStringLiteral(
+            "INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", \"Number\", \"Text\", "
+            "\"TrailingSpace\", \"SpecialToken\") VALUES (?, ?, ?, ?, ?, ?, ?)");
+        c.exec(insert, {13, 1, 2, 1, QString(), -1, 0});
+        c.exec(insert, {13, 1, 2, 10, QStringLiteral("FRONT"), -1, 0});
+        c.exec(insert, {13, 1, 2, 10, QStringLiteral("FORE"), -1, 0}); // same number later: not read back
+        c.exec(insert, {13, 1, 2, 20, QStringLiteral("NAME"), 0, -1});
+        c.exec(insert, {13, 1, 1, 10, QStringLiteral("DISPLAY"), 0, 0});
+        c.exec(insert, {14, 2, 2, 10, QStringLiteral("OTHER"), -1, 0});
+
+        TextDescriptor d;
+        d.setConnection(c);
+        // Every supported panel type reads type 13, revision 1, whatever revision is given.
+        for (int type : {13, 15, 16, 17, 21, 22, 23, 24, 25}) {
+            d.buildTextRecordSet(type, 5, TextDescriptor::Audio);
+            d.setTextDescriptorList(QStringLiteral("0A0014000100"));
+            QCOMPARE(d.text(), QStringLiteral("FRONT %NAME% "));
+        }
+        // FORE shares FRONT's number; read back, the first row in stored order wins.
+        d.setText(QStringLiteral("fore %name%"));
+        QCOMPARE(d.textDescriptorList(), QStringLiteral("0A001400"));
+        QCOMPARE(d.text(), QStringLiteral("FRONT %NAME%"));
+
+        d.setDescriptorWidth(2);
+        d.buildTextRecordSet(13, 1, TextDescriptor::KeypadDisplay);
+        d.setTextDescriptorList(QStringLiteral("0A"));
+        QCOMPARE(d.text(), QStringLiteral("DISPLAY"));
+
+        d.setDescriptorWidth(4);
+        d.buildTextRecordSet(14, 2, TextDescriptor::Audio); // an unsupported type reads its own rows
+        d.setTextDescriptorList(QStringLiteral("0A00"));
+        QCOMPARE(d.text(), QStringLiteral("OTHER "));
+        d.buildTextRecordSet(14, 3, TextDescriptor::Audio); // no rows
+        QVERIFY(d.hasVocabulary());
+        d.setTextDescriptorList(QStringLiteral("0A00"));
+        QCOMPARE(d.text(), QStringLiteral("%UNDEFINED%"));
+
+        // A failed read drops the vocabulary and reaches the caller.
+        TestHome otherHome;
+        TestDatabase empty(otherHome, TestDatabase::Content::Empty);
+        d.setConnection(empty.connection());
+        QVERIFY_THROWS_EXCEPTION(DbError, d.buildTextRecordSet(13, 1, TextDescriptor::Audio));
+        QVERIFY(!d.hasVocabulary());
+        d.setTextDescriptorList(QStringLiteral("0A00"));
+        QCOMPARE(d.text(), QStringLiteral("%UNDEFINED%"));
     }
 
     void delimiterOfAnotherCharacter()

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QDBusVirtualObject>
+#include <QPointer>
+
+class OPCServer;
+
+// The callback object a client exports for its groups' data callbacks. Only
+// the server it connected to may call it.
+class OpcDBusClientSink : public QDBusVirtualObject
+{
+    Q_OBJECT
+
+public:
+    explicit OpcDBusClientSink(OPCServer *server);
+
+    QString introspect(const QString &path) const override;
+    bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
+
+private:
+    QPointer<OPCServer> m_server;
+};

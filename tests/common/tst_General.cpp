@@ -2,6 +2,9 @@
 #include "common/KorvelError.h"
 
 #include "platform/db/DbError.h"
+#include "platform/db/RecordSet.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
 
 #include <QApplication>
@@ -281,6 +284,73 @@ private Q_SLOTS:
         General::setMousePointer(&form, Qt::ArrowCursor);
         QCOMPARE(form.cursor().shape(), Qt::ArrowCursor);
         QCOMPARE(General::setHourglass(&form), Qt::ArrowCursor);
+    }
+
+    void copyRecordFieldsSkipsTheAutomaticNumber()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase db(home, TestDatabase::Content::Schema);
+        db.connection().exec(QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)"),
+                             {QStringLiteral("SOURCE-PC"), 1});
+        const QString all = QStringLiteral("SELECT * FROM \"tblProcessId\"");
+        RecordSet source;
+        source.open(db.connection(), all, {}, QStringLiteral("tblProcessId"));
+        RecordSet destination;
+        destination.open(db.connection(), all, {}, QStringLiteral("tblProcessId"));
+        destination.addNew();
+        General::copyRecordFields(source, destination);
+        QCOMPARE(destination.value(QStringLiteral("ComputerName")).toString(), QStringLiteral("SOURCE-PC"));
+        QCOMPARE(destination.value(QStringLiteral("ProcessType")).toInt(), 1);
+        QVERIFY(destination.value(QStringLiteral("id")).isNull());
+        QCOMPARE(destination.status(), RecordSet::RowStatus::New);
+    }
+
+    void copyRecordFieldsRefusesOtherShapes()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase db(home, TestDatabase::Content::Schema);
+        DbConnection &c = db.connection();
+        c.exec(QStringLiteral("CREATE TABLE \"tA\" (\"k\" integer, \"x\" varchar(10), \"y\" integer)"));
+        c.exec(QStringLiteral("CREATE TABLE \"tB\" (\"k\" integer, \"x\" integer, \"y\" integer)"));
+        c.exec(QStringLiteral("CREATE TABLE \"tC\" (\"k\" integer, \"z\" varchar(10), \"y\" integer)"));
+        c.exec(QStringLiteral("INSERT INTO \"tA\" VALUES (7, 'seven', 8)"));
+        RecordSet a;
+        a.open(c, QStringLiteral("SELECT * FROM \"tA\""), {}, QStringLiteral("tA"));
+
+        // Field counts differ: nothing is copied.
+        RecordSet narrow;
+        narrow.open(c, QStringLiteral("SELECT \"k\", \"x\" FROM \"tB\""), {}, QStringLiteral("tB"));
+        narrow.addNew();
+        try {
+            General::copyRecordFields(a, narrow);
+            QFAIL("expected error 165");
+        } catch (const KorvelError &error) {
+            QCOMPARE(error.number(), 165);
+            QCOMPARE(error.text(), QStringLiteral("Source recordset field count <> destination."));
+        }
+        QVERIFY(narrow.value(QStringLiteral("k")).isNull());
+
+        // A field's type differs: the fields before it stay copied.
+        RecordSet b;
+        b.open(c, QStringLiteral("SELECT * FROM \"tB\""), {}, QStringLiteral("tB"));
+        b.addNew();
+        try {
+            General::copyRecordFields(a, b);
+            QFAIL("expected error 165");
+        } catch (const KorvelError &error) {
+            QCOMPARE(error.number(), 165);
+            QCOMPARE(error.text(), QStringLiteral("Source recordset field type <> destination."));
+        }
+        QCOMPARE(b.value(QStringLiteral("k")).toInt(), 7);
+        QVERIFY(b.value(QStringLiteral("y")).isNull());
+
+        // A name the destination lacks is the database layer's error.
+        RecordSet other;
+        other.open(c, QStringLiteral("SELECT * FROM \"tC\""), {}, QStringLiteral("tC"));
+        other.addNew();
+        QVERIFY_THROWS_EXCEPTION(DbError, General::copyRecordFields(a, other));
     }
 
     void waitSecondsKeepsEventsRunning()

@@ -1,5 +1,7 @@
 #include "TableDef.h"
 
+#include "platform/db/DbConnection.h"
+
 bool ColumnDef::isText() const
 {
     switch (kind) {
@@ -55,4 +57,19 @@ const ColumnDef *TableDef::column(const QString &columnName) const
 {
     const int i = columnIndex(columnName);
     return i < 0 ? nullptr : &columns.at(i);
+}
+
+QString TableDef::quotedColumn(const QString &name) const
+{
+    const ColumnDef *c = column(name);
+    return DbConnection::quoteIdentifier(c ? c->name : name);
+}
+
+QString TableDef::quotedColumns(const QStringList &names) const
+{
+    QStringList parts;
+    parts.reserve(names.size());
+    for (const QString &name : names)
+        parts.append(quotedColumn(name));
+    return parts.join(QStringLiteral(", "));
 }

@@ -64,4 +64,10 @@ struct TableDef
     const ColumnDef *column(const QString &name) const;
     int columnIndex(const QString &name) const; // -1 when absent
     bool hasColumn(const QString &name) const { return columnIndex(name) >= 0; }
+    // Column names match without regard to case, but PostgreSQL's quoted
+    // identifiers do not: SQL names a column as the catalog spells it. These
+    // quote the catalog's spelling of each name (a name the table lacks is
+    // quoted as given, so the database reports it).
+    QString quotedColumn(const QString &name) const;
+    QString quotedColumns(const QStringList &names) const; // joined by ", "
 };

@@ -98,6 +98,13 @@ void tst_TableCatalog::lookupIgnoresCase()
     QVERIFY(!sensor->column(QStringLiteral("Nothing")));
     QCOMPARE(sensor->columnIndex(QStringLiteral("Nothing")), -1);
 
+    // SQL names columns as the catalog spells them, whatever spelling the
+    // caller used.
+    const TableDef *modules = TableCatalog::table(QStringLiteral("tblAccessoryModules"));
+    QCOMPARE(modules->quotedColumn(QStringLiteral("DeviceId")), QStringLiteral("\"DeviceID\""));
+    QCOMPARE(modules->quotedColumns({QStringLiteral("accountid"), QStringLiteral("Nothing")}),
+             QStringLiteral("\"AccountId\", \"Nothing\""));
+
     // The action report reads Schedule1..Schedule32 as the 5th to 36th column.
     const TableDef *action = TableCatalog::table(QStringLiteral("tblAction"));
     QCOMPARE(action->columnIndex(QStringLiteral("Schedule1")), 4);
@@ -183,6 +190,10 @@ void tst_TableCatalog::valuesRoundTrip()
                           "VALUES (?, ?, ?, ?)"),
            {accountId, 1, 3, "00A1FF"});
     QCOMPARE(c.scalar(QStringLiteral("SELECT \"Group\" FROM \"tblSensor\"")).toInt(), 3);
+    const TableDef *sensor = TableCatalog::table(QStringLiteral("tblSensor"));
+    QCOMPARE(c.scalar(QStringLiteral("SELECT %1 FROM \"tblSensor\"").arg(sensor->quotedColumn(QStringLiteral("SENSORID"))))
+                 .toString(),
+             QStringLiteral("00A1FF"));
 }
 
 void tst_TableCatalog::soleKeySuppliedByWriterIsNotRenumbered()

@@ -8,6 +8,7 @@
 #include "schema/PasswordHash.h"
 
 #include <QLoggingCategory>
+#include <QSettings>
 #include <QSqlQuery>
 
 Q_LOGGING_CATEGORY(lcOperator, "korvel.operator")
@@ -27,6 +28,13 @@ void Operator::setConnectionString(const QString &connectionString)
     if (m_opened)
         throw KorvelError(230, QStringLiteral("ConnectionString property is read only after recordset is openned."));
     m_connectionString = connectionString;
+}
+
+QString Operator::defaultPassword()
+{
+    return QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelDL"))
+        .value(QStringLiteral("DefaultPassword"), QStringLiteral("tulipmaw"))
+        .toString();
 }
 
 void Operator::setStoredPassword(const QString &storedPassword)

@@ -52,6 +52,10 @@ public:
     // The login name.
     QString userName() const { return m_loginName; }
 
+    // The password a new operator starts with: the setting "DefaultPassword"
+    // of QSettings("Orv", "KorvelDL"), "tulipmaw" when it is not set.
+    static QString defaultPassword();
+
     // Reads the tblOperator rows of loginName (compared without regard to
     // case). Throws KorvelError 231 when the read fails; a failure to open a
     // connection from connectionString reaches the caller as DbError.

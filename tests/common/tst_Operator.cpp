@@ -6,6 +6,8 @@
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QtTest>
 
 namespace {
@@ -27,10 +29,12 @@ private:
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestDatabase> m_db;
     QHash<QString, QString> m_hashes; // hashing is slow on purpose: once per run
+    QTemporaryDir m_config;            // the settings of this run, not the user's
 
 private Q_SLOTS:
     void initTestCase()
     {
+        qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         KORVEL_REQUIRE_TEST_DATABASE();
         for (const char *password : {"Secret", "m1", "c1", "n1"})
             m_hashes.insert(QLatin1String(password), PasswordHash::hashPassword(QLatin1String(password)));
@@ -206,6 +210,19 @@ private Q_SLOTS:
         QVERIFY(!op.valid());
         QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error # 231:  Error openning operator table.")});
         QVERIFY_THROWS_EXCEPTION(KorvelError, op.createRecordSet());
+    }
+
+    void defaultPasswordIsASetting()
+    {
+        QSettings settings(QStringLiteral("Orv"), QStringLiteral("KorvelDL"));
+        QVERIFY(settings.fileName().startsWith(m_config.path()));
+        settings.remove(QStringLiteral("DefaultPassword"));
+        settings.sync();
+        QCOMPARE(Operator::defaultPassword(), QStringLiteral("tulipmaw"));
+        settings.setValue(QStringLiteral("DefaultPassword"), QStringLiteral("Sunflower"));
+        settings.sync();
+        QCOMPARE(Operator::defaultPassword(), QStringLiteral("Sunflower"));
+        settings.remove(QStringLiteral("DefaultPassword"));
     }
 
     void missingDataLinkIsShownAsTheDatabaseError()

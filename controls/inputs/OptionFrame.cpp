@@ -34,7 +34,12 @@ void OptionFrame::setOptionIndex(QAbstractButton *button, int index)
 
 QList<QRadioButton *> OptionFrame::options() const
 {
-    return findChildren<QRadioButton *>();
+    const QList<QRadioButton *> buttons = findChildren<QRadioButton *>();
+    // Buttons are added while the form is built, before they are complete;
+    // each is watched from the first time the frame looks at it.
+    for (QRadioButton *button : buttons)
+        const_cast<OptionFrame *>(this)->watch(button);
+    return buttons;
 }
 
 int OptionFrame::optionIndex(const QRadioButton *button) const
@@ -73,9 +78,7 @@ void OptionFrame::setValue(int value)
 void OptionFrame::showEvent(QShowEvent *event)
 {
     QGroupBox::showEvent(event);
-    const QList<QRadioButton *> buttons = options();
-    for (QRadioButton *button : buttons)
-        watch(button);
+    options();
     Q_EMIT valueChanged();
 }
 

@@ -91,12 +91,21 @@ void TFCheckbox::setValue(bool value)
 
 int TFCheckbox::state() const
 {
-    return int(m_box->checkState());
+    switch (m_box->checkState()) {
+    case Qt::Checked:
+        return 1;
+    case Qt::PartiallyChecked:
+        return 2;
+    default:
+        return 0;
+    }
 }
 
 void TFCheckbox::setState(int state)
 {
     const Qt::CheckState s = state == 2 ? Qt::PartiallyChecked : state == 1 ? Qt::Checked : Qt::Unchecked;
+    if (s == Qt::PartiallyChecked)
+        m_box->setTristate(true);
     m_box->setCheckState(s);
     // Grayed comes only from saved settings; a click toggles between the two states.
     if (s != Qt::PartiallyChecked)

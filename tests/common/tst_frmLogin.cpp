@@ -142,6 +142,19 @@ private Q_SLOTS:
         QVERIFY(dialog.loginSucceeded());
     }
 
+    void enteringThePasswordSelectsIt()
+    {
+        frmLogin dialog;
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        typeIdentity(dialog, QStringLiteral("Admin"), QStringLiteral("typed"));
+        field(dialog, "txtUserName")->setFocus();
+        QTest::keyClick(field(dialog, "txtUserName"), Qt::Key_Tab);
+        QCOMPARE(dialog.focusWidget(), field(dialog, "txtPassword"));
+        QTRY_VERIFY(field(dialog, "txtPassword")->hasSelectedText());
+        QCOMPARE(field(dialog, "txtPassword")->selectionLength(), 5);
+    }
+
     void databaseFailureShowsTwoBoxes()
     {
         TestHome home;

@@ -64,6 +64,8 @@ frmDLMain::frmDLMain(QWidget *parent)
 
 frmDLMain::~frmDLMain()
 {
+    // The workspace still reports activations while its children go.
+    disconnect(m_workspace, nullptr, this, nullptr);
     if (m_splash)
         m_splash->close();
 }

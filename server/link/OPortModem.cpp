@@ -223,8 +223,6 @@ int OPort::Dial(const QString &number1, const QString &number2)
         return 2;
     }
     for (int pass = 0; pass < kDialPasses; ++pass) {
-        if (pass > 0)
-            m_clock->sleep(kPassPause);
         const QString numbers[] = {number1, number2};
         for (int line = 0; line < 2; ++line) {
             if (numbers[line].isEmpty() || (line == 0 && skipFirst))
@@ -235,6 +233,7 @@ int OPort::Dial(const QString &number1, const QString &number2)
             if (result == 0)
                 return 0;
         }
+        m_clock->sleep(kPassPause);
     }
     SetTag(kStatus, exceeded);
     Log(exceeded);

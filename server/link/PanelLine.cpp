@@ -30,6 +30,11 @@ void PanelLine::report(const char *text, bool withError)
 PanelMessage &PanelLine::Transact(PanelMessage &request)
 {
     QMutexLocker locker(&m_lock);
+    if (request.length() == 0) {
+        // Nothing to send (a body too long to frame): no reply can be due.
+        request.Clear();
+        return request;
+    }
     int badReplies = 0;
     int busyReplies = 0;
     m_reply.Clear();

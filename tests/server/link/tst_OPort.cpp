@@ -4,6 +4,8 @@
 #include "server/core/OKorvelServerTag.h"
 #include "server/core/OTagGroup.h"
 #include "server/core/TagValueLock.h"
+#include "server/core/ODevice.h"
+#include "server/link/LinkSetup.h"
 #include "server/link/LinkTimeouts.h"
 #include "server/link/OPort.h"
 #include "server/link/PortLog.h"
@@ -191,6 +193,15 @@ private slots:
         QCOMPARE(OPort::portIndexOf(name), index);
     }
 
+    void documentMakesSerialPortsOnceInstalled()
+    {
+        Link::install();
+        const PortPtr port = ODevice::createPort(QStringLiteral("com2"));
+        ODevice::setPortFactory(nullptr);
+        QVERIFY(dynamic_cast<OPort *>(port.get()));
+        QCOMPARE(port->name(), QStringLiteral("com2"));
+    }
+
     void portWithoutNumberDoesNotOpen()
     {
         OPort port(QStringLiteral("com0"));
@@ -300,7 +311,7 @@ private slots:
         }));
         QCOMPARE(result, 2);
         QCOMPARE(m_sim->dialledNumbers(), QStringList(3, QStringLiteral("5550001")));
-        QCOMPARE(m_clock.count(kPassPause), 2);
+        QCOMPARE(m_clock.count(kPassPause), 3);
         QCOMPARE(m_log.rows().count(QStringLiteral("Dialed 5550001.  Line is busy.")), 3);
         QCOMPARE(m_log.rows().last(), QStringLiteral("Could not connect - max. # of retries exceeded"));
         QCOMPARE(status, QStringLiteral("Could not connect - max. # of retries exceeded"));

@@ -261,6 +261,16 @@ private slots:
         QCOMPARE(limits.GetBlockBody().size(), 14 * 6 + 6 + 5);
     }
 
+    void unframedRequestIsNotSent()
+    {
+        PanelMessage message;
+        message.BuildUploadBlock(QByteArray(70000, 'x'));
+        m_line->Transact(message);
+        QCOMPARE(message.length(), 0u);
+        QVERIFY(m_sim->frames().isEmpty());
+        QVERIFY(m_clock->pauses().isEmpty());
+    }
+
     void writeFailurePrintsItsLine()
     {
         m_port->close();

@@ -32,6 +32,12 @@ int showErrorCode(qint32 code, const QString &text, int buttons, const QString &
                                                      helpFile, context);
 }
 
+int showError(int number, const QString &text, int buttons, const QString &title,
+              const QString &helpFile, int context)
+{
+    return showErrorCode(KorvelError::codeOf(number), text, buttons, title, helpFile, context);
+}
+
 int showError(const KorvelError &error, int buttons, const QString &title, const QString &helpFile,
               int context)
 {

@@ -42,6 +42,9 @@ enum JetErrorClass {
 // button pressed (1 OK, 2 Cancel, 6 Yes, 7 No).
 int showErrorCode(qint32 code, const QString &text, int buttons = OkOnly, const QString &title = {},
                   const QString &helpFile = {}, int context = 0);
+// Application error n: the same as showErrorCode(KorvelError::codeOf(n), ...).
+int showError(int number, const QString &text, int buttons = OkOnly, const QString &title = {},
+              const QString &helpFile = {}, int context = 0);
 int showError(const KorvelError &error, int buttons = OkOnly, const QString &title = {},
               const QString &helpFile = {}, int context = 0);
 // Any caught failure with its own code and text (see KorvelError::from).

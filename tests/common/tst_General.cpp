@@ -62,6 +62,13 @@ private Q_SLOTS:
         QCOMPARE(boxes.last().helpFile, QStringLiteral("/h/Korvel_DL.hlp"));
         QCOMPARE(boxes.last().context, 205);
 
+        QCOMPARE(General::showError(82, QStringLiteral("Data base version 25 is not compatible with version 26 of down loader."),
+                                    General::OkExclamation),
+                 int(General::Ok));
+        QCOMPARE(boxes.last().text,
+                 QStringLiteral("Error # 82:  Data base version 25 is not compatible with version 26 of down loader."));
+        QCOMPARE(boxes.last().style, 48);
+
         const std::exception &db = DbError(DbErrorClass::Locked, QStringLiteral("database is locked"));
         General::showError(db);
         QCOMPARE(boxes.last().text, QStringLiteral("Error # -246267:  database is locked"));

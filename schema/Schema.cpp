@@ -1,5 +1,6 @@
 #include "Schema.h"
 
+#include "FactoryDefaults.h"
 #include "PasswordHash.h"
 #include "TableCatalog.h"
 
@@ -91,6 +92,8 @@ void seed(DbConnection &connection, const SeedOptions &options)
                {QStringLiteral("Password"), PasswordHash::hashPassword(password)},
                {QStringLiteral("UserName"), QStringLiteral("Administrator")},
                {QStringLiteral("Authority"), AdministratorAuthority}});
+
+    FactoryDefaults::seed(connection);
 }
 
 void createDatabase(DbConnection &connection, const SeedOptions &options)

@@ -3,6 +3,7 @@
 #include "EditRequest.h"
 #include "platform/db/RecordSet.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QMetaProperty>
 
@@ -57,6 +58,9 @@ QVariant toColumn(const QVariant &value)
 {
     if (value.typeId() == QMetaType::Bool)
         return value.toBool() ? -1 : 0;
+    // Date columns hold date-times.
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().isValid() ? QVariant(value.toDate().startOfDay()) : QVariant();
     return value;
 }
 
@@ -70,6 +74,10 @@ QVariant toProperty(const QVariant &value, const QMetaProperty &property)
         return QVariant(type);
     if (type.id() == QMetaType::Bool)
         return value.toBool();
+    if (type.id() == QMetaType::QDate) {
+        const QDateTime dateTime = value.toDateTime();
+        return dateTime.isValid() ? dateTime.date() : value.toDate();
+    }
     QVariant converted = value;
     if (converted.convert(type))
         return converted;

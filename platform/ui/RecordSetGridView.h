@@ -1,9 +1,10 @@
 #pragma once
 
+#include "RecordSetModel.h"
+
 #include <QPointer>
 #include <QTableView>
 
-class RecordSetModel;
 class RecordSetGridDelegate;
 
 // The data-bound grid: a table view over a RecordSetModel whose current row

@@ -1,0 +1,56 @@
+#include "KorvelAuthorityLevels.h"
+
+#include "controls/datasource/KorvelDataSource.h"
+#include "controls/inputs/RegisterWidget.h"
+#include "platform/ui/RecordSetGridView.h"
+#include "platform/ui/RecordSetModel.h"
+
+#include <QVBoxLayout>
+
+KORVEL_REGISTER_WIDGET(KorvelAuthorityLevels);
+
+KorvelAuthorityLevels::KorvelAuthorityLevels(QWidget *parent)
+    : ProgrammingPage(parent), m_grid(new RecordSetGridView(this)), m_model(new RecordSetModel(this))
+{
+    Validation steps;
+    steps.title = QStringLiteral("Authority Level");
+    steps.checkFocusedField = false;
+    steps.runEvents = false;
+    steps.moveFocus = false;
+    steps.runEventsAgain = false;
+    setValidation(steps);
+
+    const auto tick = [](const char *caption, const char *field) {
+        return GridColumn::checkBox(QString::fromLatin1(caption), QString::fromLatin1(field));
+    };
+    m_model->setColumns({
+        GridColumn::number(QStringLiteral("Part. #"), QStringLiteral("PartitionNumber")).setLocked(),
+        GridColumn::number(QStringLiteral("Level"), QStringLiteral("AuthorityLevel")).setLocked(),
+        tick("Level 1 arming", "Level1Arming"),
+        tick("Level 2 arming", "Level2Arming"),
+        tick("Level 3 arming", "Level3Arming"),
+        tick("Level 4 arming", "Level4Arming"),
+        tick("Level 5 arming", "Level5Arming"),
+        tick("Remote access", "RemoteAccess"),
+        tick("Standard zone bypass", "StandardSensorBypass"),
+        tick("Critical zone bypass", "CriticalSensorBypass"),
+        tick("Zone test", "SensorTest"),
+        tick("Phone test", "PhoneTest"),
+        tick("Schedule menu access", "ScheduleMenuAccess"),
+        GridColumn::text(QStringLiteral("Comments"), QStringLiteral("Notes"), 50),
+    });
+    m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
+    m_grid->setObjectName(QStringLiteral("grdAuthority"));
+    m_grid->setRecordSetModel(m_model);
+    addGrid(m_grid);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_grid);
+}
+
+void KorvelAuthorityLevels::dataSourceChanged()
+{
+    auto *source = qobject_cast<KorvelDataSource *>(dataSource());
+    m_model->setRecordSet(source ? source->ProgrammableAuthorityLevel() : nullptr);
+}

@@ -131,12 +131,16 @@ QString TextDescriptor::takeLongestWord(QString &text) const
                           : !entry.text.startsWith(first, Qt::CaseInsensitive))
                     continue;
             }
-            const QString form = entry.form();
+            // The form is the entry's text and, when it carries one, a space.
             // An empty form would take nothing off the text.
-            if (form.size() > bestLength && text.startsWith(form, Qt::CaseInsensitive)) {
-                best = &entry;
-                bestLength = form.size();
-            }
+            const qsizetype formLength = entry.text.size() + (entry.trailingSpace ? 1 : 0);
+            if (formLength <= bestLength || !text.startsWith(entry.text, Qt::CaseInsensitive))
+                continue;
+            if (entry.trailingSpace
+                && (text.size() <= entry.text.size() || text.at(entry.text.size()) != QLatin1Char(' ')))
+                continue;
+            best = &entry;
+            bestLength = formLength;
         }
     }
     if (!best) {

@@ -10,6 +10,8 @@ frmValidating::frmValidating(QWidget *parent)
 {
     setWindowTitle(QStringLiteral("Data Validation"));
     setModal(false);
+    // A note while the page validates: it must not take the focus from the field being checked.
+    setAttribute(Qt::WA_ShowWithoutActivating);
     QFont type = font();
     type.setPointSizeF(9.75);
     auto *layout = new QHBoxLayout(this);

@@ -8,6 +8,8 @@
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 
+#include <QMutexLocker>
+
 using namespace LinkTimeouts;
 
 namespace {
@@ -17,6 +19,9 @@ const QString kHangUpRedial = QStringLiteral("HangUp_Redial");
 
 bool OPort::PollRing()
 {
+    // Under the port lock: a client's settings write may initialise the modem
+    // from another thread while the idle port polls for a ring.
+    QMutexLocker locker(&m_line->lock());
     return m_modem.ringPoll();
 }
 

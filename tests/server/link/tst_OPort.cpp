@@ -1,5 +1,6 @@
 #include "FastClock.h"
 
+#include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
 #include "server/core/OKorvelServerTag.h"
 #include "server/core/OTagGroup.h"
@@ -350,6 +351,62 @@ private slots:
         QVERIFY(m_log.rows().contains(QStringLiteral("Phone number line 1 is empty.  Line 1 not dialed.")));
         QCOMPARE(status, QStringLiteral("Could not connect - max. # of retries exceeded"));
         QCOMPARE(m_clock.count(kPassPause), 0);
+    }
+
+    void dialFromTheAccountRow()
+    {
+        DbConnection db = m_doc->connection();
+        db.exec(QStringLiteral("CREATE TABLE tblCustomer (AccountId INTEGER, PanelPhoneNumberLine1 TEXT, PanelPhoneNumberLine2 TEXT)"));
+        db.exec(QStringLiteral("INSERT INTO tblCustomer VALUES (7, '5550007', NULL)"));
+        int result = -1;
+        int missingColumns = -1;
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            RecordSet account;
+            account.open(port.connection(), QStringLiteral("SELECT * FROM tblCustomer WHERE AccountId = ?"), {7});
+            result = port.Dial(account);
+            port.HangUp();
+            RecordSet other;
+            other.open(port.connection(), QStringLiteral("SELECT AccountId FROM tblCustomer"));
+            missingColumns = port.Dial(other);
+        }));
+        QCOMPARE(result, 1);
+        QCOMPARE(m_sim->dialledNumbers(), QStringList {QStringLiteral("5550007")});
+        QCOMPARE(missingColumns, 3);
+    }
+
+    void initStopsWhenTheThreadStops()
+    {
+        // No port thread runs: initialisation gives up after the first half of
+        // the line reset, hands the job back and logs nothing.
+        OPort port(QStringLiteral("com1"));
+        auto session = std::make_unique<ScriptSession>();
+        ScriptSession *s = session.get();
+        port.setSession(std::move(session));
+        port.setClock(&m_clock);
+        QCOMPARE(port.InitModem(), 0);
+        QCOMPARE(s->released.load(), 1);
+        QCOMPARE(m_clock.count(kLineResetPause), 1);
+        QVERIFY(m_log.rows().isEmpty());
+    }
+
+    void modemThatStopsWorkingIsLoggedOnce()
+    {
+        m_port->modem().setResponseTimeout(100);
+        QCOMPARE(m_port->Open(), 1);
+        m_sim->setModemResponding(false);
+        QList<int> results;
+        QStringList statuses;
+        QVERIFY(runOnPortThread([&](OPort &port) {
+            for (int i = 0; i < 2; ++i) {
+                results << port.InitModem();
+                statuses << port.ReadTag(QStringLiteral("Status")).toString();
+            }
+        }));
+        QCOMPARE(results, (QList<int> {0, 0}));
+        QCOMPARE(statuses, QStringList(2, QStringLiteral("Modem Failed to Initialize on com1")));
+        QCOMPARE(m_log.rows().count(QStringLiteral("Modem Failed to Initialize on com1")), 1);
+        QCOMPARE(m_clock.count(kInitFailurePause), 2);
+        QVERIFY(!m_port->isModemReady());
     }
 
     void redialRequest()

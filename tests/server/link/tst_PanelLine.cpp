@@ -188,6 +188,21 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return m_sim->frameCount(0x07) == 1; }, 5000));
     }
 
+    void goodbyeAnswersARequest()
+    {
+        SimPanel::Faults faults;
+        faults.goodbyeAfter = 0;
+        faults.goodbyeCode = 5;
+        m_sim->setFaults(faults);
+        PanelMessage message;
+        message.BuildDownloadBlock("data");
+        m_line->Transact(message);
+        QVERIFY(message.IsValidReply());
+        QVERIFY(message.IsGoodbye());
+        QCOMPARE(message.ByteAt(2), uint8_t(5));
+        QCOMPARE(m_sim->frameCount(0x28), 1);
+    }
+
     void nothingWaitingGivesAClearedMessage()
     {
         PanelMessage message;

@@ -11,15 +11,6 @@
 
 Q_LOGGING_CATEGORY(lcStartup, "korvel.shell.startup")
 
-namespace {
-
-int showError(int number, const QString &text, int buttons = General::OkOnly)
-{
-    return General::showErrorCode(KorvelError::codeOf(number), text, buttons);
-}
-
-} // namespace
-
 DownloaderStartup::Options DownloaderStartup::defaultOptions()
 {
     return {SingleInstance::defaultLockPath(), programFile(QStringLiteral("panels.udl"))};
@@ -41,7 +32,7 @@ bool DownloaderStartup::run()
     // Nothing else may happen before this check: no splash, no database.
     const SingleInstance::Result instance = m_instance.tryLock();
     if (instance == SingleInstance::Result::HeldElsewhere) {
-        showError(78, QStringLiteral("Program is already running on this computer."));
+        General::showError(78, QStringLiteral("Program is already running on this computer."));
         return false;
     }
     if (instance == SingleInstance::Result::Unavailable)
@@ -59,7 +50,7 @@ bool DownloaderStartup::run()
         qCWarning(lcStartup) << "cannot connect:" << error.what();
         m_connection.close();
         closeSplash();
-        showError(76, QStringLiteral("Error connecting to database:  ") + m_options.udlPath);
+        General::showError(76, QStringLiteral("Error connecting to database:  ") + m_options.udlPath);
         return false;
     }
     return true;
@@ -104,7 +95,7 @@ bool DownloaderStartup::checkVersion()
     if (!version.isNull() && isNumber && value == RequiredVersion)
         return true;
     closeSplash();
-    showError(82,
+    General::showError(82,
               QStringLiteral("Data base version %1 is not compatible with version %2 of down loader.")
                   .arg(version.isNull() ? QString() : version.toString())
                   .arg(RequiredVersion),

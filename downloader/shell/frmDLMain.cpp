@@ -35,11 +35,6 @@ namespace {
 constexpr QRect StartGeometry(0, 0, 806, 579);
 constexpr int UsingHelpContext = 209;
 
-int showError(int number, const QString &text, int buttons = General::OkOnly)
-{
-    return General::showErrorCode(KorvelError::codeOf(number), text, buttons);
-}
-
 } // namespace
 
 frmDLMain::frmDLMain(QWidget *parent)
@@ -197,7 +192,7 @@ bool frmDLMain::load(std::unique_ptr<frmStartupSplash> splash)
         if (m_splash)
             m_splash->close();
         m_splash.reset();
-        showError(79, QStringLiteral("Error checking/registering program."));
+        General::showError(79, QStringLiteral("Error checking/registering program."));
         return false;
     }
     m_loginTimer->start();
@@ -220,7 +215,7 @@ void frmDLMain::purgeOwnLocks(qint16 processId)
         transaction.commit();
     } catch (const std::exception &error) {
         qCWarning(lcMain) << "purging own locks failed:" << error.what();
-        showError(80, QStringLiteral("Error purging records from tblCustomerLock."));
+        General::showError(80, QStringLiteral("Error purging records from tblCustomerLock."));
     }
 }
 
@@ -269,7 +264,7 @@ void frmDLMain::logout()
 {
     const QList<BusyCheck::BusyWindow> busy = BusyCheck::busyWindows(loadedWindows());
     if (!busy.isEmpty()) {
-        showError(77, QStringLiteral("Cannot logout while %1.").arg(busy.first().message));
+        General::showError(77, QStringLiteral("Cannot logout while %1.").arg(busy.first().message));
         return;
     }
     showLogin();
@@ -303,7 +298,7 @@ void frmDLMain::closeEvent(QCloseEvent *event)
     }
     const QList<BusyCheck::BusyWindow> busy = BusyCheck::busyWindows(loadedWindows());
     for (const BusyCheck::BusyWindow &window : busy)
-        showError(81, QStringLiteral("Cannot close application while %1.").arg(window.message));
+        General::showError(81, QStringLiteral("Cannot close application while %1.").arg(window.message));
     if (!busy.isEmpty()) {
         event->ignore();
         return;

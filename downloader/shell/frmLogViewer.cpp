@@ -33,11 +33,6 @@ const QString LogQuery = QStringLiteral(
 const QString DateTimeFormat = QStringLiteral("MM/dd/yyyy hh:mm AP");
 const QString PickerFormat = QStringLiteral("MM/dd/yyyy");
 
-int showError(int number, const QString &text, int buttons = General::OkExclamation)
-{
-    return General::showErrorCode(KorvelError::codeOf(number), text, buttons);
-}
-
 } // namespace
 
 frmLogViewer::frmLogViewer(QWidget *parent)
@@ -169,7 +164,7 @@ void frmLogViewer::closeEvent(QCloseEvent *event)
 bool frmLogViewer::load()
 {
     if (!m_connection.isOpen()) {
-        showError(251, tr("Connection does not exist."));
+        General::showError(251, tr("Connection does not exist."), General::OkExclamation);
         return false;
     }
     try {
@@ -254,7 +249,7 @@ void frmLogViewer::applyFilter()
             showNoRecordsFound();
     } catch (const std::exception &error) {
         qCWarning(lcLogViewer) << "filter failed:" << error.what();
-        showError(254, tr("Invalid character in Account # or Description field"));
+        General::showError(254, tr("Invalid character in Account # or Description field"), General::OkExclamation);
     }
     setBusy(false);
 }
@@ -276,7 +271,7 @@ void frmLogViewer::sortByColumn(int column)
     if (!m_logSet)
         return;
     if (m_model->column(column).field.compare(QStringLiteral("ProcessId"), Qt::CaseInsensitive) == 0) {
-        showError(252, tr("The process column can't be sorted on."));
+        General::showError(252, tr("The process column can't be sorted on."), General::OkExclamation);
         return;
     }
     setCursor(Qt::WaitCursor);
@@ -380,7 +375,7 @@ void frmLogViewer::deleteRows()
         if (m_appliedFilter)
             m_logSet->setFilter(m_appliedFilter->predicate());
         setBusy(false);
-        showError(253, tr("Error deleting events."));
+        General::showError(253, tr("Error deleting events."), General::OkExclamation);
         return;
     }
     setBusy(false);

@@ -25,17 +25,13 @@ const QString Password = QStringLiteral("Password");
 const QString UserName = QStringLiteral("UserName");
 const QString Authority = QStringLiteral("Authority");
 const QString AllOperators = QStringLiteral("SELECT * FROM \"tblOperator\"");
-const QString OwnOperator = QStringLiteral("SELECT * FROM \"tblOperator\" WHERE \"LoginName\" = ?");
+// Login names match without regard to letter case, in either dialect.
+const QString OwnOperator = QStringLiteral("SELECT * FROM \"tblOperator\" WHERE LOWER(\"LoginName\") = LOWER(?)");
 constexpr int HelpContext = 80;
 // The login dialog takes passwords of up to 10 characters.
 constexpr int PasswordLength = 10;
 constexpr int LoginNameLength = 25;
 constexpr int AuthorityColumn = 3;
-
-int showError(int number, const QString &text, int buttons)
-{
-    return General::showErrorCode(KorvelError::codeOf(number), text, buttons);
-}
 
 QList<GridValueItem> authorityItems()
 {
@@ -155,7 +151,7 @@ bool frmOperator::load()
         openOperators();
     } catch (const std::exception &error) {
         qCWarning(lcOperators) << "cannot read operators:" << error.what();
-        showError(191, tr("Error openning operator table."), General::OkOnly);
+        General::showError(191, tr("Error openning operator table."), General::OkOnly);
         return false;
     }
     m_model->setRecordSet(m_operators.get());
@@ -301,7 +297,7 @@ bool frmOperator::checkAdministratorRemains()
         true);
     if (found)
         return true;
-    showError(194, tr("At least one operator must exist with Admimistrator authority"), General::OkExclamation);
+    General::showError(194, tr("At least one operator must exist with Admimistrator authority"), General::OkExclamation);
     return false;
 }
 
@@ -315,13 +311,13 @@ bool frmOperator::checkLoginNames()
     for (int i = 0; i < count; ++i) {
         if (names.at(i).isEmpty()) {
             m_operators->setAbsolutePosition(i);
-            showError(195, tr("Login name must contain 1 or more characters."), General::OkCancelExclamation);
+            General::showError(195, tr("Login name must contain 1 or more characters."), General::OkCancelExclamation);
             return false;
         }
         for (int j = i + 1; j < count; ++j) {
             if (names.at(i).compare(names.at(j), Qt::CaseInsensitive) == 0) {
                 m_operators->setAbsolutePosition(i);
-                showError(192, tr("%1 is used for more than one login name.").arg(names.at(i)),
+                General::showError(192, tr("%1 is used for more than one login name.").arg(names.at(i)),
                           General::OkCancelExclamation);
                 return false;
             }
@@ -376,10 +372,10 @@ bool frmOperator::save()
         qCWarning(lcOperators) << "save failed:" << error.text();
         switch (error.errorClass()) {
         case DbErrorClass::Duplicate:
-            showError(192, tr("User names must be unique."), General::OkInformation);
+            General::showError(192, tr("User names must be unique."), General::OkInformation);
             break;
         case DbErrorClass::Concurrency:
-            showError(193,
+            General::showError(193,
                       tr("The operator database has been changed by another process.") + QLatin1Char('\n')
                           + tr("All changes will be lost."),
                       General::OkOnly);

@@ -5,7 +5,8 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 QByteArray panelBlock(int bodySize)
 {
     QByteArray body(bodySize, '\0');
@@ -28,7 +29,8 @@ static void BM_Crc16(benchmark::State &state)
 {
     const QByteArray bytes(int(state.range(0)), '\x5A');
     for (auto _ : state)
-        benchmark::DoNotOptimize(Crc16::compute(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())));
+        benchmark::DoNotOptimize(
+            Crc16::compute(reinterpret_cast<const uint8_t *>(bytes.constData()), size_t(bytes.size())));
     state.SetBytesProcessed(state.iterations() * state.range(0));
 }
 BENCHMARK(BM_Crc16)->Arg(256)->Arg(65535);

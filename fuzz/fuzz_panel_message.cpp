@@ -9,7 +9,8 @@
 #include <cstdint>
 #include <cstdlib>
 
-namespace {
+namespace
+{
 void check(bool condition)
 {
     if (!condition)
@@ -34,7 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     check(frame.length() <= PanelMessage::kCapacity);
 
     const uint32_t length = frame.length();
-    uint32_t sum = frame.ByteAt(length) + frame.ByteAt(length / 2) + frame.WordAt(length - 1) + frame.WordAt(3);
+    uint32_t sum
+        = frame.ByteAt(length) + frame.ByteAt(length / 2) + frame.WordAt(length - 1) + frame.WordAt(3);
     for (uint32_t n = 0; n < 64; n += 7)
         sum += frame.PayloadBit(n);
     const QByteArray body = frame.GetBlockBody();

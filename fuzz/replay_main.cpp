@@ -2,7 +2,6 @@
 // the normal build checks every checked-in input.
 #include <QDir>
 #include <QFile>
-
 #include <cstdint>
 #include <cstdio>
 

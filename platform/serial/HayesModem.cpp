@@ -3,10 +3,12 @@
 #include <chrono>
 #include <thread>
 
-namespace {
-const QStringList kCommandFinals = {QStringLiteral("OK"), QStringLiteral("ERROR")};
-const QStringList kConnectFinals = {QStringLiteral("CONNECT"), QStringLiteral("NO CARRIER"), QStringLiteral("ERROR"),
-    QStringLiteral("BUSY"), QStringLiteral("NO DIALTONE"), QStringLiteral("NO DIAL TONE"), QStringLiteral("NO ANSWER")};
+namespace
+{
+const QStringList kCommandFinals = { QStringLiteral("OK"), QStringLiteral("ERROR") };
+const QStringList kConnectFinals = { QStringLiteral("CONNECT"), QStringLiteral("NO CARRIER"),
+    QStringLiteral("ERROR"), QStringLiteral("BUSY"), QStringLiteral("NO DIALTONE"),
+    QStringLiteral("NO DIAL TONE"), QStringLiteral("NO ANSWER") };
 
 bool isFinal(const QString &line, const QStringList &finals)
 {
@@ -108,7 +110,8 @@ int HayesModem::dial(const QByteArray &dialText)
     m_line.clear();
     // A modem that does not answer "AT" is reported through the progress.
     QString answer;
-    m_notResponding = !command("AT", m_responseTimeout, kCommandFinals, &answer) || answer != QLatin1String("OK");
+    m_notResponding
+        = !command("AT", m_responseTimeout, kCommandFinals, &answer) || answer != QLatin1String("OK");
     m_dialing = true;
     if (m_notResponding)
         return 0;
@@ -179,7 +182,8 @@ bool HayesModem::answer()
     if (!m_port.isOpen())
         return false;
     QString answer;
-    if (!command("ATA", m_answerTimeout, kConnectFinals, &answer) || !answer.startsWith(QLatin1String("CONNECT")))
+    if (!command("ATA", m_answerTimeout, kConnectFinals, &answer)
+        || !answer.startsWith(QLatin1String("CONNECT")))
         return false;
     m_online = true;
     return true;

@@ -62,7 +62,8 @@ public:
 private:
     QStringList readLines(int milliseconds, const QStringList &finals);
     bool readLine(QString *line);
-    bool command(const QByteArray &text, int milliseconds, const QStringList &finals, QString *answer = nullptr);
+    bool command(
+        const QByteArray &text, int milliseconds, const QStringList &finals, QString *answer = nullptr);
 
     SerialPort &m_port;
     QByteArray m_init;

@@ -1,7 +1,6 @@
 #include "SerialPort.h"
 
 #include <QSettings>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -10,21 +9,33 @@
 #include <termios.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 speed_t speedOf(int baudCode)
 {
     switch (baudCode) {
-    case 2: return B300;
-    case 3: return B600;
-    case 4: return B1200;
-    case 5: return B2400;
-    case 6: return B4800;
-    case 7: return B9600;
-    case 8: return B19200;
-    case 9: return B38400;
-    case 10: return B57600;
-    case 11: return B115200;
-    default: return 0;
+    case 2:
+        return B300;
+    case 3:
+        return B600;
+    case 4:
+        return B1200;
+    case 5:
+        return B2400;
+    case 6:
+        return B4800;
+    case 7:
+        return B9600;
+    case 8:
+        return B19200;
+    case 9:
+        return B38400;
+    case 10:
+        return B57600;
+    case 11:
+        return B115200;
+    default:
+        return 0;
     }
 }
 } // namespace
@@ -101,7 +112,8 @@ bool SerialPort::setLineSettings(int baudCode, int parityCode, int dataBitsCode,
         return false;
     }
     const speed_t speed = speedOf(baudCode);
-    if (speed == 0 || parityCode < 0 || parityCode > 2 || (dataBitsCode != kDataBits7 && dataBitsCode != kDataBits8)
+    if (speed == 0 || parityCode < 0 || parityCode > 2
+        || (dataBitsCode != kDataBits7 && dataBitsCode != kDataBits8)
         || (stopBitsCode != kStopBits1 && stopBitsCode != kStopBits2)) {
         m_errno = EINVAL;
         m_error = QStringLiteral("Unsupported line settings");
@@ -136,7 +148,7 @@ qint64 SerialPort::write(const QByteArray &bytes)
             if (errno == EINTR)
                 continue;
             if (errno == EAGAIN) {
-                pollfd p {m_fd, POLLOUT, 0};
+                pollfd p { m_fd, POLLOUT, 0 };
                 if (::poll(&p, 1, 1000) > 0)
                     continue;
                 return done;
@@ -186,7 +198,7 @@ bool SerialPort::waitForReadyRead(int milliseconds)
 {
     if (m_fd < 0)
         return false;
-    pollfd p {m_fd, POLLIN, 0};
+    pollfd p { m_fd, POLLIN, 0 };
     return ::poll(&p, 1, milliseconds) > 0 && (p.revents & POLLIN);
 }
 

@@ -20,10 +20,6 @@ void CallSession::ReleaseJob(OPort &port)
     port.setBusy(false);
 }
 
-void CallSession::DeleteJob(OPort &)
-{
-}
+void CallSession::DeleteJob(OPort &) { }
 
-void CallSession::Reschedule(OPort &, uint8_t)
-{
-}
+void CallSession::Reschedule(OPort &, uint8_t) { }

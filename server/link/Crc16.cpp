@@ -2,10 +2,11 @@
 
 #include <array>
 
-namespace {
+namespace
+{
 constexpr std::array<uint16_t, 256> makeTable()
 {
-    std::array<uint16_t, 256> table{};
+    std::array<uint16_t, 256> table {};
     for (unsigned i = 0; i < 256; ++i) {
         uint16_t crc = uint16_t(i);
         for (int bit = 0; bit < 8; ++bit)

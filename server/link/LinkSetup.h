@@ -3,6 +3,7 @@
 // Connects the panel link to the server core: the core's document creates its
 // ports through the factory that this installs. KorvelServer calls it once at
 // start-up, before the document is read.
-namespace Link {
+namespace Link
+{
 void install();
 }

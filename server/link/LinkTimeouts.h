@@ -2,7 +2,8 @@
 
 // Every wait, retry count and time-out of the panel link, in milliseconds
 // unless the name says otherwise.
-namespace LinkTimeouts {
+namespace LinkTimeouts
+{
 // Transactions.
 constexpr int kBusyPause = 1500;
 constexpr int kNakWait = 7500;

@@ -4,7 +4,6 @@
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
 #include "PortLog.h"
-
 #include "platform/db/DbError.h"
 #include "platform/opc/OpcTypes.h"
 #include "server/core/CDoc.h"

@@ -3,7 +3,6 @@
 #include "CallSession.h"
 #include "PanelLine.h"
 #include "PanelMessage.h"
-
 #include "platform/db/DbConnection.h"
 #include "platform/serial/HayesModem.h"
 #include "platform/serial/SerialPort.h"
@@ -12,7 +11,6 @@
 #include <QMutex>
 #include <QVariant>
 #include <QWaitCondition>
-
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -123,12 +121,12 @@ private:
     QWaitCondition m_stopEvent;
     bool m_stopSignalled = false;
     DbConnection m_connection;
-    std::atomic<bool> m_databaseConnected {false};
-    std::atomic<bool> m_openDone {false};
-    std::atomic<bool> m_modemReady {false};
+    std::atomic<bool> m_databaseConnected { false };
+    std::atomic<bool> m_openDone { false };
+    std::atomic<bool> m_modemReady { false };
     bool m_firstFailureLog = true;
-    std::atomic<bool> m_threadRunning {false};
-    std::atomic<bool> m_jobFlag {false};
-    std::atomic<quint32> m_accountId {0};
+    std::atomic<bool> m_threadRunning { false };
+    std::atomic<bool> m_jobFlag { false };
+    std::atomic<quint32> m_accountId { 0 };
     int m_retries = kRetries;
 };

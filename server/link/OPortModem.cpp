@@ -4,7 +4,6 @@
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
 #include "OPort.h"
-
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 
@@ -12,7 +11,8 @@
 
 using namespace LinkTimeouts;
 
-namespace {
+namespace
+{
 const QString kStatus = QStringLiteral("Status");
 const QString kHangUpRedial = QStringLiteral("HangUp_Redial");
 } // namespace
@@ -228,7 +228,7 @@ int OPort::Dial(const QString &number1, const QString &number2)
         return 2;
     }
     for (int pass = 0; pass < kDialPasses; ++pass) {
-        const QString numbers[] = {number1, number2};
+        const QString numbers[] = { number1, number2 };
         for (int line = 0; line < 2; ++line) {
             if (numbers[line].isEmpty() || (line == 0 && skipFirst))
                 continue;

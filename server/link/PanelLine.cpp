@@ -6,7 +6,6 @@
 #include "platform/serial/SerialPort.h"
 
 #include <QMutexLocker>
-
 #include <cstdio>
 
 using namespace LinkTimeouts;
@@ -89,8 +88,9 @@ PanelMessage &PanelLine::Transact(PanelMessage &request)
         } else {
             ++badReplies;
         }
-        qCDebug(lcLink) << "Reply to kind" << Qt::hex << request.Kind() << "refused:" << m_reply.bytes().toHex(' ').left(60)
-                        << "bad" << badReplies << "busy" << busyReplies;
+        qCDebug(lcLink) << "Reply to kind" << Qt::hex << request.Kind()
+                        << "refused:" << m_reply.bytes().toHex(' ').left(60) << "bad" << badReplies << "busy"
+                        << busyReplies;
         if (badReplies >= kMaxBadReplies || busyReplies >= kMaxBusyReplies) {
             request.Clear();
             return request;

@@ -236,7 +236,8 @@ void PanelMessage::buildHostBlock(const QByteArray &body, ReplyKind expects)
         return;
     }
     const uint32_t size = uint32_t(body.size());
-    const uint8_t header[kHostHeader] = {0x07, FrameKind::HostBlock, uint8_t(size & 0xFF), uint8_t(size >> 8), 0, 0, 0, 0};
+    const uint8_t header[kHostHeader]
+        = { 0x07, FrameKind::HostBlock, uint8_t(size & 0xFF), uint8_t(size >> 8), 0, 0, 0, 0 };
     for (uint8_t b : header)
         AppendByte(b);
     appendBytes(body);
@@ -320,7 +321,8 @@ void PanelMessage::BuildDealerCodeRequest()
     buildHostBlock(QByteArray("\x11\x6B\x00", 3), ReplyKind::DealerCode);
 }
 
-namespace {
+namespace
+{
 QByteArray limitsBody(int counts)
 {
     QByteArray body;

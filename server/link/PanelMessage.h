@@ -3,7 +3,8 @@
 #include "PanelMessageBase.h"
 
 // Frame kinds of the panel protocol (byte 1 of a frame).
-namespace FrameKind {
+namespace FrameKind
+{
 constexpr uint8_t Identify = 0x01;
 constexpr uint8_t Identification = 0x02;
 constexpr uint8_t AccessCode = 0x03;

@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QDateTime>
-
 #include <cstdint>
 #include <memory>
 
@@ -69,7 +68,10 @@ public:
 
     uint32_t length() const { return m_length; }
     const uint8_t *data() const { return m_frame.get(); }
-    QByteArray bytes() const { return QByteArray(reinterpret_cast<const char *>(m_frame.get()), int(m_length)); }
+    QByteArray bytes() const
+    {
+        return QByteArray(reinterpret_cast<const char *>(m_frame.get()), int(m_length));
+    }
     bool isCompleteFlag() const { return m_complete != 0; }
     QDateTime timeStamp() const { return m_timeStamp; }
     void setTimeStamp(const QDateTime &when) { m_timeStamp = when; }

@@ -4,9 +4,10 @@
 
 #include <atomic>
 
-namespace {
+namespace
+{
 PortLog defaultLog;
-std::atomic<PortLog *> installed {nullptr};
+std::atomic<PortLog *> installed { nullptr };
 } // namespace
 
 PortLog::~PortLog() = default;

@@ -1,6 +1,7 @@
 #include "PanelMemory.h"
 
-namespace {
+namespace
+{
 QByteArray word(uint16_t value)
 {
     return QByteArray(1, char(value & 0xFF)) + char(value >> 8);
@@ -12,36 +13,36 @@ PanelMemory::PanelMemory()
     // Counts a fresh panel reports: access codes, zones, bus modules, events,
     // partitions, schedules, output statements, holiday lists, holidays per
     // list, bus text ids, bus ports, plug-in cards, buddies, LEDs.
-    const uint16_t counts[] = {64, 48, 16, 255, 4, 16, 32, 4, 20, 16, 8, 2, 16, 8};
+    const uint16_t counts[] = { 64, 48, 16, 255, 4, 16, 32, 4, 20, 16, 8, 2, 16, 8 };
     for (int j = 0; j < 14; ++j)
-        setValue({kCountItems, uint16_t(j + 1), {}}, word(counts[j]));
-    setValue({kPanelGroup, 3, {}}, word(0));
-    setValue({kPanelGroup, 24, {}}, QByteArray(1, char(4)));
+        setValue({ kCountItems, uint16_t(j + 1), {} }, word(counts[j]));
+    setValue({ kPanelGroup, 3, {} }, word(0));
+    setValue({ kPanelGroup, 24, {} }, QByteArray(1, char(4)));
 }
 
 const QList<PanelMemory::ElementKind> &PanelMemory::elementKinds()
 {
     static const QList<ElementKind> kinds = {
-        {kPanelGroup, 9, 9, 1},
-        {kPanelGroup, 14, 14, 1},
-        {kPanelGroup, 16, 16, 1},
-        {kPanelGroup, 20, 20, 1},
-        {kPanelGroup, 25, 26, 1},
-        {kPanelGroup, 1, 2, 2},
-        {kPanelGroup, 4, 5, 2},
-        {kPanelGroup, 7, 8, 2},
-        {kPanelGroup, 11, 11, 2},
-        {kPanelGroup, 13, 13, 2},
-        {kPanelGroup, 15, 15, 2},
-        {kPanelGroup, 21, 21, 2},
-        {kPanelGroup, 27, 27, 2},
-        {kPanelGroup, 10, 10, 3},
-        {kPanelGroup, 12, 12, 3},
-        {kPanelGroup, 6, 6, 4},
-        {kPanelText, 1, 1, 2},
-        {kPanelText, 3, 3, 2},
-        {kPanelText, 6, 6, 2},
-        {kPanelText, 0, 0xFFFF, 1},
+        { kPanelGroup, 9, 9, 1 },
+        { kPanelGroup, 14, 14, 1 },
+        { kPanelGroup, 16, 16, 1 },
+        { kPanelGroup, 20, 20, 1 },
+        { kPanelGroup, 25, 26, 1 },
+        { kPanelGroup, 1, 2, 2 },
+        { kPanelGroup, 4, 5, 2 },
+        { kPanelGroup, 7, 8, 2 },
+        { kPanelGroup, 11, 11, 2 },
+        { kPanelGroup, 13, 13, 2 },
+        { kPanelGroup, 15, 15, 2 },
+        { kPanelGroup, 21, 21, 2 },
+        { kPanelGroup, 27, 27, 2 },
+        { kPanelGroup, 10, 10, 3 },
+        { kPanelGroup, 12, 12, 3 },
+        { kPanelGroup, 6, 6, 4 },
+        { kPanelText, 1, 1, 2 },
+        { kPanelText, 3, 3, 2 },
+        { kPanelText, 6, 6, 2 },
+        { kPanelText, 0, 0xFFFF, 1 },
     };
     return kinds;
 }

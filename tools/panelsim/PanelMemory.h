@@ -2,7 +2,6 @@
 
 #include <QByteArray>
 #include <QMap>
-
 #include <cstdint>
 #include <optional>
 

@@ -1,7 +1,7 @@
 #include "PanelSimulator.h"
 
-#include <chrono>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
@@ -27,14 +27,16 @@ bool PanelSimulator::start()
         return true;
     m_master = ::posix_openpt(O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_master < 0 || ::grantpt(m_master) != 0 || ::unlockpt(m_master) != 0) {
-        m_error = QStringLiteral("Cannot open a pseudo-terminal: %1").arg(QString::fromLocal8Bit(std::strerror(errno)));
+        m_error = QStringLiteral("Cannot open a pseudo-terminal: %1")
+                      .arg(QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     m_path = QString::fromLocal8Bit(::ptsname(m_master));
     // Our own hold on the terminal keeps it alive while hosts open and close it.
     m_slave = ::open(::ptsname(m_master), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (m_slave < 0 || ::pipe2(m_wake, O_CLOEXEC | O_NONBLOCK) != 0) {
-        m_error = QStringLiteral("Cannot open %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
+        m_error
+            = QStringLiteral("Cannot open %1: %2").arg(m_path, QString::fromLocal8Bit(std::strerror(errno)));
         return false;
     }
     termios tio {};
@@ -54,7 +56,7 @@ void PanelSimulator::stop()
         [[maybe_unused]] const ssize_t n = ::write(m_wake[1], &c, 1);
         m_thread.join();
     }
-    for (int *fd : {&m_master, &m_slave, &m_wake[0], &m_wake[1]}) {
+    for (int *fd : { &m_master, &m_slave, &m_wake[0], &m_wake[1] }) {
         if (*fd >= 0)
             ::close(*fd);
         *fd = -1;
@@ -81,7 +83,7 @@ void PanelSimulator::run()
                 m_nextRingAt = --m_ringsLeft > 0 ? t + m_ringInterval : -1;
             }
         }
-        pollfd fds[2] = {{m_master, POLLIN, 0}, {m_wake[0], POLLIN, 0}};
+        pollfd fds[2] = { { m_master, POLLIN, 0 }, { m_wake[0], POLLIN, 0 } };
         if (::poll(fds, 2, timeout) <= 0 || !(fds[0].revents & POLLIN))
             continue;
         const ssize_t n = ::read(m_master, buffer, sizeof buffer);
@@ -104,7 +106,7 @@ void PanelSimulator::send(const QByteArray &bytes)
         if (n < 0) {
             if (errno != EAGAIN && errno != EINTR)
                 return;
-            pollfd p {m_master, POLLOUT, 0};
+            pollfd p { m_master, POLLOUT, 0 };
             ::poll(&p, 1, 100);
             continue;
         }

@@ -5,7 +5,6 @@
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
-
 #include <atomic>
 #include <functional>
 #include <mutex>
@@ -83,10 +82,10 @@ private:
     mutable std::mutex m_mutex;
     SimPanel m_panel;
     std::thread m_thread;
-    std::atomic<bool> m_running {false};
+    std::atomic<bool> m_running { false };
     int m_master = -1;
     int m_slave = -1;
-    int m_wake[2] = {-1, -1};
+    int m_wake[2] = { -1, -1 };
     QString m_path;
     QString m_error;
 

@@ -1,6 +1,7 @@
 #include "SimCrc.h"
 
-namespace SimCrc {
+namespace SimCrc
+{
 uint16_t of(const QByteArray &bytes)
 {
     uint16_t crc = 0;

@@ -2,7 +2,8 @@
 
 #include "SimCrc.h"
 
-namespace {
+namespace
+{
 constexpr uint8_t kIdentify = 0x01, kIdentification = 0x02, kAccessCode = 0x03, kAccessResult = 0x04;
 constexpr uint8_t kAck = 0x07, kNak = 0x08, kEndSession = 0x0D, kGoodbye = 0x12, kHostGoodbye = 0x13;
 constexpr uint8_t kNakAnswer = 0x14, kBlockMode = 0x26, kBlockModeAnswer = 0x27, kHostBlock = 0x28;
@@ -133,7 +134,8 @@ QByteArray SimPanel::answer(const QByteArray &frame)
     const uint8_t kind = uint8_t(frame[1]);
     if (kind == kHostBlock)
         return answerBlock(frame);
-    if (SimCrc::of(frame.left(frame.size() - 2)) != (uint8_t(frame[frame.size() - 2]) | (uint8_t(frame.back()) << 8))) {
+    if (SimCrc::of(frame.left(frame.size() - 2))
+        != (uint8_t(frame[frame.size() - 2]) | (uint8_t(frame.back()) << 8))) {
         ++m_badFrames;
         return shortFrame(kNak);
     }
@@ -141,7 +143,9 @@ QByteArray SimPanel::answer(const QByteArray &frame)
     switch (kind) {
     case kIdentify: {
         QByteArray p;
-        p.append(char(identity.panelType)).append(char(identity.panelRevision)).append(char(identity.siteLoadRequest));
+        p.append(char(identity.panelType))
+            .append(char(identity.panelRevision))
+            .append(char(identity.siteLoadRequest));
         return shortFrame(kIdentification, p + identity.accountNumber);
     }
     case kAccessCode: {

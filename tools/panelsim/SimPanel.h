@@ -4,7 +4,6 @@
 
 #include <QByteArray>
 #include <QList>
-
 #include <cstdint>
 
 // The panel side of the protocol: assembles the host's frames byte by byte
@@ -23,12 +22,12 @@ public:
     };
 
     struct Faults {
-        int busyReplies = 0;     // answer the next n requests with busy
-        int nakReplies = 0;      // answer the next n requests with a NAK
-        int nakRepeatMs = -1;    // after a NAK reply, send another NAK this much later (-1 never)
-        int badCrcReplies = 0;   // spoil the CRC of the next n replies
-        int silentReplies = 0;   // do not answer the next n requests (-1 never answer)
-        int goodbyeAfter = -1;   // answer the request after n answered ones with a Goodbye
+        int busyReplies = 0; // answer the next n requests with busy
+        int nakReplies = 0; // answer the next n requests with a NAK
+        int nakRepeatMs = -1; // after a NAK reply, send another NAK this much later (-1 never)
+        int badCrcReplies = 0; // spoil the CRC of the next n replies
+        int silentReplies = 0; // do not answer the next n requests (-1 never answer)
+        int goodbyeAfter = -1; // answer the request after n answered ones with a Goodbye
         uint8_t goodbyeCode = 0;
         int dropAfterFrames = -1; // the line drops once n frames have come in
     };
@@ -39,7 +38,7 @@ public:
 
     Identity identity;
     Faults faults;
-    QList<QByteArray> acceptedCodes = {"12345"};
+    QList<QByteArray> acceptedCodes = { "12345" };
     int accessResult = -1; // a fixed access-code answer byte, or -1 to check the code
     bool grantBlockMode = true;
     uint16_t bufferSizeA = 256;

@@ -2,7 +2,6 @@
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QtTest>
-
 #include <memory>
 
 // The modem driver against the simulator's Hayes modem.
@@ -19,7 +18,8 @@ private:
     {
         HayesModem::DialProgress progress = HayesModem::NoConnectionYet;
         // A dial with no answer stays unsettled: waiting runs out.
-        (void)QTest::qWaitFor([&] { return (progress = m_modem->dialProgress()) != HayesModem::NoConnectionYet; }, 1500);
+        (void)QTest::qWaitFor(
+            [&] { return (progress = m_modem->dialProgress()) != HayesModem::NoConnectionYet; }, 1500);
         return progress;
     }
 
@@ -58,7 +58,7 @@ private slots:
         m_modem->setInitString(command);
         QVERIFY(m_modem->hasPortInfo());
         QVERIFY(m_modem->sendInit());
-        QCOMPARE(m_sim->modemCommands(), QStringList {sent});
+        QCOMPARE(m_sim->modemCommands(), QStringList { sent });
     }
 
     void silentModemIsNotConfirmed()
@@ -99,7 +99,7 @@ private slots:
         QCOMPARE(int(waitForDial()), progress);
         QCOMPARE(m_modem->isOnline(), progress == HayesModem::Connected);
         if (responding)
-            QCOMPARE(m_sim->dialledNumbers(), QStringList {QStringLiteral("9,5551234")});
+            QCOMPARE(m_sim->dialledNumbers(), QStringList { QStringLiteral("9,5551234") });
     }
 
     void hangUpLeavesDataMode()

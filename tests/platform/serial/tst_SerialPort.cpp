@@ -2,7 +2,6 @@
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QtTest>
-
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -20,7 +19,8 @@ private slots:
     void devicePathFromSettings()
     {
         QCOMPARE(SerialPort::devicePath(2), QStringLiteral("/dev/ttyS2"));
-        QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelServer")).setValue(QStringLiteral("Ports/com3"), QStringLiteral("/dev/pts/99"));
+        QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelServer"))
+            .setValue(QStringLiteral("Ports/com3"), QStringLiteral("/dev/pts/99"));
         QCOMPARE(SerialPort::devicePath(2), QStringLiteral("/dev/pts/99"));
         QCOMPARE(SerialPort::devicePath(0), QStringLiteral("/dev/ttyS0"));
     }

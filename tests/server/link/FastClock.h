@@ -5,7 +5,6 @@
 #include <QElapsedTimer>
 #include <QList>
 #include <QMutex>
-
 #include <algorithm>
 #include <chrono>
 #include <thread>

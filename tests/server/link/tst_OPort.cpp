@@ -1,11 +1,10 @@
 #include "FastClock.h"
-
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
+#include "server/core/ODevice.h"
 #include "server/core/OKorvelServerTag.h"
 #include "server/core/OTagGroup.h"
 #include "server/core/TagValueLock.h"
-#include "server/core/ODevice.h"
 #include "server/link/LinkSetup.h"
 #include "server/link/LinkTimeouts.h"
 #include "server/link/OPort.h"
@@ -14,13 +13,13 @@
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QtTest>
-
 #include <functional>
 #include <memory>
 
 using namespace LinkTimeouts;
 
-namespace {
+namespace
+{
 // Log rows as the log writer would receive them.
 class RecordingLog : public PortLog
 {
@@ -53,10 +52,10 @@ class ScriptSession : public CallSession
 public:
     std::function<void(OPort &)> script;
     std::function<void(OPort &)> callIn;
-    std::atomic<bool> done {false};
-    std::atomic<int> released {0};
-    std::atomic<int> deleted {0};
-    std::atomic<int> rescheduleCode {-1};
+    std::atomic<bool> done { false };
+    std::atomic<int> released { 0 };
+    std::atomic<int> deleted { 0 };
+    std::atomic<int> rescheduleCode { -1 };
 
     void CallOut(OPort &port) override
     {
@@ -120,15 +119,22 @@ private:
         m_port->wake();
         return true;
     }
-    bool waitForSteps() { return QTest::qWaitFor([&] { return m_session->done.load(); }, 60000); }
-    bool runOnPortThread(const std::function<void(OPort &)> &steps) { return startOnPortThread(steps) && waitForSteps(); }
+    bool waitForSteps()
+    {
+        return QTest::qWaitFor([&] { return m_session->done.load(); }, 60000);
+    }
+    bool runOnPortThread(const std::function<void(OPort &)> &steps)
+    {
+        return startOnPortThread(steps) && waitForSteps();
+    }
 
     static void connect(OPort &port) { QCOMPARE(port.DialNumber(QStringLiteral("5551234")), 1); }
 
 private slots:
     void initTestCase()
     {
-        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QDir::tempPath() + "/korvel-link-settings");
+        QSettings::setPath(
+            QSettings::NativeFormat, QSettings::UserScope, QDir::tempPath() + "/korvel-link-settings");
         PortLog::setInstance(&m_log);
     }
 
@@ -139,22 +145,25 @@ private slots:
         m_home = std::make_unique<TestHome>();
         QFile udl(m_home->filePath(QStringLiteral("panels.udl")));
         QVERIFY(udl.open(QIODevice::WriteOnly));
-        udl.write("[oledb]\n; Everything after this line is an OLE DB initstring\nProvider=SQLite;Data Source=panels.db\n");
+        udl.write("[oledb]\n; Everything after this line is an OLE DB initstring\nProvider=SQLite;Data "
+                  "Source=panels.db\n");
         udl.close();
         m_doc = std::make_unique<CDoc>();
         QVERIFY(m_doc->openDatabase());
 
         m_sim = std::make_unique<PanelSimulator>();
         QVERIFY(m_sim->start());
-        QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelServer")).setValue(QStringLiteral("Ports/com1"), m_sim->devicePath());
+        QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelServer"))
+            .setValue(QStringLiteral("Ports/com1"), m_sim->devicePath());
 
         m_port = std::make_shared<OPort>(QStringLiteral("com1"));
         m_group = std::make_shared<OTagGroup>(QStringLiteral("com1"));
-        const QList<std::pair<OKorvelServerTag::Kind, QString>> items = {
-            {OKorvelServerTag::AccountNumber, "Account_Number"}, {OKorvelServerTag::CallDirection, "Call_Direction"},
-            {OKorvelServerTag::LoadProgress, "Load_Progress"},   {OKorvelServerTag::Status, "Status"},
-            {OKorvelServerTag::Redial, "Redial"},                {OKorvelServerTag::AbortJob, "Abort_Job"},
-            {OKorvelServerTag::HangUpRedial, "HangUp_Redial"}};
+        const QList<std::pair<OKorvelServerTag::Kind, QString>> items
+            = { { OKorvelServerTag::AccountNumber, "Account_Number" },
+                  { OKorvelServerTag::CallDirection, "Call_Direction" },
+                  { OKorvelServerTag::LoadProgress, "Load_Progress" }, { OKorvelServerTag::Status, "Status" },
+                  { OKorvelServerTag::Redial, "Redial" }, { OKorvelServerTag::AbortJob, "Abort_Job" },
+                  { OKorvelServerTag::HangUpRedial, "HangUp_Redial" } };
         for (const auto &[kind, name] : items)
             m_group->insertTag(OKorvelServerTag::create(kind, name));
         m_port->setTagGroup(m_group);
@@ -253,11 +262,16 @@ private slots:
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("logRow");
         using A = PanelSimulator::DialAnswer;
-        QTest::newRow("connect") << int(A::Connect) << true << 1 << "Connected" << "";
-        QTest::newRow("busy") << int(A::Busy) << true << 2 << "Busy" << "Dialed 5551234.  Line is busy.";
-        QTest::newRow("no dial tone") << int(A::NoDialTone) << true << 2 << "No dial tone" << "No dial tone.";
-        QTest::newRow("silence") << int(A::Silence) << true << 2 << "No answer" << "Dialed 5551234.  Panel is not answering.";
-        QTest::newRow("modem silent") << int(A::Connect) << false << 2 << "Modem not responding" << "Modem is not responding.";
+        QTest::newRow("connect") << int(A::Connect) << true << 1 << "Connected"
+                                 << "";
+        QTest::newRow("busy") << int(A::Busy) << true << 2 << "Busy"
+                              << "Dialed 5551234.  Line is busy.";
+        QTest::newRow("no dial tone") << int(A::NoDialTone) << true << 2 << "No dial tone"
+                                      << "No dial tone.";
+        QTest::newRow("silence") << int(A::Silence) << true << 2 << "No answer"
+                                 << "Dialed 5551234.  Panel is not answering.";
+        QTest::newRow("modem silent") << int(A::Connect) << false << 2 << "Modem not responding"
+                                      << "Modem is not responding.";
     }
 
     void dialOutcome()
@@ -298,7 +312,7 @@ private slots:
         s.dialSuffix = QStringLiteral("W");
         m_port->setSettings(s);
         QVERIFY(runOnPortThread([](OPort &port) { port.DialNumber(QStringLiteral("5551234")); }));
-        QCOMPARE(m_sim->dialledNumbers(), QStringList {QStringLiteral("9,5551234W")});
+        QCOMPARE(m_sim->dialledNumbers(), QStringList { QStringLiteral("9,5551234W") });
     }
 
     void threePassesThenGiveUp()
@@ -322,7 +336,7 @@ private slots:
     {
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::NoDialTone);
         QVERIFY(runOnPortThread([&](OPort &port) { port.Dial(QStringLiteral("1"), QStringLiteral("2")); }));
-        QCOMPARE(m_sim->dialledNumbers(), (QStringList {"1", "2", "1", "2", "1", "2"}));
+        QCOMPARE(m_sim->dialledNumbers(), (QStringList { "1", "2", "1", "2", "1", "2" }));
     }
 
     void emptyFirstNumberIsNotDialled()
@@ -334,7 +348,7 @@ private slots:
             port.HangUp();
         }));
         QCOMPARE(result, 1);
-        QCOMPARE(m_sim->dialledNumbers(), QStringList {QStringLiteral("5550002")});
+        QCOMPARE(m_sim->dialledNumbers(), QStringList { QStringLiteral("5550002") });
         QCOMPARE(m_log.rows().count(QStringLiteral("Phone number line 1 is empty.  Line 1 not dialed.")), 1);
     }
 
@@ -356,13 +370,15 @@ private slots:
     void dialFromTheAccountRow()
     {
         DbConnection db = m_doc->connection();
-        db.exec(QStringLiteral("CREATE TABLE tblCustomer (AccountId INTEGER, PanelPhoneNumberLine1 TEXT, PanelPhoneNumberLine2 TEXT)"));
+        db.exec(QStringLiteral("CREATE TABLE tblCustomer (AccountId INTEGER, PanelPhoneNumberLine1 TEXT, "
+                               "PanelPhoneNumberLine2 TEXT)"));
         db.exec(QStringLiteral("INSERT INTO tblCustomer VALUES (7, '5550007', NULL)"));
         int result = -1;
         int missingColumns = -1;
         QVERIFY(runOnPortThread([&](OPort &port) {
             RecordSet account;
-            account.open(port.connection(), QStringLiteral("SELECT * FROM tblCustomer WHERE AccountId = ?"), {7});
+            account.open(
+                port.connection(), QStringLiteral("SELECT * FROM tblCustomer WHERE AccountId = ?"), { 7 });
             result = port.Dial(account);
             port.HangUp();
             RecordSet other;
@@ -370,7 +386,7 @@ private slots:
             missingColumns = port.Dial(other);
         }));
         QCOMPARE(result, 1);
-        QCOMPARE(m_sim->dialledNumbers(), QStringList {QStringLiteral("5550007")});
+        QCOMPARE(m_sim->dialledNumbers(), QStringList { QStringLiteral("5550007") });
         QCOMPARE(missingColumns, 3);
     }
 
@@ -402,7 +418,7 @@ private slots:
                 statuses << port.ReadTag(QStringLiteral("Status")).toString();
             }
         }));
-        QCOMPARE(results, (QList<int> {0, 0}));
+        QCOMPARE(results, (QList<int> { 0, 0 }));
         QCOMPARE(statuses, QStringList(2, QStringLiteral("Modem Failed to Initialize on com1")));
         QCOMPARE(m_log.rows().count(QStringLiteral("Modem Failed to Initialize on com1")), 1);
         QCOMPARE(m_clock.count(kInitFailurePause), 2);
@@ -416,7 +432,7 @@ private slots:
         FastClock slow(200);
         m_port->setClock(&slow);
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
-        std::atomic<int> result {-1};
+        std::atomic<int> result { -1 };
         QVERIFY(startOnPortThread([&](OPort &port) {
             result = port.DialNumber(QStringLiteral("5551234"));
             port.HangUp();
@@ -436,7 +452,7 @@ private slots:
         FastClock slow(200);
         m_port->setClock(&slow);
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
-        std::atomic<int> result {-1};
+        std::atomic<int> result { -1 };
         QVERIFY(startOnPortThread([&](OPort &port) { result = port.DialNumber(QStringLiteral("5551234")); }));
         QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
         setTag(QStringLiteral("Abort_Job"), true);
@@ -513,14 +529,14 @@ private slots:
                 retries << port.retryCounter();
             }
         }));
-        QCOMPARE(retries, (QList<int> {2, 1, 3}));
+        QCOMPARE(retries, (QList<int> { 2, 1, 3 }));
         QCOMPARE(m_session->deleted.load(), 1);
         QCOMPARE(m_log.rows().count(QStringLiteral("Job aborted.")), 1);
     }
 
     void answerACall()
     {
-        std::atomic<bool> answered {false};
+        std::atomic<bool> answered { false };
         m_session->callIn = [&](OPort &port) {
             if (port.PollRing() && port.InitModem() == 1 && port.Answer()) {
                 PanelMessage message;

@@ -1,6 +1,5 @@
 #include "FastClock.h"
 #include "StdoutCapture.h"
-
 #include "platform/serial/HayesModem.h"
 #include "platform/serial/SerialPort.h"
 #include "server/link/LinkTimeouts.h"
@@ -8,7 +7,6 @@
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QtTest>
-
 #include <memory>
 
 using namespace LinkTimeouts;
@@ -29,7 +27,8 @@ private:
     {
         QCOMPARE(m_modem->dial("5551234"), 0);
         HayesModem::DialProgress progress = HayesModem::NoConnectionYet;
-        QVERIFY(QTest::qWaitFor([&] { return (progress = m_modem->dialProgress()) != HayesModem::NoConnectionYet; }, 5000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return (progress = m_modem->dialProgress()) != HayesModem::NoConnectionYet; }, 5000));
         QCOMPARE(progress, HayesModem::Connected);
     }
 
@@ -143,7 +142,8 @@ private slots:
         QCOMPARE(m_sim->frameCount(0x01), 2);
         // The whole 7.5 s went by in NAK polls before the resend.
         const qint64 waited = m_clock->total(kNakPollPause);
-        QVERIFY2(waited >= kNakWait - kNakPollPause && waited <= kNakWait + kNakPollPause, qPrintable(QString::number(waited)));
+        QVERIFY2(waited >= kNakWait - kNakPollPause && waited <= kNakWait + kNakPollPause,
+            qPrintable(QString::number(waited)));
     }
 
     void nakResendFollowsThePanelsNak()
@@ -305,7 +305,8 @@ private slots:
         message.BuildIdentify();
         m_line->Transact(message);
         const QByteArray text = out.text();
-        QVERIFY2(text.startsWith("Error reading from port: ") || text.startsWith("Error writing to port: "), text.constData());
+        QVERIFY2(text.startsWith("Error reading from port: ") || text.startsWith("Error writing to port: "),
+            text.constData());
         QVERIFY(text.endsWith('\n'));
         QCOMPARE(message.length(), 0u);
     }

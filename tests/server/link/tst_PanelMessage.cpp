@@ -2,10 +2,10 @@
 #include "server/link/PanelMessage.h"
 
 #include <QtTest>
-
 #include <functional>
 
-namespace {
+namespace
+{
 // A bit-by-bit CRC-16/ARC, so that the expected frames do not come from the
 // table the code uses.
 uint16_t referenceCrc(const QByteArray &bytes)
@@ -77,19 +77,42 @@ private slots:
         auto row = [](const char *name, Builder b, const char *hex, ReplyKind k) {
             QTest::newRow(name) << b << QByteArray::fromHex(hex) << k;
         };
-        row("identify", [](PanelMessage &m) { m.BuildIdentify(); }, "0301c130", ReplyKind::Identify);
-        row("ack", [](PanelMessage &m) { m.BuildAck(); }, "03074132", ReplyKind::Ack);
-        row("host goodbye", [](PanelMessage &m) { m.BuildHostGoodbye(); }, "0313413d", ReplyKind::HostGoodbye);
-        row("nak answer", [](PanelMessage &m) { m.BuildNakAnswer(); }, "031400ff", ReplyKind::NakAnswer);
-        row("size A", [](PanelMessage &m) { m.BuildSizeRequestA(); }, "032c012d", ReplyKind::SizeA);
-        row("size B", [](PanelMessage &m) { m.BuildSizeRequestB(); }, "032b40ef", ReplyKind::SizeB);
-        row("end session set", [](PanelMessage &m) { m.BuildEndSession(true); }, "040d018491", ReplyKind::EndSession);
-        row("end session clear", [](PanelMessage &m) { m.BuildEndSession(false); }, "040d004551", ReplyKind::EndSession);
-        row("block mode upload", [](PanelMessage &m) { m.BuildBlockModeRequest(true); }, "042602da60", ReplyKind::BlockMode);
-        row("block mode download", [](PanelMessage &m) { m.BuildBlockModeRequest(false); }, "0426019a61", ReplyKind::BlockMode);
-        row("access code", [](PanelMessage &m) { m.BuildAccessCode("12345"); }, "08033132333435dc57", ReplyKind::AccessCode);
-        row("empty upload block", [](PanelMessage &m) { m.BuildUploadBlock({}); }, "072800000000" "61b1", ReplyKind::UploadBlock);
-        row("dealer code request", [](PanelMessage &m) { m.BuildDealerCodeRequest(); }, "072803007f3581d2116b00", ReplyKind::DealerCode);
+        row(
+            "identify", [](PanelMessage &m) { m.BuildIdentify(); }, "0301c130", ReplyKind::Identify);
+        row(
+            "ack", [](PanelMessage &m) { m.BuildAck(); }, "03074132", ReplyKind::Ack);
+        row(
+            "host goodbye", [](PanelMessage &m) { m.BuildHostGoodbye(); }, "0313413d",
+            ReplyKind::HostGoodbye);
+        row(
+            "nak answer", [](PanelMessage &m) { m.BuildNakAnswer(); }, "031400ff", ReplyKind::NakAnswer);
+        row(
+            "size A", [](PanelMessage &m) { m.BuildSizeRequestA(); }, "032c012d", ReplyKind::SizeA);
+        row(
+            "size B", [](PanelMessage &m) { m.BuildSizeRequestB(); }, "032b40ef", ReplyKind::SizeB);
+        row(
+            "end session set", [](PanelMessage &m) { m.BuildEndSession(true); }, "040d018491",
+            ReplyKind::EndSession);
+        row(
+            "end session clear", [](PanelMessage &m) { m.BuildEndSession(false); }, "040d004551",
+            ReplyKind::EndSession);
+        row(
+            "block mode upload", [](PanelMessage &m) { m.BuildBlockModeRequest(true); }, "042602da60",
+            ReplyKind::BlockMode);
+        row(
+            "block mode download", [](PanelMessage &m) { m.BuildBlockModeRequest(false); }, "0426019a61",
+            ReplyKind::BlockMode);
+        row(
+            "access code", [](PanelMessage &m) { m.BuildAccessCode("12345"); }, "08033132333435dc57",
+            ReplyKind::AccessCode);
+        row(
+            "empty upload block", [](PanelMessage &m) { m.BuildUploadBlock({}); },
+            "072800000000"
+            "61b1",
+            ReplyKind::UploadBlock);
+        row(
+            "dealer code request", [](PanelMessage &m) { m.BuildDealerCodeRequest(); },
+            "072803007f3581d2116b00", ReplyKind::DealerCode);
     }
 
     void builders()
@@ -121,12 +144,15 @@ private slots:
         QCOMPARE(limits13.size(), 45);
         QCOMPARE(limits14.size(), 48);
         const QByteArray binary("\x00\x01\x02\x00\xff", 5);
-        QTest::newRow("limits") << Builder([](PanelMessage &m) { m.BuildLimitsRequest(); }) << limits13 << ReplyKind::Limits;
-        QTest::newRow("limits 16") << Builder([](PanelMessage &m) { m.BuildLimitsRequest16(); }) << limits14 << ReplyKind::Limits;
-        QTest::newRow("upload with zero bytes") << Builder([binary](PanelMessage &m) { m.BuildUploadBlock(binary); }) << binary
-                                                << ReplyKind::UploadBlock;
-        QTest::newRow("download") << Builder([binary](PanelMessage &m) { m.BuildDownloadBlock(binary); }) << binary
-                                  << ReplyKind::DownloadBlock;
+        QTest::newRow("limits") << Builder([](PanelMessage &m) { m.BuildLimitsRequest(); }) << limits13
+                                << ReplyKind::Limits;
+        QTest::newRow("limits 16") << Builder([](PanelMessage &m) { m.BuildLimitsRequest16(); }) << limits14
+                                   << ReplyKind::Limits;
+        QTest::newRow("upload with zero bytes")
+            << Builder([binary](PanelMessage &m) { m.BuildUploadBlock(binary); }) << binary
+            << ReplyKind::UploadBlock;
+        QTest::newRow("download") << Builder([binary](PanelMessage &m) { m.BuildDownloadBlock(binary); })
+                                  << binary << ReplyKind::DownloadBlock;
     }
 
     void blockBuilders()
@@ -205,14 +231,18 @@ private slots:
         QTest::newRow("block for limits") << block << ReplyKind::Limits << true;
         QTest::newRow("block for identify") << block << ReplyKind::Identify << false;
         QTest::newRow("block for download") << block << ReplyKind::DownloadBlock << false;
-        QTest::newRow("block with bad body crc") << panelBlock("abc", 0, true) << ReplyKind::UploadBlock << false;
-        QTest::newRow("block mode answer") << sealed(QByteArray::fromHex("042753")) << ReplyKind::BlockMode << true;
+        QTest::newRow("block with bad body crc")
+            << panelBlock("abc", 0, true) << ReplyKind::UploadBlock << false;
+        QTest::newRow("block mode answer")
+            << sealed(QByteArray::fromHex("042753")) << ReplyKind::BlockMode << true;
         QTest::newRow("block mode wrong kind") << ack << ReplyKind::BlockMode << false;
-        QTest::newRow("access result") << sealed(QByteArray::fromHex("040453")) << ReplyKind::AccessCode << true;
+        QTest::newRow("access result")
+            << sealed(QByteArray::fromHex("040453")) << ReplyKind::AccessCode << true;
         QTest::newRow("buffer size A") << sealed(QByteArray::fromHex("052d0001")) << ReplyKind::SizeA << true;
         QTest::newRow("buffer size B") << sealed(QByteArray::fromHex("052d0001")) << ReplyKind::SizeB << true;
         QTest::newRow("ack for size") << ack << ReplyKind::SizeB << false;
-        QTest::newRow("kind 09 never") << sealed(QByteArray::fromHex("0309")) << ReplyKind::AnyShortFrame << false;
+        QTest::newRow("kind 09 never")
+            << sealed(QByteArray::fromHex("0309")) << ReplyKind::AnyShortFrame << false;
         QTest::newRow("two bytes") << QByteArray::fromHex("0100") << ReplyKind::AnyShortFrame << false;
     }
 
@@ -270,7 +300,7 @@ private slots:
         for (uint32_t n = 0; n < 16; ++n)
             if (message.PayloadBit(n) == 0xFFFF)
                 set << int(n);
-        QCOMPARE(set, (QList<int> {0, 2, 5, 7, 8}));
+        QCOMPARE(set, (QList<int> { 0, 2, 5, 7, 8 }));
         QCOMPARE(message.PayloadBit(24), uint16_t(0)); // past the payload copy
 
         PanelMessage truncated;

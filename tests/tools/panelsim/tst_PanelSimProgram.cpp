@@ -1,5 +1,4 @@
 #include <QtTest>
-
 #include <fcntl.h>
 #include <poll.h>
 #include <termios.h>
@@ -17,7 +16,7 @@ private slots:
         const QString program = qEnvironmentVariable("PANELSIM");
         QVERIFY2(QFileInfo::exists(program), "PANELSIM names no program");
         QProcess sim;
-        sim.start(program, {QStringLiteral("--dial"), QStringLiteral("busy")});
+        sim.start(program, { QStringLiteral("--dial"), QStringLiteral("busy") });
         QVERIFY(sim.waitForStarted());
         QVERIFY(QTest::qWaitFor([&] { return sim.canReadLine(); }, 10000));
         const QString path = QString::fromLocal8Bit(sim.readLine()).trimmed();
@@ -32,7 +31,7 @@ private slots:
         QCOMPARE(::write(fd, "ATE0\rATD1\r", 10), ssize_t(10));
         QByteArray in;
         while (!in.contains("BUSY")) {
-            pollfd p {fd, POLLIN, 0};
+            pollfd p { fd, POLLIN, 0 };
             if (::poll(&p, 1, 5000) <= 0)
                 break;
             char buffer[64];

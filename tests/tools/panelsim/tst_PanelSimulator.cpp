@@ -1,13 +1,11 @@
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QtTest>
-
 #include <fcntl.h>
+#include <memory>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
-
-#include <memory>
 
 // The simulator driven by hand-made bytes over its pseudo-terminal, with the
 // expected answers written out byte by byte.
@@ -19,7 +17,10 @@ private:
     std::unique_ptr<PanelSimulator> m_sim;
     int m_fd = -1;
 
-    void write(const QByteArray &bytes) { QCOMPARE(::write(m_fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size())); }
+    void write(const QByteArray &bytes)
+    {
+        QCOMPARE(::write(m_fd, bytes.constData(), size_t(bytes.size())), ssize_t(bytes.size()));
+    }
     void writeHex(const char *hex) { write(QByteArray::fromHex(hex)); }
 
     // Reads until `size` bytes came or the line stays quiet for a while.
@@ -27,7 +28,7 @@ private:
     {
         QByteArray in;
         while (in.size() < size) {
-            pollfd p {m_fd, POLLIN, 0};
+            pollfd p { m_fd, POLLIN, 0 };
             if (::poll(&p, 1, quietMs) <= 0)
                 break;
             char buffer[256];
@@ -77,16 +78,18 @@ private slots:
         QCOMPARE(command("ATE0", 11), QByteArray("ATE0\r\r\nOK\r\n"));
         QCOMPARE(command("AT&F", 6), QByteArray("\r\nOK\r\n"));
         QCOMPARE(command("HELLO", 9), QByteArray("\r\nERROR\r\n"));
-        QCOMPARE(m_sim->modemCommands(), (QStringList {"AT", "ATE0", "AT&F", "HELLO"}));
+        QCOMPARE(m_sim->modemCommands(), (QStringList { "AT", "ATE0", "AT&F", "HELLO" }));
     }
 
     void dialAnswers_data()
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<QByteArray>("result");
-        QTest::newRow("connect") << int(PanelSimulator::DialAnswer::Connect) << QByteArray("\r\nCONNECT 19200\r\n");
+        QTest::newRow("connect") << int(PanelSimulator::DialAnswer::Connect)
+                                 << QByteArray("\r\nCONNECT 19200\r\n");
         QTest::newRow("busy") << int(PanelSimulator::DialAnswer::Busy) << QByteArray("\r\nBUSY\r\n");
-        QTest::newRow("no dial tone") << int(PanelSimulator::DialAnswer::NoDialTone) << QByteArray("\r\nNO DIALTONE\r\n");
+        QTest::newRow("no dial tone")
+            << int(PanelSimulator::DialAnswer::NoDialTone) << QByteArray("\r\nNO DIALTONE\r\n");
         QTest::newRow("silence") << int(PanelSimulator::DialAnswer::Silence) << QByteArray();
     }
 
@@ -97,7 +100,7 @@ private slots:
         command("ATE0", 11);
         m_sim->setDialAnswer(PanelSimulator::DialAnswer(answer));
         QCOMPARE(command("ATDT9,5551234", 64, 300), result);
-        QCOMPARE(m_sim->dialledNumbers(), QStringList {QStringLiteral("T9,5551234")});
+        QCOMPARE(m_sim->dialledNumbers(), QStringList { QStringLiteral("T9,5551234") });
     }
 
     void ringAndAnswer()
@@ -153,7 +156,8 @@ private slots:
         QCOMPARE(read(5).toHex(), QByteArray("0427531a0c"));
         writeHex("07280800898b44262f0100030002aabb");
         QCOMPARE(read(4).toHex(), QByteArray("03074132"));
-        QCOMPARE(m_sim->element({PanelMemory::kPanelGroup, 1, QByteArray::fromHex("0300")}), QByteArray::fromHex("aabb"));
+        QCOMPARE(m_sim->element({ PanelMemory::kPanelGroup, 1, QByteArray::fromHex("0300") }),
+            QByteArray::fromHex("aabb"));
         writeHex("042602da60"); // block mode for upload requests
         read(5);
         writeHex("07280500d4cabe2a2f01000300");
@@ -162,7 +166,7 @@ private slots:
 
     void dealerCodeIsSystemItem107()
     {
-        m_sim->setElement({PanelMemory::kSystemItems, 107, {}}, "54321");
+        m_sim->setElement({ PanelMemory::kSystemItems, 107, {} }, "54321");
         goOnline();
         writeHex("072803007f3581d2116b00");
         QCOMPARE(read(18).toHex(), QByteArray("0829000900211155f9116b00053534333231"));
@@ -170,12 +174,12 @@ private slots:
 
     void clearHistoryCommand()
     {
-        m_sim->setElement({PanelMemory::kPanelGroup, 4, QByteArray::fromHex("0100")}, "event");
+        m_sim->setElement({ PanelMemory::kPanelGroup, 4, QByteArray::fromHex("0100") }, "event");
         goOnline();
         writeHex("07280300a05f59cd320100");
         QCOMPARE(read(4).toHex(), QByteArray("03074132"));
-        QCOMPARE(m_sim->commands(), QList<int> {1});
-        QVERIFY(!m_sim->element({PanelMemory::kPanelGroup, 4, QByteArray::fromHex("0100")}));
+        QCOMPARE(m_sim->commands(), QList<int> { 1 });
+        QVERIFY(!m_sim->element({ PanelMemory::kPanelGroup, 4, QByteArray::fromHex("0100") }));
     }
 
     void faultKnobs()
@@ -202,7 +206,8 @@ private slots:
         m_sim->setFaults(faults);
         goOnline();
         writeHex("0301c130");
-        QCOMPARE(read(15).toHex(), QByteArray("0e020d0500303030303132333408") + QByteArray::number(0x02 ^ 0x5A, 16));
+        QCOMPARE(read(15).toHex(),
+            QByteArray("0e020d0500303030303132333408") + QByteArray::number(0x02 ^ 0x5A, 16));
         writeHex("0301c131"); // our own bad CRC: the panel asks again
         QCOMPARE(read(4).toHex(), QByteArray("03080136"));
         QCOMPARE(m_sim->badFrames(), 1);
@@ -237,8 +242,8 @@ private slots:
         PanelMemory memory;
         QByteArray reply;
         QVERIFY(!memory.read(QByteArray::fromHex("2f0100"), &reply)); // index bytes missing
-        QVERIFY(!memory.write(QByteArray::fromHex("2f010003000541")));  // data shorter than its length
-        QCOMPARE(memory.value({0x2F, 1, QByteArray::fromHex("0300")}), std::nullopt);
+        QVERIFY(!memory.write(QByteArray::fromHex("2f010003000541"))); // data shorter than its length
+        QCOMPARE(memory.value({ 0x2F, 1, QByteArray::fromHex("0300") }), std::nullopt);
     }
 };
 

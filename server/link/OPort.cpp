@@ -326,13 +326,21 @@ void OPort::SetTag(const QString &tagName, const QVariant &value)
         return;
     const QList<TagPtr> tags = group->tags();
     const QDateTime now = QDateTime::currentDateTimeUtc();
+    // A value that does not convert to a 16-bit integer changes no item.
+    bool isNumber = false;
+    const int number = value.toInt(&isNumber);
+    const bool fitsShort = isNumber && number >= -32768 && number <= 32767;
     TagValueLock lock;
     for (const TagPtr &tag : tags) {
         if (tag->name().compare(tagName, Qt::CaseInsensitive) != 0)
             continue;
         switch (tag->canonicalType()) {
         case Opc::VT_I2:
-            tag->setValue(QVariant::fromValue<qint16>(qint16(value.toInt())));
+            if (!fitsShort) {
+                qCWarning(lcLink).noquote() << name() << tagName << "cannot hold" << value;
+                continue;
+            }
+            tag->setValue(QVariant::fromValue<qint16>(qint16(number)));
             tag->setQuality(Opc::QualityGood);
             break;
         case Opc::VT_BSTR:

@@ -561,6 +561,9 @@ private slots:
         QCOMPARE(tag("Load_Progress").toInt(), 55);
         QCOMPARE(tag("Status").toString(), QStringLiteral("Connected"));
         QCOMPARE(tag("Abort_Job").typeId(), int(QMetaType::Bool));
+        m_port->SetTag(QStringLiteral("Load_Progress"), QStringLiteral("lots"));
+        m_port->SetTag(QStringLiteral("Load_Progress"), 70000);
+        QCOMPARE(tag("Load_Progress").toInt(), 55); // values that do not fit change nothing
         QCOMPARE(m_port->CheckAbortJob(), 3);
         QCOMPARE(m_port->CheckAbortJob(), 1);
         m_port->ResetTags();

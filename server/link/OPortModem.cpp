@@ -222,7 +222,7 @@ int OPort::Dial(const QString &number1, const QString &number2)
         Log(text);
     }
     const QString exceeded = QStringLiteral("Could not connect - max. # of retries exceeded");
-    if (skipFirst && number2.isEmpty()) {
+    if (skipFirst && number2.trimmed().isEmpty()) {
         SetTag(kStatus, exceeded);
         Log(exceeded);
         return 2;
@@ -230,7 +230,7 @@ int OPort::Dial(const QString &number1, const QString &number2)
     for (int pass = 0; pass < kDialPasses; ++pass) {
         const QString numbers[] = { number1, number2 };
         for (int line = 0; line < 2; ++line) {
-            if (numbers[line].isEmpty() || (line == 0 && skipFirst))
+            if (numbers[line].trimmed().isEmpty() || (line == 0 && skipFirst))
                 continue;
             const int result = DialNumber(numbers[line]);
             if (result == 1)

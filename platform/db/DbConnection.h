@@ -78,10 +78,17 @@ public:
     QSqlDatabase database() const;
 
     // Runs one statement with bound parameters; throws DbError with its class.
+    // The result is read forward (next()) and stays readable while the
+    // connection runs other statements. Only the thread that opened the
+    // connection may use it.
     QSqlQuery exec(const QString &sql, const QVariantList &params = {});
     // The first column of the first row, or an invalid QVariant when there is no row.
     QVariant scalar(const QString &sql, const QVariantList &params = {});
 
+    // One transaction at a time (no nesting); use these rather than the
+    // QSqlDatabase's own, so that record sets know a transaction is open.
+    // SQLite takes the write lock at begin: a begin that cannot get it within
+    // the lock wait fails as Locked.
     void beginTransaction();
     void commit();
     void rollback();

@@ -59,6 +59,9 @@ public:
     // An autonumber key of an added row is read back after updateBatch().
     void open(DbConnection connection, const QString &sql, const QVariantList &params = {},
               const QString &updateTable = {}, const QStringList &keyColumns = {});
+    // requery() and openFile() replace the rows in place: every clone sees
+    // the new rows and goes to its first row (keeping its sort and filter).
+    // close() leaves the clones with the rows they had.
     void requery();
     void close();
     bool isOpen() const;
@@ -119,7 +122,11 @@ public:
     void deleteRecord(); // marks the current row deleted and hides it
     bool hasPendingChanges() const;
     // Sends every pending change through the record set's connection in the
-    // caller's transaction (key-only criteria). Throws DbError; on failure the
+    // caller's transaction (key-only criteria: an update names the key
+    // columns' values as read and sets only the columns that changed; rows
+    // are deleted first, then updated, then added). Without a transaction
+    // of the caller the batch is a transaction of its own; within one, a
+    // failed batch is taken back to where it began. Throws DbError; on failure the
     // rows keep their pending changes. On success they become unmodified and
     // added rows carry their autonumber.
     void updateBatch();

@@ -106,8 +106,14 @@ private Q_SLOTS:
     {
         RecordSet rs;
         openItems(rs);
+        QSignalSpy moved(&rs, &RecordSet::currentChanged);
         QVERIFY(!rs.isBOF());
         QCOMPARE(rs.absolutePosition(), 0);
+        rs.move(0); // ends an edit: no move
+        QCOMPARE(moved.count(), 0);
+        rs.moveNext();
+        QCOMPARE(moved.count(), 1);
+        rs.moveFirst();
         rs.movePrevious();
         QVERIFY(rs.isBOF());
         QCOMPARE(rs.absolutePosition(), -1);

@@ -164,7 +164,7 @@ void frmDLMain::createToolBar()
     connect(logout, &QAction::triggered, this, &frmDLMain::logout);
     QAction *exit = button(tr("Exit "), QStringLiteral("Exit"), tr("Exit Program"), QStyle::SP_DialogCloseButton);
     connect(exit, &QAction::triggered, this, &frmDLMain::exitProgram);
-    m_closeAction = button(tr("Close"), QStringLiteral("Close"), QString(), QStyle::SP_TitleBarCloseButton);
+    m_closeAction = button(tr("Close"), QStringLiteral("Close"), QString(), QStyle::SP_BrowserStop);
     connect(m_closeAction, &QAction::triggered, this, &frmDLMain::closeActiveChild);
     m_closeAction->setVisible(false);
 }

@@ -132,6 +132,7 @@ void frmLogViewer::createGrid()
     m_grid->horizontalHeader()->setStretchLastSection(true);
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->verticalHeader()->hide();
+    m_grid->setWordWrap(false);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmLogViewer::sortByColumn);
     layout()->addWidget(m_grid);
 }
@@ -202,6 +203,7 @@ void frmLogViewer::configureForm()
         m_date->setDate(QDate::currentDate());
     }
     m_model->setRecordSet(m_logSet.get());
+    m_grid->resizeColumnsToContents();
     // Choosing "After" counts as a change: the first filter applies a few
     // seconds after the window opens.
     restartFilterTimer();

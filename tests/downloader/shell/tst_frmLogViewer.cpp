@@ -81,6 +81,7 @@ private Q_SLOTS:
     void deleteDisplayedOffersUnrefreshedRows();
     void deleteAllIgnoresTheFilter();
     void deleteAllOnEmptyLog();
+    void failedDeleteWritesNothing();
     void withoutConnection();
 
 private:
@@ -367,6 +368,32 @@ void tst_frmLogViewer::deleteAllOnEmptyLog()
     answerDeletion(QStringLiteral("cmdAll"));
     viewer->deleteEvents();
     QVERIFY(m_boxes->texts().isEmpty());
+}
+
+// Another viewer deleted some of the same rows meanwhile: the whole
+// deletion is refused, and the rows that are left stay, in the table and in
+// the grid, so that a later delete does not carry the refused one along.
+void tst_frmLogViewer::failedDeleteWritesNothing()
+{
+    auto viewer = openViewer();
+    m_database->openConnection().exec(QStringLiteral("DELETE FROM \"tblLog\" WHERE \"Description\" = ?"),
+                                      {QStringLiteral("Dialing")});
+    answerDeletion(QStringLiteral("cmdAll"));
+    viewer->deleteEvents();
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 253:  Error deleting events.")});
+    QCOMPARE(m_boxes->last().icon(), MessageBoxService::Exclamation);
+    QCOMPARE(storedDescriptions().size(), SeedRows.size() - 1);
+    QCOMPARE(viewer->model()->rowCount(), SeedRows.size());
+    QVERIFY(!viewer->logSet()->hasPendingChanges());
+    QVERIFY(viewer->findChild<QPushButton *>(QStringLiteral("cmdDelete"))->isEnabled());
+
+    // After a refresh the deletion goes through.
+    m_boxes->clear();
+    viewer->refresh();
+    answerDeletion(QStringLiteral("cmdAll"));
+    viewer->deleteEvents();
+    QVERIFY(m_boxes->texts().isEmpty());
+    QVERIFY(storedDescriptions().isEmpty());
 }
 
 void tst_frmLogViewer::withoutConnection()

@@ -254,6 +254,32 @@ private slots:
         QCOMPARE(m_log.rows().count(QStringLiteral("Modem Initialized on com1")), 1);
     }
 
+    void jobGoesBackWhileTheModemIsDown()
+    {
+        m_sim->setModemResponding(false);
+        m_port->modem().setResponseTimeout(100);
+        m_port->Open();
+        bool ran = false;
+        m_session->script = [&](OPort &) { ran = true; };
+        m_port->setJob(true);
+        m_port->wake();
+        QVERIFY(QTest::qWaitFor([&] { return m_session->released.load() > 0; }, 30000));
+        QVERIFY(!m_port->hasJob());
+        QVERIFY(!ran);
+    }
+
+    void destructionEndsALongDial()
+    {
+        FastClock slow(200);
+        m_port->setClock(&slow);
+        m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
+        std::atomic<int> result { -1 };
+        QVERIFY(startOnPortThread([&](OPort &port) { result = port.DialNumber(QStringLiteral("5551234")); }));
+        QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
+        m_port.reset(); // stops the thread at the dial's next check
+        QCOMPARE(result.load(), 0);
+    }
+
     void dialOutcome_data()
     {
         QTest::addColumn<int>("answer");

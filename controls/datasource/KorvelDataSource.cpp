@@ -262,8 +262,14 @@ RecordSet *KorvelDataSource::openSelection(const DataGroup &group)
         const TableDef *table = TableCatalog::table(group.table);
         if (!m_recordSets || !table)
             throw std::runtime_error("the data source is not open");
-        const QString columns =
-            group.columns.isEmpty() ? QStringLiteral("*") : TableCatalog::quotedList(group.columns);
+        // Names as the table spells them: quoted identifiers are case-sensitive
+        // on some servers, while the groups name columns without regard to case.
+        QStringList spelled;
+        for (const QString &name : group.columns) {
+            const ColumnDef *column = table->column(name);
+            spelled.append(column ? column->name : name);
+        }
+        const QString columns = spelled.isEmpty() ? QStringLiteral("*") : TableCatalog::quotedList(spelled);
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4")
                                 .arg(columns, TableCatalog::quoted(table->name),
                                      TableCatalog::quoted(QStringLiteral("AccountId")), group.condition);

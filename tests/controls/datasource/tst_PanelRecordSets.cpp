@@ -3,6 +3,7 @@
 
 #include "controls/datasource/PanelRecordSets.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -49,6 +50,7 @@ private Q_SLOTS:
 private:
     std::unique_ptr<PanelRecordSets> configured();
 
+    std::unique_ptr<ScriptedMessageBoxService> m_boxes; // no box may wait for an answer
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestDatabase> m_db;
     qint32 m_accountId = 0;
@@ -61,6 +63,7 @@ void tst_PanelRecordSets::initTestCase()
 
 void tst_PanelRecordSets::init()
 {
+    m_boxes = std::make_unique<ScriptedMessageBoxService>();
     m_home = std::make_unique<TestHome>();
     m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     m_accountId = AccountFixture::create(m_db->connection(), QStringLiteral("00001234"));
@@ -69,6 +72,9 @@ void tst_PanelRecordSets::init()
 
 void tst_PanelRecordSets::cleanup()
 {
+    const QStringList boxes = m_boxes->texts();
+    m_boxes.reset();
+    QCOMPARE(boxes, QStringList());
     m_db.reset();
     m_home.reset();
 }

@@ -8,8 +8,8 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ProgramInfo::setCurrent({QStringLiteral("Korvel Downloader"), 1, 4, 37,
-                             QStringLiteral("Downloader for Orv Korvel family of alarm panels.")});
+    ProgramInfo::setCurrent({ QStringLiteral("Korvel Downloader"), 1, 4, 37,
+        QStringLiteral("Downloader for Orv Korvel family of alarm panels.") });
 
     DownloaderStartup startup;
     if (!startup.run())

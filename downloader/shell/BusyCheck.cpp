@@ -2,9 +2,11 @@
 
 #include <QMetaProperty>
 
-namespace BusyCheck {
+namespace BusyCheck
+{
 
-namespace {
+namespace
+{
 
 // A property read by name, declared or dynamic, without regard to case.
 QVariant readProperty(const QObject *object, const char *name)
@@ -43,7 +45,7 @@ QList<BusyWindow> busyWindows(const QList<QObject *> &windows)
     for (QObject *window : windows) {
         QString message;
         if (isBusy(window, &message))
-            result.append({window, message});
+            result.append({ window, message });
     }
     return result;
 }

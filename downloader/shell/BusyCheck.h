@@ -10,10 +10,10 @@
 // property "BusyMessage" (a phrase that completes the refusal sentence). The
 // properties are read by name at run time, without regard to letter case; a
 // window without them, or whose answer cannot be read, is not busy.
-namespace BusyCheck {
-
-struct BusyWindow
+namespace BusyCheck
 {
+
+struct BusyWindow {
     QPointer<QObject> window;
     QString message;
 };

@@ -13,7 +13,7 @@ Q_LOGGING_CATEGORY(lcStartup, "korvel.shell.startup")
 
 DownloaderStartup::Options DownloaderStartup::defaultOptions()
 {
-    return {SingleInstance::defaultLockPath(), programFile(QStringLiteral("panels.udl"))};
+    return { SingleInstance::defaultLockPath(), programFile(QStringLiteral("panels.udl")) };
 }
 
 DownloaderStartup::DownloaderStartup(Options options)
@@ -96,9 +96,9 @@ bool DownloaderStartup::checkVersion()
         return true;
     closeSplash();
     General::showError(82,
-              QStringLiteral("Data base version %1 is not compatible with version %2 of down loader.")
-                  .arg(version.isNull() ? QString() : version.toString())
-                  .arg(RequiredVersion),
-              General::OkExclamation);
+        QStringLiteral("Data base version %1 is not compatible with version %2 of down loader.")
+            .arg(version.isNull() ? QString() : version.toString())
+            .arg(RequiredVersion),
+        General::OkExclamation);
     return false;
 }

@@ -1,13 +1,11 @@
 #pragma once
 
 #include "SingleInstance.h"
-
+#include "common/frmStartupSplash.h"
 #include "platform/db/DbConnection.h"
 
 #include <QString>
 #include <memory>
-
-#include "common/frmStartupSplash.h"
 
 // KorvelDL's start-up before its main window exists: refuse a second
 // instance on this computer (before any database access), show the splash,
@@ -16,8 +14,7 @@
 class DownloaderStartup
 {
 public:
-    struct Options
-    {
+    struct Options {
         QString instanceLockPath;
         QString udlPath;
     };

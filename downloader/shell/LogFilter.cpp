@@ -2,7 +2,8 @@
 
 #include <QDateTime>
 
-namespace {
+namespace
+{
 
 bool startsWith(const QVariant &value, const QString &prefix)
 {

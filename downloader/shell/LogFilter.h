@@ -9,8 +9,7 @@
 // optional prefixes of the account number and the description. The typed
 // texts are matched literally (no character is a quote or a wildcard),
 // without regard to letter case.
-struct LogFilter
-{
+struct LogFilter {
     enum class DateSide { Before, After };
 
     QDate date;

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QLoggingCategory>
 #include <QSysInfo>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>

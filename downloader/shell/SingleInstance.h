@@ -18,9 +18,9 @@ public:
     SingleInstance &operator=(const SingleInstance &) = delete;
 
     enum class Result {
-        Acquired,     // this is the only instance; the lock is kept until the object ends
+        Acquired, // this is the only instance; the lock is kept until the object ends
         HeldElsewhere, // another instance holds the lock
-        Unavailable,  // the lock file cannot be opened: the rule cannot be checked
+        Unavailable, // the lock file cannot be opened: the rule cannot be checked
     };
 
     Result tryLock();

@@ -1,9 +1,6 @@
 #include "frmDLMain.h"
 
 #include "BusyCheck.h"
-#include "frmLogViewer.h"
-#include "frmOperator.h"
-
 #include "common/General.h"
 #include "common/Operator.h"
 #include "common/ProcessIdentification.h"
@@ -12,6 +9,8 @@
 #include "common/frmAbout.h"
 #include "common/frmLogin.h"
 #include "common/frmStartupSplash.h"
+#include "frmLogViewer.h"
+#include "frmOperator.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/HelpService.h"
 #include "platform/ui/MessageBoxService.h"
@@ -29,7 +28,8 @@
 
 Q_LOGGING_CATEGORY(lcMain, "korvel.shell.main")
 
-namespace {
+namespace
+{
 
 // Top 0, left 0, 12090 x 8685 twips at 15 twips a pixel.
 constexpr QRect StartGeometry(0, 0, 806, 579);
@@ -86,9 +86,12 @@ void frmDLMain::createActions()
     m_jobDefaultsAction = new QAction(tr("&Job Defaults"), this);
     m_jobDefaultsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     m_jobDefaultsAction->setEnabled(false);
-    m_contentsAction = action(tr("&Contents"), QKeySequence(Qt::CTRL | Qt::Key_C), &frmDLMain::showHelpContents);
-    m_keywordAction = action(tr("&Keyword Search"), QKeySequence(Qt::CTRL | Qt::Key_K), &frmDLMain::showHelpIndex);
-    m_usingHelpAction = action(tr("&Using Help"), QKeySequence(Qt::CTRL | Qt::Key_U), &frmDLMain::showHelpOnHelp);
+    m_contentsAction
+        = action(tr("&Contents"), QKeySequence(Qt::CTRL | Qt::Key_C), &frmDLMain::showHelpContents);
+    m_keywordAction
+        = action(tr("&Keyword Search"), QKeySequence(Qt::CTRL | Qt::Key_K), &frmDLMain::showHelpIndex);
+    m_usingHelpAction
+        = action(tr("&Using Help"), QKeySequence(Qt::CTRL | Qt::Key_U), &frmDLMain::showHelpOnHelp);
     m_aboutAction = action(tr("&About"), QKeySequence(Qt::CTRL | Qt::Key_A), &frmDLMain::showAbout);
     m_logoutAction = action(tr("&Logout"), QKeySequence(Qt::CTRL | Qt::Key_L), &frmDLMain::logout);
     m_exitAction = action(tr("&Exit"), QKeySequence(Qt::CTRL | Qt::Key_E), &frmDLMain::exitProgram);
@@ -113,7 +116,8 @@ void frmDLMain::createMenus()
             QAction *entry = accounts->addAction(window->windowTitle());
             entry->setCheckable(true);
             entry->setChecked(window == m_workspace->activeSubWindow());
-            connect(entry, &QAction::triggered, this, [this, window] { m_workspace->setActiveSubWindow(window); });
+            connect(entry, &QAction::triggered, this,
+                [this, window] { m_workspace->setActiveSubWindow(window); });
         }
     });
     accounts->addAction(m_accountManagerAction);
@@ -144,25 +148,27 @@ void frmDLMain::createToolBar()
     m_toolBar->setMovable(false);
     m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     auto button = [this](const QString &caption, const QString &key, const QString &toolTip,
-                         QStyle::StandardPixmap picture) {
+                      QStyle::StandardPixmap picture) {
         QAction *a = m_toolBar->addAction(style()->standardIcon(picture), caption);
         a->setObjectName(key);
         a->setToolTip(toolTip);
         return a;
     };
     m_toolAccountManager = button(tr("Accounts"), QStringLiteral("AccountManager"), tr("Account Manager"),
-                                  QStyle::SP_FileDialogDetailedView);
+        QStyle::SP_FileDialogDetailedView);
     m_toolAccountManager->setStatusTip(tr("Display the Account Manager dialog."));
     m_toolAccountManager->setEnabled(false);
-    QAction *operators = button(tr("Operator"), QStringLiteral("Operator"), tr("Edit Operator(s)"),
-                                QStyle::SP_DirHomeIcon);
+    QAction *operators
+        = button(tr("Operator"), QStringLiteral("Operator"), tr("Edit Operator(s)"), QStyle::SP_DirHomeIcon);
     connect(operators, &QAction::triggered, this, &frmDLMain::editOperators);
     m_toolLogViewer = button(tr("Log Viewer"), QStringLiteral("LogViewer"), tr("View the Loading System Log"),
-                             QStyle::SP_FileDialogContentsView);
+        QStyle::SP_FileDialogContentsView);
     connect(m_toolLogViewer, &QAction::triggered, this, &frmDLMain::showLogViewer);
-    QAction *logout = button(tr("Logout "), QStringLiteral("Logout"), tr("Logout"), QStyle::SP_DialogResetButton);
+    QAction *logout
+        = button(tr("Logout "), QStringLiteral("Logout"), tr("Logout"), QStyle::SP_DialogResetButton);
     connect(logout, &QAction::triggered, this, &frmDLMain::logout);
-    QAction *exit = button(tr("Exit "), QStringLiteral("Exit"), tr("Exit Program"), QStyle::SP_DialogCloseButton);
+    QAction *exit
+        = button(tr("Exit "), QStringLiteral("Exit"), tr("Exit Program"), QStyle::SP_DialogCloseButton);
     connect(exit, &QAction::triggered, this, &frmDLMain::exitProgram);
     m_closeAction = button(tr("Close"), QStringLiteral("Close"), QString(), QStyle::SP_BrowserStop);
     connect(m_closeAction, &QAction::triggered, this, &frmDLMain::closeActiveChild);
@@ -205,7 +211,7 @@ void frmDLMain::purgeOwnLocks(qint16 processId)
     try {
         RecordSet locks;
         locks.open(m_connection, QStringLiteral("SELECT * FROM \"tblCustomerLock\" WHERE \"LockedBy\" = ?"),
-                   {int(processId)}, QStringLiteral("tblCustomerLock"), {QStringLiteral("AccountId")});
+            { int(processId) }, QStringLiteral("tblCustomerLock"), { QStringLiteral("AccountId") });
         while (locks.recordCount() > 0) {
             locks.moveFirst();
             locks.deleteRecord();
@@ -272,8 +278,8 @@ void frmDLMain::logout()
 
 void frmDLMain::exitProgram()
 {
-    const int answer = MessageBoxService::instance()->messageBox(tr("Are you sure you want to exit?"),
-                                                                 General::YesNoInformation);
+    const int answer = MessageBoxService::instance()->messageBox(
+        tr("Are you sure you want to exit?"), General::YesNoInformation);
     if (answer == MessageBoxService::Yes)
         programClose();
 }
@@ -289,8 +295,8 @@ void frmDLMain::programClose()
 void frmDLMain::closeEvent(QCloseEvent *event)
 {
     if (!m_ownClose) {
-        const int answer = MessageBoxService::instance()->messageBox(tr("Are you sure you want to exit?"),
-                                                                     General::YesNoInformation);
+        const int answer = MessageBoxService::instance()->messageBox(
+            tr("Are you sure you want to exit?"), General::YesNoInformation);
         if (answer != MessageBoxService::Yes) {
             event->ignore();
             return;

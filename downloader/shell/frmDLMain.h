@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/frmStartupSplash.h"
 #include "platform/db/DbConnection.h"
 
 #include <QMainWindow>
@@ -13,7 +14,6 @@ class QMdiSubWindow;
 class QTimer;
 class QToolBar;
 class frmLogViewer;
-#include "common/frmStartupSplash.h"
 
 // KorvelDL's main window, "Korvel Downloader": an MDI workspace with the
 // menus and toolbar that open the program's windows. It registers the

@@ -14,7 +14,7 @@ frmLogDeletionConfirmation::frmLogDeletionConfirmation(QWidget *parent)
     auto *text = new QLabel(tr("Do you wish to delete all of the events in the log or just the displayed "
                                "ones?  (Not all events will be shown if Date, Account, or Description "
                                "filter is specified.)"),
-                            this);
+        this);
     text->setWordWrap(true);
 
     auto *all = new QPushButton(tr("All"), this);

@@ -1,9 +1,8 @@
 #include "frmLogViewer.h"
 
-#include "frmLogDeletionConfirmation.h"
-
 #include "common/General.h"
 #include "common/ProcessIdentification.h"
+#include "frmLogDeletionConfirmation.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetModel.h"
@@ -26,10 +25,11 @@
 
 Q_LOGGING_CATEGORY(lcLogViewer, "korvel.shell.log")
 
-namespace {
+namespace
+{
 
-const QString LogQuery = QStringLiteral(
-    "SELECT \"Id\", \"DownloaderAccountNumber\", \"DateTime\", \"ProcessId\", \"Description\" FROM \"tblLog\"");
+const QString LogQuery = QStringLiteral("SELECT \"Id\", \"DownloaderAccountNumber\", \"DateTime\", "
+                                        "\"ProcessId\", \"Description\" FROM \"tblLog\"");
 const QString DateTimeFormat = QStringLiteral("MM/dd/yyyy hh:mm AP");
 const QString PickerFormat = QStringLiteral("MM/dd/yyyy");
 
@@ -116,10 +116,12 @@ void frmLogViewer::createGrid()
     };
     auto readOnly = [](const QString &, QString *) { return std::optional<QVariant>(); };
     m_model->setColumns({
-        GridColumn::descriptorText(tr("Date/Time"), QStringLiteral("DateTime"), dateTime, readOnly).setLocked(),
+        GridColumn::descriptorText(tr("Date/Time"), QStringLiteral("DateTime"), dateTime, readOnly)
+            .setLocked(),
         GridColumn::text(tr("Account #"), QStringLiteral("DownloaderAccountNumber")).setLocked(),
-        GridColumn::descriptorText(tr("Process"), QStringLiteral("ProcessId"),
-                                   [this](const QVariant &stored) { return processText(stored); }, readOnly)
+        GridColumn::descriptorText(
+            tr("Process"), QStringLiteral("ProcessId"),
+            [this](const QVariant &stored) { return processText(stored); }, readOnly)
             .setLocked(),
         GridColumn::text(tr("Description"), QStringLiteral("Description")).setLocked(),
     });
@@ -185,7 +187,7 @@ bool frmLogViewer::load()
 void frmLogViewer::openLogSet()
 {
     auto logSet = std::make_unique<RecordSet>();
-    logSet->open(m_connection, LogQuery, {}, QStringLiteral("tblLog"), {QStringLiteral("Id")});
+    logSet->open(m_connection, LogQuery, {}, QStringLiteral("tblLog"), { QStringLiteral("Id") });
     m_model->setRecordSet(nullptr);
     m_logSet = std::move(logSet);
 }
@@ -251,7 +253,8 @@ void frmLogViewer::applyFilter()
             showNoRecordsFound();
     } catch (const std::exception &error) {
         qCWarning(lcLogViewer) << "filter failed:" << error.what();
-        General::showError(254, tr("Invalid character in Account # or Description field"), General::OkExclamation);
+        General::showError(
+            254, tr("Invalid character in Account # or Description field"), General::OkExclamation);
     }
     setBusy(false);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LogFilter.h"
-
 #include "platform/db/DbConnection.h"
 
 #include <QWidget>

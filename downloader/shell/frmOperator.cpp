@@ -18,7 +18,8 @@
 
 Q_LOGGING_CATEGORY(lcOperators, "korvel.shell.operators")
 
-namespace {
+namespace
+{
 
 const QString LoginName = QStringLiteral("LoginName");
 const QString Password = QStringLiteral("Password");
@@ -26,7 +27,8 @@ const QString UserName = QStringLiteral("UserName");
 const QString Authority = QStringLiteral("Authority");
 const QString AllOperators = QStringLiteral("SELECT * FROM \"tblOperator\"");
 // Login names match without regard to letter case, in either dialect.
-const QString OwnOperator = QStringLiteral("SELECT * FROM \"tblOperator\" WHERE LOWER(\"LoginName\") = LOWER(?)");
+const QString OwnOperator
+    = QStringLiteral("SELECT * FROM \"tblOperator\" WHERE LOWER(\"LoginName\") = LOWER(?)");
 constexpr int HelpContext = 80;
 // The login dialog takes passwords of up to 10 characters.
 constexpr int PasswordLength = 10;
@@ -36,9 +38,9 @@ constexpr int AuthorityColumn = 3;
 QList<GridValueItem> authorityItems()
 {
     return {
-        {Operator::OperatorAuthority, QStringLiteral("Operator")},
-        {Operator::MasterAuthority, QStringLiteral("Master")},
-        {Operator::AdministratorAuthority, QStringLiteral("Administrator")},
+        { Operator::OperatorAuthority, QStringLiteral("Operator") },
+        { Operator::MasterAuthority, QStringLiteral("Master") },
+        { Operator::AdministratorAuthority, QStringLiteral("Administrator") },
     };
 }
 
@@ -58,14 +60,16 @@ frmOperator::~frmOperator() = default;
 void frmOperator::setConnection(const DbConnection &connection)
 {
     if (m_loaded)
-        throw KorvelError(190, QStringLiteral("Connection property is read only after recordset is openned."));
+        throw KorvelError(
+            190, QStringLiteral("Connection property is read only after recordset is openned."));
     m_connection = connection;
 }
 
 void frmOperator::setCurrentOperator(const std::shared_ptr<Operator> &currentOperator)
 {
     if (m_loaded)
-        throw KorvelError(190, QStringLiteral("CurrentOperator property is read only after recordset is openned."));
+        throw KorvelError(
+            190, QStringLiteral("CurrentOperator property is read only after recordset is openned."));
     m_currentOperator = currentOperator;
 }
 
@@ -166,10 +170,10 @@ void frmOperator::openOperators()
         throw KorvelError(191, QStringLiteral("No operator is logged in."));
     auto operators = std::make_unique<RecordSet>();
     if (m_currentOperator->hasAuthority(Operator::OperatorMaintenance))
-        operators->open(m_connection, AllOperators, {}, QStringLiteral("tblOperator"), {LoginName});
+        operators->open(m_connection, AllOperators, {}, QStringLiteral("tblOperator"), { LoginName });
     else
-        operators->open(m_connection, OwnOperator, {m_currentOperator->loginName()}, QStringLiteral("tblOperator"),
-                        {LoginName});
+        operators->open(m_connection, OwnOperator, { m_currentOperator->loginName() },
+            QStringLiteral("tblOperator"), { LoginName });
     m_operators = std::move(operators);
     findOwnRow();
 }
@@ -251,8 +255,8 @@ void frmOperator::deleteCurrent()
     try {
         m_grid->commitPendingEdit();
         if (!m_operators->isBOF() && !m_operators->isEOF()) {
-            const QString text = tr("Do you wish to delete Operator:  %1.")
-                                     .arg(m_operators->value(LoginName).toString());
+            const QString text
+                = tr("Do you wish to delete Operator:  %1.").arg(m_operators->value(LoginName).toString());
             const int answer = MessageBoxService::instance()->messageBox(
                 text, int(MessageBoxService::YesNo) | int(MessageBoxService::Question));
             if (answer == MessageBoxService::Yes)
@@ -283,7 +287,8 @@ void frmOperator::apply()
 
 void frmOperator::help()
 {
-    HelpService::showHelp(programFile(QStringLiteral("Korvel_DL.hlp")), HelpService::ShowContext, HelpContext);
+    HelpService::showHelp(
+        programFile(QStringLiteral("Korvel_DL.hlp")), HelpService::ShowContext, HelpContext);
 }
 
 bool frmOperator::checkAdministratorRemains()
@@ -297,7 +302,8 @@ bool frmOperator::checkAdministratorRemains()
         true);
     if (found)
         return true;
-    General::showError(194, tr("At least one operator must exist with Admimistrator authority"), General::OkExclamation);
+    General::showError(
+        194, tr("At least one operator must exist with Admimistrator authority"), General::OkExclamation);
     return false;
 }
 
@@ -311,14 +317,15 @@ bool frmOperator::checkLoginNames()
     for (int i = 0; i < count; ++i) {
         if (names.at(i).isEmpty()) {
             m_operators->setAbsolutePosition(i);
-            General::showError(195, tr("Login name must contain 1 or more characters."), General::OkCancelExclamation);
+            General::showError(
+                195, tr("Login name must contain 1 or more characters."), General::OkCancelExclamation);
             return false;
         }
         for (int j = i + 1; j < count; ++j) {
             if (names.at(i).compare(names.at(j), Qt::CaseInsensitive) == 0) {
                 m_operators->setAbsolutePosition(i);
                 General::showError(192, tr("%1 is used for more than one login name.").arg(names.at(i)),
-                          General::OkCancelExclamation);
+                    General::OkCancelExclamation);
                 return false;
             }
         }
@@ -347,8 +354,8 @@ bool frmOperator::save()
     if (!m_grid->commitPendingEdit())
         return false;
     m_model->detach();
-    const RecordSet::Bookmark current = m_operators->recordCount() > 0 ? m_operators->bookmark()
-                                                                        : RecordSet::NoBookmark;
+    const RecordSet::Bookmark current
+        = m_operators->recordCount() > 0 ? m_operators->bookmark() : RecordSet::NoBookmark;
     const auto reattach = [this, current] {
         m_model->attach();
         if (current != RecordSet::NoBookmark) {
@@ -376,9 +383,9 @@ bool frmOperator::save()
             break;
         case DbErrorClass::Concurrency:
             General::showError(193,
-                      tr("The operator database has been changed by another process.") + QLatin1Char('\n')
-                          + tr("All changes will be lost."),
-                      General::OkOnly);
+                tr("The operator database has been changed by another process.") + QLatin1Char('\n')
+                    + tr("All changes will be lost."),
+                General::OkOnly);
             try {
                 m_operators->requery();
                 // Keep following the logged-in operator's row among the rows read again.

@@ -1,5 +1,4 @@
 #include "downloader/shell/DownloaderStartup.h"
-
 #include "platform/ui/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
@@ -51,15 +50,18 @@ void tst_DownloaderStartup::startUp_data()
     const QString connecting = QStringLiteral("Error # 76:  Error connecting to database:  %1");
     QTest::newRow("good database") << Setup::Good << true << QString() << 0;
     QTest::newRow("second instance") << Setup::SecondInstance << false
-                                     << QStringLiteral("Error # 78:  Program is already running on this computer.")
+                                     << QStringLiteral(
+                                            "Error # 78:  Program is already running on this computer.")
                                      << 0;
     QTest::newRow("version 25")
         << Setup::VersionBelow << false
-        << QStringLiteral("Error # 82:  Data base version 25 is not compatible with version 26 of down loader.")
+        << QStringLiteral(
+               "Error # 82:  Data base version 25 is not compatible with version 26 of down loader.")
         << int(MessageBoxService::Exclamation);
     QTest::newRow("version 27")
         << Setup::VersionAbove << false
-        << QStringLiteral("Error # 82:  Data base version 27 is not compatible with version 26 of down loader.")
+        << QStringLiteral(
+               "Error # 82:  Data base version 27 is not compatible with version 26 of down loader.")
         << int(MessageBoxService::Exclamation);
     QTest::newRow("version without value")
         << Setup::VersionWithoutValue << false
@@ -128,7 +130,7 @@ void tst_DownloaderStartup::startUp()
     }
 
     ScriptedMessageBoxService boxes;
-    DownloaderStartup startup({lockPath, udlPath});
+    DownloaderStartup startup({ lockPath, udlPath });
     QCOMPARE(startup.run(), starts);
     if (starts) {
         QVERIFY(boxes.texts().isEmpty());
@@ -136,7 +138,7 @@ void tst_DownloaderStartup::startUp()
         QVERIFY(startup.takeSplash());
         return;
     }
-    QCOMPARE(boxes.texts(), QStringList{message.arg(udlPath)});
+    QCOMPARE(boxes.texts(), QStringList { message.arg(udlPath) });
     QCOMPARE(int(boxes.last().icon()), icon);
     QVERIFY(!startup.connection().isOpen());
     // No splash is left on the screen.
@@ -162,11 +164,13 @@ void tst_DownloaderStartup::secondInstanceLeavesTheDatabaseAlone()
             splashShown = splashShown || window->isVisible();
         return std::optional<int>();
     });
-    DownloaderStartup startup({lockPath, database.udlPath()});
+    DownloaderStartup startup({ lockPath, database.udlPath() });
     QVERIFY(!startup.run());
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error # 78:  Program is already running on this computer.")});
+    QCOMPARE(boxes.texts(),
+        QStringList { QStringLiteral("Error # 78:  Program is already running on this computer.") });
     QVERIFY(!splashShown);
-    QCOMPARE(database.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblProcessId\"")).toInt(), 0);
+    QCOMPARE(
+        database.connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblProcessId\"")).toInt(), 0);
 }
 
 QTEST_MAIN(tst_DownloaderStartup)

@@ -1,8 +1,7 @@
-#include "downloader/shell/frmDLMain.h"
-
 #include "common/Operator.h"
 #include "common/ProcessIdentification.h"
 #include "common/frmLogin.h"
+#include "downloader/shell/frmDLMain.h"
 #include "downloader/shell/frmLogViewer.h"
 #include "downloader/shell/frmOperator.h"
 #include "platform/ui/RecordSetModel.h"
@@ -24,14 +23,14 @@
 #include <QToolBar>
 #include <functional>
 
-namespace {
+namespace
+{
 
 const QString ExitQuestion = QStringLiteral("Are you sure you want to exit?");
 const QString EditingMessage = QStringLiteral("panel data is being edited");
 
 // Runs the action on the modal dialog of that class once it is up.
-template<typename Dialog>
-void whenModal(std::function<void(Dialog *)> action)
+template<typename Dialog> void whenModal(std::function<void(Dialog *)> action)
 {
     auto *poll = new QTimer;
     QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
@@ -109,9 +108,11 @@ void tst_frmDLMain::init()
     m_home = std::make_unique<TestHome>();
     m_database = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     m_database->connection().exec(
-        QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-                       "VALUES (?, ?, ?, ?)"),
-        {QStringLiteral("alice"), PasswordHash::hashPassword(QStringLiteral("wonder")), QStringLiteral("Alice"), 255});
+        QStringLiteral(
+            "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
+            "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("alice"), PasswordHash::hashPassword(QStringLiteral("wonder")),
+            QStringLiteral("Alice"), 255 });
     m_boxes = std::make_unique<ScriptedMessageBoxService>();
 }
 
@@ -134,7 +135,8 @@ std::unique_ptr<frmDLMain> tst_frmDLMain::loadedWindow()
 std::unique_ptr<frmDLMain> tst_frmDLMain::loggedInWindow()
 {
     auto window = loadedWindow();
-    whenModal<frmLogin>([](frmLogin *login) { typeLogin(login, QStringLiteral("alice"), QStringLiteral("wonder")); });
+    whenModal<frmLogin>(
+        [](frmLogin *login) { typeLogin(login, QStringLiteral("alice"), QStringLiteral("wonder")); });
     window->show();
     if (!QTest::qWaitFor([&] { return window->currentOperator() != nullptr; }))
         return {};
@@ -144,9 +146,12 @@ std::unique_ptr<frmDLMain> tst_frmDLMain::loggedInWindow()
 int tst_frmDLMain::insertAccount(const QString &number)
 {
     DbConnection &db = m_database->connection();
-    db.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"), {number});
-    return db.scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
-                     {number})
+    db.exec(
+        QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"), { number });
+    return db
+        .scalar(
+            QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+            { number })
         .toInt();
 }
 
@@ -165,22 +170,27 @@ void tst_frmDLMain::loadRegistersAndPurgesOwnLocks()
     earlier.registerProcess();
     const int ownId = earlier.myId();
     db.exec(QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)"),
-            {QStringLiteral("OTHERPC"), 0});
-    const int otherId = count(QStringLiteral("SELECT \"id\" FROM \"tblProcessId\" WHERE \"ComputerName\" = ?"),
-                              {QStringLiteral("OTHERPC")});
-    const QString insertLock = QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\", \"LockedBy\") VALUES (?, ?)");
-    db.exec(insertLock, {insertAccount(QStringLiteral("00000001")), ownId});
-    db.exec(insertLock, {insertAccount(QStringLiteral("00000002")), ownId});
+        { QStringLiteral("OTHERPC"), 0 });
+    const int otherId
+        = count(QStringLiteral("SELECT \"id\" FROM \"tblProcessId\" WHERE \"ComputerName\" = ?"),
+            { QStringLiteral("OTHERPC") });
+    const QString insertLock
+        = QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\", \"LockedBy\") VALUES (?, ?)");
+    db.exec(insertLock, { insertAccount(QStringLiteral("00000001")), ownId });
+    db.exec(insertLock, { insertAccount(QStringLiteral("00000002")), ownId });
     const int kept = insertAccount(QStringLiteral("00000003"));
-    db.exec(insertLock, {kept, otherId});
+    db.exec(insertLock, { kept, otherId });
 
     auto window = loadedWindow();
     QVERIFY(window);
     QVERIFY(m_boxes->texts().isEmpty());
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM \"tblProcessId\"")), 2); // found again, not added
-    QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomerLock\" WHERE \"LockedBy\" = ?"), {ownId}), 0);
-    QCOMPARE(count(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomerLock\" WHERE \"LockedBy\" = ?"), {otherId}),
-             kept);
+    QCOMPARE(
+        count(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomerLock\" WHERE \"LockedBy\" = ?"), { ownId }),
+        0);
+    QCOMPARE(count(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomerLock\" WHERE \"LockedBy\" = ?"),
+                 { otherId }),
+        kept);
     QCOMPARE(window->geometry(), QRect(0, 0, 806, 579));
     QVERIFY(window->helpFile().endsWith(QStringLiteral("/Korvel_DL.hlp")));
     QVERIFY(window->findChild<QTimer *>(QStringLiteral("tmrLogin"))->isActive());
@@ -192,8 +202,8 @@ void tst_frmDLMain::loadFailures_data()
     QTest::addColumn<bool>("loads");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("registration fails") << "tblProcessId" << false
-                                        << "Error # 79:  Error checking/registering program.";
+    QTest::newRow("registration fails")
+        << "tblProcessId" << false << "Error # 79:  Error checking/registering program.";
     QTest::newRow("purge fails") << "tblCustomerLock" << true
                                  << "Error # 80:  Error purging records from tblCustomerLock.";
 }
@@ -207,7 +217,7 @@ void tst_frmDLMain::loadFailures()
     m_database->connection().exec(QStringLiteral("DROP TABLE \"%1\"").arg(droppedTable));
     auto window = loadedWindow();
     QCOMPARE(bool(window), loads);
-    QCOMPARE(m_boxes->texts(), QStringList{message});
+    QCOMPARE(m_boxes->texts(), QStringList { message });
 }
 
 void tst_frmDLMain::menusAndToolbar()
@@ -216,16 +226,17 @@ void tst_frmDLMain::menusAndToolbar()
     QStringList menus;
     for (QAction *menu : window->menuBar()->actions())
         menus.append(menu->text());
-    QCOMPARE(menus, (QStringList{"&Accounts", "Log &Viewer", "&Setup", "&Help", "&Logout"}));
+    QCOMPARE(menus, (QStringList { "&Accounts", "Log &Viewer", "&Setup", "&Help", "&Logout" }));
     QStringList keys;
     for (QAction *button : window->findChild<QToolBar *>(QStringLiteral("tlbMainToolbar"))->actions())
         keys.append(button->objectName());
-    QCOMPARE(keys, (QStringList{"AccountManager", "Operator", "LogViewer", "Logout", "Exit", "Close"}));
+    QCOMPARE(keys, (QStringList { "AccountManager", "Operator", "LogViewer", "Logout", "Exit", "Close" }));
     // Windows that come with the accounts and jobs are not offered yet.
     for (QAction *action : window->findChildren<QAction *>()) {
         const QString text = action->text();
         if (text == QLatin1String("Account &Manager") || text == QLatin1String("&System")
-            || text == QLatin1String("&Job Defaults") || action->objectName() == QLatin1String("AccountManager"))
+            || text == QLatin1String("&Job Defaults")
+            || action->objectName() == QLatin1String("AccountManager"))
             QVERIFY2(!action->isEnabled(), qPrintable(text));
     }
 }
@@ -244,7 +255,7 @@ void tst_frmDLMain::loginAsksAgainUntilValid()
     window->show();
     QVERIFY(QTest::qWaitFor([&] { return window->currentOperator() != nullptr; }));
     const QString invalid = QStringLiteral("Error # 200:  Invalid password or user name, please try again.");
-    QCOMPARE(m_boxes->texts(), (QStringList{invalid, invalid}));
+    QCOMPARE(m_boxes->texts(), (QStringList { invalid, invalid }));
     QCOMPARE(changed.count(), 1);
     QVERIFY(window->currentOperator()->hasAuthority(Operator::OperatorMaintenance));
     QVERIFY(!window->findChild<QTimer *>(QStringLiteral("tmrLogin"))->isActive());
@@ -264,7 +275,7 @@ void tst_frmDLMain::cancelledLoginEndsProgram()
     window->show();
     QVERIFY(QTest::qWaitFor([&] { return !window->isVisible(); }));
     // The cancel prompt twice, and no exit question of the main window.
-    QCOMPARE(m_boxes->texts(), (QStringList{ExitQuestion, ExitQuestion}));
+    QCOMPARE(m_boxes->texts(), (QStringList { ExitQuestion, ExitQuestion }));
     QVERIFY(!window->currentOperator());
 }
 
@@ -276,13 +287,15 @@ void tst_frmDLMain::logoutRefusedWhileBusy()
     window->workspace()->addSubWindow(busyWindow(false))->show();
     window->workspace()->addSubWindow(busyWindow(true))->show();
     window->logout();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 77:  Cannot logout while panel data is being edited.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 77:  Cannot logout while panel data is being edited.") });
     QCOMPARE(window->currentOperator(), before);
 
     // With the editing window gone, logout logs in anew.
     m_boxes->clear();
     window->workspace()->subWindowList().last()->widget()->setProperty("Busy", false);
-    whenModal<frmLogin>([](frmLogin *login) { typeLogin(login, QStringLiteral("alice"), QStringLiteral("wonder")); });
+    whenModal<frmLogin>(
+        [](frmLogin *login) { typeLogin(login, QStringLiteral("alice"), QStringLiteral("wonder")); });
     window->logout();
     QVERIFY(m_boxes->texts().isEmpty());
     QVERIFY(window->currentOperator());
@@ -294,9 +307,9 @@ void tst_frmDLMain::closeRefusedWhileBusy_data()
     QTest::addColumn<QList<bool>>("children");
     QTest::addColumn<int>("refusals");
 
-    QTest::newRow("two editors") << QList<bool>{true, false, true} << 2;
-    QTest::newRow("only viewers") << QList<bool>{false, false} << 0;
-    QTest::newRow("no children") << QList<bool>{} << 0;
+    QTest::newRow("two editors") << QList<bool> { true, false, true } << 2;
+    QTest::newRow("only viewers") << QList<bool> { false, false } << 0;
+    QTest::newRow("no children") << QList<bool> {} << 0;
 }
 
 void tst_frmDLMain::closeRefusedWhileBusy()
@@ -311,9 +324,10 @@ void tst_frmDLMain::closeRefusedWhileBusy()
     // A child without the properties counts as not busy.
     window->workspace()->addSubWindow(new QWidget)->show();
     window->close();
-    QStringList expected{ExitQuestion};
+    QStringList expected { ExitQuestion };
     for (int i = 0; i < refusals; ++i)
-        expected.append(QStringLiteral("Error # 81:  Cannot close application while panel data is being edited."));
+        expected.append(
+            QStringLiteral("Error # 81:  Cannot close application while panel data is being edited."));
     QCOMPARE(m_boxes->texts(), expected);
     QCOMPARE(window->isVisible(), refusals > 0);
 }
@@ -331,7 +345,7 @@ void tst_frmDLMain::exitAsksFirst()
     m_boxes->queueAnswer(MessageBoxService::Yes);
     window->exitProgram();
     QVERIFY(!window->isVisible());
-    QCOMPARE(m_boxes->texts(), (QStringList{ExitQuestion, ExitQuestion, ExitQuestion}));
+    QCOMPARE(m_boxes->texts(), (QStringList { ExitQuestion, ExitQuestion, ExitQuestion }));
     QCOMPARE(m_boxes->last().style, 68);
 }
 
@@ -347,7 +361,8 @@ void tst_frmDLMain::ownPasswordChangeKeepsAuthority()
     whenModal<frmOperator>([](frmOperator *form) {
         RecordSetModel *model = form->model();
         int own = 0;
-        while (own < model->rowCount() && model->data(model->index(own, 0)).toString() != QLatin1String("alice"))
+        while (
+            own < model->rowCount() && model->data(model->index(own, 0)).toString() != QLatin1String("alice"))
             ++own;
         model->setCurrentRow(own);
         QVERIFY(model->setData(model->index(own, 1), QStringLiteral("rabbit")));

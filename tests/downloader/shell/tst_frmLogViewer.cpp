@@ -1,6 +1,5 @@
-#include "downloader/shell/frmLogViewer.h"
-
 #include "downloader/shell/frmLogDeletionConfirmation.h"
+#include "downloader/shell/frmLogViewer.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetModel.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
@@ -19,26 +18,29 @@
 #include <QTest>
 #include <QTimer>
 
-namespace {
+namespace
+{
 
 constexpr int DateColumn = 0;
 constexpr int ProcessColumn = 2;
 constexpr int DescriptionColumn = 3;
 
-struct LogRow
-{
+struct LogRow {
     QString account;
     QDateTime when;
     QString description;
 };
 
 const QList<LogRow> SeedRows = {
-    {QStringLiteral("00001234"), QDateTime(QDate(2026, 3, 2), QTime(9, 15)), QStringLiteral("Dialing")},
-    {QStringLiteral("00001234"), QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59)), QStringLiteral("O'Brien called")},
-    {QStringLiteral("00005678"), QDateTime(QDate(2026, 3, 2), QTime(0, 0)), QStringLiteral("Dial_tone missing")},
-    {QStringLiteral("00005678"), QDateTime(QDate(2026, 3, 5), QTime(14, 30)), QStringLiteral("%d groups done")},
-    {QStringLiteral("10005678"), QDateTime(QDate(2026, 3, 5), QTime(15, 0)), QStringLiteral("100% done")},
-    {QStringLiteral(" "), QDateTime(QDate(2026, 3, 6), QTime(8, 0)), QStringLiteral("*** Error")},
+    { QStringLiteral("00001234"), QDateTime(QDate(2026, 3, 2), QTime(9, 15)), QStringLiteral("Dialing") },
+    { QStringLiteral("00001234"), QDateTime(QDate(2026, 3, 1), QTime(23, 59, 59)),
+        QStringLiteral("O'Brien called") },
+    { QStringLiteral("00005678"), QDateTime(QDate(2026, 3, 2), QTime(0, 0)),
+        QStringLiteral("Dial_tone missing") },
+    { QStringLiteral("00005678"), QDateTime(QDate(2026, 3, 5), QTime(14, 30)),
+        QStringLiteral("%d groups done") },
+    { QStringLiteral("10005678"), QDateTime(QDate(2026, 3, 5), QTime(15, 0)), QStringLiteral("100% done") },
+    { QStringLiteral(" "), QDateTime(QDate(2026, 3, 6), QTime(8, 0)), QStringLiteral("*** Error") },
 };
 
 // Presses a button of the deletion dialog once it is up (it runs modally).
@@ -107,7 +109,7 @@ void tst_frmLogViewer::init()
     m_database = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     m_database->connection().exec(
         QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)"),
-        {QStringLiteral("SERVERPC"), 1});
+        { QStringLiteral("SERVERPC"), 1 });
     for (const LogRow &row : SeedRows)
         insertLog(row);
     m_boxes = std::make_unique<ScriptedMessageBoxService>();
@@ -124,9 +126,10 @@ void tst_frmLogViewer::insertLog(const LogRow &row)
 {
     DbConnection &db = m_database->connection();
     const QVariant serverId = db.scalar(QStringLiteral("SELECT \"id\" FROM \"tblProcessId\""));
-    db.exec(QStringLiteral("INSERT INTO \"tblLog\" (\"DownloaderAccountNumber\", \"DateTime\", \"ProcessId\", "
-                           "\"Description\") VALUES (?, ?, ?, ?)"),
-            {row.account, row.when, serverId, row.description});
+    db.exec(
+        QStringLiteral("INSERT INTO \"tblLog\" (\"DownloaderAccountNumber\", \"DateTime\", \"ProcessId\", "
+                       "\"Description\") VALUES (?, ?, ?, ?)"),
+        { row.account, row.when, serverId, row.description });
 }
 
 std::unique_ptr<frmLogViewer> tst_frmLogViewer::openViewer()
@@ -169,12 +172,12 @@ void tst_frmLogViewer::loadShowsOldestFirst()
     QCOMPARE(viewer->findChild<QDateEdit *>()->date(), QDate(2026, 3, 1));
     QVERIFY(viewer->findChild<QRadioButton *>(QStringLiteral("optAfter"))->isChecked());
     QCOMPARE(shownDescriptions(*viewer),
-             (QStringList{"O'Brien called", "Dial_tone missing", "Dialing", "%d groups done", "100% done",
-                          "*** Error"}));
+        (QStringList {
+            "O'Brien called", "Dial_tone missing", "Dialing", "%d groups done", "100% done", "*** Error" }));
     RecordSetModel *model = viewer->model();
     QCOMPARE(model->data(model->index(0, DateColumn)).toString(), QStringLiteral("03/01/2026 11:59 PM"));
     QCOMPARE(model->data(model->index(0, ProcessColumn)).toString(),
-             QStringLiteral("Computer: SERVERPC loading system"));
+        QStringLiteral("Computer: SERVERPC loading system"));
     // The first filter waits for its delay like any other.
     auto *timer = viewer->findChild<QTimer *>(QStringLiteral("tmrFilter"));
     QVERIFY(timer->isActive());
@@ -187,19 +190,30 @@ void tst_frmLogViewer::prefixFilterIsLiteral_data()
     QTest::addColumn<QString>("description");
     QTest::addColumn<QStringList>("shown");
 
-    QTest::newRow("apostrophe") << "" << "O'Brien" << QStringList{"O'Brien called"};
-    QTest::newRow("percent") << "" << "%" << QStringList{"%d groups done"};
-    QTest::newRow("asterisk") << "" << "*" << QStringList{"*** Error"};
-    QTest::newRow("underscore") << "" << "Dial_" << QStringList{"Dial_tone missing"};
-    QTest::newRow("question mark") << "" << "Dial?ng" << QStringList{};
-    QTest::newRow("bracket") << "" << "[D]" << QStringList{};
-    QTest::newRow("letter case ignored") << "" << "dial" << QStringList{"Dial_tone missing", "Dialing"};
-    QTest::newRow("account prefix") << "0000" << ""
-                                    << QStringList{"O'Brien called", "Dial_tone missing", "Dialing",
-                                                   "%d groups done"};
-    QTest::newRow("account and description") << "00005" << "Dial" << QStringList{"Dial_tone missing"};
-    QTest::newRow("account with quote") << "12'" << "" << QStringList{};
-    QTest::newRow("account wildcard") << "*" << "" << QStringList{};
+    QTest::newRow("apostrophe") << ""
+                                << "O'Brien" << QStringList { "O'Brien called" };
+    QTest::newRow("percent") << ""
+                             << "%" << QStringList { "%d groups done" };
+    QTest::newRow("asterisk") << ""
+                              << "*" << QStringList { "*** Error" };
+    QTest::newRow("underscore") << ""
+                                << "Dial_" << QStringList { "Dial_tone missing" };
+    QTest::newRow("question mark") << ""
+                                   << "Dial?ng" << QStringList {};
+    QTest::newRow("bracket") << ""
+                             << "[D]" << QStringList {};
+    QTest::newRow("letter case ignored") << ""
+                                         << "dial" << QStringList { "Dial_tone missing", "Dialing" };
+    QTest::newRow("account prefix") << "0000"
+                                    << ""
+                                    << QStringList { "O'Brien called", "Dial_tone missing", "Dialing",
+                                           "%d groups done" };
+    QTest::newRow("account and description") << "00005"
+                                             << "Dial" << QStringList { "Dial_tone missing" };
+    QTest::newRow("account with quote") << "12'"
+                                        << "" << QStringList {};
+    QTest::newRow("account wildcard") << "*"
+                                      << "" << QStringList {};
 }
 
 void tst_frmLogViewer::prefixFilterIsLiteral()
@@ -214,11 +228,11 @@ void tst_frmLogViewer::prefixFilterIsLiteral()
     QCOMPARE(shownDescriptions(*viewer), shown);
     if (shown.isEmpty()) {
         QCOMPARE(m_boxes->texts(),
-                 QStringList{QStringLiteral("No records found with the current filter criteria.\n"
-                                            "Description starting with '%1'\n"
-                                            "Account # starting with '%2'\n"
-                                            "Date starting before/after '03/01/2026'")
-                                 .arg(description, account)});
+            QStringList { QStringLiteral("No records found with the current filter criteria.\n"
+                                         "Description starting with '%1'\n"
+                                         "Account # starting with '%2'\n"
+                                         "Date starting before/after '03/01/2026'")
+                              .arg(description, account) });
     } else {
         QVERIFY(m_boxes->texts().isEmpty());
     }
@@ -231,15 +245,15 @@ void tst_frmLogViewer::dateSide_data()
     QTest::addColumn<QDate>("date");
     QTest::addColumn<QStringList>("shown");
 
-    QTest::newRow("after the day of an event") << "optAfter" << QDate(2026, 3, 5)
-                                               << QStringList{"%d groups done", "100% done", "*** Error"};
+    QTest::newRow("after the day of an event")
+        << "optAfter" << QDate(2026, 3, 5) << QStringList { "%d groups done", "100% done", "*** Error" };
     QTest::newRow("before the same day") << "optBefore" << QDate(2026, 3, 5)
-                                         << QStringList{"O'Brien called", "Dial_tone missing", "Dialing"};
-    QTest::newRow("midnight belongs to its day") << "optAfter" << QDate(2026, 3, 2)
-                                                 << QStringList{"Dial_tone missing", "Dialing", "%d groups done",
-                                                                "100% done", "*** Error"};
-    QTest::newRow("last second belongs to its day") << "optBefore" << QDate(2026, 3, 2)
-                                                    << QStringList{"O'Brien called"};
+                                         << QStringList { "O'Brien called", "Dial_tone missing", "Dialing" };
+    QTest::newRow("midnight belongs to its day")
+        << "optAfter" << QDate(2026, 3, 2)
+        << QStringList { "Dial_tone missing", "Dialing", "%d groups done", "100% done", "*** Error" };
+    QTest::newRow("last second belongs to its day")
+        << "optBefore" << QDate(2026, 3, 2) << QStringList { "O'Brien called" };
 }
 
 void tst_frmLogViewer::dateSide()
@@ -269,7 +283,7 @@ void tst_frmLogViewer::filterAppliesOnceAfterLastKey()
 
     QVERIFY(QTest::qWaitFor([&] { return !timer->isActive(); }, 2 * frmLogViewer::FilterDelayMilliseconds));
     QCOMPARE(applied.count(), 1);
-    QCOMPARE(shownDescriptions(*viewer), QStringList{"100% done"});
+    QCOMPARE(shownDescriptions(*viewer), QStringList { "100% done" });
     // At most 8 characters fit an account number.
     QTest::keyClicks(account, QStringLiteral("56789"));
     QCOMPARE(account->text(), QStringLiteral("10005678"));
@@ -280,13 +294,14 @@ void tst_frmLogViewer::processColumnIsNotSorted()
     auto viewer = openViewer();
     QHeaderView *header = viewer->grid()->horizontalHeader();
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(ProcessColumn) + 5, header->height() / 2));
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 252:  The process column can't be sorted on.")});
+        QPoint(header->sectionViewportPosition(ProcessColumn) + 5, header->height() / 2));
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 252:  The process column can't be sorted on.") });
     QCOMPARE(m_boxes->last().icon(), MessageBoxService::Exclamation);
     QCOMPARE(viewer->logSet()->sort(), QStringLiteral("DateTime ASC"));
 
     QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                      QPoint(header->sectionViewportPosition(DateColumn) + 5, header->height() / 2));
+        QPoint(header->sectionViewportPosition(DateColumn) + 5, header->height() / 2));
     QCOMPARE(viewer->logSet()->sort(), QStringLiteral("DateTime DESC"));
     QCOMPARE(shownDescriptions(*viewer).first(), QStringLiteral("*** Error"));
 }
@@ -299,8 +314,8 @@ void tst_frmLogViewer::deleteDisplayedKeepsTheRest()
     answerDeletion(QStringLiteral("cmdDisplayed"));
     viewer->deleteEvents();
     QVERIFY(m_boxes->texts().isEmpty());
-    QCOMPARE(storedDescriptions(),
-             (QStringList{"O'Brien called", "%d groups done", "100% done", "*** Error"}));
+    QCOMPARE(
+        storedDescriptions(), (QStringList { "O'Brien called", "%d groups done", "100% done", "*** Error" }));
     QCOMPARE(viewer->model()->rowCount(), 0);
 
     answerDeletion(QStringLiteral("cmdCancel"));
@@ -313,12 +328,12 @@ void tst_frmLogViewer::deleteDisplayedOffersUnrefreshedRows_data()
     QTest::addColumn<int>("answer");
     QTest::addColumn<QStringList>("left");
 
-    QTest::newRow("yes: delete them too") << int(MessageBoxService::Yes)
-                                          << QStringList{"O'Brien called", "%d groups done", "100% done",
-                                                         "*** Error"};
+    QTest::newRow("yes: delete them too")
+        << int(MessageBoxService::Yes)
+        << QStringList { "O'Brien called", "%d groups done", "100% done", "*** Error" };
     QTest::newRow("no: only those displayed")
         << int(MessageBoxService::No)
-        << QStringList{"O'Brien called", "%d groups done", "100% done", "*** Error", "Dialing again"};
+        << QStringList { "O'Brien called", "%d groups done", "100% done", "*** Error", "Dialing again" };
 }
 
 void tst_frmLogViewer::deleteDisplayedOffersUnrefreshedRows()
@@ -330,13 +345,15 @@ void tst_frmLogViewer::deleteDisplayedOffersUnrefreshedRows()
     setFilter(*viewer, QString(), QStringLiteral("Dial"));
     viewer->applyFilter();
     // The server writes on while the window is open.
-    insertLog({QStringLiteral("00001234"), QDateTime(QDate(2026, 3, 7), QTime(10, 0)), QStringLiteral("Dialing again")});
+    insertLog({ QStringLiteral("00001234"), QDateTime(QDate(2026, 3, 7), QTime(10, 0)),
+        QStringLiteral("Dialing again") });
     m_boxes->queueAnswer(answer);
     answerDeletion(QStringLiteral("cmdDisplayed"));
     viewer->deleteEvents();
     QCOMPARE(m_boxes->texts(),
-             QStringList{QStringLiteral("Unrefreshed data is similar to the displayed data, do you want to delete "
-                                        "it also?")});
+        QStringList {
+            QStringLiteral("Unrefreshed data is similar to the displayed data, do you want to delete "
+                           "it also?") });
     QCOMPARE(m_boxes->last().title, QStringLiteral("Unrefreshed data"));
     QCOMPARE(m_boxes->last().buttons(), MessageBoxService::YesNo);
     QCOMPARE(storedDescriptions(), left);
@@ -349,15 +366,16 @@ void tst_frmLogViewer::deleteAllIgnoresTheFilter()
     viewer->applyFilter();
     QCOMPARE(viewer->model()->rowCount(), 4);
     // A row written after the last read is not the viewer's to delete.
-    insertLog({QStringLiteral("00009999"), QDateTime(QDate(2026, 3, 8), QTime(10, 0)), QStringLiteral("Later")});
+    insertLog(
+        { QStringLiteral("00009999"), QDateTime(QDate(2026, 3, 8), QTime(10, 0)), QStringLiteral("Later") });
     answerDeletion(QStringLiteral("cmdAll"));
     viewer->deleteEvents();
     QVERIFY(m_boxes->texts().isEmpty());
-    QCOMPARE(storedDescriptions(), QStringList{"Later"});
+    QCOMPARE(storedDescriptions(), QStringList { "Later" });
     QVERIFY(!viewer->logSet()->isFiltered());
 
     viewer->refresh();
-    QCOMPARE(shownDescriptions(*viewer), QStringList{"Later"});
+    QCOMPARE(shownDescriptions(*viewer), QStringList { "Later" });
 }
 
 void tst_frmLogViewer::deleteAllOnEmptyLog()
@@ -376,11 +394,11 @@ void tst_frmLogViewer::deleteAllOnEmptyLog()
 void tst_frmLogViewer::failedDeleteWritesNothing()
 {
     auto viewer = openViewer();
-    m_database->openConnection().exec(QStringLiteral("DELETE FROM \"tblLog\" WHERE \"Description\" = ?"),
-                                      {QStringLiteral("Dialing")});
+    m_database->openConnection().exec(
+        QStringLiteral("DELETE FROM \"tblLog\" WHERE \"Description\" = ?"), { QStringLiteral("Dialing") });
     answerDeletion(QStringLiteral("cmdAll"));
     viewer->deleteEvents();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 253:  Error deleting events.")});
+    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Error # 253:  Error deleting events.") });
     QCOMPARE(m_boxes->last().icon(), MessageBoxService::Exclamation);
     QCOMPARE(storedDescriptions().size(), SeedRows.size() - 1);
     QCOMPARE(viewer->model()->rowCount(), SeedRows.size());
@@ -400,7 +418,7 @@ void tst_frmLogViewer::withoutConnection()
 {
     frmLogViewer viewer;
     viewer.show();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 251:  Connection does not exist.")});
+    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Error # 251:  Connection does not exist.") });
     QCOMPARE(m_boxes->last().icon(), MessageBoxService::Exclamation);
     QVERIFY(!viewer.isLoaded());
     QVERIFY(QTest::qWaitFor([&] { return !viewer.isVisible(); }));

@@ -1,7 +1,6 @@
-#include "downloader/shell/frmOperator.h"
-
 #include "common/KorvelError.h"
 #include "common/Operator.h"
+#include "downloader/shell/frmOperator.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
@@ -14,15 +13,15 @@
 #include <QSqlQuery>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 constexpr int LoginColumn = 0;
 constexpr int PasswordColumn = 1;
 constexpr int NameColumn = 2;
 constexpr int AuthorityColumn = 3;
 
-struct StoredOperator
-{
+struct StoredOperator {
     QString password;
     QString userName;
     int authority = 0;
@@ -94,9 +93,10 @@ void tst_frmOperator::cleanup()
 void tst_frmOperator::addOperator(const QString &login, const QString &password, int authority, bool hashed)
 {
     m_database->connection().exec(
-        QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-                       "VALUES (?, ?, ?, ?)"),
-        {login, hashed ? PasswordHash::hashPassword(password) : password, login.toUpper(), authority});
+        QStringLiteral(
+            "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
+            "VALUES (?, ?, ?, ?)"),
+        { login, hashed ? PasswordHash::hashPassword(password) : password, login.toUpper(), authority });
 }
 
 std::shared_ptr<Operator> tst_frmOperator::loggedIn(const QString &login, const QString &password)
@@ -148,11 +148,12 @@ QStringList tst_frmOperator::storedNames()
 StoredOperator tst_frmOperator::stored(const QString &login)
 {
     QSqlQuery query = m_database->connection().exec(
-        QStringLiteral("SELECT \"Password\", \"UserName\", \"Authority\" FROM \"tblOperator\" WHERE \"LoginName\" = ?"),
-        {login});
+        QStringLiteral(
+            "SELECT \"Password\", \"UserName\", \"Authority\" FROM \"tblOperator\" WHERE \"LoginName\" = ?"),
+        { login });
     if (!query.next())
         return {};
-    return {query.value(0).toString(), query.value(1).toString(), query.value(2).toInt()};
+    return { query.value(0).toString(), query.value(1).toString(), query.value(2).toInt() };
 }
 
 void tst_frmOperator::rowsFollowAuthority_data()
@@ -162,9 +163,12 @@ void tst_frmOperator::rowsFollowAuthority_data()
     QTest::addColumn<QStringList>("rows");
     QTest::addColumn<bool>("maintains");
 
-    QTest::newRow("administrator") << "alice" << "wonder" << QStringList{"alice", "bob", "mary"} << true;
-    QTest::newRow("master") << "mary" << "lamb" << QStringList{"mary"} << false;
-    QTest::newRow("operator, name typed in other case") << "BOB" << "builder" << QStringList{"bob"} << false;
+    QTest::newRow("administrator") << "alice"
+                                   << "wonder" << QStringList { "alice", "bob", "mary" } << true;
+    QTest::newRow("master") << "mary"
+                            << "lamb" << QStringList { "mary" } << false;
+    QTest::newRow("operator, name typed in other case") << "BOB"
+                                                        << "builder" << QStringList { "bob" } << false;
 }
 
 void tst_frmOperator::rowsFollowAuthority()
@@ -186,7 +190,8 @@ void tst_frmOperator::rowsFollowAuthority()
     QCOMPARE(bool(form->model()->flags(authority) & Qt::ItemIsEditable), maintains);
     // No stored password is ever shown.
     QCOMPARE(form->model()->data(form->model()->index(0, PasswordColumn)).toString(), QString());
-    QCOMPARE(form->model()->data(form->model()->index(0, PasswordColumn), Qt::EditRole).toString(), QString());
+    QCOMPARE(
+        form->model()->data(form->model()->index(0, PasswordColumn), Qt::EditRole).toString(), QString());
 
     // A refused OK leaves the authority where it was.
     if (!maintains) {
@@ -234,11 +239,14 @@ void tst_frmOperator::refusedSaveWritesNothing_data()
     QTest::addColumn<int>("style");
 
     QTest::newRow("names differ only in case")
-        << "rename bob to Alice" << "Error # 192:  Alice is used for more than one login name." << 49;
+        << "rename bob to Alice"
+        << "Error # 192:  Alice is used for more than one login name." << 49;
     QTest::newRow("no administrator left")
-        << "demote alice" << "Error # 194:  At least one operator must exist with Admimistrator authority" << 48;
+        << "demote alice"
+        << "Error # 194:  At least one operator must exist with Admimistrator authority" << 48;
     QTest::newRow("row without login name")
-        << "add a row" << "Error # 195:  Login name must contain 1 or more characters." << 49;
+        << "add a row"
+        << "Error # 195:  Login name must contain 1 or more characters." << 49;
 }
 
 void tst_frmOperator::refusedSaveWritesNothing()
@@ -254,7 +262,8 @@ void tst_frmOperator::refusedSaveWritesNothing()
         // descending, bob's row (now "Alice") comes before alice's.
         form->model()->toggleSort(NameColumn);
         form->model()->toggleSort(NameColumn);
-        QCOMPARE(form->model()->data(form->model()->index(1, LoginColumn)).toString(), QStringLiteral("Alice"));
+        QCOMPARE(
+            form->model()->data(form->model()->index(1, LoginColumn)).toString(), QStringLiteral("Alice"));
     } else if (change == QLatin1String("demote alice")) {
         edit(*form, rowOf(*form, QStringLiteral("alice")), AuthorityColumn, 170);
     } else {
@@ -263,9 +272,9 @@ void tst_frmOperator::refusedSaveWritesNothing()
     const int rowsBefore = form->model()->rowCount();
     form->ok();
     QVERIFY(form->isVisible());
-    QCOMPARE(m_boxes->texts(), QStringList{message});
+    QCOMPARE(m_boxes->texts(), QStringList { message });
     QCOMPARE(m_boxes->last().style, style);
-    QCOMPARE(storedNames(), (QStringList{"alice", "bob", "mary"}));
+    QCOMPARE(storedNames(), (QStringList { "alice", "bob", "mary" }));
     QCOMPARE(stored(QStringLiteral("alice")).authority, 255);
     // The edits stay for the operator to put right.
     QCOMPARE(form->model()->rowCount(), rowsBefore);
@@ -277,10 +286,11 @@ void tst_frmOperator::addedRowGetsDefaultsAndHash()
     auto form = openForm(loggedIn(QStringLiteral("alice"), QStringLiteral("wonder")));
     form->add();
     const int row = form->model()->currentRow();
-    QCOMPARE(form->model()->data(form->model()->index(row, AuthorityColumn)).toString(), QStringLiteral("Operator"));
+    QCOMPARE(form->model()->data(form->model()->index(row, AuthorityColumn)).toString(),
+        QStringLiteral("Operator"));
     form->apply();
     QCOMPARE(m_boxes->texts(),
-             QStringList{QStringLiteral("Error # 195:  Login name must contain 1 or more characters.")});
+        QStringList { QStringLiteral("Error # 195:  Login name must contain 1 or more characters.") });
     m_boxes->clear();
 
     edit(*form, rowOf(*form, QString()), LoginColumn, QStringLiteral("newbie"));
@@ -312,20 +322,24 @@ void tst_frmOperator::concurrentDeleteIsReportedAndRowsReadAgain()
     edit(*form, rowOf(*form, QStringLiteral("bob")), NameColumn, QStringLiteral("Bob the Builder"));
     // Another computer deletes bob meanwhile.
     DbConnection other = m_database->openConnection();
-    other.exec(QStringLiteral("DELETE FROM \"tblOperator\" WHERE \"LoginName\" = ?"), {QStringLiteral("bob")});
+    other.exec(
+        QStringLiteral("DELETE FROM \"tblOperator\" WHERE \"LoginName\" = ?"), { QStringLiteral("bob") });
 
     form->ok();
     QVERIFY(form->isVisible());
     QCOMPARE(m_boxes->texts(),
-             QStringList{QStringLiteral("Error # 193:  The operator database has been changed by another process.\n"
-                                        "All changes will be lost.")});
+        QStringList {
+            QStringLiteral("Error # 193:  The operator database has been changed by another process.\n"
+                           "All changes will be lost.") });
     // Nothing was written and the rows were read again.
     QCOMPARE(stored(QStringLiteral("mary")).userName, QStringLiteral("MARY"));
     QCOMPARE(form->model()->rowCount(), 2);
     QCOMPARE(rowOf(*form, QStringLiteral("bob")), -1);
     QVERIFY(!form->recordSet()->hasPendingChanges());
-    QCOMPARE(form->model()->data(form->model()->index(rowOf(*form, QStringLiteral("mary")), NameColumn)).toString(),
-             QStringLiteral("MARY"));
+    QCOMPARE(form->model()
+                 ->data(form->model()->index(rowOf(*form, QStringLiteral("mary")), NameColumn))
+                 .toString(),
+        QStringLiteral("MARY"));
 
     // The next save goes through, and still follows the logged-in row.
     m_boxes->clear();
@@ -342,9 +356,9 @@ void tst_frmOperator::databaseRefusesDuplicateName()
     edit(*form, 0, LoginColumn, QStringLiteral("Bob"));
     form->ok();
     QVERIFY(form->isVisible());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 192:  User names must be unique.")});
+    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Error # 192:  User names must be unique.") });
     QCOMPARE(m_boxes->last().icon(), MessageBoxService::Information);
-    QCOMPARE(storedNames(), (QStringList{"alice", "bob", "mary"}));
+    QCOMPARE(storedNames(), (QStringList { "alice", "bob", "mary" }));
 }
 
 void tst_frmOperator::administratorDeletesOwnRow()
@@ -355,11 +369,11 @@ void tst_frmOperator::administratorDeletesOwnRow()
     form->model()->setCurrentRow(rowOf(*form, QStringLiteral("alice")));
     m_boxes->queueAnswer(MessageBoxService::Yes);
     form->findChild<QPushButton *>(QStringLiteral("cmdDelete"))->click();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Do you wish to delete Operator:  alice.")});
+    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Do you wish to delete Operator:  alice.") });
     QCOMPARE(int(m_boxes->last().style), int(MessageBoxService::YesNo) | int(MessageBoxService::Question));
     QCOMPARE(rowOf(*form, QStringLiteral("alice")), -1);
     form->ok();
-    QCOMPARE(storedNames(), (QStringList{"bob", "mary", "zed"}));
+    QCOMPARE(storedNames(), (QStringList { "bob", "mary", "zed" }));
     QCOMPARE(form->currentOperator(), alice);
     QVERIFY(!form->currentOperator()->hasAuthority(Operator::OperatorMaintenance));
 }
@@ -373,7 +387,7 @@ void tst_frmOperator::cancelWritesNothing()
     form->deleteCurrent();
     form->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
     QVERIFY(!form->isVisible());
-    QCOMPARE(storedNames(), (QStringList{"alice", "bob", "mary"}));
+    QCOMPARE(storedNames(), (QStringList { "alice", "bob", "mary" }));
     QCOMPARE(stored(QStringLiteral("bob")).authority, 85);
 }
 
@@ -385,14 +399,16 @@ void tst_frmOperator::propertiesAreFixedOnceLoaded()
         QFAIL("Connection was accepted after load");
     } catch (const KorvelError &error) {
         QCOMPARE(error.number(), 190);
-        QCOMPARE(error.text(), QStringLiteral("Connection property is read only after recordset is openned."));
+        QCOMPARE(
+            error.text(), QStringLiteral("Connection property is read only after recordset is openned."));
     }
     try {
         form->setCurrentOperator(loggedIn(QStringLiteral("bob"), QStringLiteral("builder")));
         QFAIL("CurrentOperator was accepted after load");
     } catch (const KorvelError &error) {
         QCOMPARE(error.number(), 190);
-        QCOMPARE(error.text(), QStringLiteral("CurrentOperator property is read only after recordset is openned."));
+        QCOMPARE(error.text(),
+            QStringLiteral("CurrentOperator property is read only after recordset is openned."));
     }
 }
 

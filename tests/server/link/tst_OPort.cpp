@@ -13,8 +13,11 @@
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QtTest>
+#include <fcntl.h>
 #include <functional>
 #include <memory>
+#include <termios.h>
+#include <unistd.h>
 
 using namespace LinkTimeouts;
 
@@ -229,6 +232,38 @@ private slots:
         QCOMPARE(m_sim->modemCommands().count(QStringLiteral("AT")), 1);
         QCOMPARE(tag("Status").toString(), QStringLiteral("Off Line"));
         QCOMPARE(tag("HangUp_Redial").toInt(), 2);
+    }
+
+    void lineSettingsComeFromThePortSettings_data()
+    {
+        QTest::addColumn<int>("baudCode");
+        QTest::addColumn<int>("stopBitsCode");
+        QTest::addColumn<int>("opened");
+        QTest::addColumn<int>("speed");
+        QTest::newRow("2400, 2 stop bits") << 5 << 1 << 1 << int(B2400);
+        QTest::newRow("no such baud code") << 12 << 0 << 0 << 0;
+    }
+
+    void lineSettingsComeFromThePortSettings()
+    {
+        QFETCH(int, baudCode);
+        QFETCH(int, stopBitsCode);
+        QFETCH(int, opened);
+        QFETCH(int, speed);
+        PortSettings s = m_port->settings();
+        s.baudCode = quint16(baudCode);
+        s.stopBitsCode = quint16(stopBitsCode);
+        m_port->setSettings(s);
+        QCOMPARE(m_port->Open(), opened);
+        if (!opened)
+            return;
+        const int fd = ::open(m_sim->devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
+        QVERIFY(fd >= 0);
+        termios tio {};
+        ::tcgetattr(fd, &tio);
+        ::close(fd);
+        QCOMPARE(int(::cfgetospeed(&tio)), speed);
+        QVERIFY(tio.c_cflag & CSTOPB);
     }
 
     void initStringIsSent()

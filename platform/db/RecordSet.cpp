@@ -450,10 +450,12 @@ void RecordSet::setValue(int column, const QVariant &value)
     stored.current[column] = converted;
     if (stored.status == RowStatus::Unmodified)
         stored.status = RowStatus::Modified;
-    for (RecordSet *view : std::as_const(m_shared->views)) {
+    for (const QPointer<RecordSet> &view : m_shared->viewsToNotify()) {
+        if (!view)
+            continue;
         if (view->currentRow() == row)
             Q_EMIT view->valueChanged(column);
-        if (view->receivers(SIGNAL(dataChanged(int, int))) > 0) {
+        if (view && view->receivers(SIGNAL(dataChanged(int, int))) > 0) {
             const qsizetype position = view->m_cursor->visible.indexOf(row);
             if (position >= 0)
                 Q_EMIT view->dataChanged(int(position), column);
@@ -702,7 +704,7 @@ void RecordSet::rebuildVisible(Cursor &cursor) const
 // that no longer fits the fields is dropped.
 void RecordSet::refreshAll()
 {
-    const QList<RecordSet *> views = m_shared->views;
+    const QList<QPointer<RecordSet>> views = m_shared->viewsToNotify();
     for (RecordSet *view : views) {
         Cursor &cursor = *view->m_cursor;
         for (const SortKey &key : std::as_const(cursor.sortKeys)) {
@@ -720,9 +722,15 @@ void RecordSet::refreshAll()
             view->rebuildVisible(cursor);
         }
         cursor.position = 0;
-        Q_EMIT view->opened();
-        Q_EMIT view->rowsChanged();
-        Q_EMIT view->currentChanged();
+    }
+    // Signals only once every clone is consistent: a receiver may read any of them.
+    for (const QPointer<RecordSet> &view : views) {
+        if (view)
+            Q_EMIT view->opened();
+        if (view)
+            Q_EMIT view->rowsChanged();
+        if (view)
+            Q_EMIT view->currentChanged();
     }
 }
 
@@ -754,13 +762,20 @@ void RecordSet::addNew()
     const int index = int(m_shared->content.rows.size());
     m_shared->content.rows.push_back(std::move(row));
     m_shared->bookmarks.insert(m_shared->content.rows.back().bookmark, index);
+    QList<QPointer<RecordSet>> changed;
     for (RecordSet *view : std::as_const(m_shared->views)) {
         if (view == this || !view->m_cursor->filter) {
             view->m_cursor->visible.append(index);
-            Q_EMIT view->rowsChanged();
+            changed.append(view);
         }
     }
-    moveTo(int(m_cursor->visible.size()) - 1);
+    m_cursor->deletedCurrent = -1;
+    m_cursor->position = int(m_cursor->visible.size()) - 1;
+    for (const QPointer<RecordSet> &view : changed) {
+        if (view)
+            Q_EMIT view->rowsChanged();
+    }
+    Q_EMIT currentChanged();
 }
 
 void RecordSet::deleteRecord()
@@ -770,6 +785,7 @@ void RecordSet::deleteRecord()
     stored.status = RowStatus::Deleted;
     if (stored.added)
         stored.gone = true; // never written: nothing to delete in the database
+    QList<QPointer<RecordSet>> changed;
     for (RecordSet *view : std::as_const(m_shared->views)) {
         Cursor &cursor = *view->m_cursor;
         const qsizetype position = cursor.visible.indexOf(row);
@@ -783,7 +799,11 @@ void RecordSet::deleteRecord()
         } else if (position < cursor.position) {
             --cursor.position;
         }
-        Q_EMIT view->rowsChanged();
+        changed.append(view);
+    }
+    for (const QPointer<RecordSet> &view : changed) {
+        if (view)
+            Q_EMIT view->rowsChanged();
     }
 }
 
@@ -856,6 +876,15 @@ void RecordSet::Shared::rebuildIndex()
         if (!index.contains(key))
             index.insert(key, i);
     }
+}
+
+QList<QPointer<RecordSet>> RecordSet::Shared::viewsToNotify() const
+{
+    QList<QPointer<RecordSet>> list;
+    list.reserve(views.size());
+    for (RecordSet *view : views)
+        list.append(view);
+    return list;
 }
 
 void RecordSet::Shared::rebuildBookmarks()

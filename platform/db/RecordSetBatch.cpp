@@ -224,10 +224,13 @@ void RecordSet::updateBatch()
         row.status = RowStatus::Unmodified;
         row.added = false;
     }
-    for (RecordSet *view : std::as_const(shared.views)) {
+    for (const QPointer<RecordSet> &view : shared.viewsToNotify()) {
+        if (!view)
+            continue;
         const int current = view->currentRow();
         if (autoNumber >= 0 && current >= 0 && numbers.contains(current))
             Q_EMIT view->valueChanged(autoNumber);
-        Q_EMIT view->rowsChanged();
+        if (view)
+            Q_EMIT view->rowsChanged();
     }
 }

@@ -8,6 +8,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QPointer>
 
 struct RecordSet::Shared
 {
@@ -20,6 +21,8 @@ struct RecordSet::Shared
     bool isOpen = false;
 
     int fieldIndex(const QString &field) const;
+    // The views to signal, guarded: a receiver may delete a clone.
+    QList<QPointer<RecordSet>> viewsToNotify() const;
     void rebuildIndex();
     void rebuildBookmarks();
 

@@ -674,6 +674,24 @@ private Q_SLOTS:
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomerLock\"")).toInt(), 0);
     }
 
+    // A receiver may drop a clone while the rows change.
+    void receiverMayDropAClone()
+    {
+        RecordSet rs;
+        openItems(rs);
+        std::unique_ptr<RecordSet> first = rs.clone();
+        std::unique_ptr<RecordSet> second = rs.clone();
+        connect(first.get(), &RecordSet::rowsChanged, this, [&] { second.reset(); });
+        rs.deleteRecord();
+        QVERIFY(!second);
+        QCOMPARE(first->recordCount(), 3);
+        second = rs.clone();
+        connect(first.get(), &RecordSet::opened, this, [&] { second.reset(); });
+        rs.requery();
+        QVERIFY(!second);
+        QCOMPARE(first->recordCount(), 4);
+    }
+
     void gridSignalsReachEveryClone()
     {
         RecordSet rs;

@@ -5,6 +5,7 @@
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/RecordSet.h"
+#include "platform/objects/ObjectRegistry.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -28,6 +29,8 @@ private Q_SLOTS:
     void showingARowChangesNothing();
     void editsReachTheirColumns();
     void rowMoveLoadsEveryControl();
+    void createdByProgId_data();
+    void createdByProgId();
 
 private:
     void leave(QWidget *w)
@@ -152,6 +155,27 @@ void tst_InputBinding::rowMoveLoadsEveryControl()
     QCOMPARE(m_mode->value(), 2);
     QCOMPARE(m_priority->comboBox()->currentText(), QStringLiteral("High"));
     QCOMPARE(m_rs->status(), RecordSet::RowStatus::Unmodified);
+}
+
+void tst_InputBinding::createdByProgId_data()
+{
+    QTest::addColumn<QString>("progId");
+    QTest::addColumn<QString>("className");
+    for (const char *name : {"TFCheckbox", "OptionFrame", "NumToTextCombo", "NumberTranslator", "PartitionControl",
+                             "KorvelProgCadence"})
+        QTest::newRow(name) << QStringLiteral("KorvelActiveX.") + QLatin1String(name) << QString::fromLatin1(name);
+    QTest::newRow("any letter case") << QStringLiteral("korvelactivex.tfcheckbox") << QStringLiteral("TFCheckbox");
+}
+
+void tst_InputBinding::createdByProgId()
+{
+    QFETCH(QString, progId);
+    QFETCH(QString, className);
+    QWidget host;
+    QObject *created = ObjectRegistry::instance().create(progId, &host);
+    QVERIFY(created);
+    QCOMPARE(QString::fromLatin1(created->metaObject()->className()), className);
+    QCOMPARE(created->parent(), &host);
 }
 
 QTEST_MAIN(tst_InputBinding)

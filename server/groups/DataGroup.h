@@ -1,0 +1,101 @@
+#pragma once
+
+#include "ItemTable.h"
+#include "SqlStatements.h"
+#include "UploadRecord.h"
+#include "server/link/GroupTransfer.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <memory>
+
+class RecordSet;
+
+using BatchList = QList<QByteArray>;
+
+// What a group transfer gives each of its groups before any operation runs.
+struct DataGroupContext
+{
+    DbConnection connection;
+    quint32 accountId = 0;
+    const PanelLimits *limits = nullptr;
+    QueuedSqlList *queuedSql = nullptr;
+    int replyLimit = 0;
+    int requestLimit = 0;
+    QString portName;
+};
+
+// One category of panel programming and the code that moves it between the
+// panel and the account's tables: request bodies for an upload, write bodies
+// for a download, statements from the panel's replies. A group lives for one
+// direction of one call and runs on the transfer's worker thread.
+class DataGroup
+{
+public:
+    DataGroup();
+    virtual ~DataGroup();
+    DataGroup(const DataGroup &) = delete;
+    DataGroup &operator=(const DataGroup &) = delete;
+
+    void Attach(const DataGroupContext &context) { m_context = context; }
+    const DataGroupContext &context() const { return m_context; }
+
+    // Queues the statements that clear the account's old rows and appends
+    // the bodies that read the group from the panel.
+    virtual bool BuildUploadRequests(BatchList &batches) = 0;
+    // Appends the bodies that write the account's rows into the panel.
+    virtual bool BuildDownload(BatchList &batches) = 0;
+    virtual bool BuildCommands(BatchList &batches);
+    // Turns one slice of reply records into queued statements; false when a
+    // record is not what the group expects.
+    virtual bool ParseReplies(const UploadRecord *records, int count) = 0;
+    virtual QString GetUploadTitle() const = 0;
+    virtual QString GetDownloadTitle() const = 0;
+    virtual QString GetCommandTitle() const;
+    // The bytes of the reply element the panel returns for one request
+    // element of this group.
+    virtual int ReplyLength(uint8_t first, uint16_t id) const = 0;
+
+    // Two characters read as a base-16 number, 0 to 255 (a character that is
+    // no hexadecimal digit counts as 0).
+    static uint8_t ParseHexNumber(QChar high, QChar low);
+    static QChar HexDigit(int value);
+    // Bytes as upper-case hexadecimal text, high digit first.
+    static QString hexText(const uint8_t *bytes, int count);
+    // The first maxDigits digits of text as bytes, two digits each (an odd
+    // last digit is not sent).
+    static QByteArray hexBytes(const QString &text, int maxDigits);
+
+protected:
+    quint32 accountId() const { return m_context.accountId; }
+    quint16 limit(PanelLimits::Word word) const { return m_context.limits ? m_context.limits->word(word) : 0; }
+    int replyLimit() const { return m_context.replyLimit; }
+    int requestLimit() const { return m_context.requestLimit; }
+    DbConnection &connection() { return m_context.connection; }
+
+    // Item reads of every entry of the table in item block `block`; returns
+    // the reply total of the last batch, which is always appended.
+    int AppendItemReads(BatchList &batches, const ItemTable &table, uint8_t block);
+    // Item writes of every entry from the current row of the record set;
+    // false when a column holds no value that the item can carry.
+    bool AppendItemWrites(BatchList &batches, const ItemTable &table, uint8_t block, const RecordSet &row);
+    // The account's rows of a table, sorted by the key columns; null after a
+    // log row when the table cannot be read.
+    std::unique_ptr<RecordSet> OpenTable(const QString &table, const QStringList &keys = {});
+    // Runs a query of the account's rows (the group's own SQL, with the
+    // AccountId bound as the first parameter); null when it fails.
+    std::unique_ptr<RecordSet> openQuery(const QString &sql);
+
+    // The value of an item record for its entry, as its column stores it.
+    // False when the record cannot be an item of that kind (a time of more
+    // than two bytes). A value that the column cannot hold (a time byte out
+    // of range) becomes NULL.
+    static bool itemValue(const ItemEntry &entry, const UploadRecord &record, QVariant *value);
+
+    void queue(const QueuedStatement &statement);
+    void Log(const QString &text) const;
+
+private:
+    DataGroupContext m_context;
+};

@@ -1,0 +1,3 @@
+#include "GroupsLogging.h"
+
+Q_LOGGING_CATEGORY(lcGroups, "korvel.groups", QtInfoMsg)

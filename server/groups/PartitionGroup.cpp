@@ -1,0 +1,202 @@
+#include "PartitionGroup.h"
+
+#include "platform/db/RecordSet.h"
+
+#include <QDateTime>
+
+namespace
+{
+const QString kTable = QStringLiteral("tblPartition");
+const QString kOpenError = QStringLiteral("Error in Opening tblPartition Table in Database");
+const QString kNoData = QStringLiteral("Found No Data in tblPartition Table For Current Account");
+const QString kNotEnough = QStringLiteral("Not enough data in tblPartition Table For Current Account");
+
+QByteArray head(uint8_t first, uint8_t id, int partition)
+{
+    return QByteArray().append(char(first)).append(char(id)).append(char(0)).append(char(partition));
+}
+} // namespace
+
+int PartitionGroup::ReplyLength(uint8_t, uint16_t id) const
+{
+    return (id == 116 || id == 117) ? 12 : 6;
+}
+
+bool PartitionGroup::BuildUploadRequests(BatchList &batches)
+{
+    if (!m_notes.load(connection(), kTable, { QStringLiteral("PartitionNumber") }, accountId())) {
+        Log(kOpenError);
+        return false;
+    }
+    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
+    const int partitions = limit(PanelLimits::Partitions);
+    QByteArray pending;
+    int pendingTotal = 0;
+    for (int n = 1; n <= partitions; ++n) {
+        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
+                                         { QStringLiteral("PartitionNumber"), n } };
+        const QString notes = m_notes.find({ n });
+        if (!notes.isEmpty())
+            row.append({ QStringLiteral("Notes"), notes });
+        queue(SqlStatements::insert(kTable, row));
+
+        const int total = AppendItemReads(batches, ItemTable::partitionItems(), uint8_t(n));
+        if (batches.isEmpty())
+            return false;
+        const QByteArray last = batches.takeLast();
+        if (pending.size() + last.size() + 8 > requestLimit() || pendingTotal + total + 8 > replyLimit()) {
+            batches.append(pending);
+            pending = last;
+            pendingTotal = total;
+        } else {
+            pending += last;
+            pendingTotal += total;
+        }
+    }
+    for (int n = 1; n <= partitions; ++n) {
+        if (pending.size() + 24 > requestLimit() || pendingTotal + 141 > replyLimit()) {
+            batches.append(pending);
+            pending.clear();
+            pendingTotal = 0;
+        }
+        pending += head(0x2F, 20, n) + head(0x31, 4, n) + head(0x31, 5, n) + head(0x2F, 26, n);
+        pendingTotal += 103;
+    }
+    if (pending.size() > 1)
+        batches.append(pending);
+    return true;
+}
+
+bool PartitionGroup::ParseReplies(const UploadRecord *records, int count)
+{
+    const auto where = [this](int partition) {
+        return SqlStatements::Assignments { { QStringLiteral("AccountId"), qint64(accountId()) },
+                                            { QStringLiteral("PartitionNumber"), partition } };
+    };
+    SqlStatements::Assignments items;
+    int itemPartition = -1;
+    const auto flushItems = [&] {
+        if (!items.isEmpty())
+            queue(SqlStatements::update(kTable, items, where(itemPartition)));
+        items.clear();
+        itemPartition = -1;
+    };
+    for (int i = 0; i < count; ++i) {
+        const UploadRecord &r = records[i];
+        if (r.first >= 9 || r.first != itemPartition)
+            flushItems();
+        const int p = r.index[0];
+        if (r.first < 9) {
+            itemPartition = r.first;
+            const ItemEntry entry = ItemTable::partitionItems().FindEntry(r.id);
+            if (entry.isEmpty())
+                continue;
+            QVariant value;
+            if (!itemValue(entry, r, &value))
+                return false;
+            items.append({ entry.column, value });
+        } else if (r.first == 0x2F && r.id == 20) {
+            const QVariant time = r.length >= 2 ? SqlStatements::timeOfDay(r.data[0], r.data[1])
+                                                : SqlStatements::timeOfDay(-1, -1);
+            queue(SqlStatements::update(kTable, { { QStringLiteral("LatchKeyTime"), time } }, where(p)));
+        } else if (r.first == 0x2F && r.id == 26) {
+            if (r.length != 1)
+                return false;
+            queue(SqlStatements::update(kTable, { { QStringLiteral("Chime"), int(r.data[0]) } }, where(p)));
+        } else if (r.first == 0x31 && (r.id == 4 || r.id == 5)) {
+            const int most = r.id == 5 ? 80 : 16;
+            const QVariant text = (r.length >= 1 && r.length <= most) ? QVariant(hexText(r.data.data(), r.length))
+                                                                       : QVariant();
+            queue(SqlStatements::update(kTable,
+                                        { { r.id == 5 ? QStringLiteral("StaticText") : QStringLiteral("PartitionText"),
+                                            text } },
+                                        where(p)));
+        }
+    }
+    flushItems();
+    return true;
+}
+
+bool PartitionGroup::BuildDownload(BatchList &batches)
+{
+    auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), QStringLiteral("PartitionNumber") });
+    if (!rows) {
+        Log(kOpenError);
+        return false;
+    }
+    if (rows->recordCount() == 0) {
+        Log(kNoData);
+        return false;
+    }
+    const int partitions = limit(PanelLimits::Partitions);
+    QByteArray pending;
+    const auto room = [&](int bytes) {
+        if (pending.size() + bytes > requestLimit()) {
+            batches.append(pending);
+            pending.clear();
+        }
+    };
+    int count = 0;
+    rows->moveFirst();
+    while (count < partitions && !rows->isEOF()) {
+        const QVariant number = rows->value(QStringLiteral("PartitionNumber"));
+        if (number.isNull())
+            return false;
+        const int n = number.toInt() & 0xFF;
+        if (n != count + 1) {
+            Log(kNotEnough);
+            return false;
+        }
+        if (!AppendItemWrites(batches, ItemTable::partitionItems(), uint8_t(n), *rows) || batches.isEmpty())
+            return false;
+        const QByteArray last = batches.takeLast();
+        if (pending.size() + last.size() + 16 > requestLimit()) {
+            batches.append(pending);
+            pending = last;
+        } else {
+            pending += last;
+        }
+
+        room(16);
+        const QVariant latch = rows->value(QStringLiteral("LatchKeyTime"));
+        const QDateTime latchTime = latch.isNull() ? QDateTime() : latch.toDateTime();
+        if (latchTime.isValid())
+            pending += head(0x2F, 20, n) + char(2) + char(latchTime.time().hour()) + char(latchTime.time().minute());
+        else
+            pending += head(0x2F, 20, n) + char(0);
+
+        const auto text = [&](uint8_t type, const char *column, int maxDigits) {
+            const QVariant value = rows->value(QString::fromLatin1(column));
+            const QByteArray bytes = value.isNull() ? QByteArray() : hexBytes(value.toString(), maxDigits);
+            pending += head(0x31, type, n) + char(bytes.size()) + bytes;
+        };
+        room(45);
+        text(4, "PartitionText", 32);
+        room(142);
+        text(5, "StaticText", 128);
+
+        const QVariant chime = rows->value(QStringLiteral("Chime"));
+        if (!chime.isNull()) {
+            room(16);
+            pending += head(0x2F, 26, n) + char(1) + char(chime.toInt() != 0 ? 1 : 0);
+        }
+        rows->moveNext();
+        count = n;
+    }
+    if (count < partitions) {
+        Log(kNotEnough);
+        return false;
+    }
+    batches.append(pending);
+    return true;
+}
+
+QString PartitionGroup::GetUploadTitle() const
+{
+    return QStringLiteral("Uploading Partition Data From Panel");
+}
+
+QString PartitionGroup::GetDownloadTitle() const
+{
+    return QStringLiteral("Downloading Partition Data To Panel");
+}

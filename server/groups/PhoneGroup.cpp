@@ -1,0 +1,158 @@
+#include "PhoneGroup.h"
+
+#include "platform/db/RecordSet.h"
+
+namespace
+{
+const QString kTable = QStringLiteral("tblPhone");
+const QString kOpenError = QStringLiteral("Error in Opening tblPhone Table in Database");
+const QString kNoData = QStringLiteral("Found No Data in tblPhone Table For Current Account");
+} // namespace
+
+QList<PhoneGroup::Entry> PhoneGroup::entries()
+{
+    QList<Entry> list;
+    for (int id = 1; id <= 4; ++id)
+        list.append({ 0, id, uint8_t(18 + id) });
+    for (int id = 1; id <= 2; ++id)
+        list.append({ 1, id, uint8_t(22 + id) });
+    for (int id = 1; id <= 16; ++id)
+        list.append({ 2, id, uint8_t(24 + id) });
+    return list;
+}
+
+const ItemTable &PhoneGroup::tableOf(uint8_t block)
+{
+    return block >= 25 ? ItemTable::pagerItems() : ItemTable::phoneItems();
+}
+
+bool PhoneGroup::BuildUploadRequests(BatchList &batches)
+{
+    if (!m_notes.load(connection(), kTable, { QStringLiteral("Type"), QStringLiteral("ID") }, accountId())) {
+        Log(kOpenError);
+        return false;
+    }
+    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
+    for (const Entry &e : entries()) {
+        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
+                                         { QStringLiteral("Type"), e.type },
+                                         { QStringLiteral("ID"), e.id } };
+        const QString notes = m_notes.find({ e.type, e.id });
+        if (!notes.isEmpty())
+            row.append({ QStringLiteral("Notes"), notes });
+        queue(SqlStatements::insert(kTable, row));
+    }
+
+    QByteArray pending;
+    int pendingTotal = 0;
+    for (const Entry &e : entries()) {
+        const int total = AppendItemReads(batches, tableOf(e.block), e.block);
+        if (batches.isEmpty())
+            return false;
+        const QByteArray last = batches.takeLast();
+        if (total + pendingTotal + 16 > replyLimit()) {
+            if (!pending.isEmpty()) {
+                batches.append(pending);
+                pending = last;
+                pendingTotal = total;
+            } else {
+                batches.append(last);
+                pendingTotal = 0;
+            }
+        } else if (pending.size() + last.size() + 16 > requestLimit()) {
+            batches.append(pending);
+            pending = last;
+            pendingTotal = total;
+        } else {
+            pending += last;
+            pendingTotal += total;
+        }
+    }
+    if (!pending.isEmpty())
+        batches.append(pending);
+    return true;
+}
+
+bool PhoneGroup::ParseReplies(const UploadRecord *records, int count)
+{
+    SqlStatements::Assignments items;
+    int runBlock = -1;
+    const auto flush = [&] {
+        if (!items.isEmpty()) {
+            const uint8_t b = uint8_t(runBlock);
+            const int type = b <= 22 ? 0 : (b <= 24 ? 1 : 2);
+            const int id = b <= 22 ? b - 18 : (b <= 24 ? b - 22 : b - 24);
+            queue(SqlStatements::update(kTable, items,
+                                        { { QStringLiteral("AccountId"), qint64(accountId()) },
+                                          { QStringLiteral("Type"), type },
+                                          { QStringLiteral("ID"), id } }));
+        }
+        items.clear();
+        runBlock = -1;
+    };
+    for (int i = 0; i < count; ++i) {
+        const UploadRecord &r = records[i];
+        if (r.first != runBlock)
+            flush();
+        if (r.first < 19 || r.first > 40)
+            continue;
+        runBlock = r.first;
+        const ItemEntry entry = tableOf(r.first).FindEntry(r.id);
+        if (entry.isEmpty())
+            continue;
+        QVariant value;
+        if (!itemValue(entry, r, &value))
+            return false;
+        items.append({ entry.column, value });
+    }
+    flush();
+    return true;
+}
+
+bool PhoneGroup::BuildDownload(BatchList &batches)
+{
+    auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), QStringLiteral("Type"), QStringLiteral("ID") });
+    if (!rows) {
+        Log(kOpenError);
+        return false;
+    }
+    if (rows->recordCount() == 0) {
+        Log(kNoData);
+        return false;
+    }
+    rows->moveFirst();
+    QByteArray pending;
+    const QList<Entry> all = entries();
+    for (qsizetype k = 0; k < all.size(); ++k) {
+        const Entry &e = all.at(k);
+        const QVariant type = rows->value(QStringLiteral("Type"));
+        const QVariant id = rows->value(QStringLiteral("ID"));
+        if (type.isNull() || id.isNull() || type.toInt() != e.type || id.toInt() != e.id)
+            return false;
+        if (!AppendItemWrites(batches, tableOf(e.block), e.block, *rows) || batches.isEmpty())
+            return false;
+        const QByteArray last = batches.takeLast();
+        if (pending.size() + last.size() + 16 > requestLimit()) {
+            batches.append(pending);
+            pending = last;
+        } else {
+            pending += last;
+        }
+        rows->moveNext();
+        if (rows->isEOF() && k + 1 < all.size())
+            return false;
+    }
+    if (!pending.isEmpty())
+        batches.append(pending);
+    return true;
+}
+
+QString PhoneGroup::GetUploadTitle() const
+{
+    return QStringLiteral("Uploading Phone Data From Panel");
+}
+
+QString PhoneGroup::GetDownloadTitle() const
+{
+    return QStringLiteral("Downloading Phone Data To Panel");
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include "SensorGroup.h"
+
+// The zones of panel revision 1.6: the zone record carries MessageNumber and
+// ZoneBypassGroup after the fifteen bytes of the older layout.
+class SensorGroup16 : public SensorGroup
+{
+public:
+    int ReplyLength(uint8_t first, uint16_t id) const override;
+
+protected:
+    int recordLength() const override { return 17; }
+};

@@ -16,6 +16,7 @@ class tst_DownloaderStartup : public QObject
 public:
     enum class Setup {
         Good,
+        LockFolderMissing,
         SecondInstance,
         VersionBelow,
         VersionAbove,
@@ -49,6 +50,9 @@ void tst_DownloaderStartup::startUp_data()
 
     const QString connecting = QStringLiteral("Error # 76:  Error connecting to database:  %1");
     QTest::newRow("good database") << Setup::Good << true << QString() << 0;
+    // Without a lock file the rule cannot be checked; that alone does not
+    // keep the operator out.
+    QTest::newRow("no folder for the instance lock") << Setup::LockFolderMissing << true << QString() << 0;
     QTest::newRow("second instance") << Setup::SecondInstance << false
                                      << QStringLiteral(
                                             "Error # 78:  Program is already running on this computer.")
@@ -85,11 +89,14 @@ void tst_DownloaderStartup::startUp()
     TestDatabase database(home, TestDatabase::Content::Schema);
     DbConnection &db = database.connection();
     const QString udlPath = database.udlPath();
-    const QString lockPath = home.filePath(QStringLiteral("KorvelDL.lock"));
+    const QString lockPath
+        = home.filePath(setup == Setup::LockFolderMissing ? QStringLiteral("none/KorvelDL.lock")
+                                                          : QStringLiteral("KorvelDL.lock"));
     SingleInstance other(lockPath);
 
     switch (setup) {
     case Setup::Good:
+    case Setup::LockFolderMissing:
         break;
     case Setup::SecondInstance:
         QCOMPARE(other.tryLock(), SingleInstance::Result::Acquired);

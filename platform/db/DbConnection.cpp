@@ -361,7 +361,7 @@ QSqlQuery DbConnection::exec(const QString &sql, const QVariantList &params)
         ok = query.prepare(sql);
         if (ok) {
             for (const QVariant &value : params)
-                query.addBindValue(value);
+                query.addBindValue(bindable(value));
             ok = query.exec();
         }
     }
@@ -463,6 +463,16 @@ DbError DbConnection::classify(Dialect dialect, const QSqlError &error, const QS
             errorClass = DbErrorClass::MissingTable;
     }
     return DbError(errorClass, text, native, source);
+}
+
+QVariant DbConnection::bindable(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::QDateTime && !value.isNull()) {
+        const QDateTime dateTime = value.toDateTime();
+        if (dateTime.timeSpec() != Qt::LocalTime)
+            return dateTime.toLocalTime();
+    }
+    return value;
 }
 
 QString DbConnection::quoteIdentifier(const QString &identifier)

@@ -98,6 +98,10 @@ public:
     DbError classify(const class QSqlError &error, const QString &source = {}) const;
     static DbError classify(Dialect dialect, const class QSqlError &error, const QString &source = {});
 
+    // A value as it is bound: date-times as local wall-clock time, so that
+    // SQLite's ISO-8601 texts compare in order whatever zone they came in.
+    static QVariant bindable(const QVariant &value);
+
     // Identifiers are always double-quoted (many column names are reserved
     // words or begin with a digit).
     static QString quoteIdentifier(const QString &identifier);

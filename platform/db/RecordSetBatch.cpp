@@ -32,7 +32,7 @@ public:
         }
         QSqlQuery &query = it.value();
         for (int i = 0; i < values.size(); ++i)
-            query.bindValue(i, values.at(i));
+            query.bindValue(i, DbConnection::bindable(values.at(i)));
         if (!query.exec())
             throw m_connection.classify(query.lastError(), sql);
         qCDebug(lcDb) << sql;

@@ -317,6 +317,14 @@ private Q_SLOTS:
                      .toInt(),
                  1);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" < ?"), {start}).toInt(), 0);
+        // The same instant given in UTC compares the same.
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" < ?"),
+                           {start.addSecs(1).toUTC()})
+                     .toInt(),
+                 1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" = ?"), {start.toUTC()})
+                     .toInt(),
+                 1);
     }
 
     void aConnectionServesOnlyItsThread()

@@ -30,6 +30,7 @@ void RecordSetGridView::setRecordSetModel(RecordSetModel *model)
     setModel(model);
     if (!model)
         return;
+    updateFrozenView();
     connect(model, &RecordSetModel::currentRowChanged, this, &RecordSetGridView::followRecordSet);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &RecordSetGridView::followView);
     // The selection model is replaced with every model reset of a new model only;
@@ -83,4 +84,111 @@ void RecordSetGridView::sortByHeader(int column)
     const int scroll = horizontalScrollBar()->value();
     m_model->toggleSort(column);
     horizontalScrollBar()->setValue(scroll);
+}
+
+void RecordSetGridView::setFrozenColumnCount(int count)
+{
+    m_frozenCount = qMax(0, count);
+    if (m_frozenCount > 0 && !m_frozen) {
+        m_frozen = new QTableView(this);
+        m_frozen->setObjectName(QStringLiteral("frozenColumns"));
+        m_frozen->setFocusPolicy(Qt::NoFocus);
+        m_frozen->verticalHeader()->hide();
+        m_frozen->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+        m_frozen->horizontalHeader()->setSectionsClickable(true);
+        m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        m_frozen->setVerticalScrollMode(ScrollPerPixel);
+        m_frozen->setItemDelegate(m_delegate);
+        m_frozen->setEditTriggers(editTriggers());
+        setHorizontalScrollMode(ScrollPerPixel);
+        setVerticalScrollMode(ScrollPerPixel);
+        viewport()->stackUnder(m_frozen);
+        connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
+                &QAbstractSlider::setValue);
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+            if (m_frozen && section < m_frozenCount) {
+                m_frozen->setColumnWidth(section, size);
+                updateFrozenGeometry();
+            }
+        });
+        connect(verticalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+            if (m_frozen)
+                m_frozen->setRowHeight(section, size);
+        });
+        connect(m_frozen->horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
+            sortByHeader(column);
+            Q_EMIT headerClicked(column);
+        });
+    }
+    updateFrozenView();
+}
+
+void RecordSetGridView::updateFrozenView()
+{
+    if (!m_frozen)
+        return;
+    m_frozen->setVisible(m_frozenCount > 0);
+    if (m_frozen->model() != model()) {
+        m_frozen->setModel(model());
+        if (model())
+            m_frozen->setSelectionModel(selectionModel());
+    }
+    if (model()) {
+        for (int c = 0; c < model()->columnCount(); ++c) {
+            m_frozen->setColumnHidden(c, c >= m_frozenCount);
+            if (c < m_frozenCount)
+                m_frozen->setColumnWidth(c, columnWidth(c));
+        }
+    }
+    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+    updateFrozenGeometry();
+}
+
+int RecordSetGridView::frozenWidth() const
+{
+    int width = 0;
+    for (int c = 0; c < m_frozenCount && model() && c < model()->columnCount(); ++c)
+        width += columnWidth(c);
+    return width;
+}
+
+void RecordSetGridView::updateFrozenGeometry()
+{
+    if (!m_frozen || m_frozenCount == 0)
+        return;
+    m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth(),
+                          viewport()->height() + horizontalHeader()->height());
+}
+
+void RecordSetGridView::resizeEvent(QResizeEvent *event)
+{
+    QTableView::resizeEvent(event);
+    updateFrozenGeometry();
+}
+
+QModelIndex RecordSetGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
+{
+    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
+    // Keep a cell that moves under the fixed columns in sight.
+    if (m_frozen && m_frozenCount > 0 && cursorAction == MoveLeft && current.column() >= m_frozenCount
+        && visualRect(current).topLeft().x() < frozenWidth()) {
+        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
+        horizontalScrollBar()->setValue(newValue);
+    }
+    return current;
+}
+
+void RecordSetGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
+{
+    if (m_frozen && m_frozenCount > 0 && index.column() < m_frozenCount) {
+        // The fixed columns are always in sight: only the row needs scrolling.
+        const int horizontal = horizontalScrollBar()->value();
+        QTableView::scrollTo(index, hint);
+        horizontalScrollBar()->setValue(horizontal);
+        return;
+    }
+    QTableView::scrollTo(index, hint);
 }

@@ -11,6 +11,9 @@ class RecordSetGridDelegate;
 // follows the record set's cursor and moves it, whose header click sorts the
 // record set (keeping the horizontal scroll position), and which can write
 // an edit still open in a cell into the record set (commitPendingEdit).
+//
+// The first columns can be held fixed at the left (setFrozenColumnCount)
+// while the others scroll beside them.
 class RecordSetGridView : public QTableView
 {
     Q_OBJECT
@@ -27,14 +30,30 @@ public:
     // The header click on column: sort, keeping the operator's place.
     void sortByHeader(int column);
 
+    int frozenColumnCount() const { return m_frozenCount; }
+    void setFrozenColumnCount(int count);
+    // The view that shows the fixed columns (nullptr while none are fixed).
+    QTableView *frozenView() const { return m_frozen; }
+
+    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+
 Q_SIGNALS:
     void headerClicked(int column);
 
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+
 private:
+    void updateFrozenView();
+    void updateFrozenGeometry();
+    int frozenWidth() const;
     void followRecordSet(int row);
     void followView(const QModelIndex &current, const QModelIndex &previous);
 
     QPointer<RecordSetModel> m_model;
     RecordSetGridDelegate *m_delegate;
+    QTableView *m_frozen = nullptr;
+    int m_frozenCount = 0;
     bool m_syncing = false;
 };

@@ -42,6 +42,8 @@ KorvelAuthorityLevels::KorvelAuthorityLevels(QWidget *parent)
     m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
     m_grid->setObjectName(QStringLiteral("grdAuthority"));
     m_grid->setRecordSetModel(m_model);
+    // "Part. #" and "Level" stay in sight while the functions scroll.
+    m_grid->setFrozenColumnCount(2);
     addGrid(m_grid);
 
     auto *layout = new QVBoxLayout(this);

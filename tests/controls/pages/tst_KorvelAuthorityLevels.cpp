@@ -120,6 +120,8 @@ void tst_KorvelAuthorityLevels::showsTheAccountsLevels()
     QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("1"));
     QCOMPARE(model->data(model->index(1, 1)).toString(), QStringLiteral("2"));
     QCOMPARE(model->keyColumn(), QStringLiteral("PartitionNumber"));
+    // "Part. #" and "Level" are the fixed left part.
+    QCOMPARE(m_page->grid()->frozenColumnCount(), 2);
 }
 
 void tst_KorvelAuthorityLevels::keysAreLockedAndCommentsShort()

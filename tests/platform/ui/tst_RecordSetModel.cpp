@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -33,6 +34,7 @@ private Q_SLOTS:
     void detachAndAttach();
     void openEditorIsCommittedByTheGrid();
     void gridFollowsTheCursor();
+    void frozenColumnsStayInSight();
 
 private:
     RecordSetModel *makeModel();
@@ -276,6 +278,31 @@ void tst_RecordSetModel::gridFollowsTheCursor()
     QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, {},
                       QPoint(view.horizontalHeader()->sectionViewportPosition(2) + 5, 5));
     QCOMPARE(m_rs->sort(), QStringLiteral("Code ASC"));
+}
+
+void tst_RecordSetModel::frozenColumnsStayInSight()
+{
+    RecordSetGridView view;
+    view.setRecordSetModel(m_model.get());
+    view.setFrozenColumnCount(2);
+    view.resize(220, 200);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    QTableView *frozen = view.frozenView();
+    QVERIFY(frozen && frozen->isVisible());
+    QVERIFY(!frozen->isColumnHidden(0));
+    QVERIFY(!frozen->isColumnHidden(1));
+    QVERIFY(frozen->isColumnHidden(2));
+    QCOMPARE(frozen->width(), view.columnWidth(0) + view.columnWidth(1));
+    // Both parts share the current row, and a click on a fixed header sorts.
+    view.setCurrentIndex(m_model->index(2, 3));
+    QCOMPARE(frozen->currentIndex().row(), 2);
+    QTest::mouseClick(frozen->horizontalHeader()->viewport(), Qt::LeftButton, {},
+                      QPoint(frozen->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+    QCOMPARE(m_rs->sort(), QStringLiteral("Flag ASC"));
+    // Scrolling right leaves the fixed part where it is.
+    view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
+    QCOMPARE(frozen->x(), view.verticalHeader()->width() + view.frameWidth());
 }
 
 QTEST_MAIN(tst_RecordSetModel)

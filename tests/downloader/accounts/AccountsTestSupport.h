@@ -93,3 +93,24 @@ public:
 private:
     DbConnection m_connection;
 };
+
+#include <QApplication>
+#include <QPointer>
+#include <QTimer>
+
+// Acts on the next modal dialog of type T once it is up (dialogs run their
+// own event loop, so the test acts from a timer).
+template<typename T>
+void onNextModal(std::function<void(T *)> action)
+{
+    auto *timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
+            timer->stop();
+            timer->deleteLater();
+            action(dialog);
+        }
+    });
+    timer->start();
+}

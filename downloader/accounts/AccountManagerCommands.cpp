@@ -1,0 +1,486 @@
+#include "AccountManagerCommands.h"
+
+#include "AccountListModel.h"
+#include "Customer.h"
+#include "UpgradeAccount.h"
+#include "frmAccountManager.h"
+#include "frmNewAccount.h"
+
+#include "common/General.h"
+#include "common/KorvelError.h"
+#include "controls/datasource/KorvelDataSource.h"
+#include "platform/db/RecordSet.h"
+#include "platform/ui/MessageBoxService.h"
+
+#include <QAction>
+#include <QLoggingCategory>
+
+Q_LOGGING_CATEGORY(lcCommands, "korvel.accounts.commands")
+
+namespace {
+
+const QString ImportKey = QStringLiteral("btnImport");
+const QString CopyJobKey = QStringLiteral("btnCopyJob");
+
+// Keys whose window belongs to another part of the program.
+const QStringList EditorKeys = {QStringLiteral("btnEditAccount"), QStringLiteral("btnViewAccount")};
+const QStringList PrintKeys = {QStringLiteral("btnPrintAccount")};
+const QStringList JobFormKeys = {QStringLiteral("btnNewJob"), QStringLiteral("btnEditJob"),
+                                 QStringLiteral("btnViewJob")};
+
+QString factoryDefault()
+{
+    return QString::fromLatin1(Customer::FactoryDefaultFolder);
+}
+
+// The window's wait frame for the life of a scope.
+class WaitFrame
+{
+public:
+    explicit WaitFrame(frmAccountManager *window) : m_window(window) { m_window->beginWait(); }
+    ~WaitFrame() { m_window->endWait(); }
+
+private:
+    frmAccountManager *m_window;
+};
+
+// Busy for the life of a scope; every way out clears it.
+class BusyScope
+{
+public:
+    BusyScope(frmAccountManager *window, const QString &message) : m_window(window)
+    {
+        m_window->setBusy(true, message);
+    }
+    ~BusyScope() { m_window->setBusy(false); }
+
+private:
+    frmAccountManager *m_window;
+};
+
+} // namespace
+
+const QStringList &AccountManagerCommands::accountKeys()
+{
+    static const QStringList keys = {QStringLiteral("btnNewAccount"),    QStringLiteral("btnEditAccount"),
+                                     QStringLiteral("btnViewAccount"),   QStringLiteral("btnDeleteAccount"),
+                                     QStringLiteral("btnPrintAccount"),  QStringLiteral("btnUpgradeAccount"),
+                                     ImportKey};
+    return keys;
+}
+
+const QStringList &AccountManagerCommands::jobKeys()
+{
+    static const QStringList keys = {QStringLiteral("btnNewJob"), CopyJobKey, QStringLiteral("btnEditJob"),
+                                     QStringLiteral("btnViewJob"), QStringLiteral("btnDeleteJob")};
+    return keys;
+}
+
+AccountManagerCommands::AccountManagerCommands(frmAccountManager *window) : QObject(window), m_window(window)
+{
+    createActions();
+    updateAvailability();
+}
+
+AccountManagerCommands::~AccountManagerCommands() = default;
+
+void AccountManagerCommands::createActions()
+{
+    const QStringList captions = {tr("New"), tr("Edit"), tr("View"), tr("Delete"), tr("Print"), tr("Upgrade"),
+                                  tr("Import"), tr("New"), tr("Copy"), tr("Edit"), tr("View"), tr("Delete")};
+    const QStringList keys = accountKeys() + jobKeys();
+    for (qsizetype i = 0; i < keys.size(); ++i) {
+        auto *action = new QAction(captions.at(i), this);
+        action->setObjectName(keys.at(i));
+        connect(action, &QAction::triggered, this, [this, key = keys.at(i)] { dispatch(key); });
+        m_actions.insert(keys.at(i), action);
+    }
+}
+
+QList<QAction *> AccountManagerCommands::accountActions() const
+{
+    QList<QAction *> actions;
+    for (const QString &key : accountKeys())
+        actions.append(m_actions.value(key));
+    return actions;
+}
+
+QList<QAction *> AccountManagerCommands::jobActions() const
+{
+    QList<QAction *> actions;
+    for (const QString &key : jobKeys())
+        actions.append(m_actions.value(key));
+    return actions;
+}
+
+void AccountManagerCommands::setEditorOpener(EditorOpener opener)
+{
+    m_editorOpener = std::move(opener);
+    updateAvailability();
+}
+
+void AccountManagerCommands::setPrintOpener(PrintOpener opener)
+{
+    m_printOpener = std::move(opener);
+    updateAvailability();
+}
+
+void AccountManagerCommands::setJobFormOpener(JobFormOpener opener)
+{
+    m_jobFormOpener = std::move(opener);
+    updateAvailability();
+}
+
+void AccountManagerCommands::setImportRunner(ImportRunner runner)
+{
+    m_importRunner = std::move(runner);
+    updateAvailability();
+}
+
+void AccountManagerCommands::updateAvailability()
+{
+    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+        bool available = true;
+        if (EditorKeys.contains(it.key()))
+            available = bool(m_editorOpener);
+        else if (PrintKeys.contains(it.key()))
+            available = bool(m_printOpener);
+        else if (JobFormKeys.contains(it.key()))
+            available = bool(m_jobFormOpener);
+        else if (it.key() == ImportKey)
+            available = bool(m_importRunner);
+        it.value()->setEnabled(available);
+    }
+}
+
+void AccountManagerCommands::showError(int number, const QString &text, bool exclamation)
+{
+    General::showError(KorvelError(number, text), exclamation ? General::OkExclamation : General::OkOnly);
+}
+
+AccountManagerCommands::RowValues AccountManagerCommands::currentRow() const
+{
+    RecordSet *list = m_window->accountList();
+    RowValues values;
+    values.accountNumber = list->value(QStringLiteral("DownloaderAccountNumber")).toString();
+    values.folder = list->value(QStringLiteral("Folder")).toString();
+    values.revisionCode = qint16(list->value(QStringLiteral("PanelRevision")).toInt());
+    values.revisionText = AccountListModel::revisionText(list->value(QStringLiteral("PanelType")),
+                                                         list->value(QStringLiteral("PanelRevision")));
+    return values;
+}
+
+void AccountManagerCommands::dispatch(const QString &key)
+{
+    const QAction *action = m_actions.value(key);
+    if (!action || !action->isEnabled())
+        return;
+    if (key == ImportKey) {
+        m_importRunner();
+        return;
+    }
+    RecordSet *list = m_window->accountList();
+    if (!list || list->isBOF() || list->isEOF()) {
+        MessageBoxService::instance()->messageBox(tr("No account selected"), MessageBoxService::OkOnly, tr("New Job"));
+        return;
+    }
+    WaitFrame frame(m_window);
+    const RowValues row = currentRow();
+    if (key == QLatin1String("btnNewAccount"))
+        NewAccountFromSelected(row.accountNumber);
+    else if (key == QLatin1String("btnEditAccount"))
+        OpenAccountEditor(row.accountNumber, row.folder, true);
+    else if (key == QLatin1String("btnViewAccount"))
+        OpenAccountEditor(row.accountNumber, row.folder, false);
+    else if (key == QLatin1String("btnDeleteAccount"))
+        DeleteAccount(row.accountNumber, row.folder);
+    else if (key == QLatin1String("btnPrintAccount"))
+        PrintAccount(row.accountNumber);
+    else if (key == QLatin1String("btnUpgradeAccount"))
+        UpgradeSelectedAccount(row.accountNumber, row.folder, row.revisionText);
+    else if (key == QLatin1String("btnNewJob"))
+        NewJob(row.accountNumber, row.folder, row.revisionCode);
+    else if (key == QLatin1String("btnEditJob"))
+        OpenJob(row.accountNumber, true, row.revisionCode);
+    else if (key == QLatin1String("btnViewJob"))
+        OpenJob(row.accountNumber, false, row.revisionCode);
+    else if (key == QLatin1String("btnDeleteJob"))
+        DeleteJob(row.accountNumber);
+    // "btnCopyJob" has no command.
+}
+
+std::unique_ptr<Customer> AccountManagerCommands::openCustomer(const QString &accountNumber, bool lock)
+{
+    auto customer = std::make_unique<Customer>();
+    customer->setConnection(m_window->connection());
+    customer->OpenCustomer(accountNumber, lock);
+    return customer;
+}
+
+void AccountManagerCommands::NewAccountFromSelected(const QString &accountNumber)
+{
+    std::unique_ptr<Customer> source;
+    std::unique_ptr<Customer> created;
+    try {
+        source = openCustomer(accountNumber, true);
+        for (;;) {
+            const auto [number, folder] = AskNewAccount(*source);
+            if (number.isEmpty())
+                break;
+            try {
+                created = CreateCustomerCopy(*source, number, folder);
+            } catch (const KorvelError &error) {
+                if (error.number() == 17)
+                    showError(17, error.text() + QStringLiteral("  Please choose a different one."));
+                else if (error.number() == 19)
+                    showError(19, error.text() + QStringLiteral("\n  Please try creating a new account at a later time."));
+                else
+                    showError(109, QStringLiteral("Error creating customer."));
+                continue;
+            }
+            bool copied = false;
+            {
+                BusyScope busy(m_window, QStringLiteral("an account is being copied"));
+                copied = CopyAccountData(*source, *created);
+            }
+            if (copied && m_editorOpener) {
+                const int answer = MessageBoxService::instance()->messageBox(
+                    QStringLiteral("Do you want to edit account now?"),
+                    int(MessageBoxService::YesNo) | int(MessageBoxService::Question));
+                if (answer == MessageBoxService::Yes) {
+                    created.reset();
+                    OpenAccountEditor(number, QString(), true);
+                }
+            }
+            break;
+        }
+    } catch (const KorvelError &error) {
+        if (error.number() == 61) {
+            showError(61, error.text());
+        } else {
+            QString text = QStringLiteral("Error copying account.");
+            if (error.number() == 7)
+                text = QStringLiteral("Account %1 has been deleted by another user.").arg(accountNumber);
+            else if (error.number() == 12)
+                text = error.text();
+            showError(105, text);
+        }
+    } catch (const std::exception &error) {
+        qCWarning(lcCommands) << "new account failed:" << error.what();
+        showError(105, QStringLiteral("Error copying account."));
+    }
+    created.reset();
+    source.reset();
+    m_window->refresh();
+}
+
+std::pair<QString, QString> AccountManagerCommands::AskNewAccount(Customer &source)
+{
+    RecordSet *row = source.recordSet();
+    frmNewAccount dialog(m_window);
+    dialog.setSourceAccountNumber(source.accountNumber());
+    dialog.setSourcePanelType(quint8(row->value(QStringLiteral("PanelType")).toInt()));
+    dialog.setSourcePanelRevision(quint8(row->value(QStringLiteral("PanelRevision")).toInt()));
+    const QVariant folder = row->value(QStringLiteral("Folder"));
+    if (!folder.isNull())
+        dialog.setDestinationFolder(folder.toString());
+    dialog.exec();
+    return {dialog.destinationAccountNumber(), dialog.destinationFolder()};
+}
+
+std::unique_ptr<Customer> AccountManagerCommands::CreateCustomerCopy(Customer &source, const QString &number,
+                                                                     const QString &folder)
+{
+    {
+        Customer writer;
+        writer.setConnection(m_window->connection());
+        writer.Copy(*source.recordSet(), number, folder);
+    }
+    return openCustomer(number, true);
+}
+
+bool AccountManagerCommands::CopyAccountData(Customer &source, Customer &destination)
+{
+    RecordSet *row = source.recordSet();
+    const int panelType = quint8(row->value(QStringLiteral("PanelType")).toInt());
+    if (!General::isSupportedPanelType(panelType)) {
+        showError(111, QStringLiteral("Panel type:  %1 isn't recognized.").arg(panelType));
+        // An account without its programming is no account: take it back.
+        destination.Delete(true);
+        return false;
+    }
+    try {
+        KorvelDataSource from;
+        from.setValidate(true);
+        from.setAccountNumber(source.accountNumber());
+        from.setConnection(m_window->connection());
+        KorvelDataSource to;
+        to.setValidate(false);
+        to.setAccountNumber(destination.accountNumber());
+        to.setConnection(m_window->connection());
+        to.Copy(&from);
+    } catch (const std::exception &error) {
+        const KorvelError failure = KorvelError::from(error);
+        qCWarning(lcCommands) << "copying account data failed:" << failure.text();
+        destination.Delete(true);
+        if (failure.number() == 61)
+            throw KorvelError(61, QStringLiteral("The current operation was canceled by the user."));
+        throw KorvelError(110, QStringLiteral("Error copying account data."));
+    }
+    return true;
+}
+
+void AccountManagerCommands::OpenAccountEditor(const QString &accountNumber, const QString &folder, bool edit)
+{
+    if (!m_editorOpener)
+        return;
+    if (edit && Customer::isFactoryDefault(folder)) {
+        showError(102, QStringLiteral("Editing of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
+        return;
+    }
+    try {
+        EditorRequest request;
+        request.customer = openCustomer(accountNumber, edit);
+        RecordSet *row = request.customer->recordSet();
+        request.panelType = quint8(row->value(QStringLiteral("PanelType")).toInt());
+        request.panelRevision = quint8(row->value(QStringLiteral("PanelRevision")).toInt());
+        request.viewOnly = !edit;
+        if (!General::isSupportedPanelType(request.panelType) || request.panelRevision < 1 || request.panelRevision > 6) {
+            showError(115, QStringLiteral("Unsupported panel type."));
+            return;
+        }
+        m_editorOpener(std::move(request));
+    } catch (const std::exception &error) {
+        const KorvelError failure = KorvelError::from(error);
+        const bool ownText = failure.number() == 7 || failure.number() == 12;
+        showError(104, ownText ? failure.text() : QStringLiteral("Error occured while editing account."), true);
+    }
+}
+
+void AccountManagerCommands::DeleteAccount(const QString &accountNumber, const QString &folder)
+{
+    if (Customer::isFactoryDefault(folder)) {
+        showError(106, QStringLiteral("Deleting of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
+        return;
+    }
+    try {
+        BusyScope busy(m_window, QStringLiteral("an account is being deleted"));
+        auto customer = openCustomer(accountNumber, true);
+        customer->Delete(false);
+    } catch (const std::exception &error) {
+        const KorvelError failure = KorvelError::from(error);
+        const int n = failure.number();
+        const bool ownText = n == 7 || n == 12 || n == 15;
+        showError(103, ownText ? QStringLiteral("Error occured while deleting account. ") + failure.text()
+                               : QStringLiteral("Error occured while deleting account."),
+                  true);
+        return;
+    }
+    m_window->refresh();
+}
+
+void AccountManagerCommands::PrintAccount(const QString &accountNumber)
+{
+    if (!m_printOpener)
+        return;
+    try {
+        m_printOpener(accountNumber);
+    } catch (const std::exception &error) {
+        General::showError(error, General::OkExclamation);
+    }
+    m_window->refresh();
+}
+
+void AccountManagerCommands::UpgradeSelectedAccount(const QString &accountNumber, const QString &folder,
+                                                    const QString &revisionText)
+{
+    if (Customer::isFactoryDefault(folder)) {
+        showError(106, QStringLiteral("upgrading of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
+        return;
+    }
+    try {
+        auto customer = openCustomer(accountNumber, true);
+        int version = 0;
+        {
+            UpgradeAccount dialog(m_window);
+            dialog.setVersionString(revisionText);
+            dialog.exec();
+            version = dialog.version();
+        }
+        if (version == 0)
+            return;
+        BusyScope busy(m_window, QStringLiteral("an account is being upgraded"));
+        customer->Upgrade(version, false);
+        customer->release();
+    } catch (const std::exception &error) {
+        const KorvelError failure = KorvelError::from(error);
+        const int n = failure.number();
+        const bool ownText = n == 7 || n == 12 || n == 15;
+        showError(117, ownText ? QStringLiteral("Error occured while upgradeing account. ") + failure.text()
+                               : QStringLiteral("Error occured while upgradeing account."),
+                  true);
+        return;
+    }
+    m_window->refresh();
+}
+
+void AccountManagerCommands::NewJob(const QString &accountNumber, const QString &folder, int revisionCode)
+{
+    if (!m_jobFormOpener)
+        return;
+    if (Customer::isFactoryDefault(folder)) {
+        showError(107, QStringLiteral("Creating a job for an account in the %1 folder isn't allowed.").arg(factoryDefault()));
+        return;
+    }
+    if (Customer::isTemplate(folder)) {
+        showError(112, QStringLiteral("Creating a job for an account in the %1 folder isn't allowed.")
+                           .arg(QLatin1String(Customer::TemplateFolder)));
+        return;
+    }
+    runJobForm(accountNumber, revisionCode, JobMode::New);
+}
+
+void AccountManagerCommands::OpenJob(const QString &accountNumber, bool edit, int revisionCode)
+{
+    runJobForm(accountNumber, revisionCode, edit ? JobMode::Edit : JobMode::View);
+}
+
+void AccountManagerCommands::runJobForm(const QString &accountNumber, int revisionCode, JobMode mode)
+{
+    if (!m_jobFormOpener)
+        return;
+    try {
+        m_jobFormOpener(accountNumber, revisionCode, mode);
+    } catch (const std::exception &error) {
+        // The job form reports its own failures.
+        qCInfo(lcCommands) << "job form:" << error.what();
+    }
+    m_window->refresh();
+}
+
+void AccountManagerCommands::DeleteJob(const QString &accountNumber)
+{
+    try {
+        auto customer = openCustomer(accountNumber, true);
+        std::unique_ptr<RecordSet> jobs;
+        customer->CreateCustomerDependentRecordSet(jobs, QStringLiteral("tblJob"));
+        if (jobs->recordCount() != 1)
+            throw KorvelError(108, QStringLiteral("Account %1 does not have a job scheduled.").arg(accountNumber));
+        jobs->moveFirst();
+        jobs->deleteRecord();
+        jobs->updateBatch();
+    } catch (const KorvelError &error) {
+        if (error.number() == 12) {
+            showError(12, error.text()
+                              + QStringLiteral("  The 'Abort this Job' button on the job status window maybe used to "
+                                               "delete a job which is in progress."));
+        } else {
+            General::showError(error, General::OkExclamation);
+        }
+        return;
+    } catch (const std::exception &error) {
+        General::showError(error, General::OkExclamation);
+        return;
+    }
+    m_window->refresh();
+}

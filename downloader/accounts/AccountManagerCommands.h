@@ -1,0 +1,101 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QString>
+#include <functional>
+#include <memory>
+
+class Customer;
+class KorvelError;
+class QAction;
+class frmAccountManager;
+
+// The account manager's toolbar commands: new (a copy of the current
+// account), edit, view, delete, print, upgrade and import accounts; new,
+// copy, edit, view and delete the account's job. Each works on the grid's
+// current row inside the window's wait frame and refreshes the list where
+// it may have changed.
+//
+// Windows of other parts of the program are reached through the openers
+// below; a command whose opener is not set stays disabled.
+class AccountManagerCommands : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The toolbar's keys, in toolbar order.
+    static const QStringList &accountKeys();
+    static const QStringList &jobKeys();
+
+    // The account editor, given the opened account (locked unless viewOnly,
+    // the lock held as long as the editor keeps the Customer).
+    struct EditorRequest
+    {
+        std::unique_ptr<Customer> customer;
+        int panelType = 0;
+        int panelRevision = 0;
+        bool viewOnly = false;
+    };
+    using EditorOpener = std::function<void(EditorRequest request)>;
+    // The modal print dialog of one account.
+    using PrintOpener = std::function<void(const QString &accountNumber)>;
+    // The modal job form; mode 0 new, 1 edit, 2 view.
+    enum class JobMode { New = 0, Edit = 1, View = 2 };
+    using JobFormOpener = std::function<void(const QString &accountNumber, int panelVersion, JobMode mode)>;
+    // The account import, from the operator's choice of file on.
+    using ImportRunner = std::function<void()>;
+
+    explicit AccountManagerCommands(frmAccountManager *window);
+    ~AccountManagerCommands() override;
+
+    void setEditorOpener(EditorOpener opener);
+    void setPrintOpener(PrintOpener opener);
+    void setJobFormOpener(JobFormOpener opener);
+    void setImportRunner(ImportRunner runner);
+
+    QAction *action(const QString &key) const { return m_actions.value(key); }
+    QList<QAction *> accountActions() const;
+    QList<QAction *> jobActions() const;
+    // Enables each command whose window is available (after a wait frame
+    // enabled every control).
+    void updateAvailability();
+
+public Q_SLOTS:
+    // A toolbar click.
+    void dispatch(const QString &key);
+
+private:
+    struct RowValues
+    {
+        QString accountNumber;
+        QString folder;
+        int revisionCode = 0;
+        QString revisionText;
+    };
+    RowValues currentRow() const;
+
+    void NewAccountFromSelected(const QString &accountNumber);
+    std::pair<QString, QString> AskNewAccount(Customer &source);
+    std::unique_ptr<Customer> CreateCustomerCopy(Customer &source, const QString &number, const QString &folder);
+    bool CopyAccountData(Customer &source, Customer &destination);
+    void OpenAccountEditor(const QString &accountNumber, const QString &folder, bool edit);
+    void DeleteAccount(const QString &accountNumber, const QString &folder);
+    void PrintAccount(const QString &accountNumber);
+    void UpgradeSelectedAccount(const QString &accountNumber, const QString &folder, const QString &revisionText);
+    void NewJob(const QString &accountNumber, const QString &folder, int revisionCode);
+    void OpenJob(const QString &accountNumber, bool edit, int revisionCode);
+    void DeleteJob(const QString &accountNumber);
+    void runJobForm(const QString &accountNumber, int revisionCode, JobMode mode);
+
+    std::unique_ptr<Customer> openCustomer(const QString &accountNumber, bool lock);
+    void showError(int number, const QString &text, bool exclamation = false);
+    void createActions();
+
+    frmAccountManager *m_window;
+    QHash<QString, QAction *> m_actions;
+    EditorOpener m_editorOpener;
+    PrintOpener m_printOpener;
+    JobFormOpener m_jobFormOpener;
+    ImportRunner m_importRunner;
+};

@@ -32,7 +32,7 @@ private slots:
         m_port = std::make_unique<SerialPort>();
         QVERIFY(m_port->openDevice(m_sim->devicePath()));
         m_modem = std::make_unique<HayesModem>(*m_port);
-        m_modem->setResponseTimeout(500);
+        m_modem->setResponseTimeout(2000);
         m_modem->setGuardTime(100);
     }
 

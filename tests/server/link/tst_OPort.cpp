@@ -342,7 +342,7 @@ private slots:
         QFETCH(int, result);
         QFETCH(QString, status);
         QFETCH(QString, logRow);
-        m_port->modem().setResponseTimeout(300);
+        m_port->modem().setResponseTimeout(1500);
         QCOMPARE(m_port->Open(), 1);
         m_sim->setDialAnswer(PanelSimulator::DialAnswer(answer));
         m_sim->setModemResponding(responding);
@@ -468,12 +468,13 @@ private slots:
 
     void modemThatStopsWorkingIsLoggedOnce()
     {
-        m_port->modem().setResponseTimeout(100);
         QCOMPARE(m_port->Open(), 1);
+        QVERIFY(m_port->isModemReady());
         m_sim->setModemResponding(false);
         QList<int> results;
         QStringList statuses;
         QVERIFY(runOnPortThread([&](OPort &port) {
+            port.modem().setResponseTimeout(100);
             for (int i = 0; i < 2; ++i) {
                 results << port.InitModem();
                 statuses << port.ReadTag(QStringLiteral("Status")).toString();

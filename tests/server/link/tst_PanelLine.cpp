@@ -165,7 +165,7 @@ private slots:
     {
         FastClock realClock(200);
         m_line->setClock(realClock);
-        m_sim->sendGoodbye(4, 300);
+        m_sim->sendGoodbye(4, 1500); // after the wait's discard of old input
         QCOMPARE(m_line->WaitForNak(kNakWait), 5);
     }
 

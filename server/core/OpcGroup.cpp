@@ -181,6 +181,32 @@ HResult OpcGroup::sendPendingChange()
     return result;
 }
 
+QList<ItemValue> OpcGroup::collectChanged(HResult *masterQuality)
+{
+    QList<ItemValue> values;
+    *masterQuality = S_OK;
+    for (auto &[handle, item] : m_items) {
+        if (!item.changed)
+            continue;
+        item.changed = false;
+        ItemValue v;
+        v.clientHandle = item.clientHandle;
+        const quint16 type = item.requestedType == VT_EMPTY ? item.tag->canonicalType() : item.requestedType;
+        bool ok = true;
+        v.value = item.cachedValue.isValid() ? OpcVariant::changeType(item.cachedValue, type, &ok) : QVariant();
+        v.error = ok ? S_OK : OPC_E_BADTYPE;
+        v.quality = item.cachedQuality;
+        {
+            TagValueLock lock;
+            v.timeStamp = item.tag->timeStamp();
+        }
+        if ((v.quality & 0xFF) < QualityGood)
+            *masterQuality = S_FALSE;
+        values.append(v);
+    }
+    return values;
+}
+
 HResult OpcGroup::deliver(Delivery delivery, quint32 transactionId)
 {
     QList<ItemValue> values;
@@ -189,26 +215,14 @@ HResult OpcGroup::deliver(Delivery delivery, quint32 transactionId)
     {
         QMutexLocker locker(&m_groupLock);
         groupHandle = m_clientHandle;
-        for (auto &[handle, item] : m_items) {
-            if (!item.changed)
-                continue;
-            item.changed = false;
-            ItemValue v;
-            v.clientHandle = item.clientHandle;
-            const quint16 type = item.requestedType == VT_EMPTY ? item.tag->canonicalType() : item.requestedType;
-            bool ok = true;
-            v.value = item.cachedValue.isValid() ? OpcVariant::changeType(item.cachedValue, type, &ok) : QVariant();
-            v.error = ok ? S_OK : OPC_E_BADTYPE;
-            v.quality = item.cachedQuality;
-            {
-                TagValueLock lock;
-                v.timeStamp = item.tag->timeStamp();
-            }
-            if ((v.quality & 0xFF) < QualityGood)
-                masterQuality = S_FALSE;
-            values.append(v);
-        }
+        values = collectChanged(&masterQuality);
     }
+    return send(delivery, transactionId, groupHandle, masterQuality, values);
+}
+
+HResult OpcGroup::send(Delivery delivery, quint32 transactionId, quint32 groupHandle, HResult masterQuality,
+                       const QList<ItemValue> &values)
+{
     HResult result = S_OK;
     QMutexLocker locker(&m_objectLock);
     for (const auto &[cookie, sink] : m_sinks) {
@@ -716,23 +730,30 @@ void OpcGroup::asyncWorker()
     }
     switch (request.kind) {
     case RequestKind::Refresh: {
+        // Marked and collected under one hold of the lock, so the update
+        // thread cannot take the marks in between.
+        QList<ItemValue> values;
+        HResult masterQuality;
         {
             QMutexLocker locker(&m_groupLock);
             refreshCache();
+            values = collectChanged(&masterQuality);
         }
-        deliver(Delivery::DataChange, request.transactionId);
+        send(Delivery::DataChange, request.transactionId, groupHandle, masterQuality, values);
         break;
     }
     case RequestKind::Read: {
+        QList<ItemValue> values;
+        HResult masterQuality;
         {
             QMutexLocker locker(&m_groupLock);
-            TagValueLock lock;
             for (quint32 handle : std::as_const(request.handles)) {
                 const auto found = m_items.find(handle);
                 if (found == m_items.end())
                     continue;
                 Item &item = found->second;
                 quint16 quality;
+                TagValueLock lock;
                 if (request.source == SourceDevice) {
                     item.tag->applyDefaultLocked();
                     quality = item.tag->quality();
@@ -747,8 +768,9 @@ void OpcGroup::asyncWorker()
                 item.cachedQuality = quality;
                 item.changed = true;
             }
+            values = collectChanged(&masterQuality);
         }
-        deliver(Delivery::ReadComplete, request.transactionId);
+        send(Delivery::ReadComplete, request.transactionId, groupHandle, masterQuality, values);
         break;
     }
     case RequestKind::Write: {

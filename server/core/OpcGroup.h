@@ -126,6 +126,10 @@ private:
     void updateThread();
     void asyncWorker();
     Opc::HResult deliver(Delivery delivery, quint32 transactionId);
+    // Takes the marked items with their cached values; under m_groupLock.
+    QList<Opc::ItemValue> collectChanged(Opc::HResult *masterQuality);
+    Opc::HResult send(Delivery delivery, quint32 transactionId, quint32 groupHandle, Opc::HResult masterQuality,
+                      const QList<Opc::ItemValue> &values);
     bool hasSinks() const;
     Opc::AsyncResult queue(Request request, const QList<Opc::HResult> &errors);
     QList<Opc::HResult> checkHandles(const QList<quint32> &handles, QList<quint32> *valid) const;

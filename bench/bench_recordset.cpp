@@ -107,6 +107,33 @@ void BM_RecordSetUpdateBatch(benchmark::State &state)
 }
 BENCHMARK(BM_RecordSetUpdateBatch)->Unit(benchmark::kMillisecond);
 
+// The same, timing only the batch: what the record set adds to the statements.
+void BM_RecordSetUpdateBatchOnly(benchmark::State &state)
+{
+    DbConnection &db = fixture().database.connection();
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto rs = std::make_unique<RecordSet>();
+        rs->open(db, SelectAll, {}, QStringLiteral("tblBench"));
+        ++round;
+        for (int i = 0; i < EditCount; ++i) {
+            rs->setAbsolutePosition(i * (RowCount / EditCount));
+            rs->setValue(QStringLiteral("Notes"), QStringLiteral("edited %1").arg(round));
+            rs->setValue(QStringLiteral("Type"), round % 30);
+        }
+        db.beginTransaction();
+        state.ResumeTiming();
+        rs->updateBatch();
+        state.PauseTiming();
+        db.rollback();
+        rs.reset();
+        state.ResumeTiming();
+    }
+    state.SetItemsProcessed(state.iterations() * EditCount);
+}
+BENCHMARK(BM_RecordSetUpdateBatchOnly)->Unit(benchmark::kMillisecond);
+
 void BM_PlainSqlUpdate(benchmark::State &state)
 {
     DbConnection &db = fixture().database.connection();

@@ -9,6 +9,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTest>
@@ -46,6 +47,7 @@ private Q_SLOTS:
     void refusedSaveWritesNothing_data();
     void refusedSaveWritesNothing();
     void addedRowGetsDefaultsAndHash();
+    void textStillInCellIsSaved();
     void clearTextPasswordIsHashedOnSave();
     void concurrentDeleteIsReportedAndRowsReadAgain();
     void databaseRefusesDuplicateName();
@@ -301,6 +303,24 @@ void tst_frmOperator::addedRowGetsDefaultsAndHash()
     QCOMPARE(newbie.authority, 85);
     QVERIFY(PasswordHash::isHashed(newbie.password));
     QVERIFY(PasswordHash::verifyPassword(newbie.password, Schema::defaultPassword()));
+}
+
+// The operator types into a cell and presses OK without leaving it.
+void tst_frmOperator::textStillInCellIsSaved()
+{
+    auto form = openForm(loggedIn(QStringLiteral("mary"), QStringLiteral("lamb")));
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    RecordSetGridView *grid = form->grid();
+    const QModelIndex name = form->model()->index(0, NameColumn);
+    grid->setCurrentIndex(name);
+    grid->edit(name);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("Mary Lamb"));
+    form->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    QVERIFY(!form->isVisible());
+    QCOMPARE(stored(QStringLiteral("mary")).userName, QStringLiteral("Mary Lamb"));
 }
 
 void tst_frmOperator::clearTextPasswordIsHashedOnSave()

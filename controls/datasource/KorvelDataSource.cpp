@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QLoggingCategory>
+#include <QScopedValueRollback>
 
 Q_LOGGING_CATEGORY(lcDataSource, "korvel.datasource")
 
@@ -360,6 +361,17 @@ void KorvelDataSource::ReleaseStatusForm()
 
 void KorvelDataSource::Update()
 {
+    // Events run while a save or copy is in progress; a second one started
+    // from them would rewrite the cache files of the first (and its pending
+    // changes) half way, so it is refused before it touches anything.
+    if (m_busy)
+        throw KorvelError(DbUpdate, QStringLiteral("Unable to save changes to database."));
+    const QScopedValueRollback<bool> busy(m_busy, true);
+    save();
+}
+
+void KorvelDataSource::save()
+{
     frmStatus *form = AcquireStatusForm();
     bool began = false;
     try {
@@ -421,6 +433,10 @@ void KorvelDataSource::Update()
 
 void KorvelDataSource::Copy(KorvelDataSource *objSourcePanel)
 {
+    if (m_busy)
+        throw KorvelError(CopyFailed, QStringLiteral("Error copying account."));
+    const QScopedValueRollback<bool> busy(m_busy, true);
+
     // Set directly: the destination's groups open unchecked whatever the
     // read-only rule of the configuration says.
     m_validate = false;
@@ -436,7 +452,7 @@ void KorvelDataSource::Copy(KorvelDataSource *objSourcePanel)
             CopyTable(source, destination, step.messageName);
         });
     }
-    steps.append([this] { Update(); });
+    steps.append([this] { save(); });
 
     frmStatus *form = AcquireStatusForm();
     int retries = 0;

@@ -121,11 +121,12 @@ public:
     // Saves every held group in one transaction. Throws KorvelError 61, 57,
     // 31, or the plain code 3 when another connection holds records locked;
     // whenever the save fails after it began writing, every record set is
-    // put back as it was before the call (pending changes intact).
+    // put back as it was before the call (pending changes intact). Refused
+    // (57) while an Update or Copy of this data source is running.
     Q_INVOKABLE void Update();
     // Appends the programming of objSourcePanel's account (every group but
     // Customer and HistoryBuffer) to this account and saves it. Throws
-    // KorvelError 61 or 62.
+    // KorvelError 61 or 62 (also while an Update or Copy is running).
     Q_INVOKABLE void Copy(KorvelDataSource *objSourcePanel);
     void CopyTable(RecordSet *source, RecordSet *destination, const QString &name);
 
@@ -142,7 +143,7 @@ private:
     RecordSet *openCustomer();
     RecordSet *openTableGroup(const DataGroup &group);
     RecordSet *openSelection(const DataGroup &group);
-    void restoreAfterFailedSave();
+    void save();
 
     QString m_accountNumber;
     QString m_connectionString;
@@ -151,6 +152,7 @@ private:
     bool m_ownConnection = false;
     bool m_validate = false;
     bool m_opened = false;
+    bool m_busy = false; // an Update or Copy is running
     std::unique_ptr<PanelRecordSets> m_recordSets;
     std::array<RecordSet *, DataGroup::Count> m_groups{};
     QPointer<frmStatus> m_statusForm;

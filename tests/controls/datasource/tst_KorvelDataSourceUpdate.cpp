@@ -28,6 +28,7 @@ private Q_SLOTS:
     void failureMidBatchKeepsEveryEdit();
     void cancelRollsBackAndKeepsTheEdits();
     void updateWithoutOpeningFails();
+    void aSaveStartedDuringASaveIsRefused();
     void eachDataSourceCachesInItsOwnFolder();
 
 private:
@@ -259,6 +260,29 @@ void tst_KorvelDataSourceUpdate::updateWithoutOpeningFails()
     KorvelDataSource ds;
     const ThrownError error = errorOf([&] { ds.Update(); });
     QCOMPARE(error.code, qint32(KorvelDataSource::kdsErrorDbUpdate));
+}
+
+void tst_KorvelDataSourceUpdate::aSaveStartedDuringASaveIsRefused()
+{
+    auto ds = open();
+    editAccount(*ds);
+    RecordSet *sensors = ds->Sensor();
+    sensors->addNew(); // makes the first save fail late, after the second was tried
+    sensors->setValue(QStringLiteral("AccountId"), m_accountId);
+    sensors->setValue(QStringLiteral("SensorNumber"), 2);
+    // The operator presses Save again while the first save lets events run.
+    ThrownError nested{-1, {}};
+    QTimer::singleShot(0, this, [&] { nested = errorOf([&] { ds->Update(); }); });
+
+    const ThrownError error = errorOf([&] { ds->Update(); });
+
+    QCOMPARE(nested.code, qint32(KorvelDataSource::kdsErrorDbUpdate));
+    QCOMPARE(error.code, qint32(KorvelDataSource::kdsErrorDbUpdate));
+    verifyEditsPending(*ds); // the first save's cache was not overwritten half way
+    QVERIFY(sensors->find([](const RecordSet::Row &row) { return row.status() == RecordSet::RowStatus::New; }, true));
+    sensors->setValue(QStringLiteral("SensorNumber"), 902);
+    ds->Update();
+    QCOMPARE(count(QStringLiteral("tblCustomer"), QStringLiteral("\"BusinessName\" = 'Edited Ltd'")), 1);
 }
 
 void tst_KorvelDataSourceUpdate::eachDataSourceCachesInItsOwnFolder()

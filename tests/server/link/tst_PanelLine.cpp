@@ -7,7 +7,10 @@
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QtTest>
+#include <fcntl.h>
 #include <memory>
+#include <stdlib.h>
+#include <unistd.h>
 
 using namespace LinkTimeouts;
 
@@ -294,6 +297,24 @@ private slots:
         identify(message);
         QCOMPARE(out.text(), QByteArray("Error writing to port: 9\n"));
         QCOMPARE(message.length(), 0u);
+    }
+
+    void partialWritePrintsItsLine()
+    {
+        // A line whose far end reads nothing: a block larger than the
+        // terminal's buffer cannot be written whole.
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        QVERIFY(master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        SerialPort port;
+        QVERIFY(port.openDevice(QString::fromLocal8Bit(::ptsname(master))));
+        PanelLine line(port, *m_clock);
+        PanelMessage message;
+        message.BuildUploadBlock(QByteArray(60000, 'x'));
+        StdoutCapture out;
+        line.Transact(message);
+        QCOMPARE(out.text(), QByteArray("Message not written to port\n"));
+        QCOMPARE(message.length(), 0u);
+        ::close(master);
     }
 
     void readFailurePrintsItsLine()

@@ -203,6 +203,7 @@ void RecordSet::requery()
     fresh.content.keyColumns = m_shared->content.keyColumns;
     load(fresh);
     m_shared->content = std::move(fresh.content);
+    m_shared->rebuildIndex();
     m_shared->rebuildBookmarks();
     refreshAll();
 }
@@ -260,14 +261,17 @@ void RecordSet::load(Shared &shared)
     }
     query.finish();
 
-    if (content.updateTable.isEmpty())
+    const bool named = !content.updateTable.isEmpty();
+    if (!named)
         content.updateTable = inferredTable(record, content.sql);
     TableInfo table;
     if (!content.updateTable.isEmpty()) {
         table = TableInfo::read(shared.connection, content.updateTable);
-        if (!table.exists())
+        if (!table.exists() && named)
             throw DbError(DbErrorClass::MissingTable,
                           QStringLiteral("The table \"%1\" does not exist.").arg(content.updateTable), {}, content.sql);
+        // A guessed table that is not one (a catalog view of another schema)
+        // leaves the rows read-only.
         content.updateTable = table.name;
     }
 

@@ -633,6 +633,19 @@ private Q_SLOTS:
                  QStringLiteral("Front"));
     }
 
+    void joinedRowsAreReadOnly()
+    {
+        RecordSet rs;
+        rs.open(db(), QStringLiteral("SELECT i.\"Name\", p.\"Label\" FROM \"tblItem\" i "
+                                     "JOIN \"tblPart\" p ON p.\"PartitionNumber\" = i.\"Id\" ORDER BY i.\"Id\""));
+        QCOMPARE(rs.recordCount(), 3);
+        QCOMPARE(rs.updateTable(), QString());
+        QVERIFY(!rs.isFieldUpdatable(0));
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.setValue(QStringLiteral("Label"), QStringLiteral("x")));
+        QVERIFY(!rs.hasPendingChanges());
+        QVERIFY_THROWS_EXCEPTION(DbError, rs.open(db(), QStringLiteral("SELECT 1"), {}, QStringLiteral("tblGone")));
+    }
+
     // The catalog's own tables: an account numbered by the database, and its
     // lock row refused a second time, as the account lock relies on.
     void accountAndLockOnTheRealSchema()

@@ -623,9 +623,11 @@ void RecordSet::setSort(const QString &sort)
         keys.append({column, descending});
     }
     const int keep = currentRow();
-    m_cursor->sort = sort.trimmed();
-    m_cursor->sortKeys = keys;
-    rebuildVisible(*m_cursor);
+    Cursor next = *m_cursor;
+    next.sort = sort.trimmed();
+    next.sortKeys = keys;
+    rebuildVisible(next); // a filter that throws leaves the record set as it was
+    *m_cursor = std::move(next);
     // Sorting keeps the current row.
     const qsizetype position = keep < 0 ? -1 : m_cursor->visible.indexOf(keep);
     Q_EMIT rowsChanged();

@@ -30,6 +30,7 @@ class KorvelDataSource : public QObject
     Q_OBJECT
     Q_PROPERTY(QVariant AccountId READ accountId)
     Q_PROPERTY(QString AccountNumber READ accountNumber WRITE setAccountNumber)
+    Q_PROPERTY(DbConnection Connection READ connection WRITE setConnection)
     Q_PROPERTY(QString ConnectionString READ connectionString WRITE setConnectionString)
     Q_PROPERTY(bool Validate READ validate WRITE setValidate)
 

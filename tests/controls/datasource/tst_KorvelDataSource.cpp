@@ -475,9 +475,11 @@ void tst_KorvelDataSource::createdByProgId()
     std::unique_ptr<QObject> object(ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.KorvelDataSource")));
     auto *ds = qobject_cast<KorvelDataSource *>(object.get());
     QVERIFY(ds);
+    // A host that knows the class only by name configures it by property names.
     QVERIFY(object->setProperty("AccountNumber", Number));
-    ds->setConnection(m_db->connection());
+    QVERIFY(object->setProperty("Connection", QVariant::fromValue(m_db->connection())));
     QVERIFY(ds->isOpened());
+    QCOMPARE(object->property("AccountId").toInt(), m_accountId);
 }
 
 QTEST_MAIN(tst_KorvelDataSource)

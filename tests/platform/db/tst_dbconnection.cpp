@@ -202,6 +202,25 @@ private Q_SLOTS:
         QCOMPARE(connection.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), DbConnection::LockWaitMilliseconds);
     }
 
+    void fileThatIsNotADatabase()
+    {
+        TestHome home;
+        const QString path = home.filePath(QStringLiteral("panels.db"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(4096, 'x'));
+        file.close();
+        ConnectionInfo info;
+        info.databasePath = path;
+        try {
+            DbConnection::open(info, DbConnection::MustExist);
+            QFAIL("a file that is not a database opened");
+        } catch (const DbError &error) {
+            QCOMPARE(error.errorClass(), DbErrorClass::Other);
+        }
+        QCOMPARE(QFile(path).size(), 4096); // left as it was
+    }
+
     // The rest runs against the test dialect.
     void errorClasses()
     {

@@ -1,12 +1,12 @@
 #include "KorvelProgCadence.h"
 
-#include "RegisterWidget.h"
+#include "platform/objects/ObjectRegistry.h"
 
 #include <QCheckBox>
 #include <QGroupBox>
 #include <QLabel>
 
-KORVEL_REGISTER_WIDGET(KorvelProgCadence);
+KORVEL_REGISTER_CLASS(KorvelProgCadence);
 
 namespace {
 // Twips at 15 to the pixel: boxes 255 square, 360 apart, rows 600 apart,

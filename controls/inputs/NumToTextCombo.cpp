@@ -1,7 +1,7 @@
 #include "NumToTextCombo.h"
 
 #include "InputEvents.h"
-#include "RegisterWidget.h"
+#include "platform/objects/ObjectRegistry.h"
 #include "platform/binding/EditRequest.h"
 #include "platform/binding/PropertyBag.h"
 
@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
-KORVEL_REGISTER_WIDGET(NumToTextCombo);
+KORVEL_REGISTER_CLASS(NumToTextCombo);
 
 NumToTextCombo::NumToTextCombo(QWidget *parent) : QWidget(parent), m_list(new QComboBox(this))
 {

@@ -4,7 +4,7 @@
 #include "NumberText.h"
 #include "platform/binding/EditRequest.h"
 #include "platform/binding/PropertyBag.h"
-#include "RegisterWidget.h"
+#include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QKeyEvent>
@@ -12,7 +12,7 @@
 #include <QToolButton>
 #include <cmath>
 
-KORVEL_REGISTER_WIDGET(NumberTranslator);
+KORVEL_REGISTER_CLASS(NumberTranslator);
 
 namespace {
 constexpr int ButtonWidth = 16;

@@ -1,13 +1,13 @@
 #include "OptionFrame.h"
 
-#include "RegisterWidget.h"
+#include "platform/objects/ObjectRegistry.h"
 #include "platform/binding/EditRequest.h"
 #include "platform/binding/PropertyBag.h"
 
 #include <QChildEvent>
 #include <QRadioButton>
 
-KORVEL_REGISTER_WIDGET(OptionFrame);
+KORVEL_REGISTER_CLASS(OptionFrame);
 
 namespace {
 const char *const IndexProperty = "optionIndex";

@@ -2,7 +2,7 @@
 
 #include "KeyTests.h"
 #include "NumberText.h"
-#include "RegisterWidget.h"
+#include "platform/objects/ObjectRegistry.h"
 #include "platform/binding/PropertyBag.h"
 
 #include <QCoreApplication>
@@ -11,7 +11,7 @@
 #include <QSignalBlocker>
 #include <QToolButton>
 
-KORVEL_REGISTER_WIDGET(PartitionControl);
+KORVEL_REGISTER_CLASS(PartitionControl);
 
 namespace {
 constexpr int ButtonWidth = 16;

@@ -1,7 +1,7 @@
 #include "TFCheckbox.h"
 
 #include "InputEvents.h"
-#include "RegisterWidget.h"
+#include "platform/objects/ObjectRegistry.h"
 #include "platform/binding/PropertyBag.h"
 #include "platform/ui/MessageBoxService.h"
 
@@ -9,7 +9,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 
-KORVEL_REGISTER_WIDGET(TFCheckbox);
+KORVEL_REGISTER_CLASS(TFCheckbox);
 
 TFCheckbox::TFCheckbox(QWidget *parent) : QWidget(parent), m_box(new QCheckBox(this))
 {

@@ -39,15 +39,21 @@ struct Registrar
         ObjectRegistry::instance().registerFactory(progId, std::move(factory));
     }
 };
+
+// Widgets take a QWidget parent, other classes a QObject one; a template so
+// that only the branch that fits the class is compiled.
+template<typename Class>
+QObject *create(QObject *parent)
+{
+    if constexpr (std::is_base_of_v<QWidget, Class>)
+        return new Class(qobject_cast<QWidget *>(parent));
+    else
+        return new Class(parent);
+}
 } // namespace ObjectRegistryDetail
 
 // Registers Class under "KorvelActiveX.<Class>"; Class needs a constructor
-// taking a parent QObject (or QWidget for widgets).
+// taking its parent (a QWidget for widgets, else a QObject).
 #define KORVEL_REGISTER_CLASS(Class)                                                                   \
     static const ObjectRegistryDetail::Registrar korvelRegistrar##Class(                               \
-        QStringLiteral("KorvelActiveX." #Class), [](QObject *parent) -> QObject * {                      \
-            if constexpr (std::is_base_of_v<QWidget, Class>)                                           \
-                return new Class(qobject_cast<QWidget *>(parent));                                     \
-            else                                                                                       \
-                return new Class(parent);                                                              \
-        })
+        QStringLiteral("KorvelActiveX." #Class), &ObjectRegistryDetail::create<Class>)

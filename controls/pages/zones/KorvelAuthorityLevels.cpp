@@ -1,13 +1,13 @@
 #include "KorvelAuthorityLevels.h"
 
 #include "controls/datasource/KorvelDataSource.h"
-#include "controls/inputs/RegisterWidget.h"
+#include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
 
 #include <QVBoxLayout>
 
-KORVEL_REGISTER_WIDGET(KorvelAuthorityLevels);
+KORVEL_REGISTER_CLASS(KorvelAuthorityLevels);
 
 KorvelAuthorityLevels::KorvelAuthorityLevels(QWidget *parent)
     : ProgrammingPage(parent), m_grid(new RecordSetGridView(this)), m_model(new RecordSetModel(this))

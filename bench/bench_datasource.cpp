@@ -17,19 +17,17 @@
 #include <QApplication>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <benchmark/benchmark.h>
-
 #include <memory>
 
-namespace {
+namespace
+{
 
 const QString Number = QStringLiteral("00001234");
 
 // The one column of a group that the benchmarks edit: the first small
 // number of the table that is not part of its key and that the group reads.
-struct EditTarget
-{
+struct EditTarget {
     QString column;
     QStringList key;
     ColumnKind kind = ColumnKind::Byte;
@@ -38,14 +36,15 @@ struct EditTarget
 EditTarget editTargetOf(const DataGroup &group)
 {
     const TableDef *table = TableCatalog::table(group.table);
-    const QList<QList<ColumnKind>> preference = {
-        {ColumnKind::Byte, ColumnKind::Integer, ColumnKind::Word}, {ColumnKind::Flag}, {ColumnKind::DeviceId}};
+    const QList<QList<ColumnKind>> preference = { { ColumnKind::Byte, ColumnKind::Integer, ColumnKind::Word },
+        { ColumnKind::Flag }, { ColumnKind::DeviceId } };
     for (const QList<ColumnKind> &kinds : preference) {
         for (const ColumnDef &column : table->columns) {
-            const bool selected = group.columns.isEmpty() || group.columns.contains(column.name, Qt::CaseInsensitive);
+            const bool selected
+                = group.columns.isEmpty() || group.columns.contains(column.name, Qt::CaseInsensitive);
             if (kinds.contains(column.kind) && selected
                 && !table->primaryKey.contains(column.name, Qt::CaseInsensitive))
-                return {column.name, table->primaryKey, column.kind};
+                return { column.name, table->primaryKey, column.kind };
         }
     }
     qFatal("no column to edit in %s", qPrintable(group.table));
@@ -57,7 +56,9 @@ QVariant edited(const EditTarget &target, const QVariant &value)
     if (target.kind == ColumnKind::Flag)
         return value.toInt() != 0 ? 0 : -1;
     if (target.kind == ColumnKind::DeviceId)
-        return QStringLiteral("%1").arg(value.toString().toInt(nullptr, 16) ^ 1, 6, 16, QLatin1Char('0')).toUpper();
+        return QStringLiteral("%1")
+            .arg(value.toString().toInt(nullptr, 16) ^ 1, 6, 16, QLatin1Char('0'))
+            .toUpper();
     return value.toInt() ^ 1;
 }
 
@@ -69,7 +70,7 @@ QString plainSelect(const DataGroup &group)
         columns.append(table->column(name)->name);
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"AccountId\" = ?")
                       .arg(columns.isEmpty() ? QStringLiteral("*") : TableCatalog::quotedList(columns),
-                           TableCatalog::quoted(table->name));
+                          TableCatalog::quoted(table->name));
     if (group.id == DataGroup::Customer)
         sql = QStringLiteral("SELECT * FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?");
     if (!group.condition.isEmpty())
@@ -85,8 +86,7 @@ QString plainSelect(const DataGroup &group)
     return sql;
 }
 
-struct Fixture
-{
+struct Fixture {
     Fixture()
         : database(home, TestDatabase::Content::Schema)
     {
@@ -133,8 +133,7 @@ int rowsOfAllGroups()
 
 // Reads every value of every group's rows; returns the key values of each
 // group's first row and its value in the edited column.
-struct FirstRow
-{
+struct FirstRow {
     QVariantList key;
     QVariant value;
 };
@@ -144,8 +143,9 @@ QList<FirstRow> plainReadAllGroups()
     DbConnection &db = fixture().database.connection();
     QList<FirstRow> firstRows;
     for (int id = 0; id < DataGroup::Count; ++id) {
-        const QVariant parameter = id == DataGroup::Customer ? QVariant(Number) : QVariant(fixture().accountId);
-        QSqlQuery query = db.exec(fixture().selects.at(id), {parameter});
+        const QVariant parameter
+            = id == DataGroup::Customer ? QVariant(Number) : QVariant(fixture().accountId);
+        QSqlQuery query = db.exec(fixture().selects.at(id), { parameter });
         const QSqlRecord record = query.record();
         const EditTarget &target = fixture().targets.at(id);
         std::vector<QVariantList> rows;
@@ -255,12 +255,12 @@ void BM_PlainSqlReadEditSave(benchmark::State &state)
             QStringList where;
             for (const QString &key : target.key)
                 where.append(TableCatalog::quoted(key) + QStringLiteral(" = ?"));
-            QVariantList params{edited(target, firstRows.at(id).value)};
+            QVariantList params { edited(target, firstRows.at(id).value) };
             params += firstRows.at(id).key;
             db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3")
                         .arg(TableCatalog::quoted(group.table), TableCatalog::quoted(target.column),
-                             where.join(QStringLiteral(" AND "))),
-                    params);
+                            where.join(QStringLiteral(" AND "))),
+                params);
         }
         db.commit();
     }

@@ -8,8 +8,7 @@
 // set, where its rows come from, how they are sorted, the key under which the
 // record-set collection holds it, whether bindings can reach it by name, and
 // where it stands in a copy of an account's programming.
-struct DataGroup
-{
+struct DataGroup {
     enum Id {
         AccessCode,
         Action,
@@ -40,16 +39,16 @@ struct DataGroup
 
     enum class Source {
         CustomerRow, // the tblCustomer row of the account number
-        Table,       // every row of the account in one table
-        Selection,   // the account's rows of one table that match a fixed condition
+        Table, // every row of the account in one table
+        Selection, // the account's rows of one table that match a fixed condition
     };
 
     Id id;
-    QString name;      // the accessor and data-member name
+    QString name; // the accessor and data-member name
     Source source;
-    QString table;     // the database table the rows come from and are saved to
-    QString key;       // the key in the record-set collection
-    QString sort;      // applied after opening; empty for none
+    QString table; // the database table the rows come from and are saved to
+    QString key; // the key in the record-set collection
+    QString sort; // applied after opening; empty for none
     bool isDataMember; // offered to bindings by name
     // A Selection's columns (empty: all) and its fixed condition, a constant
     // SQL fragment that never carries outside text.
@@ -63,8 +62,7 @@ struct DataGroup
     // The data-member names in the order the data source announces them.
     static QStringList dataMemberNames();
 
-    struct CopyStep
-    {
+    struct CopyStep {
         Id id;
         QString messageName; // the name the progress message uses
     };

@@ -1,7 +1,6 @@
 #include "KorvelDataSource.h"
 
 #include "PanelRecordSets.h"
-
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "common/ProgramFolder.h"
@@ -20,7 +19,8 @@ Q_LOGGING_CATEGORY(lcDataSource, "korvel.datasource")
 
 KORVEL_REGISTER_CLASS(KorvelDataSource);
 
-namespace {
+namespace
+{
 
 enum Number {
     DataBase = 50,
@@ -58,7 +58,8 @@ const QStringList &keyOf(const TableDef *table)
 } // namespace
 
 KorvelDataSource::KorvelDataSource(QObject *parent)
-    : QObject(parent), m_waiter([](int seconds) { General::waitSeconds(seconds); })
+    : QObject(parent)
+    , m_waiter([](int seconds) { General::waitSeconds(seconds); })
 {
 }
 
@@ -159,9 +160,9 @@ void KorvelDataSource::openIfReady()
             m_hasConnection = false;
             m_ownConnection = false;
         }
-        throw KorvelError(DataBase, QStringLiteral("General database error:  ")
-                                        + QString::number(cause.code()) + QLatin1Char('-')
-                                        + cause.text());
+        throw KorvelError(DataBase,
+            QStringLiteral("General database error:  ") + QString::number(cause.code()) + QLatin1Char('-')
+                + cause.text());
     }
 }
 
@@ -198,8 +199,8 @@ RecordSet *KorvelDataSource::openCustomer()
             throw std::runtime_error("no connection");
         const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
                                 .arg(TableCatalog::quoted(table->name),
-                                     TableCatalog::quoted(QStringLiteral("DownloaderAccountNumber")));
-        customer->open(m_connection, sql, {m_accountNumber}, table->name, keyOf(table));
+                                    TableCatalog::quoted(QStringLiteral("DownloaderAccountNumber")));
+        customer->open(m_connection, sql, { m_accountNumber }, table->name, keyOf(table));
     } catch (const std::exception &error) {
         qCWarning(lcDataSource) << "opening the customer row failed:" << error.what();
         throw KorvelError(CustomerTableMissing, QStringLiteral("The tblCustomer is missing."));
@@ -225,8 +226,8 @@ RecordSet *KorvelDataSource::openCustomer()
 RecordSet *KorvelDataSource::openTableGroup(const DataGroup &group)
 {
     if (!m_recordSets)
-        throw KorvelError(PanelRecordSets::NotConfigured,
-                          QStringLiteral("Connection property or AccountId not set."));
+        throw KorvelError(
+            PanelRecordSets::NotConfigured, QStringLiteral("Connection property or AccountId not set."));
     RecordSet *recordSet = m_recordSets->add(group.table, group.key);
     const auto drop = [&] {
         m_recordSets->remove(group.key);
@@ -273,9 +274,9 @@ RecordSet *KorvelDataSource::openSelection(const DataGroup &group)
         const QString columns = spelled.isEmpty() ? QStringLiteral("*") : TableCatalog::quotedList(spelled);
         const QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4")
                                 .arg(columns, TableCatalog::quoted(table->name),
-                                     TableCatalog::quoted(QStringLiteral("AccountId")), group.condition);
+                                    TableCatalog::quoted(QStringLiteral("AccountId")), group.condition);
         recordSet = new RecordSet(m_recordSets.get());
-        recordSet->open(m_connection, sql, {m_recordSets->accountId()}, table->name, keyOf(table));
+        recordSet->open(m_connection, sql, { m_recordSets->accountId() }, table->name, keyOf(table));
         if (!group.sort.isEmpty())
             recordSet->setSort(group.sort);
         m_recordSets->addRecordSet(recordSet, group.key);
@@ -283,12 +284,11 @@ RecordSet *KorvelDataSource::openSelection(const DataGroup &group)
         qCWarning(lcDataSource) << "opening" << group.name << "failed:" << error.what();
         delete recordSet;
         if (phone)
-            General::showErrorCode(KorvelError::codeOf(PhoneTable), QStringLiteral("Error accessing tblPhone."),
-                                   General::OkExclamation);
+            General::showErrorCode(KorvelError::codeOf(PhoneTable),
+                QStringLiteral("Error accessing tblPhone."), General::OkExclamation);
         else
             General::showErrorCode(KorvelError::codeOf(AccessoryModulesTable),
-                                   QStringLiteral("Error accessing tblAccessoryModule."),
-                                   General::OkExclamation);
+                QStringLiteral("Error accessing tblAccessoryModule."), General::OkExclamation);
         return nullptr;
     }
     m_groups[group.id] = recordSet;
@@ -317,8 +317,8 @@ void KorvelDataSource::SelectPartition(quint8 partNumber)
     const QString column = QStringLiteral("PartitionNumber");
     // Searching a clone keeps the group on its row when the number is missing.
     const std::unique_ptr<RecordSet> search = partition->clone();
-    if (search->find([&](const RecordSet::Row &row) { return row.value(column).toInt() == partNumber; },
-                     true))
+    if (search->find(
+            [&](const RecordSet::Row &row) { return row.value(column).toInt() == partNumber; }, true))
         partition->setBookmark(search->bookmark());
 
     RecordSet *menu = m_groups.at(DataGroup::MenuOutputControl);
@@ -326,8 +326,8 @@ void KorvelDataSource::SelectPartition(quint8 partNumber)
         return;
     const bool onRow = !partition->isBOF() && !partition->isEOF();
     const int current = onRow ? partition->value(column).toInt() : -1;
-    menu->find([&](const RecordSet::Row &row) { return onRow && row.value(column).toInt() == current; },
-               true);
+    menu->find(
+        [&](const RecordSet::Row &row) { return onRow && row.value(column).toInt() == current; }, true);
 }
 
 // ---- progress form -------------------------------------------------------
@@ -491,7 +491,7 @@ void KorvelDataSource::CopyTable(RecordSet *source, RecordSet *destination, cons
         form->setProgress(0);
         form->setProgressMaximum(source->recordCount());
         form->setStatusMessage(QStringLiteral("Copying ") + rows + QStringLiteral(" records from ") + name
-                               + QStringLiteral(" table."));
+            + QStringLiteral(" table."));
         QCoreApplication::processEvents();
         const QVariant accountId = m_recordSets->accountId();
         while (!source->isEOF()) {

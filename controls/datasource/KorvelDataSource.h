@@ -1,7 +1,6 @@
 #pragma once
 
 #include "DataGroup.h"
-
 #include "platform/db/DbConnection.h"
 
 #include <QObject>
@@ -37,19 +36,19 @@ class KorvelDataSource : public QObject
 public:
     // The numbered errors raised to callers (0x80040200 + n).
     enum kdsError : quint32 {
-        kdsErrorDataBase = 0x80040232,              // 50: opening failed
-        kdsErrorCustomerTableMissing = 0x80040233,  // 51
-        kdsErrorInvalidCustomer = 0x80040234,       // 52
-        kdsErrorInvalidSystem = 0x80040235,         // 53
-        kdsErrorInvalidAccess = 0x80040236,         // 54: not raised
-        kdsErrorPropertyReadOnly = 0x80040237,      // 55
-        kdsErrorInvalidPartition = 0x80040238,      // 56
-        kdsErrorDbUpdate = 0x80040239,              // 57
-        kdsErrorPhoneTable = 0x8004023A,            // 58: shown, not raised
-        kdsErrorPhonePagerTable = 0x8004023B,       // 59: not raised
+        kdsErrorDataBase = 0x80040232, // 50: opening failed
+        kdsErrorCustomerTableMissing = 0x80040233, // 51
+        kdsErrorInvalidCustomer = 0x80040234, // 52
+        kdsErrorInvalidSystem = 0x80040235, // 53
+        kdsErrorInvalidAccess = 0x80040236, // 54: not raised
+        kdsErrorPropertyReadOnly = 0x80040237, // 55
+        kdsErrorInvalidPartition = 0x80040238, // 56
+        kdsErrorDbUpdate = 0x80040239, // 57
+        kdsErrorPhoneTable = 0x8004023A, // 58: shown, not raised
+        kdsErrorPhonePagerTable = 0x8004023B, // 59: not raised
         kdsErrorAccessoryModulesTable = 0x8004023C, // 60: shown, not raised
-        kdsOperationCanceled = 0x8004023D,          // 61
-        kdserrorcopyfailed = 0x8004023E,            // 62
+        kdsOperationCanceled = 0x8004023D, // 61
+        kdserrorcopyfailed = 0x8004023E, // 62
     };
     Q_ENUM(kdsError)
     // Raised with the plain code 3, not 0x80040200 + 3: a save refused
@@ -99,7 +98,10 @@ public:
     Q_INVOKABLE RecordSet *Partition() { return group(DataGroup::Partition); }
     Q_INVOKABLE RecordSet *Phone() { return group(DataGroup::Phone); }
     Q_INVOKABLE RecordSet *PhonePager() { return group(DataGroup::PhonePager); }
-    Q_INVOKABLE RecordSet *ProgrammableAuthorityLevel() { return group(DataGroup::ProgrammableAuthorityLevel); }
+    Q_INVOKABLE RecordSet *ProgrammableAuthorityLevel()
+    {
+        return group(DataGroup::ProgrammableAuthorityLevel);
+    }
     Q_INVOKABLE RecordSet *ProgrammableGroup() { return group(DataGroup::ProgrammableGroup); }
     Q_INVOKABLE RecordSet *Schedule() { return group(DataGroup::Schedule); }
     Q_INVOKABLE RecordSet *Sensor() { return group(DataGroup::Sensor); }
@@ -155,7 +157,7 @@ private:
     bool m_opened = false;
     bool m_busy = false; // an Update or Copy is running
     std::unique_ptr<PanelRecordSets> m_recordSets;
-    std::array<RecordSet *, DataGroup::Count> m_groups{};
+    std::array<RecordSet *, DataGroup::Count> m_groups {};
     QPointer<frmStatus> m_statusForm;
     qint16 m_statusFormUses = 0;
     Waiter m_waiter;

@@ -12,15 +12,19 @@
 
 Q_LOGGING_CATEGORY(lcRecordSets, "korvel.datasource.cache")
 
-namespace {
+namespace
+{
 
-constexpr QFileDevice::Permissions OwnerOnlyFolder =
-    QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+constexpr QFileDevice::Permissions OwnerOnlyFolder
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 } // namespace
 
-PanelRecordSets::PanelRecordSets(QObject *parent) : QObject(parent) {}
+PanelRecordSets::PanelRecordSets(QObject *parent)
+    : QObject(parent)
+{
+}
 
 PanelRecordSets::~PanelRecordSets() = default; // the cache folder goes with m_cacheDir
 
@@ -30,7 +34,7 @@ void PanelRecordSets::setAccountId(qint32 accountId)
         throw KorvelError(InvalidAccountId, QStringLiteral("Invalid AccountId(<=0)."));
     if (!m_entries.isEmpty())
         throw KorvelError(CollectionReadOnly,
-              QStringLiteral("AccountId is a read only property - collection contains records."));
+            QStringLiteral("AccountId is a read only property - collection contains records."));
     m_accountId = accountId;
 }
 
@@ -38,7 +42,7 @@ void PanelRecordSets::setConnection(const DbConnection &connection)
 {
     if (!m_entries.isEmpty())
         throw KorvelError(CollectionReadOnly,
-              QStringLiteral("Connection is a read only property - collection contains records."));
+            QStringLiteral("Connection is a read only property - collection contains records."));
     m_connection = connection;
     m_hasConnection = true;
 }
@@ -48,7 +52,7 @@ RecordSet *PanelRecordSets::add(const QString &tableName, const QString &key)
     if (!m_hasConnection || m_accountId <= 0)
         throw KorvelError(NotConfigured, QStringLiteral("Connection property or AccountId not set."));
     RecordSet *recordSet = openTable(tableName);
-    m_entries.append({key.isEmpty() ? tableName : key, recordSet});
+    m_entries.append({ key.isEmpty() ? tableName : key, recordSet });
     return recordSet;
 }
 
@@ -56,7 +60,7 @@ RecordSet *PanelRecordSets::addRecordSet(RecordSet *recordSet, const QString &ke
 {
     if (!recordSet)
         throw KorvelError(NotConfigured, QStringLiteral("Cann't add uninitialized recordset."));
-    m_entries.append({key, recordSet});
+    m_entries.append({ key, recordSet });
     return recordSet;
 }
 
@@ -99,13 +103,14 @@ RecordSet *PanelRecordSets::openTable(const QString &tableName)
     try {
         if (!table)
             throw std::runtime_error("table not in the catalog");
-        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                                .arg(TableCatalog::quoted(table->name),
-                                     TableCatalog::quoted(QStringLiteral("AccountId")));
-        recordSet->open(m_connection, sql, {m_accountId}, table->name, table->primaryKey);
+        const QString sql
+            = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                  .arg(TableCatalog::quoted(table->name), TableCatalog::quoted(QStringLiteral("AccountId")));
+        recordSet->open(m_connection, sql, { m_accountId }, table->name, table->primaryKey);
     } catch (const std::exception &error) {
         qCWarning(lcRecordSets) << "opening" << tableName << "failed:" << error.what();
-        throw KorvelError(TableOpen, QStringLiteral("Error opening ") + tableName + QStringLiteral(" table."));
+        throw KorvelError(
+            TableOpen, QStringLiteral("Error opening ") + tableName + QStringLiteral(" table."));
     }
     return recordSet.release();
 }

@@ -26,13 +26,13 @@ class PanelRecordSets : public QObject
 public:
     // The collection's numbered errors (0x80040200 + n).
     enum Error {
-        InvalidAccountId = 25,   // "Invalid AccountId(<=0)."
+        InvalidAccountId = 25, // "Invalid AccountId(<=0)."
         CollectionReadOnly = 26, // AccountId or Connection set while record sets are held
-        NotConfigured = 27,      // no connection or AccountId; or no record set to add
-        NoTableName = 28,        // "A table name must be specified"
-        TableOpen = 29,          // "Error opening " table " table."
-        Caching = 30,            // "Error caching files."
-        Restoring = 31,          // "Error restoring data"
+        NotConfigured = 27, // no connection or AccountId; or no record set to add
+        NoTableName = 28, // "A table name must be specified"
+        TableOpen = 29, // "Error opening " table " table."
+        Caching = 30, // "Error caching files."
+        Restoring = 31, // "Error restoring data"
     };
 
     explicit PanelRecordSets(QObject *parent = nullptr);
@@ -74,8 +74,7 @@ private:
     void clearCacheFolder();
     RecordSet *openTable(const QString &tableName);
 
-    struct Entry
-    {
+    struct Entry {
         QString key;
         RecordSet *recordSet;
     };

@@ -7,12 +7,12 @@
 #include <QSqlQuery>
 #include <functional>
 
-namespace {
+namespace
+{
 
 using Keys = QList<QVariantList>; // one natural-key tuple per row
 
-struct Layout
-{
+struct Layout {
     QStringList keyColumns;
     Keys keys;
 };
@@ -21,7 +21,7 @@ Keys range(int first, int last)
 {
     Keys keys;
     for (int i = first; i <= last; ++i)
-        keys.append(QVariantList{i});
+        keys.append(QVariantList { i });
     return keys;
 }
 
@@ -31,7 +31,7 @@ Keys perPartition(int partitions, int first, int last)
     Keys keys;
     for (int p = 1; p <= partitions; ++p) {
         for (int n = first; n <= last; ++n)
-            keys.append(QVariantList{p, n});
+            keys.append(QVariantList { p, n });
     }
     return keys;
 }
@@ -45,89 +45,91 @@ Layout layoutOf(const QString &table, const AccountFixture::Limits &l)
         return list;
     };
     if (table == QLatin1String("tblSystem"))
-        return {QStringList(), Keys{QVariantList()}};
+        return { QStringList(), Keys { QVariantList() } };
     if (table == QLatin1String("tblPartition"))
-        return {cols({"PartitionNumber"}), range(1, l.partitions)};
+        return { cols({ "PartitionNumber" }), range(1, l.partitions) };
     if (table == QLatin1String("tblPhone")) {
         Keys keys;
         for (int id = 1; id <= 4; ++id)
-            keys.append(QVariantList{0, id});
+            keys.append(QVariantList { 0, id });
         for (int id = 1; id <= 2; ++id)
-            keys.append(QVariantList{1, id});
+            keys.append(QVariantList { 1, id });
         for (int id = 1; id <= 16; ++id)
-            keys.append(QVariantList{2, id});
-        return {cols({"Type", "ID"}), keys};
+            keys.append(QVariantList { 2, id });
+        return { cols({ "Type", "ID" }), keys };
     }
     if (table == QLatin1String("tblAccess"))
-        return {cols({"Id"}), range(1, l.accessCodes)};
+        return { cols({ "Id" }), range(1, l.accessCodes) };
     if (table == QLatin1String("tblSensor"))
-        return {cols({"SensorNumber"}), range(1, l.sensors)};
+        return { cols({ "SensorNumber" }), range(1, l.sensors) };
     if (table == QLatin1String("tblBuddy"))
-        return {cols({"SensorNumber"}), range(1, l.buddies)};
+        return { cols({ "SensorNumber" }), range(1, l.buddies) };
     if (table == QLatin1String("tblAccessoryModules")) {
         Keys keys;
         for (int unit = 1; unit <= l.docketts; ++unit)
-            keys.append(QVariantList{1, unit});
+            keys.append(QVariantList { 1, unit });
         for (int unit = 1; unit <= l.busModules; ++unit)
-            keys.append(QVariantList{2, unit});
-        return {cols({"FamilyType", "UnitNumber"}), keys};
+            keys.append(QVariantList { 2, unit });
+        return { cols({ "FamilyType", "UnitNumber" }), keys };
     }
     if (table == QLatin1String("tblBusModuleText"))
-        return {cols({"Index"}), range(1, l.busModuleTexts)};
+        return { cols({ "Index" }), range(1, l.busModuleTexts) };
     if (table == QLatin1String("tblHistoryBuffer"))
-        return {cols({"EventNumber"}), range(1, l.historyEvents)};
+        return { cols({ "EventNumber" }), range(1, l.historyEvents) };
     if (table == QLatin1String("tblEventReportingMask")) {
         Keys keys;
         for (int general = 15; general <= 19; ++general) {
             for (int specific = 0; specific < l.specificTypesPerEvent; ++specific)
-                keys.append(QVariantList{0, general, specific});
+                keys.append(QVariantList { 0, general, specific });
         }
         for (int p = 1; p <= l.partitions; ++p) {
             for (int general = 1; general <= 14; ++general) {
                 for (int specific = 0; specific < l.specificTypesPerEvent; ++specific)
-                    keys.append(QVariantList{p, general, specific});
+                    keys.append(QVariantList { p, general, specific });
             }
         }
-        return {cols({"PartitionNumber", "GeneralType", "SpecificType"}), keys};
+        return { cols({ "PartitionNumber", "GeneralType", "SpecificType" }), keys };
     }
     if (table == QLatin1String("tblEventAlarmPriority"))
-        return {cols({"PartitionNumber", "SpecificType"}), perPartition(l.partitions, 0, l.alarmSpecificTypes - 1)};
+        return { cols({ "PartitionNumber", "SpecificType" }),
+            perPartition(l.partitions, 0, l.alarmSpecificTypes - 1) };
     if (table == QLatin1String("tblAuthorityLevels"))
-        return {cols({"PartitionNumber", "AuthorityLevel"}), perPartition(l.partitions, 1, 8)};
+        return { cols({ "PartitionNumber", "AuthorityLevel" }), perPartition(l.partitions, 1, 8) };
     if (table == QLatin1String("tblProgrammableGroup"))
-        return {cols({"GroupNumber"}), range(1, l.programmableGroups)};
+        return { cols({ "GroupNumber" }), range(1, l.programmableGroups) };
     if (table == QLatin1String("tblOutputStatement"))
-        return {cols({"OutputStatementNumber"}), range(1, l.outputStatements)};
+        return { cols({ "OutputStatementNumber" }), range(1, l.outputStatements) };
     if (table == QLatin1String("tblOutputConditions"))
-        return {cols({"OutputStatementNumber", "ConditionNumber"}), perPartition(l.outputStatements, 1, 8)};
+        return { cols({ "OutputStatementNumber", "ConditionNumber" }),
+            perPartition(l.outputStatements, 1, 8) };
     if (table == QLatin1String("tblFixedOutputs"))
-        return {cols({"PartitionNumber", "OutputType"}), perPartition(l.partitions, 0, 2)};
+        return { cols({ "PartitionNumber", "OutputType" }), perPartition(l.partitions, 0, 2) };
     if (table == QLatin1String("tblMenuOutputControl"))
-        return {cols({"PartitionNumber", "OutputNumber"}), perPartition(l.partitions, 1, l.menuOutputs)};
+        return { cols({ "PartitionNumber", "OutputNumber" }), perPartition(l.partitions, 1, l.menuOutputs) };
     if (table == QLatin1String("tblSchedule"))
-        return {cols({"PartitionNumber", "ScheduleNumber"}), perPartition(l.partitions, 1, l.schedules)};
+        return { cols({ "PartitionNumber", "ScheduleNumber" }), perPartition(l.partitions, 1, l.schedules) };
     if (table == QLatin1String("tblAction")) {
         Keys keys;
         for (int p = 1; p <= l.partitions; ++p) {
             for (int output = 1; output <= l.menuOutputs; ++output)
-                keys.append(QVariantList{p, 0, output});
+                keys.append(QVariantList { p, 0, output });
         }
         for (int code = 1; code <= l.accessCodes; ++code)
-            keys.append(QVariantList{0, 1, code});
-        return {cols({"PartitionNumber", "ObjectType", "ObjectNumber"}), keys};
+            keys.append(QVariantList { 0, 1, code });
+        return { cols({ "PartitionNumber", "ObjectType", "ObjectNumber" }), keys };
     }
     if (table == QLatin1String("tblHoliday")) {
         Keys keys;
         for (int p = 1; p <= l.partitions; ++p) {
             for (int list = 1; list <= l.holidayLists; ++list) {
                 for (int h = 1; h <= l.holidaysPerList; ++h)
-                    keys.append(QVariantList{p, list, h});
+                    keys.append(QVariantList { p, list, h });
             }
         }
-        return {cols({"PartitionNumber", "ListNumber", "HolidayNumber"}), keys};
+        return { cols({ "PartitionNumber", "ListNumber", "HolidayNumber" }), keys };
     }
     if (table == QLatin1String("tblLED"))
-        return {cols({"LEDindex"}), range(1, l.leds)};
+        return { cols({ "LEDindex" }), range(1, l.leds) };
     qFatal("AccountFixture: no layout for %s", qPrintable(table));
 }
 
@@ -135,19 +137,20 @@ Layout layoutOf(const QString &table, const AccountFixture::Limits &l)
 QVariant systemValue(const QString &column, const AccountFixture::Limits &l)
 {
     static const QHash<QString, std::function<int(const AccountFixture::Limits &)>> counts = {
-        {QStringLiteral("partitioncount"), [](const auto &x) { return x.partitions; }},
-        {QStringLiteral("sensorcount"), [](const auto &x) { return x.sensors; }},
-        {QStringLiteral("accesscodecount"), [](const auto &x) { return x.accessCodes; }},
-        {QStringLiteral("buddycount"), [](const auto &x) { return x.buddies; }},
-        {QStringLiteral("dockettcount"), [](const auto &x) { return x.docketts; }},
-        {QStringLiteral("trannelmodulecount"), [](const auto &x) { return x.busModules; }},
-        {QStringLiteral("tranneltextidcount"), [](const auto &x) { return x.busModuleTexts; }},
-        {QStringLiteral("eventcount"), [](const auto &x) { return x.historyEvents; }},
-        {QStringLiteral("schedulecount"), [](const auto &x) { return x.schedules; }},
-        {QStringLiteral("programmableoutputstatementcount"), [](const auto &x) { return x.outputStatements; }},
-        {QStringLiteral("holidaylistcount"), [](const auto &x) { return x.holidayLists; }},
-        {QStringLiteral("holidaysperlistcount"), [](const auto &x) { return x.holidaysPerList; }},
-        {QStringLiteral("ledcount"), [](const auto &x) { return x.leds; }},
+        { QStringLiteral("partitioncount"), [](const auto &x) { return x.partitions; } },
+        { QStringLiteral("sensorcount"), [](const auto &x) { return x.sensors; } },
+        { QStringLiteral("accesscodecount"), [](const auto &x) { return x.accessCodes; } },
+        { QStringLiteral("buddycount"), [](const auto &x) { return x.buddies; } },
+        { QStringLiteral("dockettcount"), [](const auto &x) { return x.docketts; } },
+        { QStringLiteral("trannelmodulecount"), [](const auto &x) { return x.busModules; } },
+        { QStringLiteral("tranneltextidcount"), [](const auto &x) { return x.busModuleTexts; } },
+        { QStringLiteral("eventcount"), [](const auto &x) { return x.historyEvents; } },
+        { QStringLiteral("schedulecount"), [](const auto &x) { return x.schedules; } },
+        { QStringLiteral("programmableoutputstatementcount"),
+            [](const auto &x) { return x.outputStatements; } },
+        { QStringLiteral("holidaylistcount"), [](const auto &x) { return x.holidayLists; } },
+        { QStringLiteral("holidaysperlistcount"), [](const auto &x) { return x.holidaysPerList; } },
+        { QStringLiteral("ledcount"), [](const auto &x) { return x.leds; } },
     };
     const auto it = counts.constFind(column.toLower());
     if (it != counts.constEnd())
@@ -180,9 +183,10 @@ void insertRows(DbConnection &connection, const TableDef &table, const QList<QVa
     for (qsizetype i = 0; i < table.columns.size(); ++i)
         marks.append(QStringLiteral("?"));
     QSqlQuery query(connection.database());
-    const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(TableCatalog::quoted(table.name),
-                                 TableCatalog::quotedList(table.columnNames()), marks.join(QStringLiteral(", ")));
+    const QString sql
+        = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+              .arg(TableCatalog::quoted(table.name), TableCatalog::quotedList(table.columnNames()),
+                  marks.join(QStringLiteral(", ")));
     if (!query.prepare(sql))
         throw connection.classify(query.lastError(), table.name);
     for (const QVariantList &row : rows) {
@@ -241,12 +245,17 @@ QVariant AccountFixture::valueFor(const ColumnDef &column, int row, int columnIn
         return QStringLiteral("%1").arg(seed % 100000000, 8, 10, QLatin1Char('0')).right(width);
     }
     case ColumnKind::PanelText: {
-        QString hex = QStringLiteral("%1%2").arg(row % 256, 2, 16, QLatin1Char('0')).arg(columnIndex % 256, 2, 16, QLatin1Char('0')).toUpper();
+        QString hex = QStringLiteral("%1%2")
+                          .arg(row % 256, 2, 16, QLatin1Char('0'))
+                          .arg(columnIndex % 256, 2, 16, QLatin1Char('0'))
+                          .toUpper();
         hex += QStringLiteral("1A2B3C");
         return column.size > 0 ? hex.left(column.size - column.size % 2) : hex;
     }
     case ColumnKind::DeviceId:
-        return QStringLiteral("%1").arg((256 + row * 4099 + columnIndex * 17) % 0xFFFFFF, 6, 16, QLatin1Char('0')).toUpper();
+        return QStringLiteral("%1")
+            .arg((256 + row * 4099 + columnIndex * 17) % 0xFFFFFF, 6, 16, QLatin1Char('0'))
+            .toUpper();
     case ColumnKind::Memo:
         return QStringLiteral("Notes of row %1, it's \"quoted\"").arg(row);
     case ColumnKind::DateTime:
@@ -284,13 +293,14 @@ qint32 AccountFixture::createCustomer(DbConnection &connection, const QString &a
         marks.append(QStringLiteral("?"));
     connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(TableCatalog::quoted(customer->name), TableCatalog::quotedList(columns),
-                             marks.join(QStringLiteral(", "))),
-                    values);
+                            marks.join(QStringLiteral(", "))),
+        values);
     return connection
-        .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                    .arg(TableCatalog::quoted(QStringLiteral("AccountId")), TableCatalog::quoted(customer->name),
-                         TableCatalog::quoted(QStringLiteral("DownloaderAccountNumber"))),
-                {accountNumber})
+        .scalar(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(TableCatalog::quoted(QStringLiteral("AccountId")), TableCatalog::quoted(customer->name),
+                    TableCatalog::quoted(QStringLiteral("DownloaderAccountNumber"))),
+            { accountNumber })
         .toInt();
 }
 
@@ -311,7 +321,8 @@ qint32 AccountFixture::create(DbConnection &connection, const QString &accountNu
                     row.append(accountId);
                 else if (key >= 0)
                     row.append(layout.keys.at(r).at(key));
-                else if (table->name == QLatin1String("tblSystem") && systemValue(column.name, limits).isValid())
+                else if (table->name == QLatin1String("tblSystem")
+                    && systemValue(column.name, limits).isValid())
                     row.append(systemValue(column.name, limits));
                 else
                     row.append(valueFor(column, int(r) + 1, int(c)));

@@ -17,8 +17,7 @@ class AccountFixture
 {
 public:
     // How many of each thing the account holds (the tblSystem counts).
-    struct Limits
-    {
+    struct Limits {
         int partitions = 2;
         int sensors = 3;
         int accessCodes = 3;
@@ -28,14 +27,14 @@ public:
         int busModuleTexts = 2;
         int historyEvents = 3;
         int specificTypesPerEvent = 2; // event reporting masks per general type
-        int alarmSpecificTypes = 3;    // alarm priorities per partition
+        int alarmSpecificTypes = 3; // alarm priorities per partition
         int programmableGroups = 2;
         int outputStatements = 2;
-        int schedules = 2;             // per partition
+        int schedules = 2; // per partition
         int holidayLists = 2;
         int holidaysPerList = 2;
         int leds = 2;
-        int menuOutputs = 40;          // per partition
+        int menuOutputs = 40; // per partition
     };
     // A small account that still fills every table.
     static Limits typical() { return {}; }
@@ -45,8 +44,8 @@ public:
     // Adds the tblCustomer row of accountNumber and the account's rows in
     // every per-account table, in one transaction; returns the AccountId.
     // Throws DbError.
-    static qint32 create(DbConnection &connection, const QString &accountNumber,
-                         const Limits &limits = typical());
+    static qint32 create(
+        DbConnection &connection, const QString &accountNumber, const Limits &limits = typical());
     // Adds only the tblCustomer row (for the destination of a copy).
     static qint32 createCustomer(DbConnection &connection, const QString &accountNumber);
 

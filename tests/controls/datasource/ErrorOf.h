@@ -7,8 +7,7 @@
 
 // The code and text of the KorvelError that an action throws; code 0 when it
 // throws none. Any other exception is a test failure of its own.
-struct ThrownError
-{
+struct ThrownError {
     qint32 code = 0;
     QString text;
     int number() const { return KorvelError::numberOf(quint32(code)); }
@@ -19,7 +18,7 @@ inline ThrownError errorOf(const std::function<void()> &action)
     try {
         action();
     } catch (const KorvelError &error) {
-        return {error.code(), error.text()};
+        return { error.code(), error.text() };
     }
     return {};
 }

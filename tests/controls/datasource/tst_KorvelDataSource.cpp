@@ -1,6 +1,5 @@
 #include "AccountFixture.h"
 #include "ErrorOf.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -57,7 +56,8 @@ private:
     bool m_dirty = false;
 };
 
-namespace {
+namespace
+{
 
 const QString Number = QStringLiteral("00001234");
 
@@ -157,10 +157,15 @@ void tst_KorvelDataSource::configurationIsReadOnlyOnceOpened_data()
 {
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("text");
-    QTest::newRow("AccountNumber") << "AccountNumber" << "AccountNumber property is read only after recordsets are openned.";
-    QTest::newRow("Connection") << "Connection" << "Connection Property is read only after recordsets are openned.";
-    QTest::newRow("ConnectionString") << "ConnectionString" << "ConnectionString Property is read only after recordsets are openned.";
-    QTest::newRow("Validate, same value") << "Validate" << "Validate Property is read only after recordsets are openned.";
+    QTest::newRow("AccountNumber") << "AccountNumber"
+                                   << "AccountNumber property is read only after recordsets are openned.";
+    QTest::newRow("Connection") << "Connection"
+                                << "Connection Property is read only after recordsets are openned.";
+    QTest::newRow("ConnectionString")
+        << "ConnectionString"
+        << "ConnectionString Property is read only after recordsets are openned.";
+    QTest::newRow("Validate, same value") << "Validate"
+                                          << "Validate Property is read only after recordsets are openned.";
 }
 
 void tst_KorvelDataSource::configurationIsReadOnlyOnceOpened()
@@ -209,8 +214,8 @@ void tst_KorvelDataSource::opensItsOwnConnectionFromAConnectionString()
     QFETCH(bool, viaDataLinkFile);
     KorvelDataSource ds;
     ds.setAccountNumber(Number);
-    ds.setConnectionString(viaDataLinkFile ? QStringLiteral("File Name=panels.udl")
-                                           : m_db->info().toConnectionString());
+    ds.setConnectionString(
+        viaDataLinkFile ? QStringLiteral("File Name=panels.udl") : m_db->info().toConnectionString());
     QVERIFY(ds.isOpened());
     QVERIFY(ds.connection().isOpen());
     QVERIFY(ds.connection().database().connectionName() != m_db->connection().database().connectionName());
@@ -230,30 +235,69 @@ void tst_KorvelDataSource::everyGroupHoldsTheAccountsRowsInItsOrder_data()
     QTest::addColumn<QList<int>>("selectValues");
 
     const QList<int> any;
-    QTest::newRow("AccessCode") << int(DataGroup::AccessCode) << QStringList{"Id"} << rows("tblAccess") << "tblAccess" << -1 << QString() << any;
-    QTest::newRow("Action") << int(DataGroup::Action) << QStringList{"PartitionNumber", "ObjectType", "ObjectNumber"} << rows("tblAction") << "tblAction" << -1 << QString() << any;
-    QTest::newRow("Buddy") << int(DataGroup::Buddy) << QStringList{"SensorNumber"} << rows("tblBuddy") << "tblBuddy" << -1 << QString() << any;
-    QTest::newRow("LED") << int(DataGroup::LED) << QStringList{"LEDindex"} << rows("tblLED") << "tblLED" << -1 << QString() << any;
-    QTest::newRow("BusModules") << int(DataGroup::BusModules) << QStringList{"UnitNumber", "BusNumber"} << l.busModules << "tblAccessoryModules" << 13 << "FamilyType" << QList<int>{2};
-    QTest::newRow("BusModuleText") << int(DataGroup::BusModuleText) << QStringList{"Index"} << rows("tblBusModuleText") << "tblBusModuleText" << -1 << QString() << any;
-    QTest::newRow("Customer") << int(DataGroup::Customer) << QStringList() << 1 << "tblCustomer" << -1 << QString() << any;
-    QTest::newRow("EventAlarmPriorityMask") << int(DataGroup::EventAlarmPriorityMask) << QStringList{"PartitionNumber", "SpecificType"} << rows("tblEventAlarmPriority") << "tblEventAlarmPriority" << -1 << QString() << any;
-    QTest::newRow("EventReportingMask") << int(DataGroup::EventReportingMask) << QStringList{"PartitionNumber", "GeneralType", "SpecificType"} << rows("tblEventReportingMask") << "tblEventReportingMask" << -1 << QString() << any;
-    QTest::newRow("FixedOutputs") << int(DataGroup::FixedOutputs) << QStringList{"PartitionNumber", "OutputType"} << rows("tblFixedOutputs") << "tblFixedOutputs" << -1 << QString() << any;
-    QTest::newRow("HistoryBuffer") << int(DataGroup::HistoryBuffer) << QStringList{"EventNumber"} << rows("tblHistoryBuffer") << "tblHistoryBuffer" << -1 << QString() << any;
-    QTest::newRow("Holiday") << int(DataGroup::Holiday) << QStringList{"PartitionNumber", "ListNumber", "HolidayNumber"} << rows("tblHoliday") << "tblHoliday" << -1 << QString() << any;
-    QTest::newRow("MenuOutputControl") << int(DataGroup::MenuOutputControl) << QStringList{"PartitionNumber", "OutputNumber"} << rows("tblMenuOutputControl") << "tblMenuOutputControl" << -1 << QString() << any;
-    QTest::newRow("OutputCondition") << int(DataGroup::OutputCondition) << QStringList{"ConditionNumber"} << rows("tblOutputConditions") << "tblOutputConditions" << -1 << QString() << any;
-    QTest::newRow("OutputStatement") << int(DataGroup::OutputStatement) << QStringList{"OutputStatementNumber"} << rows("tblOutputStatement") << "tblOutputStatement" << -1 << QString() << any;
-    QTest::newRow("Partition") << int(DataGroup::Partition) << QStringList{"PartitionNumber"} << l.partitions << "tblPartition" << -1 << QString() << any;
-    QTest::newRow("Phone") << int(DataGroup::Phone) << QStringList{"Type", "ID"} << 6 << "tblPhone" << 9 << "Type" << QList<int>{0, 1};
-    QTest::newRow("PhonePager") << int(DataGroup::PhonePager) << QStringList{"ID"} << 16 << "tblPhone" << -1 << "Type" << QList<int>{2};
-    QTest::newRow("ProgrammableAuthorityLevel") << int(DataGroup::ProgrammableAuthorityLevel) << QStringList{"PartitionNumber", "AuthorityLevel"} << rows("tblAuthorityLevels") << "tblAuthorityLevels" << -1 << QString() << any;
-    QTest::newRow("ProgrammableGroup") << int(DataGroup::ProgrammableGroup) << QStringList() << rows("tblProgrammableGroup") << "tblProgrammableGroup" << -1 << QString() << any;
-    QTest::newRow("Schedule") << int(DataGroup::Schedule) << QStringList{"PartitionNumber", "ScheduleNumber"} << rows("tblSchedule") << "tblSchedule" << -1 << QString() << any;
-    QTest::newRow("Sensor") << int(DataGroup::Sensor) << QStringList{"SensorNumber"} << rows("tblSensor") << "tblSensor" << -1 << QString() << any;
-    QTest::newRow("Docketts") << int(DataGroup::Docketts) << QStringList{"UnitNumber"} << l.docketts << "tblAccessoryModules" << 4 << "FamilyType" << QList<int>{1};
-    QTest::newRow("System") << int(DataGroup::System) << QStringList() << 1 << "tblSystem" << -1 << QString() << any;
+    QTest::newRow("AccessCode") << int(DataGroup::AccessCode) << QStringList { "Id" } << rows("tblAccess")
+                                << "tblAccess" << -1 << QString() << any;
+    QTest::newRow("Action") << int(DataGroup::Action)
+                            << QStringList { "PartitionNumber", "ObjectType", "ObjectNumber" }
+                            << rows("tblAction") << "tblAction" << -1 << QString() << any;
+    QTest::newRow("Buddy") << int(DataGroup::Buddy) << QStringList { "SensorNumber" } << rows("tblBuddy")
+                           << "tblBuddy" << -1 << QString() << any;
+    QTest::newRow("LED") << int(DataGroup::LED) << QStringList { "LEDindex" } << rows("tblLED") << "tblLED"
+                         << -1 << QString() << any;
+    QTest::newRow("BusModules") << int(DataGroup::BusModules) << QStringList { "UnitNumber", "BusNumber" }
+                                << l.busModules << "tblAccessoryModules" << 13 << "FamilyType"
+                                << QList<int> { 2 };
+    QTest::newRow("BusModuleText") << int(DataGroup::BusModuleText) << QStringList { "Index" }
+                                   << rows("tblBusModuleText") << "tblBusModuleText" << -1 << QString()
+                                   << any;
+    QTest::newRow("Customer") << int(DataGroup::Customer) << QStringList() << 1 << "tblCustomer" << -1
+                              << QString() << any;
+    QTest::newRow("EventAlarmPriorityMask")
+        << int(DataGroup::EventAlarmPriorityMask) << QStringList { "PartitionNumber", "SpecificType" }
+        << rows("tblEventAlarmPriority") << "tblEventAlarmPriority" << -1 << QString() << any;
+    QTest::newRow("EventReportingMask")
+        << int(DataGroup::EventReportingMask)
+        << QStringList { "PartitionNumber", "GeneralType", "SpecificType" } << rows("tblEventReportingMask")
+        << "tblEventReportingMask" << -1 << QString() << any;
+    QTest::newRow("FixedOutputs") << int(DataGroup::FixedOutputs)
+                                  << QStringList { "PartitionNumber", "OutputType" }
+                                  << rows("tblFixedOutputs") << "tblFixedOutputs" << -1 << QString() << any;
+    QTest::newRow("HistoryBuffer") << int(DataGroup::HistoryBuffer) << QStringList { "EventNumber" }
+                                   << rows("tblHistoryBuffer") << "tblHistoryBuffer" << -1 << QString()
+                                   << any;
+    QTest::newRow("Holiday") << int(DataGroup::Holiday)
+                             << QStringList { "PartitionNumber", "ListNumber", "HolidayNumber" }
+                             << rows("tblHoliday") << "tblHoliday" << -1 << QString() << any;
+    QTest::newRow("MenuOutputControl")
+        << int(DataGroup::MenuOutputControl) << QStringList { "PartitionNumber", "OutputNumber" }
+        << rows("tblMenuOutputControl") << "tblMenuOutputControl" << -1 << QString() << any;
+    QTest::newRow("OutputCondition") << int(DataGroup::OutputCondition) << QStringList { "ConditionNumber" }
+                                     << rows("tblOutputConditions") << "tblOutputConditions" << -1
+                                     << QString() << any;
+    QTest::newRow("OutputStatement") << int(DataGroup::OutputStatement)
+                                     << QStringList { "OutputStatementNumber" } << rows("tblOutputStatement")
+                                     << "tblOutputStatement" << -1 << QString() << any;
+    QTest::newRow("Partition") << int(DataGroup::Partition) << QStringList { "PartitionNumber" }
+                               << l.partitions << "tblPartition" << -1 << QString() << any;
+    QTest::newRow("Phone") << int(DataGroup::Phone) << QStringList { "Type", "ID" } << 6 << "tblPhone" << 9
+                           << "Type" << QList<int> { 0, 1 };
+    QTest::newRow("PhonePager") << int(DataGroup::PhonePager) << QStringList { "ID" } << 16 << "tblPhone"
+                                << -1 << "Type" << QList<int> { 2 };
+    QTest::newRow("ProgrammableAuthorityLevel")
+        << int(DataGroup::ProgrammableAuthorityLevel) << QStringList { "PartitionNumber", "AuthorityLevel" }
+        << rows("tblAuthorityLevels") << "tblAuthorityLevels" << -1 << QString() << any;
+    QTest::newRow("ProgrammableGroup")
+        << int(DataGroup::ProgrammableGroup) << QStringList() << rows("tblProgrammableGroup")
+        << "tblProgrammableGroup" << -1 << QString() << any;
+    QTest::newRow("Schedule") << int(DataGroup::Schedule)
+                              << QStringList { "PartitionNumber", "ScheduleNumber" } << rows("tblSchedule")
+                              << "tblSchedule" << -1 << QString() << any;
+    QTest::newRow("Sensor") << int(DataGroup::Sensor) << QStringList { "SensorNumber" } << rows("tblSensor")
+                            << "tblSensor" << -1 << QString() << any;
+    QTest::newRow("Docketts") << int(DataGroup::Docketts) << QStringList { "UnitNumber" } << l.docketts
+                              << "tblAccessoryModules" << 4 << "FamilyType" << QList<int> { 1 };
+    QTest::newRow("System") << int(DataGroup::System) << QStringList() << 1 << "tblSystem" << -1 << QString()
+                            << any;
 }
 
 void tst_KorvelDataSource::everyGroupHoldsTheAccountsRowsInItsOrder()
@@ -283,7 +327,8 @@ void tst_KorvelDataSource::everyGroupHoldsTheAccountsRowsInItsOrder()
         if (!selectColumn.isEmpty())
             QVERIFY(selectValues.contains(rs->value(selectColumn).toInt()));
         const QList<int> key = keyOf(*rs, sortColumns);
-        QVERIFY2(previous <= key, qPrintable(QStringLiteral("rows out of order at %1").arg(rs->absolutePosition())));
+        QVERIFY2(previous <= key,
+            qPrintable(QStringLiteral("rows out of order at %1").arg(rs->absolutePosition())));
         previous = key;
     }
 }
@@ -313,9 +358,11 @@ void tst_KorvelDataSource::openingFailures_data()
     QTest::addColumn<bool>("deleteSystem");
     QTest::addColumn<int>("cause");
     QTest::addColumn<QString>("causeText");
-    QTest::newRow("no customer row, validating") << "00000999" << true << false << 52 << "Invalid customer table format.";
+    QTest::newRow("no customer row, validating")
+        << "00000999" << true << false << 52 << "Invalid customer table format.";
     QTest::newRow("no customer row") << "00000999" << false << false << 25 << "Invalid AccountId(<=0).";
-    QTest::newRow("no system row, validating") << Number << true << true << 53 << "Invalid system table format.";
+    QTest::newRow("no system row, validating")
+        << Number << true << true << 53 << "Invalid system table format.";
 }
 
 void tst_KorvelDataSource::openingFailures()
@@ -327,14 +374,16 @@ void tst_KorvelDataSource::openingFailures()
     QFETCH(int, cause);
     QFETCH(QString, causeText);
     if (deleteSystem)
-        m_db->connection().exec(QStringLiteral("DELETE FROM \"tblSystem\" WHERE \"AccountId\" = ?"), {m_accountId});
+        m_db->connection().exec(
+            QStringLiteral("DELETE FROM \"tblSystem\" WHERE \"AccountId\" = ?"), { m_accountId });
     KorvelDataSource ds;
     ds.setValidate(validate);
     ds.setAccountNumber(number);
     const ThrownError error = errorOf([&] { ds.setConnection(m_db->connection()); });
     QCOMPARE(error.code, qint32(KorvelDataSource::kdsErrorDataBase));
-    QCOMPARE(error.text, QStringLiteral("General database error:  ") + QString::number(KorvelError::codeOf(cause))
-                             + QLatin1Char('-') + causeText);
+    QCOMPARE(error.text,
+        QStringLiteral("General database error:  ") + QString::number(KorvelError::codeOf(cause))
+            + QLatin1Char('-') + causeText);
     QVERIFY(!ds.isOpened());
     QVERIFY(!ds.heldGroup(DataGroup::Customer));
     QVERIFY(!ds.heldGroup(DataGroup::System));
@@ -352,7 +401,8 @@ void tst_KorvelDataSource::failedOpeningCanBeCorrected()
     QCOMPARE(ds.Sensor()->value(QStringLiteral("AccountId")).toInt(), m_accountId);
 
     // A system row missing without validation is served as it is.
-    m_db->connection().exec(QStringLiteral("DELETE FROM \"tblSystem\" WHERE \"AccountId\" = ?"), {m_accountId});
+    m_db->connection().exec(
+        QStringLiteral("DELETE FROM \"tblSystem\" WHERE \"AccountId\" = ?"), { m_accountId });
     auto unchecked = open(Number);
     QCOMPARE(unchecked->System()->recordCount(), 0);
 }
@@ -360,8 +410,9 @@ void tst_KorvelDataSource::failedOpeningCanBeCorrected()
 void tst_KorvelDataSource::partitionCheck()
 {
     m_dirty = true;
-    m_db->connection().exec(QStringLiteral("DELETE FROM \"tblPartition\" WHERE \"AccountId\" = ? AND \"PartitionNumber\" = 2"),
-                            {m_accountId});
+    m_db->connection().exec(
+        QStringLiteral("DELETE FROM \"tblPartition\" WHERE \"AccountId\" = ? AND \"PartitionNumber\" = 2"),
+        { m_accountId });
     auto checked = open(Number, true);
     for (int attempt = 0; attempt < 2; ++attempt) { // not held: checked again
         const ThrownError error = errorOf([&] { checked->Partition(); });
@@ -369,8 +420,9 @@ void tst_KorvelDataSource::partitionCheck()
         QCOMPARE(error.text, QStringLiteral("Invalid partition table format."));
         QVERIFY(!checked->heldGroup(DataGroup::Partition));
     }
-    m_db->connection().exec(QStringLiteral("UPDATE \"tblSystem\" SET \"PartitionCount\" = 1 WHERE \"AccountId\" = ?"),
-                            {m_accountId});
+    m_db->connection().exec(
+        QStringLiteral("UPDATE \"tblSystem\" SET \"PartitionCount\" = 1 WHERE \"AccountId\" = ?"),
+        { m_accountId });
     checked->System()->setValue(QStringLiteral("PartitionCount"), 1);
     QCOMPARE(checked->Partition()->recordCount(), 1);
 
@@ -383,10 +435,14 @@ void tst_KorvelDataSource::selectionFailureShowsTheErrorBox_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("box");
-    QTest::newRow("Phone") << int(DataGroup::Phone) << "tblPhone" << "Error # 58:  Error accessing tblPhone.";
-    QTest::newRow("PhonePager") << int(DataGroup::PhonePager) << "tblPhone" << "Error # 58:  Error accessing tblPhone.";
-    QTest::newRow("BusModules") << int(DataGroup::BusModules) << "tblAccessoryModules" << "Error # 60:  Error accessing tblAccessoryModule.";
-    QTest::newRow("Docketts") << int(DataGroup::Docketts) << "tblAccessoryModules" << "Error # 60:  Error accessing tblAccessoryModule.";
+    QTest::newRow("Phone") << int(DataGroup::Phone) << "tblPhone"
+                           << "Error # 58:  Error accessing tblPhone.";
+    QTest::newRow("PhonePager") << int(DataGroup::PhonePager) << "tblPhone"
+                                << "Error # 58:  Error accessing tblPhone.";
+    QTest::newRow("BusModules") << int(DataGroup::BusModules) << "tblAccessoryModules"
+                                << "Error # 60:  Error accessing tblAccessoryModule.";
+    QTest::newRow("Docketts") << int(DataGroup::Docketts) << "tblAccessoryModules"
+                              << "Error # 60:  Error accessing tblAccessoryModule.";
 }
 
 void tst_KorvelDataSource::selectionFailureShowsTheErrorBox()
@@ -399,7 +455,7 @@ void tst_KorvelDataSource::selectionFailureShowsTheErrorBox()
     auto ds = open(Number);
     m_db->connection().exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
     QCOMPARE(ds->group(DataGroup::Id(id)), nullptr);
-    QCOMPARE(boxes.texts(), QStringList{box});
+    QCOMPARE(boxes.texts(), QStringList { box });
     QCOMPARE(boxes.last().icon(), MessageBoxService::Exclamation);
     QCOMPARE(ds->group(DataGroup::Id(id)), nullptr); // tried again
     QCOMPARE(boxes.texts().size(), 2);
@@ -439,11 +495,11 @@ void tst_KorvelDataSource::dataMembers()
     else
         QCOMPARE(member, ds->group(DataGroup::Id(id)));
 
-    const QStringList announced = {"AccessCode", "Action", "Buddy", "BusModules", "BusModuleText", "Customer",
-                                   "EventAlarmPriorityMask", "EventReportingMask", "FixedOutputs", "HistoryBuffer",
-                                   "Holiday", "MenuOutputControl", "OutputCondition", "OutputStatement", "Partition",
-                                   "Phone", "PhonePager", "ProgrammableAuthorityLevel", "ProgrammableGroup", "Schedule",
-                                   "Sensor", "Docketts", "System"};
+    const QStringList announced
+        = { "AccessCode", "Action", "Buddy", "BusModules", "BusModuleText", "Customer",
+              "EventAlarmPriorityMask", "EventReportingMask", "FixedOutputs", "HistoryBuffer", "Holiday",
+              "MenuOutputControl", "OutputCondition", "OutputStatement", "Partition", "Phone", "PhonePager",
+              "ProgrammableAuthorityLevel", "ProgrammableGroup", "Schedule", "Sensor", "Docketts", "System" };
     QCOMPARE(KorvelDataSource::dataMembers(), announced);
 }
 
@@ -472,7 +528,8 @@ void tst_KorvelDataSource::selectPartition()
 
 void tst_KorvelDataSource::createdByProgId()
 {
-    std::unique_ptr<QObject> object(ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.KorvelDataSource")));
+    std::unique_ptr<QObject> object(
+        ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.KorvelDataSource")));
     auto *ds = qobject_cast<KorvelDataSource *>(object.get());
     QVERIFY(ds);
     // A host that knows the class only by name configures it by property names.

@@ -1,11 +1,10 @@
 #include "AccountFixture.h"
 #include "ErrorOf.h"
 #include "StatusFormCanceller.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
-#include "schema/TableCatalog.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
+#include "schema/TableCatalog.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -39,7 +38,8 @@ private:
     qint32 m_destinationId = 0;
 };
 
-namespace {
+namespace
+{
 
 const QString Source = QStringLiteral("00001234");
 const QString Destination = QStringLiteral("00002000");
@@ -52,7 +52,8 @@ QList<QVariantMap> rowsOf(RecordSet *rs, bool withAccountId)
     for (rs->moveFirst(); !rs->isEOF(); rs->moveNext()) {
         QVariantMap row;
         for (int c = 0; c < rs->fieldCount(); ++c) {
-            if (withAccountId || rs->fieldName(c).compare(QLatin1String("AccountId"), Qt::CaseInsensitive) != 0)
+            if (withAccountId
+                || rs->fieldName(c).compare(QLatin1String("AccountId"), Qt::CaseInsensitive) != 0)
                 row.insert(rs->fieldName(c).toLower(), rs->value(c));
         }
         rows.append(row);
@@ -63,7 +64,8 @@ QList<QVariantMap> rowsOf(RecordSet *rs, bool withAccountId)
             values.append(value.toString());
         return values.join(QLatin1Char('|'));
     };
-    std::sort(rows.begin(), rows.end(), [&](const QVariantMap &a, const QVariantMap &b) { return text(a) < text(b); });
+    std::sort(rows.begin(), rows.end(),
+        [&](const QVariantMap &a, const QVariantMap &b) { return text(a) < text(b); });
     return rows;
 }
 
@@ -81,8 +83,9 @@ void tst_KorvelDataSourceCopy::init()
     m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     m_sourceId = AccountFixture::create(m_db->connection(), Source);
     m_destinationId = AccountFixture::createCustomer(m_db->connection(), Destination);
-    m_db->connection().exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"BusinessName\" = 'New account' WHERE \"AccountId\" = ?"),
-                            {m_destinationId});
+    m_db->connection().exec(
+        QStringLiteral("UPDATE \"tblCustomer\" SET \"BusinessName\" = 'New account' WHERE \"AccountId\" = ?"),
+        { m_destinationId });
 }
 
 void tst_KorvelDataSourceCopy::cleanup()
@@ -109,8 +112,9 @@ int tst_KorvelDataSourceCopy::programmingRows(qint32 accountId)
     int rows = 0;
     for (const TableDef *table : TableCatalog::perAccountTables()) {
         rows += m_db->connection()
-                    .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"AccountId\" = ?").arg(TableCatalog::quoted(table->name)),
-                            {accountId})
+                    .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"AccountId\" = ?")
+                                .arg(TableCatalog::quoted(table->name)),
+                        { accountId })
                     .toInt();
     }
     return rows;
@@ -136,36 +140,40 @@ void tst_KorvelDataSourceCopy::copiesEveryGroupButCustomerAndHistory()
             QCOMPARE(actual->value(QStringLiteral("AccountId")).toInt(), m_destinationId);
     }
     QCOMPARE(copied->HistoryBuffer()->recordCount(), 0);
-    QCOMPARE(copied->Customer()->value(QStringLiteral("BusinessName")).toString(), QStringLiteral("New account"));
+    QCOMPARE(
+        copied->Customer()->value(QStringLiteral("BusinessName")).toString(), QStringLiteral("New account"));
     QCOMPARE(copied->Customer()->value(QStringLiteral("DownloaderAccountNumber")).toString(), Destination);
     // The source account is as it was.
-    QCOMPARE(programmingRows(m_sourceId), programmingRows(m_destinationId)
-                                              + AccountFixture::rowCount(QStringLiteral("tblHistoryBuffer")));
+    QCOMPARE(programmingRows(m_sourceId),
+        programmingRows(m_destinationId) + AccountFixture::rowCount(QStringLiteral("tblHistoryBuffer")));
     QVERIFY(!destination->heldGroup(DataGroup::HistoryBuffer));
     QVERIFY(destination->heldGroup(DataGroup::LED));
 }
 
 void tst_KorvelDataSourceCopy::sourceWithoutLedRows()
 {
-    m_db->connection().exec(QStringLiteral("DELETE FROM \"tblLED\" WHERE \"AccountId\" = ?"), {m_sourceId});
+    m_db->connection().exec(QStringLiteral("DELETE FROM \"tblLED\" WHERE \"AccountId\" = ?"), { m_sourceId });
     auto source = open(Source, true);
     auto destination = open(Destination);
     destination->Copy(source.get());
     QCOMPARE(open(Destination)->LED()->recordCount(), 0);
-    QCOMPARE(open(Destination)->Sensor()->recordCount(), AccountFixture::rowCount(QStringLiteral("tblSensor")));
+    QCOMPARE(
+        open(Destination)->Sensor()->recordCount(), AccountFixture::rowCount(QStringLiteral("tblSensor")));
 }
 
 void tst_KorvelDataSourceCopy::cancelDuringAGroupSavesNothing()
 {
     auto source = open(Source, true);
     auto destination = open(Destination);
-    StatusFormCanceller canceller([](const QString &message) { return message.contains(QLatin1String(" from Sensor table.")); });
+    StatusFormCanceller canceller(
+        [](const QString &message) { return message.contains(QLatin1String(" from Sensor table.")); });
 
     const ThrownError error = errorOf([&] { destination->Copy(source.get()); });
 
     QVERIFY(canceller.pressed());
     QCOMPARE(canceller.messageWhenPressed(),
-             QStringLiteral("Copying %1 records from Sensor table.").arg(AccountFixture::rowCount(QStringLiteral("tblSensor"))));
+        QStringLiteral("Copying %1 records from Sensor table.")
+            .arg(AccountFixture::rowCount(QStringLiteral("tblSensor"))));
     QCOMPARE(error.code, qint32(KorvelDataSource::kdsOperationCanceled));
     QCOMPARE(error.text, QStringLiteral("The current operation was canceled by the user."));
     QCOMPARE(programmingRows(m_destinationId), 0);
@@ -192,7 +200,8 @@ void tst_KorvelDataSourceCopy::lockedSaveIsWaitedForAndRetried()
     if (other.dialect() == Dialect::PostgreSQL)
         other.exec(QStringLiteral("LOCK TABLE \"tblSensor\" IN EXCLUSIVE MODE"));
     else
-        other.exec(QStringLiteral("UPDATE \"tblSensor\" SET \"Floor\" = \"Floor\" WHERE \"AccountId\" = ?"), {m_sourceId});
+        other.exec(QStringLiteral("UPDATE \"tblSensor\" SET \"Floor\" = \"Floor\" WHERE \"AccountId\" = ?"),
+            { m_sourceId });
 
     QList<int> waited;
     QStringList messages;
@@ -212,9 +221,10 @@ void tst_KorvelDataSourceCopy::lockedSaveIsWaitedForAndRetried()
     QCOMPARE(messages, QStringList(waits, QStringLiteral("Waiting for access to database.")));
     if (releaseAtWait) {
         QCOMPARE(error.code, 0);
-        QCOMPARE(open(Destination)->Sensor()->recordCount(), AccountFixture::rowCount(QStringLiteral("tblSensor")));
+        QCOMPARE(open(Destination)->Sensor()->recordCount(),
+            AccountFixture::rowCount(QStringLiteral("tblSensor")));
         QCOMPARE(programmingRows(m_destinationId),
-                 programmingRows(m_sourceId) - AccountFixture::rowCount(QStringLiteral("tblHistoryBuffer")));
+            programmingRows(m_sourceId) - AccountFixture::rowCount(QStringLiteral("tblHistoryBuffer")));
     } else {
         QCOMPARE(error.code, qint32(KorvelDataSource::kdserrorcopyfailed));
         QCOMPARE(error.text, QStringLiteral("Error copying account."));
@@ -225,8 +235,9 @@ void tst_KorvelDataSourceCopy::lockedSaveIsWaitedForAndRetried()
 void tst_KorvelDataSourceCopy::failingSourceGroupEndsTheCopy()
 {
     // The source's partition rows disagree with its PartitionCount.
-    m_db->connection().exec(QStringLiteral("DELETE FROM \"tblPartition\" WHERE \"AccountId\" = ? AND \"PartitionNumber\" = 2"),
-                            {m_sourceId});
+    m_db->connection().exec(
+        QStringLiteral("DELETE FROM \"tblPartition\" WHERE \"AccountId\" = ? AND \"PartitionNumber\" = 2"),
+        { m_sourceId });
     auto source = open(Source, true);
     auto destination = open(Destination);
     const ThrownError error = errorOf([&] { destination->Copy(source.get()); });

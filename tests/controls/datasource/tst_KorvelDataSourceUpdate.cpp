@@ -1,7 +1,6 @@
 #include "AccountFixture.h"
 #include "ErrorOf.h"
 #include "StatusFormCanceller.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
@@ -78,10 +77,12 @@ std::unique_ptr<KorvelDataSource> tst_KorvelDataSourceUpdate::open(const QString
 
 int tst_KorvelDataSourceUpdate::count(const QString &table, const QString &where, const QVariantList &params)
 {
-    QVariantList all{m_accountId};
+    QVariantList all { m_accountId };
     all += params;
     return m_db->connection()
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"AccountId\" = ? AND %2").arg(table, where), all)
+        .scalar(
+            QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"AccountId\" = ? AND %2").arg(table, where),
+            all)
         .toInt();
 }
 
@@ -100,7 +101,8 @@ void tst_KorvelDataSourceUpdate::editAccount(KorvelDataSource &ds)
     sensors->setValue(QStringLiteral("Floor"), 55);
 
     RecordSet *codes = ds.AccessCode();
-    QVERIFY(codes->find([](const RecordSet::Row &row) { return row.value(QStringLiteral("Id")).toInt() == 2; }, true));
+    QVERIFY(codes->find(
+        [](const RecordSet::Row &row) { return row.value(QStringLiteral("Id")).toInt() == 2; }, true));
     codes->deleteRecord();
 
     RecordSet *holidays = ds.Holiday();
@@ -127,12 +129,16 @@ void tst_KorvelDataSourceUpdate::verifyEditsPending(KorvelDataSource &ds)
     QCOMPARE(ds.Customer()->value(QStringLiteral("BusinessName")).toString(), QStringLiteral("Edited Ltd"));
     QCOMPARE(ds.System()->value(QStringLiteral("TimeOffset")).toInt(), -5);
     RecordSet *sensors = ds.Sensor();
-    QVERIFY(sensors->find([](const RecordSet::Row &row) { return row.value(QStringLiteral("SensorNumber")).toInt() == 1; }, true));
+    QVERIFY(sensors->find(
+        [](const RecordSet::Row &row) { return row.value(QStringLiteral("SensorNumber")).toInt() == 1; },
+        true));
     QCOMPARE(sensors->status(), RecordSet::RowStatus::Modified);
     QCOMPARE(sensors->value(QStringLiteral("Floor")).toInt(), 55);
     QCOMPARE(ds.AccessCode()->recordCount(), AccountFixture::rowCount(QStringLiteral("tblAccess")) - 1);
-    QVERIFY(!ds.AccessCode()->find([](const RecordSet::Row &row) { return row.value(QStringLiteral("Id")).toInt() == 2; }, true));
-    QVERIFY(ds.Holiday()->find([](const RecordSet::Row &row) { return row.status() == RecordSet::RowStatus::New; }, true));
+    QVERIFY(!ds.AccessCode()->find(
+        [](const RecordSet::Row &row) { return row.value(QStringLiteral("Id")).toInt() == 2; }, true));
+    QVERIFY(ds.Holiday()->find(
+        [](const RecordSet::Row &row) { return row.status() == RecordSet::RowStatus::New; }, true));
     QCOMPARE(ds.Holiday()->value(QStringLiteral("Day")).toInt(), 25);
     QVERIFY(ds.PhonePager()->hasPendingChanges());
     QVERIFY(ds.BusModules()->hasPendingChanges());
@@ -144,19 +150,31 @@ void tst_KorvelDataSourceUpdate::savesEditsAddsAndDeletesOfEveryGroup()
     editAccount(*ds);
     ds->Update();
 
-    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT \"BusinessName\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
-                                       {m_accountId}).toString(), QStringLiteral("Edited Ltd"));
+    QCOMPARE(
+        m_db->connection()
+            .scalar(QStringLiteral("SELECT \"BusinessName\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+                { m_accountId })
+            .toString(),
+        QStringLiteral("Edited Ltd"));
     QCOMPARE(count(QStringLiteral("tblSystem"), QStringLiteral("\"TimeOffset\" = -5")), 1);
-    QCOMPARE(count(QStringLiteral("tblSensor"), QStringLiteral("\"SensorNumber\" = 1 AND \"Floor\" = 55")), 1);
+    QCOMPARE(
+        count(QStringLiteral("tblSensor"), QStringLiteral("\"SensorNumber\" = 1 AND \"Floor\" = 55")), 1);
     QCOMPARE(count(QStringLiteral("tblAccess"), QStringLiteral("\"Id\" = 2")), 0);
-    QCOMPARE(count(QStringLiteral("tblAccess"), QStringLiteral("1 = 1")), AccountFixture::rowCount(QStringLiteral("tblAccess")) - 1);
+    QCOMPARE(count(QStringLiteral("tblAccess"), QStringLiteral("1 = 1")),
+        AccountFixture::rowCount(QStringLiteral("tblAccess")) - 1);
     QCOMPARE(count(QStringLiteral("tblHoliday"), QStringLiteral("\"ListNumber\" = 9 AND \"Day\" = 25")), 1);
-    QCOMPARE(count(QStringLiteral("tblPhone"), QStringLiteral("\"Type\" = 2 AND \"ID\" = 16 AND \"Digits\" = '5551234'")), 1);
-    QCOMPARE(count(QStringLiteral("tblAccessoryModules"), QStringLiteral("\"FamilyType\" = 2 AND \"UnitNumber\" = 1 AND \"Partition\" = 7")), 1);
+    QCOMPARE(count(QStringLiteral("tblPhone"),
+                 QStringLiteral("\"Type\" = 2 AND \"ID\" = 16 AND \"Digits\" = '5551234'")),
+        1);
+    QCOMPARE(count(QStringLiteral("tblAccessoryModules"),
+                 QStringLiteral("\"FamilyType\" = 2 AND \"UnitNumber\" = 1 AND \"Partition\" = 7")),
+        1);
     // The pager's other columns, which the Phone group does not select, are untouched.
-    QCOMPARE(count(QStringLiteral("tblPhone"), QStringLiteral("\"Type\" = 2 AND \"PagerPinNumber\" IS NOT NULL")), 16);
+    QCOMPARE(
+        count(QStringLiteral("tblPhone"), QStringLiteral("\"Type\" = 2 AND \"PagerPinNumber\" IS NOT NULL")),
+        16);
 
-    for (RecordSet *rs : {ds->Customer(), ds->System(), ds->Sensor(), ds->AccessCode(), ds->Holiday()})
+    for (RecordSet *rs : { ds->Customer(), ds->System(), ds->Sensor(), ds->AccessCode(), ds->Holiday() })
         QVERIFY(!rs->hasPendingChanges());
 
     // Saved again with nothing pending: nothing changes, nothing fails.
@@ -170,13 +188,15 @@ void tst_KorvelDataSourceUpdate::savesRowsThatAFilterHides()
     RecordSet *sensors = ds->Sensor();
     sensors->moveLast();
     sensors->setValue(QStringLiteral("Floor"), 44);
-    const auto firstOnly = [](const RecordSet::Row &row) { return row.value(QStringLiteral("SensorNumber")).toInt() == 1; };
+    const auto firstOnly
+        = [](const RecordSet::Row &row) { return row.value(QStringLiteral("SensorNumber")).toInt() == 1; };
     sensors->setFilter(firstOnly);
     QCOMPARE(sensors->recordCount(), 1);
 
     ds->Update();
 
-    QCOMPARE(count(QStringLiteral("tblSensor"), QStringLiteral("\"SensorNumber\" = 3 AND \"Floor\" = 44")), 1);
+    QCOMPARE(
+        count(QStringLiteral("tblSensor"), QStringLiteral("\"SensorNumber\" = 3 AND \"Floor\" = 44")), 1);
     QVERIFY(sensors->isFiltered());
     QCOMPARE(sensors->recordCount(), 1);
 }
@@ -189,8 +209,9 @@ void tst_KorvelDataSourceUpdate::lockHeldByAnotherConnection()
     // Another program is writing the same zone row and holds it.
     DbConnection other = m_db->openConnection();
     other.beginTransaction();
-    other.exec(QStringLiteral("UPDATE \"tblSensor\" SET \"Floor\" = 3 WHERE \"AccountId\" = ? AND \"SensorNumber\" = 1"),
-               {m_accountId});
+    other.exec(QStringLiteral(
+                   "UPDATE \"tblSensor\" SET \"Floor\" = 3 WHERE \"AccountId\" = ? AND \"SensorNumber\" = 1"),
+        { m_accountId });
 
     const ThrownError error = errorOf([&] { ds->Update(); });
     QCOMPARE(error.code, qint32(KorvelDataSource::RecordsLockedCode));
@@ -203,10 +224,13 @@ void tst_KorvelDataSourceUpdate::lockHeldByAnotherConnection()
     ds->Update(); // the operator's retry, once the lock is gone
 
     QCOMPARE(count(QStringLiteral("tblSystem"), QStringLiteral("\"TimeOffset\" = -5")), 1);
-    QCOMPARE(count(QStringLiteral("tblSensor"), QStringLiteral("\"SensorNumber\" = 1 AND \"Floor\" = 55")), 1);
+    QCOMPARE(
+        count(QStringLiteral("tblSensor"), QStringLiteral("\"SensorNumber\" = 1 AND \"Floor\" = 55")), 1);
     QCOMPARE(count(QStringLiteral("tblAccess"), QStringLiteral("\"Id\" = 2")), 0);
     QCOMPARE(count(QStringLiteral("tblHoliday"), QStringLiteral("\"ListNumber\" = 9")), 1);
-    QCOMPARE(count(QStringLiteral("tblAccessoryModules"), QStringLiteral("\"UnitNumber\" = 1 AND \"Partition\" = 7")), 1);
+    QCOMPARE(count(QStringLiteral("tblAccessoryModules"),
+                 QStringLiteral("\"UnitNumber\" = 1 AND \"Partition\" = 7")),
+        1);
 }
 
 void tst_KorvelDataSourceUpdate::failureMidBatchKeepsEveryEdit()
@@ -224,13 +248,18 @@ void tst_KorvelDataSourceUpdate::failureMidBatchKeepsEveryEdit()
     QCOMPARE(count(QStringLiteral("tblSystem"), QStringLiteral("\"TimeOffset\" = -5")), 0);
     verifyEditsPending(*ds); // the groups sent before the failure kept their edits too
 
-    QVERIFY(sensors->find([](const RecordSet::Row &row) { return row.status() == RecordSet::RowStatus::New; }, true));
+    QVERIFY(sensors->find(
+        [](const RecordSet::Row &row) { return row.status() == RecordSet::RowStatus::New; }, true));
     sensors->setValue(QStringLiteral("SensorNumber"), 901);
     ds->Update();
 
     QCOMPARE(count(QStringLiteral("tblSystem"), QStringLiteral("\"TimeOffset\" = -5")), 1);
-    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT \"BusinessName\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
-                                       {m_accountId}).toString(), QStringLiteral("Edited Ltd"));
+    QCOMPARE(
+        m_db->connection()
+            .scalar(QStringLiteral("SELECT \"BusinessName\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+                { m_accountId })
+            .toString(),
+        QStringLiteral("Edited Ltd"));
     QCOMPARE(count(QStringLiteral("tblSensor"), QStringLiteral("\"SensorNumber\" = 901")), 1);
     QCOMPARE(count(QStringLiteral("tblHoliday"), QStringLiteral("\"ListNumber\" = 9")), 1);
 }
@@ -239,15 +268,21 @@ void tst_KorvelDataSourceUpdate::cancelRollsBackAndKeepsTheEdits()
 {
     auto ds = open();
     editAccount(*ds);
-    StatusFormCanceller canceller([](const QString &message) { return message.startsWith(QLatin1String("Updating")); });
+    StatusFormCanceller canceller(
+        [](const QString &message) { return message.startsWith(QLatin1String("Updating")); });
 
     const ThrownError error = errorOf([&] { ds->Update(); });
     QVERIFY(canceller.pressed());
     QCOMPARE(canceller.messageWhenPressed(), QStringLiteral("Updating 7 database table(s)."));
     QCOMPARE(error.code, qint32(KorvelDataSource::kdsOperationCanceled));
     QCOMPARE(error.text, QStringLiteral("The current operation was canceled by the user."));
-    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT \"BusinessName\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
-                                       {m_accountId}).toString() == QStringLiteral("Edited Ltd"), false);
+    QCOMPARE(m_db->connection()
+                 .scalar(
+                     QStringLiteral("SELECT \"BusinessName\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+                     { m_accountId })
+                 .toString()
+            == QStringLiteral("Edited Ltd"),
+        false);
     QCOMPARE(count(QStringLiteral("tblHoliday"), QStringLiteral("\"ListNumber\" = 9")), 0);
     verifyEditsPending(*ds);
 
@@ -271,7 +306,7 @@ void tst_KorvelDataSourceUpdate::aSaveStartedDuringASaveIsRefused()
     sensors->setValue(QStringLiteral("AccountId"), m_accountId);
     sensors->setValue(QStringLiteral("SensorNumber"), 2);
     // The operator presses Save again while the first save lets events run.
-    ThrownError nested{-1, {}};
+    ThrownError nested { -1, {} };
     QTimer::singleShot(0, this, [&] { nested = errorOf([&] { ds->Update(); }); });
 
     const ThrownError error = errorOf([&] { ds->Update(); });
@@ -279,7 +314,8 @@ void tst_KorvelDataSourceUpdate::aSaveStartedDuringASaveIsRefused()
     QCOMPARE(nested.code, qint32(KorvelDataSource::kdsErrorDbUpdate));
     QCOMPARE(error.code, qint32(KorvelDataSource::kdsErrorDbUpdate));
     verifyEditsPending(*ds); // the first save's cache was not overwritten half way
-    QVERIFY(sensors->find([](const RecordSet::Row &row) { return row.status() == RecordSet::RowStatus::New; }, true));
+    QVERIFY(sensors->find(
+        [](const RecordSet::Row &row) { return row.status() == RecordSet::RowStatus::New; }, true));
     sensors->setValue(QStringLiteral("SensorNumber"), 902);
     ds->Update();
     QCOMPARE(count(QStringLiteral("tblCustomer"), QStringLiteral("\"BusinessName\" = 'Edited Ltd'")), 1);
@@ -294,15 +330,18 @@ void tst_KorvelDataSourceUpdate::eachDataSourceCachesInItsOwnFolder()
     editor->Update();
     QCOMPARE(cacheFolders().size(), 1);
     const QString editorFolder = cacheFolders().constFirst();
-    const QStringList editorFiles = QDir(m_home->filePath(QStringLiteral("temp/") + editorFolder)).entryList(QDir::Files, QDir::Name);
-    QCOMPARE(editorFiles, (QStringList{"1", "2", "3"})); // Customer, System, Sensor
+    const QStringList editorFiles
+        = QDir(m_home->filePath(QStringLiteral("temp/") + editorFolder)).entryList(QDir::Files, QDir::Name);
+    QCOMPARE(editorFiles, (QStringList { "1", "2", "3" })); // Customer, System, Sensor
 
     printForm->Partition();
     printForm->Update();
     QCOMPARE(cacheFolders().size(), 2);
     printForm.reset();
-    QCOMPARE(cacheFolders(), QStringList{editorFolder});
-    QCOMPARE(QDir(m_home->filePath(QStringLiteral("temp/") + editorFolder)).entryList(QDir::Files, QDir::Name), editorFiles);
+    QCOMPARE(cacheFolders(), QStringList { editorFolder });
+    QCOMPARE(
+        QDir(m_home->filePath(QStringLiteral("temp/") + editorFolder)).entryList(QDir::Files, QDir::Name),
+        editorFiles);
 
     editor.reset();
     QCOMPARE(cacheFolders(), QStringList());

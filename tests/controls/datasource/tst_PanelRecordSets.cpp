@@ -1,6 +1,5 @@
 #include "AccountFixture.h"
 #include "ErrorOf.h"
-
 #include "controls/datasource/PanelRecordSets.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
@@ -10,10 +9,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QtTest>
-
 #include <sys/stat.h>
 
-namespace {
+namespace
+{
 
 int modeOf(const QString &path)
 {
@@ -95,8 +94,8 @@ void tst_PanelRecordSets::accountIdRules_data()
     QTest::addColumn<QString>("text");
     QTest::newRow("zero") << 0 << false << 25 << "Invalid AccountId(<=0).";
     QTest::newRow("negative") << -1 << false << 25 << "Invalid AccountId(<=0).";
-    QTest::newRow("same value once filled") << -2 << true << 26
-                                            << "AccountId is a read only property - collection contains records.";
+    QTest::newRow("same value once filled")
+        << -2 << true << 26 << "AccountId is a read only property - collection contains records.";
 }
 
 void tst_PanelRecordSets::accountIdRules()
@@ -150,13 +149,13 @@ void tst_PanelRecordSets::addOpensTheAccountsRowsUnderItsKey()
     RecordSet *holidays = sets->add(QStringLiteral("tblHoliday"), QStringLiteral("mine"));
     QCOMPARE(sets->recordSet(QStringLiteral("tblSensor")), sensors);
     QCOMPARE(sets->recordSet(QStringLiteral("mine")), holidays);
-    QCOMPARE(sets->recordSets(), (QList<RecordSet *>{sensors, holidays}));
+    QCOMPARE(sets->recordSets(), (QList<RecordSet *> { sensors, holidays }));
     QCOMPARE(sensors->recordCount(), AccountFixture::rowCount(QStringLiteral("tblSensor")));
     for (sensors->moveFirst(); !sensors->isEOF(); sensors->moveNext())
         QCOMPARE(sensors->value(QStringLiteral("AccountId")).toInt(), m_accountId);
 
     sets->remove(QStringLiteral("tblSensor"));
-    QCOMPARE(sets->recordSets(), QList<RecordSet *>{holidays});
+    QCOMPARE(sets->recordSets(), QList<RecordSet *> { holidays });
     QVERIFY(sensors->isOpen()); // taken out, not closed
 }
 
@@ -189,14 +188,15 @@ void tst_PanelRecordSets::cacheWritesEveryRowOfEveryRecordSet()
     sets->add(QStringLiteral("tblPartition"));
     RecordSet *sensors = sets->add(QStringLiteral("tblSensor"));
     sets->add(QStringLiteral("tblSchedule"));
-    sensors->setFilter([](const RecordSet::Row &row) { return row.value(QStringLiteral("SensorNumber")).toInt() == 2; });
+    sensors->setFilter(
+        [](const RecordSet::Row &row) { return row.value(QStringLiteral("SensorNumber")).toInt() == 2; });
     QCOMPARE(sensors->recordCount(), 1);
 
     sets->cache2Files();
 
     const QDir folder(sets->cacheFolder());
     QCOMPARE(QFileInfo(folder.path()).dir().path(), QDir(m_home->filePath(QStringLiteral("temp"))).path());
-    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), (QStringList{"1", "2", "3"}));
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), (QStringList { "1", "2", "3" }));
     QCOMPARE(modeOf(m_home->filePath(QStringLiteral("temp"))), 0700);
     QCOMPARE(modeOf(folder.path()), 0700);
     for (const QString &name : folder.entryList(QDir::Files))
@@ -219,7 +219,7 @@ void tst_PanelRecordSets::cacheEmptiesEarlierFiles()
     QVERIFY(stale.open(QIODevice::WriteOnly));
     stale.close();
     sets->cache2Files();
-    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), (QStringList{"1", "2"}));
+    QCOMPARE(folder.entryList(QDir::Files, QDir::Name), (QStringList { "1", "2" }));
 }
 
 void tst_PanelRecordSets::restoreBringsBackPendingChangesAndTheyStillSave()
@@ -228,14 +228,15 @@ void tst_PanelRecordSets::restoreBringsBackPendingChangesAndTheyStillSave()
     RecordSet *sensors = sets->add(QStringLiteral("tblSensor"));
     sensors->setSort(QStringLiteral("SensorNumber ASC"));
     sensors->moveFirst();
-    sensors->setValue(QStringLiteral("Floor"), 77);               // edited row
+    sensors->setValue(QStringLiteral("Floor"), 77); // edited row
     sensors->moveNext();
-    sensors->deleteRecord();                                      // deleted row
-    sensors->addNew();                                            // added row
+    sensors->deleteRecord(); // deleted row
+    sensors->addNew(); // added row
     sensors->setValue(QStringLiteral("AccountId"), m_accountId);
     sensors->setValue(QStringLiteral("SensorNumber"), 900);
     sensors->setValue(QStringLiteral("Floor"), 9);
-    sensors->setFilter([](const RecordSet::Row &row) { return row.value(QStringLiteral("Floor")).toInt() != 9; });
+    sensors->setFilter(
+        [](const RecordSet::Row &row) { return row.value(QStringLiteral("Floor")).toInt() != 9; });
     const int visible = sensors->recordCount();
 
     sets->cache2Files();
@@ -259,8 +260,10 @@ void tst_PanelRecordSets::restoreBringsBackPendingChangesAndTheyStillSave()
     transaction.commit();
     DbConnection &db = m_db->connection();
     const auto count = [&](const QString &where) {
-        return db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblSensor\" WHERE \"AccountId\" = ? AND ") + where,
-                         {m_accountId}).toInt();
+        return db
+            .scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblSensor\" WHERE \"AccountId\" = ? AND ") + where,
+                { m_accountId })
+            .toInt();
     };
     QCOMPARE(count(QStringLiteral("\"SensorNumber\" = 1 AND \"Floor\" = 77")), 1);
     QCOMPARE(count(QStringLiteral("\"SensorNumber\" = 2")), 0);

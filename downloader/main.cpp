@@ -1,9 +1,28 @@
 #include "common/ProgramInfo.h"
 #include "common/frmStartupSplash.h"
+#include "downloader/accounts/frmAccountManager.h"
 #include "downloader/shell/DownloaderStartup.h"
 #include "downloader/shell/frmDLMain.h"
 
 #include <QApplication>
+
+namespace
+{
+
+// The account manager keeps the main window's connection and always holds
+// the operator the main window holds: after each login, and after operator
+// maintenance changed the logged-in operator's own row.
+QWidget *createAccountManager(frmDLMain *mainWindow)
+{
+    auto *manager = new frmAccountManager;
+    manager->setConnection(mainWindow->connection());
+    manager->setCurrentOperator(mainWindow->currentOperator());
+    QObject::connect(
+        mainWindow, &frmDLMain::currentOperatorChanged, manager, &frmAccountManager::setCurrentOperator);
+    return manager;
+}
+
+} // namespace
 
 int main(int argc, char *argv[])
 {
@@ -17,6 +36,7 @@ int main(int argc, char *argv[])
 
     frmDLMain window;
     window.setConnection(startup.connection());
+    window.setAccountManagerFactory(createAccountManager);
     if (!window.load(startup.takeSplash()))
         return 1;
     window.show();

@@ -73,11 +73,11 @@ void frmDLMain::createActions()
         connect(a, &QAction::triggered, this, slot);
         return a;
     };
-    // The account manager and the set-up dialogs other than Operator come
-    // with the accounts and jobs; their entries stay disabled until then.
-    m_accountManagerAction = new QAction(tr("Account &Manager"), this);
-    m_accountManagerAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_M));
-    m_accountManagerAction->setEnabled(false);
+    m_accountManagerAction
+        = action(tr("Account &Manager"), QKeySequence(Qt::CTRL | Qt::Key_M), &frmDLMain::showAccountManager);
+    m_accountManagerAction->setEnabled(false); // until the program hands over the window
+    // The set-up dialogs of the loading system and the job defaults come with
+    // the jobs; their entries stay disabled until then.
     m_logViewerAction = action(tr("Log &Viewer"), QKeySequence(), &frmDLMain::showLogViewer);
     m_systemAction = new QAction(tr("&System"), this);
     m_systemAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
@@ -158,6 +158,7 @@ void frmDLMain::createToolBar()
         QStyle::SP_FileDialogDetailedView);
     m_toolAccountManager->setStatusTip(tr("Display the Account Manager dialog."));
     m_toolAccountManager->setEnabled(false);
+    connect(m_toolAccountManager, &QAction::triggered, this, &frmDLMain::showAccountManager);
     QAction *operators
         = button(tr("Operator"), QStringLiteral("Operator"), tr("Edit Operator(s)"), QStyle::SP_DirHomeIcon);
     connect(operators, &QAction::triggered, this, &frmDLMain::editOperators);
@@ -321,26 +322,58 @@ void frmDLMain::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
+void frmDLMain::setAccountManagerFactory(AccountManagerFactory factory)
+{
+    m_accountManagerFactory = std::move(factory);
+    const bool available = bool(m_accountManagerFactory);
+    m_accountManagerAction->setEnabled(available);
+    m_toolAccountManager->setEnabled(available);
+}
+
+void frmDLMain::showAccountManager()
+{
+    if (!m_accountManagerFactory)
+        return;
+    QWidget *created = nullptr;
+    if (!m_accountManager)
+        m_accountManager = created = m_accountManagerFactory(this);
+    if (!m_accountManager)
+        return;
+    m_accountManagerWindow
+        = showChild(created, m_accountManagerWindow, m_accountManagerAction, m_toolAccountManager);
+}
+
 void frmDLMain::showLogViewer()
 {
-    setCursor(Qt::WaitCursor);
-    m_logViewerAction->setEnabled(false);
-    m_toolLogViewer->setEnabled(false);
-    QCoreApplication::processEvents();
+    frmLogViewer *created = nullptr;
     if (!m_logViewer) {
-        m_logViewer = new frmLogViewer;
+        m_logViewer = created = new frmLogViewer;
         m_logViewer->setConnection(m_connection);
-        m_logViewerWindow = m_workspace->addSubWindow(m_logViewer);
-        m_logViewerWindow->setAttribute(Qt::WA_DeleteOnClose, false);
     }
-    // A window the operator closed earlier is loaded and shown again.
-    m_logViewer->show();
-    m_logViewerWindow->showMaximized();
-    m_workspace->setActiveSubWindow(m_logViewerWindow);
-    m_logViewerAction->setEnabled(true);
-    m_toolLogViewer->setEnabled(true);
+    m_logViewerWindow = showChild(created, m_logViewerWindow, m_logViewerAction, m_toolLogViewer);
+}
+
+QMdiSubWindow *frmDLMain::showChild(
+    QWidget *child, QMdiSubWindow *subWindow, QAction *menuEntry, QAction *button)
+{
+    setCursor(Qt::WaitCursor);
+    menuEntry->setEnabled(false);
+    button->setEnabled(false);
+    // Let the disabled look show before the window is built.
+    QCoreApplication::processEvents();
+    if (child) {
+        subWindow = m_workspace->addSubWindow(child);
+        // Closing only hides the window: the main window keeps the instance.
+        subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+    }
+    subWindow->widget()->show();
+    subWindow->showMaximized();
+    m_workspace->setActiveSubWindow(subWindow);
+    menuEntry->setEnabled(true);
+    button->setEnabled(true);
     unsetCursor();
     updateCloseButton();
+    return subWindow;
 }
 
 void frmDLMain::editOperators()

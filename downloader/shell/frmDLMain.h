@@ -5,6 +5,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class Operator;
@@ -39,6 +40,14 @@ public:
     // is scheduled. False (after error 79) when the program must end.
     bool load(std::unique_ptr<frmStartupSplash> splash = {});
 
+    // The account manager belongs to a library above this one: the program
+    // hands over how to create it. The factory gives the window its
+    // connection and operator and keeps its operator in step with
+    // currentOperatorChanged. Without a factory the command stays disabled.
+    using AccountManagerFactory = std::function<QWidget *(frmDLMain *mainWindow)>;
+    void setAccountManagerFactory(AccountManagerFactory factory);
+    QWidget *accountManager() const { return m_accountManager; }
+
     std::shared_ptr<Operator> currentOperator() const { return m_currentOperator; }
     QString helpFile() const { return m_helpFile; }
     QMdiArea *workspace() const { return m_workspace; }
@@ -56,6 +65,7 @@ public Q_SLOTS:
     void showLogin();
     void logout();
     void exitProgram();
+    void showAccountManager();
     void showLogViewer();
     void editOperators();
     void closeActiveChild();
@@ -68,6 +78,9 @@ private:
     void createMenus();
     void createToolBar();
     void purgeOwnLocks(qint16 processId);
+    // The account manager and log viewer commands: one instance each, created
+    // on first use, shown maximized again after the operator closed it.
+    QMdiSubWindow *showChild(QWidget *child, QMdiSubWindow *subWindow, QAction *menuEntry, QAction *button);
     void setCurrentOperator(const std::shared_ptr<Operator> &currentOperator);
     void programClose();
     void updateCloseButton();
@@ -83,6 +96,9 @@ private:
     bool m_ownClose = false;
 
     QMdiArea *m_workspace = nullptr;
+    AccountManagerFactory m_accountManagerFactory;
+    QPointer<QWidget> m_accountManager;
+    QPointer<QMdiSubWindow> m_accountManagerWindow;
     QPointer<frmLogViewer> m_logViewer;
     QPointer<QMdiSubWindow> m_logViewerWindow;
     QTimer *m_loginTimer = nullptr;

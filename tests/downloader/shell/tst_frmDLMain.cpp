@@ -86,6 +86,7 @@ private Q_SLOTS:
     void exitAsksFirst();
     void ownPasswordChangeKeepsAuthority();
     void logViewerIsKeptAndReloaded();
+    void accountManagerIsKeptAndFollowsOperator();
 
 private:
     std::unique_ptr<frmDLMain> loadedWindow();
@@ -404,6 +405,71 @@ void tst_frmDLMain::logViewerIsKeptAndReloaded()
     QCOMPARE(window->logViewer(), viewer);
     QVERIFY(viewer->isLoaded());
     QCOMPARE(window->workspace()->subWindowList().size(), 1);
+    QVERIFY(m_boxes->texts().isEmpty());
+}
+
+// The account manager lives in a library above the shell; the program hands
+// the main window a factory. A plain window stands in for it here.
+void tst_frmDLMain::accountManagerIsKeptAndFollowsOperator()
+{
+    auto window = loadedWindow();
+    QVERIFY(window);
+    int created = 0;
+    std::shared_ptr<Operator> held;
+    window->setAccountManagerFactory([&](frmDLMain *mainWindow) -> QWidget * {
+        ++created;
+        auto *manager = new QWidget;
+        manager->setWindowTitle(QStringLiteral("Account Manager"));
+        held = mainWindow->currentOperator();
+        connect(mainWindow, &frmDLMain::currentOperatorChanged, manager,
+            [&held](const std::shared_ptr<Operator> &op) { held = op; });
+        return manager;
+    });
+    for (QAction *action : window->findChildren<QAction *>()) {
+        if (action->text() == QLatin1String("Account &Manager")
+            || action->objectName() == QLatin1String("AccountManager"))
+            QVERIFY(action->isEnabled());
+    }
+    whenModal<frmLogin>(
+        [](frmLogin *login) { typeLogin(login, QStringLiteral("alice"), QStringLiteral("wonder")); });
+    window->show();
+    QVERIFY(QTest::qWaitFor([&] { return window->currentOperator() != nullptr; }));
+
+    window->showAccountManager();
+    QCOMPARE(created, 1);
+    QWidget *manager = window->accountManager();
+    QVERIFY(manager && manager->isVisible());
+    QCOMPARE(held, window->currentOperator());
+    QVERIFY(window->workspace()->activeSubWindow()->isMaximized());
+
+    // Closed by the operator, it is shown again, the same window.
+    window->closeActiveChild();
+    QVERIFY(!manager->isVisible());
+    window->showAccountManager();
+    QCOMPARE(created, 1);
+    QCOMPARE(window->accountManager(), manager);
+    QVERIFY(manager->isVisible());
+
+    // A new login and an operator change of one's own row both reach it.
+    whenModal<frmLogin>(
+        [](frmLogin *login) { typeLogin(login, QStringLiteral("alice"), QStringLiteral("wonder")); });
+    window->logout();
+    QCOMPARE(held, window->currentOperator());
+    whenModal<frmOperator>([](frmOperator *form) {
+        RecordSetModel *model = form->model();
+        for (int row = 0; row < model->rowCount(); ++row) {
+            if (model->data(model->index(row, 0)).toString() == QLatin1String("alice")) {
+                model->setCurrentRow(row);
+                QVERIFY(model->setData(model->index(row, 1), QStringLiteral("rabbit")));
+            }
+        }
+        form->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    const std::shared_ptr<Operator> beforeChange = window->currentOperator();
+    window->editOperators();
+    QVERIFY(window->currentOperator() != beforeChange);
+    QCOMPARE(held, window->currentOperator());
+    QVERIFY(held->hasAuthority(Operator::OperatorMaintenance));
     QVERIFY(m_boxes->texts().isEmpty());
 }
 

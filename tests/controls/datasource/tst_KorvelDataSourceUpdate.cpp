@@ -27,6 +27,8 @@ private Q_SLOTS:
     void failureMidBatchKeepsEveryEdit();
     void cancelRollsBackAndKeepsTheEdits();
     void updateWithoutOpeningFails();
+    void cachingFailureSavesNothing();
+    void restoreFailureIsReported();
     void aSaveStartedDuringASaveIsRefused();
     void eachDataSourceCachesInItsOwnFolder();
 
@@ -295,6 +297,42 @@ void tst_KorvelDataSourceUpdate::updateWithoutOpeningFails()
     KorvelDataSource ds;
     const ThrownError error = errorOf([&] { ds.Update(); });
     QCOMPARE(error.code, qint32(KorvelDataSource::kdsErrorDbUpdate));
+}
+
+void tst_KorvelDataSourceUpdate::cachingFailureSavesNothing()
+{
+    auto ds = open();
+    editAccount(*ds);
+    // Something that is not a folder stands where the cache folder belongs.
+    QFile blocker(m_home->filePath(QStringLiteral("temp")));
+    QVERIFY(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    const ThrownError error = errorOf([&] { ds->Update(); });
+    QCOMPARE(error.code, qint32(KorvelDataSource::kdsErrorDbUpdate));
+    QCOMPARE(error.text, QStringLiteral("Unable to save changes to database."));
+    QCOMPARE(count(QStringLiteral("tblSystem"), QStringLiteral("\"TimeOffset\" = -5")), 0);
+    verifyEditsPending(*ds);
+}
+
+void tst_KorvelDataSourceUpdate::restoreFailureIsReported()
+{
+    auto ds = open();
+    editAccount(*ds);
+    RecordSet *sensors = ds->Sensor();
+    sensors->addNew(); // the save fails late
+    sensors->setValue(QStringLiteral("AccountId"), m_accountId);
+    sensors->setValue(QStringLiteral("SensorNumber"), 2);
+    // The cache files vanish while the save runs.
+    QTimer::singleShot(0, this, [&] {
+        for (const QString &folder : cacheFolders())
+            QDir(m_home->filePath(QStringLiteral("temp/") + folder)).removeRecursively();
+    });
+
+    const ThrownError error = errorOf([&] { ds->Update(); });
+    QCOMPARE(error.number(), 31);
+    QCOMPARE(error.text, QStringLiteral("Error restoring data"));
+    QCOMPARE(count(QStringLiteral("tblSystem"), QStringLiteral("\"TimeOffset\" = -5")), 0);
 }
 
 void tst_KorvelDataSourceUpdate::aSaveStartedDuringASaveIsRefused()

@@ -1,0 +1,141 @@
+#pragma once
+
+#include "server/link/FastClock.h"
+#include "platform/db/RecordSet.h"
+#include "platform/serial/HayesModem.h"
+#include "platform/serial/SerialPort.h"
+#include "server/link/GroupTransfer.h"
+#include "server/link/PanelLine.h"
+#include "server/link/PortLog.h"
+#include "tools/panelsim/PanelSimulator.h"
+
+#include <QMutex>
+#include <QStringList>
+#include <QtTest>
+#include <memory>
+
+// The log rows of the port, kept for the test to read.
+class CapturedLog : public PortLog
+{
+public:
+    CapturedLog() { PortLog::setInstance(this); }
+    ~CapturedLog() override { PortLog::setInstance(nullptr); }
+    void log(quint32, const QString &, const QString &text) override
+    {
+        QMutexLocker locker(&m_lock);
+        m_rows << text;
+    }
+    QStringList rows() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_rows;
+    }
+
+private:
+    mutable QMutex m_lock;
+    QStringList m_rows;
+};
+
+// A panel call over a pseudo-terminal to the simulator, driving a group
+// transfer through the upload, download and command loops the port runs.
+class PanelCall
+{
+public:
+    PanelCall()
+    {
+        sim = std::make_unique<PanelSimulator>();
+        m_ok = sim->start();
+        if (!m_ok)
+            return;
+        port = std::make_unique<SerialPort>();
+        m_ok = port->openDevice(sim->devicePath()) && port->setLineSettings(8, 0, 3, 0);
+        modem = std::make_unique<HayesModem>(*port);
+        line = std::make_unique<PanelLine>(*port, clock);
+    }
+
+    bool connect()
+    {
+        if (!m_ok || modem->dial("5551234") != 0)
+            return false;
+        HayesModem::DialProgress progress = HayesModem::NoConnectionYet;
+        return QTest::qWaitFor([&] { return (progress = modem->dialProgress()) != HayesModem::NoConnectionYet; }, 5000)
+            && progress == HayesModem::Connected;
+    }
+
+    static bool wait(GroupTransfer &transfer)
+    {
+        return QTest::qWaitFor([&] { return transfer.isDone(); }, 30000);
+    }
+
+    // One direction as the port drives it: 1 done, 2 a bad reply, 5 a
+    // Goodbye, or the transfer's failed status.
+    int run(GroupTransfer &transfer, int direction)
+    {
+        titles.clear();
+        if (!transfer.Start(direction) || !wait(transfer))
+            return -1;
+        if (transfer.status() != GroupTransfer::Success)
+            return transfer.status();
+        QList<QByteArray> batches;
+        if (!transfer.StartBuildNext(&batches) || !wait(transfer))
+            return -1;
+        if (transfer.status() != GroupTransfer::Success)
+            return transfer.status();
+        if (batches.isEmpty())
+            return 1;
+        PanelMessage message;
+        message.BuildBlockModeRequest(direction != GroupTransfer::Download);
+        line->Transact(message);
+        if (!message.IsValidReply())
+            return 2;
+        while (!batches.isEmpty()) {
+            titles << transfer.GetCurrentTitle();
+            QList<QByteArray> replies;
+            for (const QByteArray &batch : std::as_const(batches)) {
+                requestSizes << int(batch.size());
+                if (direction == GroupTransfer::Upload)
+                    message.BuildUploadBlock(batch);
+                else
+                    message.BuildDownloadBlock(batch);
+                line->Transact(message);
+                if (!message.IsValidReply())
+                    return 2;
+                if (message.IsGoodbye())
+                    return 5;
+                if (direction == GroupTransfer::Upload)
+                    replies << message.GetBlockBody();
+            }
+            if (direction == GroupTransfer::Upload) {
+                if (!transfer.StartParseReplies(&replies) || !wait(transfer))
+                    return -1;
+                if (transfer.status() != GroupTransfer::Success)
+                    return transfer.status();
+            }
+            if (!transfer.StartBuildNext(&batches) || !wait(transfer))
+                return -1;
+            if (transfer.status() != GroupTransfer::Success)
+                return transfer.status();
+        }
+        return 1;
+    }
+
+    static int updateDatabase(GroupTransfer &transfer)
+    {
+        if (!transfer.StartDatabaseUpdate())
+            return 1;
+        if (!wait(transfer))
+            return -1;
+        return transfer.status();
+    }
+
+    std::unique_ptr<PanelSimulator> sim;
+    std::unique_ptr<SerialPort> port;
+    std::unique_ptr<HayesModem> modem;
+    FastClock clock;
+    std::unique_ptr<PanelLine> line;
+    QStringList titles;
+    QList<int> requestSizes;
+
+private:
+    bool m_ok = false;
+};

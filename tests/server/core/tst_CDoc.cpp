@@ -11,6 +11,7 @@
 #include <QFile>
 #include <QTest>
 #include <QtEndian>
+#include <functional>
 #include <cstring>
 
 using namespace Opc;
@@ -101,6 +102,8 @@ private slots:
     void unreadableDocument_data();
     void unreadableDocument();
     void missingUdl();
+    void everyTruncationRefused();
+    void damagedBytesRefusedOrRead();
     void findItem_data();
     void findItem();
     void rights_data();
@@ -249,6 +252,62 @@ void tst_CDoc::unreadableDocument()
     QVERIFY(doc.ports().isEmpty());
     // The file is left as it was.
     QCOMPARE(readFile(CDoc::documentPath()), bytes);
+}
+
+// Three ports and a Server_ID, as bytes.
+static QByteArray threePortDocument(tst_CDoc *, CDoc &doc, const std::function<QString(CDoc &, const QString &)> &write)
+{
+    write(doc, QStringLiteral("Communications port = com1; Dial Prefix = 9"));
+    write(doc, QStringLiteral("Communications port = com2"));
+    write(doc, QStringLiteral("Communications port = com3; Parity = odd"));
+    return doc.serialize();
+}
+
+void tst_CDoc::everyTruncationRefused()
+{
+    CDoc doc;
+    QVERIFY(doc.onNewDocument());
+    const QByteArray bytes = threePortDocument(this, doc, [this](CDoc &d, const QString &v) { return write(d, v); });
+    for (qsizetype n = 0; n < bytes.size(); ++n) {
+        CDoc reader;
+        bool refused = false;
+        try {
+            reader.load(bytes.left(n));
+        } catch (const ArchiveError &) {
+            refused = true;
+        }
+        QVERIFY2(refused, qPrintable(QStringLiteral("accepted %1 of %2 bytes").arg(n).arg(bytes.size())));
+        QVERIFY(reader.ports().isEmpty());
+    }
+    CDoc reader;
+    reader.load(bytes);
+    QCOMPARE(reader.serialize(), bytes);
+}
+
+void tst_CDoc::damagedBytesRefusedOrRead()
+{
+    CDoc doc;
+    QVERIFY(doc.onNewDocument());
+    const QByteArray bytes = threePortDocument(this, doc, [this](CDoc &d, const QString &v) { return write(d, v); });
+    // Every byte set to each of a few telling values: the reader either
+    // refuses the file or reads a document it can write again.
+    for (qsizetype at = 0; at < bytes.size(); ++at) {
+        for (char value : {char(0x00), char(0x7F), char(0x80), char(0xFF)}) {
+            QByteArray damaged = bytes;
+            damaged[at] = value;
+            CDoc reader;
+            try {
+                reader.load(damaged);
+            } catch (const ArchiveError &) {
+                QVERIFY(reader.ports().isEmpty());
+                QVERIFY(!reader.commPorts());
+                continue;
+            }
+            CDoc again;
+            again.load(reader.serialize());
+            QCOMPARE(again.serialize(), reader.serialize());
+        }
+    }
 }
 
 void tst_CDoc::missingUdl()

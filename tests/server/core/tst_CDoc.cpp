@@ -102,6 +102,8 @@ private slots:
     void unreadableDocument_data();
     void unreadableDocument();
     void missingUdl();
+    void openDatabase_data();
+    void openDatabase();
     void everyTruncationRefused();
     void damagedBytesRefusedOrRead();
     void findItem_data();
@@ -316,6 +318,53 @@ void tst_CDoc::missingUdl()
     CDoc doc;
     QVERIFY(!doc.onNewDocument());
     QCOMPARE(m_messages, QStringList{QStringLiteral("Error in opening panels.udl.")});
+}
+
+void tst_CDoc::openDatabase_data()
+{
+    QTest::addColumn<QByteArray>("udl");
+    QTest::addColumn<QString>("message"); // empty: opens
+
+    const auto utf16 = [](const QString &text) {
+        QByteArray bytes("\xFF\xFE", 2);
+        for (QChar c : text) {
+            bytes.append(char(c.unicode() & 0xFF));
+            bytes.append(char(c.unicode() >> 8));
+        }
+        return bytes;
+    };
+    const QString connect = QStringLiteral("@CONNECT@");
+    QTest::newRow("data-link editor file")
+        << utf16(QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + connect + QStringLiteral("\r\n"))
+        << QString();
+    QTest::newRow("capitals") << (QStringLiteral("[OLEDB]\r\n") + connect + QStringLiteral("\r\n")).toUtf8() << QString();
+    QTest::newRow("no oledb line") << (connect + QStringLiteral("\r\n")).toUtf8() << QStringLiteral("Could not get Connect String.");
+    QTest::newRow("comments only") << QByteArray("[oledb]\r\n; nothing here\r\n") << QStringLiteral("Could not get Connect String.");
+    QTest::newRow("provider refused") << QByteArray("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=panels.mdb\r\n")
+                                      << QStringLiteral("Could not open Database.");
+}
+
+void tst_CDoc::openDatabase()
+{
+    QFETCH(QByteArray, udl);
+    QFETCH(QString, message);
+    udl.replace("@CONNECT@", m_db->info().toConnectionString().toUtf8());
+    if (udl.startsWith("\xFF\xFE")) {
+        // The placeholder was written as UTF-16: put the string in the same way.
+        QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(udl.constData() + 2), (udl.size() - 2) / 2);
+        text.replace(QStringLiteral("@CONNECT@"), m_db->info().toConnectionString());
+        udl = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+    }
+    QFile file(m_home->filePath(QStringLiteral("panels.udl")));
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(udl);
+    file.close();
+    CDoc doc;
+    QCOMPARE(doc.onNewDocument(), message.isEmpty());
+    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(doc.isDatabaseOpen(), message.isEmpty());
+    if (message == QLatin1String("Could not open Database."))
+        QVERIFY(CDoc::connectionString().startsWith(QLatin1String("Provider=Microsoft.Jet")));
 }
 
 void tst_CDoc::findItem_data()

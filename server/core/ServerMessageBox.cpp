@@ -1,6 +1,7 @@
 #include "ServerMessageBox.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMutex>
@@ -37,6 +38,11 @@ ServerMessageBox::Answer ServerMessageBox::show(Icon icon, const QString &captio
     // message goes to the log only.
     QCoreApplication *app = QCoreApplication::instance();
     if (!qobject_cast<QApplication *>(app) || QThread::currentThread() != app->thread())
+        return buttons == YesNo ? AnswerNo : AnswerOk;
+    // Without a screen nobody could answer the box: a server started
+    // headless logs the message and goes on (or ends, as the caller decides).
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return buttons == YesNo ? AnswerNo : AnswerOk;
     const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
                                        QMessageBox::Question};

@@ -3,9 +3,10 @@
 #include <QString>
 #include <functional>
 
-// The server's message boxes. Tests replace the presenter to answer them
-// without a screen; the default shows a QMessageBox (and only logs when no
-// widget application runs).
+// The server's message boxes. Tests replace the presenter to answer them;
+// the default shows a QMessageBox on the main thread of a widget application
+// with a screen, and otherwise only logs the message (a Yes/No question is
+// then answered No).
 class ServerMessageBox
 {
 public:

@@ -82,6 +82,7 @@ private slots:
     void registration_data();
     void registration();
     void clientSession();
+    void unreadableDocumentEndsProgram();
 
 private:
     int runServer(const QStringList &arguments);
@@ -269,6 +270,29 @@ void tst_CServerApp::clientSession()
     server.disconnectFromServer();
     QVERIFY(stopServer(bus));
     QCOMPARE(runServer({QStringLiteral("UnregServer")}), 0);
+}
+
+void tst_CServerApp::unreadableDocumentEndsProgram()
+{
+    const QString path = m_home->filePath(QStringLiteral("KorvelServer.kvs"));
+    QFile::remove(path);
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(QByteArray("\xFF\xFF\x03\x00\x04\x00CDo", 9));
+    file.close();
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
+    server.setProcessEnvironment(env);
+    server.start(QStringLiteral(KORVEL_SERVER_EXE), {});
+    QVERIFY(server.waitForFinished(30000));
+    QCOMPARE(server.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(server.exitCode(), 1);
+    QVERIFY(server.readAllStandardError().contains("KorvelServer.kvs"));
+    // Nobody took the bus name, and the file is left for the dealer to look at.
+    QDBusConnection bus = m_bus->connect(QStringLiteral("check"));
+    QVERIFY(!bus.interface()->isServiceRegistered(QStringLiteral("Orv.KorvelServer")));
+    QCOMPARE(QFileInfo(path).size(), 9);
 }
 
 QTEST_GUILESS_MAIN(tst_CServerApp)

@@ -1,6 +1,7 @@
 #include "server/core/CServerApp.h"
 #include "server/core/ServerMessageBox.h"
 #include "server/core/ServerRegistration.h"
+#include "server/groups/GroupsSetup.h"
 #include "server/link/LinkSetup.h"
 
 #include <QApplication>
@@ -65,6 +66,7 @@ int main(int argc, char **argv)
     // The link's ports and scheduler must be in place before the document
     // reads its ports.
     Link::install();
+    Groups::install();
     quitOnTerminate(app);
     CServerApp server;
     if (!server.start())

@@ -36,4 +36,21 @@ constexpr int kMaxImmediateRedials = 3;
 constexpr int kPortCycle = 300;
 constexpr int kOpenWaitPause = 300;
 constexpr int kOpenWaitPolls = 100;
+// Call steps: the pause before a block request and between the two
+// buffer-size requests, and before the download after an upload.
+constexpr int kStepPause = 200;
+// The group transfer's done flag is polled this often, and during the
+// database update this often.
+constexpr int kTransferPoll = 10;
+constexpr int kDatabasePoll = 100;
+// A goodbye (other than "call me back") moves a dial-out job this far.
+constexpr int kRescheduleMinutes = 15;
+// How long a call-in job made from the defaults runs when its stop time is
+// counted in minutes.
+constexpr int kCallInJobMinutes = 30;
+// The scheduler: the settle time of its lock and the wait between cycles.
+constexpr int kLockSettle = 300;
+constexpr int kSchedulerCycle = 1000;
+// The log writer: the pause before a row is tried again on a busy database.
+constexpr int kLogRetryPause = 250;
 } // namespace LinkTimeouts

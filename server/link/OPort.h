@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallSession.h"
+#include "GroupTransfer.h"
 #include "PanelLine.h"
 #include "PanelMessage.h"
 #include "platform/db/DbConnection.h"
@@ -61,6 +62,65 @@ public:
     void ReleaseJob();
     void DeleteJob();
 
+    // The call-out session of an assigned job, and its steps. Steps that take
+    // a record set leave it open for the caller on success.
+    void CallOut();
+    void AssignJob(quint32 accountId);
+    int LoadAccount(std::shared_ptr<RecordSet> &account);
+    int IdentifyPanel(const RecordSet &account);
+    int SendDownloaderCode();
+    int SendCode(const QVariant &code);
+    int CheckDealerCode();
+    int ReadDealerCode(QByteArray &code);
+    int ReadBufferSizes();
+    int ReadLimits() { return readLimits(false); }
+    int ReadLimits16() { return readLimits(true); }
+    int RequestBlockMode(bool set);
+    void EndCallOut(int result);
+    static QString PanelTypeName(int type);
+    static QString RevisionName(int type, int revision);
+
+    // The call-in session, run on every cycle while the modem is ready.
+    void CallIn();
+    int IdentifyCaller(std::shared_ptr<RecordSet> &customer);
+    bool CheckFolder(const RecordSet &customer);
+    bool LockAccount();
+    bool FindCallInJob(std::shared_ptr<RecordSet> &job);
+    bool CreateJobFromDefaults(std::shared_ptr<RecordSet> &job);
+    // 0 go on, 1 refuse.
+    int CheckLoadTypes(const RecordSet &job);
+    void EndCallIn(int result);
+
+    // The group transfer of a call.
+    std::unique_ptr<GroupTransfer> CreateTransfer(int panelType, int panelRevision);
+    void AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<RecordSet> &job);
+    int Upload(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Upload); }
+    int Download(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Download); }
+    int SendCommands(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Commands); }
+    int WaitForTransfer(GroupTransfer &transfer);
+    int UpdateDatabase(GroupTransfer &transfer);
+
+    // The account's job row and lock.
+    int ReadJob(std::shared_ptr<RecordSet> &job);
+    void CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer);
+    void ResetJobAsCallIn(int connectionType, int loadType);
+    // The database work behind ReleaseJob(), DeleteJob() and the rescheduling
+    // after a goodbye (the job session's hooks).
+    void releaseAccount();
+    void deleteJobRow();
+    void rescheduleJob(uint8_t goodbyeCode);
+
+    // What the steps learnt of the panel and the loading defaults.
+    int panelType() const { return m_panelType; }
+    int panelRevision() const { return m_panelRevision; }
+    int siteLoadRequest() const { return m_siteLoadRequest; }
+    int bufferSizeA() const { return m_bufferSizeA; }
+    const PanelLimits &limits() const { return m_limits; }
+    QueuedSqlList &queuedSql() { return m_queuedSql; }
+    // The downloader access code tried after the account's own codes (a
+    // server setting); none by default.
+    static QVariant fallbackDownloaderCode();
+
     // Modem.
     int InitModem();
     // 1 connected, 2 not connected, 0 stopped or aborted, -1 no port
@@ -87,6 +147,7 @@ public:
 
     bool isThreadRunning() const { return m_threadRunning.load(); }
     bool isModemReady() const { return m_modemReady.load(); }
+    bool isDatabaseConnected() const { return m_databaseConnected.load(); }
     bool hasJob() const { return m_jobFlag.load(); }
     void setJob(bool assigned) { m_jobFlag.store(assigned); }
     quint32 accountId() const { return m_accountId.load(); }
@@ -108,6 +169,11 @@ public:
 
 private:
     void PortThread();
+    void statusAndLog(const QString &text);
+    void loadLoadingDefaults();
+    int readLimits(bool revision16);
+    int runTransfer(GroupTransfer &transfer, int direction);
+    int endCallInWith(int result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job);
     void stopThread();
     void waitOnStopEvent(int milliseconds);
 
@@ -129,4 +195,18 @@ private:
     std::atomic<bool> m_jobFlag { false };
     std::atomic<quint32> m_accountId { 0 };
     int m_retries = kRetries;
+
+    // State of the call under way (port thread only).
+    int m_panelType = 0;
+    int m_panelRevision = 0;
+    int m_siteLoadRequest = 0;
+    bool m_allowAutoAccountCreation = false;
+    int m_defaultLoadType = 0;
+    int m_loadConflictPreference = 0;
+    int m_bufferSizeA = 0;
+    int m_bufferSizeB = 0;
+    PanelLimits m_limits;
+    QueuedSqlList m_queuedSql;
+    QString m_accountNumberText;
+    QVariant m_lastCodeSent;
 };

@@ -211,6 +211,8 @@ private slots:
         Link::install();
         const PortPtr port = ODevice::createPort(QStringLiteral("com2"));
         ODevice::setPortFactory(nullptr);
+        CDoc::setSchedulerFactory(nullptr);
+        PortLog::setInstance(&m_log);
         QVERIFY(dynamic_cast<OPort *>(port.get()));
         QCOMPARE(port->name(), QStringLiteral("com2"));
     }

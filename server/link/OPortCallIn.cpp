@@ -1,0 +1,384 @@
+// The call-in session of OPort: a panel that calls the office by itself.
+#include "LinkClock.h"
+#include "LinkLogging.h"
+#include "LinkTimeouts.h"
+#include "OPort.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RecordSet.h"
+#include "server/core/CDoc.h"
+
+#include <QDateTime>
+
+using namespace LinkTimeouts;
+
+namespace
+{
+const QString kStatus = QStringLiteral("Status");
+
+// The job columns a call-in job made from the defaults sets from its load type.
+const char *const kLoadTypeColumns[] = { "PanelTransferMode",          "PartitionTransferMode",
+                                         "EventMaskTransferMode",      "AlarmPriorityTransferMode",
+                                         "SensorTransferMode",         "AccessCodeTransferMode",
+                                         "PhoneTransferMode",          "AccessoryTransferMode",
+                                         "ProgramOutputTransferMode",  "FixedOutputsTransferMode",
+                                         "ProgramGroupTransferMode",   "ProgramAuthorityTransferMode",
+                                         "HolidayTransferMode",        "MenuOutputTransferMode",
+                                         "ActionTransferMode",         "ScheduleTransferMode" };
+} // namespace
+
+void OPort::CallIn()
+{
+    if (!PollRing())
+        return;
+    setBusy(true);
+    m_queuedSql.clear();
+    SetTag(QStringLiteral("Call_Direction"), QStringLiteral("In"));
+    SetTag(QStringLiteral("Abort_Job"), false);
+    setAccountId(0);
+    if (InitModem() != 1) {
+        if (!m_threadRunning)
+            return;
+        ResetTags();
+        setBusy(false);
+        PollRing();
+        return;
+    }
+    if (!Answer()) {
+        HangUp();
+        if (!m_threadRunning)
+            return;
+        ResetTags();
+        setBusy(false);
+        PollRing();
+        return;
+    }
+    SetTag(QStringLiteral("Load_Progress"), 0);
+    SetTag(QStringLiteral("Redial"), QStringLiteral("No"));
+
+    std::shared_ptr<RecordSet> customer;
+    std::shared_ptr<RecordSet> job;
+    int result = IdentifyCaller(customer);
+    if (result != 1) {
+        endCallInWith(result, customer, job);
+        return;
+    }
+    if (!LockAccount()) {
+        if (!m_threadRunning) {
+            HangUp();
+            return;
+        }
+        customer.reset();
+        ResetTags();
+        SendGoodbye();
+        EndCall(false);
+        setBusy(false);
+        PollRing();
+        return;
+    }
+    result = CheckBetweenSteps();
+    if (result == 1 && !FindCallInJob(job))
+        result = 2;
+    if (result == 1 && CheckLoadTypes(*job) != 0)
+        result = 2;
+    if (result == 1)
+        result = CheckBetweenSteps();
+    if (result == 1) {
+        result = SendDownloaderCode();
+        // A panel that refuses the code does not cost the account its job.
+        if (result == 3 || result == 4)
+            result = 2;
+    }
+    if (result == 1) {
+        result = CheckBetweenSteps();
+        if (!m_threadRunning) {
+            setBusy(false);
+            return;
+        }
+    }
+    const auto step = [&](int stepResult) {
+        if (result == 1)
+            result = stepResult == 1 ? CheckBetweenSteps() : stepResult;
+    };
+    if (result == 1)
+        step(CheckDealerCode());
+    if (result == 1)
+        step(ReadBufferSizes());
+    if (result == 1)
+        step(m_panelRevision > 5 ? ReadLimits16() : ReadLimits());
+    if (result != 1) {
+        endCallInWith(result, customer, job);
+        return;
+    }
+
+    std::unique_ptr<GroupTransfer> transfer = CreateTransfer(m_panelType, m_panelRevision);
+    if (!transfer) {
+        qCWarning(lcLink).noquote() << name() << "has no group transfer for panel type" << m_panelType
+                                    << "revision" << m_panelRevision;
+        endCallInWith(2, customer, job);
+        return;
+    }
+    AttachTransfer(*transfer, job);
+    if (transfer->CheckAccessCodeLength()) {
+        transfer.reset();
+        endCallInWith(2, customer, job);
+        return;
+    }
+    result = Upload(*transfer);
+    if (result == 1)
+        result = CheckBetweenSteps();
+    if (result == 1) {
+        waitOnStopEvent(kStepPause);
+        if (!m_threadRunning) {
+            transfer.reset();
+            setBusy(false);
+            return;
+        }
+        result = Download(*transfer);
+    }
+    if (result == 1)
+        result = SendCommands(*transfer);
+    if (result != 1) {
+        transfer.reset();
+        m_queuedSql.clear();
+        endCallInWith(result, customer, job);
+        return;
+    }
+    CompleteJob(job, *transfer);
+    PollRing();
+    customer.reset();
+    job.reset();
+    setBusy(false);
+    ResetTags();
+    transfer.reset();
+}
+
+int OPort::endCallInWith(int result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job)
+{
+    if (!m_threadRunning) {
+        HangUp();
+        return result;
+    }
+    customer.reset();
+    job.reset();
+    EndCallIn(result);
+    setBusy(false);
+    return result;
+}
+
+void OPort::EndCallIn(int result)
+{
+    switch (result) {
+    case 2:
+        SendGoodbye();
+        EndCall(false);
+        statusAndLog(QStringLiteral("Connection terminated."));
+        break;
+    case 3:
+    case 4:
+        SendGoodbye();
+        EndCall(false);
+        DeleteJob();
+        statusAndLog(QStringLiteral("Job aborted."));
+        break;
+    case 5:
+        HangUp();
+        ReleaseJob();
+        PollRing();
+        ResetTags();
+        return;
+    default:
+        // The line is hung up whatever ended the call.
+        HangUp();
+        break;
+    }
+    ReleaseJob();
+    PollRing();
+    ResetTags();
+}
+
+int OPort::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
+{
+    customer.reset();
+    SetTag(kStatus, QStringLiteral("Checking panel type and account number"));
+    PanelMessage reply;
+    reply.BuildIdentify();
+    Transact(reply);
+    if (reply.IsValidReply() && reply.IsGoodbye()) {
+        statusAndLog(QStringLiteral("Received a Goodbye From Panel"));
+        SendNoWait();
+        return 5;
+    }
+    if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
+        statusAndLog(QStringLiteral("Bad message from panel - Account #."));
+        return 2;
+    }
+    try {
+        loadLoadingDefaults();
+        const int type = reply.ByteAt(2);
+        const int revision = reply.ByteAt(3);
+        const int site = reply.ByteAt(4);
+        const QString number = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
+        m_siteLoadRequest = site;
+        if (number.compare(QLatin1String("00000000"), Qt::CaseInsensitive) == 0) {
+            statusAndLog(QStringLiteral("Account 00000000 called in.  Who is that? Job aborted."));
+            return 2;
+        }
+        m_accountNumberText = number;
+        m_panelType = type;
+        m_panelRevision = revision;
+        auto row = std::make_shared<RecordSet>();
+        row->open(m_connection, QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"),
+                  { number });
+        if (row->isEOF()) {
+            Log(QStringLiteral("Account # %1 does not exist.  Auto creation is disabled.").arg(number));
+            return 2;
+        }
+        setAccountId(quint32(row->value(QStringLiteral("AccountId")).toLongLong()));
+        if (!CheckFolder(*row))
+            return 3;
+        const int accountType = quint8(row->value(QStringLiteral("PanelType")).toInt());
+        const int accountRevision = quint8(row->value(QStringLiteral("PanelRevision")).toInt());
+        if (accountType == type && accountRevision == revision) {
+            SetTag(QStringLiteral("Account_Number"), number);
+            customer = row;
+            return 1;
+        }
+        SetTag(kStatus, QStringLiteral("Wrong panel type or version."));
+        Log(QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
+                .arg(PanelTypeName(accountType), RevisionName(accountType, accountRevision), PanelTypeName(type),
+                     RevisionName(type, revision)));
+        return 2;
+    } catch (const DbError &error) {
+        SetTag(kStatus, QStringLiteral("Error: ") + error.text());
+        return 2;
+    }
+}
+
+bool OPort::LockAccount()
+{
+    try {
+        QSqlQuery rows = m_connection.exec(QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ?)"),
+                                           { qint64(accountId()) });
+        if (rows.next()) {
+            Log(QStringLiteral("Panel called in while account was in use by another process."));
+            return false;
+        }
+        m_connection.exec(QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))"),
+                          { qint64(accountId()), int(CDoc::serverId()) });
+        return true;
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << name() << "cannot lock account" << accountId() << error.text();
+        Log(QStringLiteral("Error Accessing tblCustomerLock"));
+        return false;
+    }
+}
+
+bool OPort::FindCallInJob(std::shared_ptr<RecordSet> &job)
+{
+    try {
+        if (ReadJob(job) != 1) {
+            const bool none = m_defaultLoadType == 0 || (m_defaultLoadType == 4 && m_siteLoadRequest == 0);
+            if (none || !CreateJobFromDefaults(job)) {
+                statusAndLog(QStringLiteral("No job scheduled for account."));
+                return false;
+            }
+        }
+        const QDateTime start = job->value(QStringLiteral("StartTime")).toDateTime();
+        const bool early = job->value(QStringLiteral("AllowEarlyCallin")).toInt() != 0;
+        if (QDateTime::currentDateTime() >= start || early)
+            return true;
+        SetTag(kStatus, QStringLiteral("Panel called in early."));
+        Log(QStringLiteral("Panel called in early.  Early callin is not allowed."));
+        return false;
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << name() << "cannot read the job:" << error.text();
+        Log(QStringLiteral("Error Accessing tblJob"));
+        return false;
+    }
+}
+
+bool OPort::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
+{
+    const int d = m_defaultLoadType;
+    const int s = m_siteLoadRequest;
+    if (d == 0 || (d == 4 && s == 0))
+        return false;
+    int loadType = 0;
+    if (d == 1 || (d == 5 && s == 0))
+        loadType = 0;
+    else if (d == 2 || (d == 6 && s == 0))
+        loadType = 1;
+    else if (d == 3 || (d == 7 && s == 0))
+        loadType = 2;
+    else
+        loadType = s == 1 ? 1 : 0;
+    try {
+        auto row = std::make_shared<RecordSet>();
+        row->open(m_connection, QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
+                  { qint64(accountId()) });
+        QSqlQuery defaults = m_connection.exec(
+            QStringLiteral(R"(SELECT * FROM "tblJobDefaults" WHERE "PanelType" = ?)"), { m_panelType });
+        if (!defaults.next())
+            return false;
+        const QDateTime start = QDateTime::currentDateTime();
+        int days = defaults.value(QStringLiteral("DaysTilStop")).toInt();
+        const QDateTime stop = defaults.value(QStringLiteral("StopTimeUnits")).toInt() == 0
+            ? start.addSecs(kCallInJobMinutes * 60)
+            : start.addDays(days == 0 ? 1 : days);
+        const auto byLoadType = [&](const QString &column) -> QVariant {
+            if (loadType == 0)
+                return 0;
+            if (loadType == 1)
+                return 1;
+            return quint8(defaults.value(column).toInt());
+        };
+        row->addNew();
+        row->setValue(QStringLiteral("StartTime"), start);
+        row->setValue(QStringLiteral("StopTime"), stop);
+        for (const char *column : kLoadTypeColumns)
+            row->setValue(QLatin1String(column), byLoadType(QLatin1String(column)));
+        row->setValue(QStringLiteral("LEDTransferMode"), quint8(defaults.value(QStringLiteral("LEDTransferMode")).toInt()));
+        row->setValue(QStringLiteral("AllowEarlyCallin"), defaults.value(QStringLiteral("AllowEarlyCallin")));
+        row->setValue(QStringLiteral("ConnectionType"), 0);
+        row->setValue(QStringLiteral("LoadType"), loadType);
+        row->setValue(QStringLiteral("HistoryTransferMode"),
+                      loadType == 0 ? QVariant(0)
+                                    : loadType == 1 ? QVariant(2)
+                                                    : QVariant(quint8(defaults.value(QStringLiteral("HistoryTransferMode")).toInt())));
+        row->setValue(QStringLiteral("ClearEventBuffer"),
+                      loadType == 2 ? QVariant(quint8(defaults.value(QStringLiteral("ClearEventBuffer")).toInt()))
+                                    : QVariant(0));
+        row->setValue(QStringLiteral("AccountId"), qint64(accountId()));
+        // The job lives for this call only: a one-time job, completed by
+        // writing what the call read.
+        row->setValue(QStringLiteral("PermaJobLoadType"), 0);
+        job = row;
+        return true;
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << name() << "cannot make a job from the defaults:" << error.text();
+        return false;
+    }
+}
+
+int OPort::CheckLoadTypes(const RecordSet &job)
+{
+    try {
+        const int s = m_siteLoadRequest;
+        const int t = qint16(job.value(QStringLiteral("LoadType")).toInt());
+        if (s == 0 || (s == 2 && t == 0) || (s == 1 && t == 1))
+            return 0;
+        switch (m_loadConflictPreference) {
+        case 0:
+            Log(QStringLiteral("Site and downloader are specifying different load types."));
+            return 1;
+        case 1:
+        case 2:
+            return 0;
+        default:
+            return 1;
+        }
+    } catch (const DbError &error) {
+        SetTag(kStatus, QStringLiteral("Error: ") + error.text());
+        return 1;
+    }
+}

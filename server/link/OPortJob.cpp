@@ -1,0 +1,152 @@
+// The port's work on its account's job row and lock: reading the job,
+// completing, resetting, deleting and rescheduling it, releasing the lock.
+#include "LinkLogging.h"
+#include "LinkTimeouts.h"
+#include "OPort.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RecordSet.h"
+#include "server/core/CDoc.h"
+
+#include <QDateTime>
+
+using namespace LinkTimeouts;
+
+namespace
+{
+const QString kStatus = QStringLiteral("Status");
+
+// The job columns a permanent job's reset sets from its load type.
+const char *const kResetColumns[] = { "PanelTransferMode",         "PartitionTransferMode",
+                                      "EventMaskTransferMode",     "AlarmPriorityTransferMode",
+                                      "SensorTransferMode",        "AccessCodeTransferMode",
+                                      "PhoneTransferMode",         "AccessoryTransferMode",
+                                      "ProgramOutputTransferMode", "FixedOutputsTransferMode",
+                                      "ProgramGroupTransferMode",  "ProgramAuthorityTransferMode",
+                                      "HolidayTransferMode",       "MenuOutputTransferMode",
+                                      "ActionTransferMode",        "ScheduleTransferMode" };
+
+// More rows of one account and holder than this cannot be: the loop that
+// deletes them stops there rather than spin on a table that will not change.
+constexpr int kMaxLockRows = 100;
+} // namespace
+
+int OPort::ReadJob(std::shared_ptr<RecordSet> &job)
+{
+    job.reset();
+    try {
+        auto row = std::make_shared<RecordSet>();
+        row->open(m_connection, QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
+                  { qint64(accountId()) });
+        if (row->isEOF())
+            return 0;
+        job = row;
+        return 1;
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << name() << "cannot read the job of account" << accountId() << error.text();
+        return 0;
+    }
+}
+
+void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer)
+{
+    SetTag(kStatus, QStringLiteral("Done"));
+    EndCall(false);
+    // The job row changes only once the call's data is in the database: a
+    // failed update keeps the job, so that the data can be fetched again.
+    if (UpdateDatabase(transfer) != 1) {
+        rescheduleJob(0);
+        SetTag(kStatus, QStringLiteral("Job aborted"));
+        Log(QStringLiteral("Job aborted"));
+        ReleaseJob();
+        return;
+    }
+    try {
+        const QVariant value = job ? job->value(QStringLiteral("PermaJobLoadType")) : QVariant(0);
+        bool isNumber = value.isNull();
+        const int permanent = value.isNull() ? 0 : qint16(value.toInt(&isNumber));
+        if (!isNumber)
+            throw DbError(DbErrorClass::Other, QStringLiteral("PermaJobLoadType is not a number"));
+        switch (permanent) {
+        case 0:
+            DeleteJob();
+            break;
+        case 1:
+            ResetJobAsCallIn(0, 0);
+            break;
+        case 2:
+            ResetJobAsCallIn(0, 1);
+            break;
+        default:
+            break;
+        }
+        SetTag(kStatus, QStringLiteral("Job completed"));
+        Log(QStringLiteral("Job completed"));
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << name() << "cannot complete the job of account" << accountId()
+                                    << error.text();
+    }
+    ReleaseJob();
+}
+
+void OPort::ResetJobAsCallIn(int connectionType, int loadType)
+{
+    const qint64 id = accountId();
+    m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = ?, "LoadType" = ? WHERE "AccountId" = ?)"),
+                      { connectionType, loadType, id });
+    const int mode = loadType == 0 ? 0 : loadType == 1 ? 1 : 2;
+    for (const char *column : kResetColumns)
+        m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = ? WHERE "AccountId" = ?)").arg(QLatin1String(column)),
+                          { mode, id });
+    // A permanent download leaves the panel's history alone; an upload reads it.
+    m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "HistoryTransferMode" = ? WHERE "AccountId" = ?)"),
+                      { loadType != 0 ? 2 : 0, id });
+    m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "ClearEventBuffer" = ? WHERE "AccountId" = ?)"), { 0, id });
+}
+
+void OPort::deleteJobRow()
+{
+    try {
+        m_connection.exec(QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(accountId()) });
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << name() << "cannot delete the job of account" << accountId() << error.text();
+    }
+}
+
+void OPort::rescheduleJob(uint8_t goodbyeCode)
+{
+    std::shared_ptr<RecordSet> job;
+    if (ReadJob(job) != 1)
+        return;
+    try {
+        if (quint8(job->value(QStringLiteral("ConnectionType")).toInt()) != 1)
+            return;
+        if (goodbyeCode == 1) {
+            m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = 0 WHERE "AccountId" = ?)"),
+                              { qint64(accountId()) });
+        } else {
+            const QDateTime later = QDateTime::currentDateTime().addSecs(kRescheduleMinutes * 60);
+            m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "StartTime" = ? WHERE "AccountId" = ?)"),
+                              { later, qint64(accountId()) });
+        }
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << name() << "cannot reschedule the job of account" << accountId()
+                                    << error.text();
+    }
+}
+
+void OPort::releaseAccount()
+{
+    m_queuedSql.clear();
+    const QVariantList keys = { qint64(accountId()), int(CDoc::serverId()) };
+    try {
+        const QString select
+            = QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)");
+        for (int i = 0; i < kMaxLockRows && m_connection.exec(select, keys).next(); ++i)
+            m_connection.exec(QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
+                              keys);
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << name() << "cannot release account" << accountId() << error.text();
+    }
+    setJob(false);
+    setBusy(false);
+}

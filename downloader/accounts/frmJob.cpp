@@ -1,0 +1,394 @@
+#include "frmJob.h"
+
+#include "Customer.h"
+#include "FieldNameSetCollection.h"
+#include "JobFormParts.h"
+#include "JobTable.h"
+#include "TransferModeLists.h"
+
+#include "common/FilterValidatorUC.h"
+#include "common/General.h"
+#include "common/KorvelError.h"
+#include "controls/inputs/OptionFrame.h"
+#include "controls/inputs/TFCheckbox.h"
+#include "platform/binding/BindingCollection.h"
+#include "platform/db/RecordSet.h"
+#include "schema/TableCatalog.h"
+
+#include <QApplication>
+#include <QDateTime>
+#include <QDateTimeEdit>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcJobForm, "korvel.accounts.job")
+
+namespace {
+
+const QString JobTableName = QStringLiteral("tblJob");
+const QString PhoneCharacters = QStringLiteral("0-9*#A-D,W!");
+const QString PickerFormat = QStringLiteral("MM/dd/yyyy hh:mm AP");
+constexpr int PhoneMaxLength = 24;
+
+QString readOnlyText(const char *property)
+{
+    return QStringLiteral("%1 property is read only after recordset is openned.").arg(QLatin1String(property));
+}
+
+} // namespace
+
+frmJob::frmJob(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmJob"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    createControls();
+}
+
+frmJob::~frmJob()
+{
+    // The bindings go before the record sets they watch; the Customer's end
+    // releases the account's lock.
+    delete m_customerBindings;
+    delete m_jobBindings;
+}
+
+void frmJob::setAccountNumber(const QString &accountNumber)
+{
+    if (m_jobSet)
+        throw KorvelError(170, readOnlyText("AccountNumber"));
+    m_accountNumber = accountNumber;
+}
+
+void frmJob::setConnection(const DbConnection &connection)
+{
+    if (m_jobSet)
+        throw KorvelError(170, readOnlyText("Connection"));
+    m_connection = connection;
+}
+
+void frmJob::setMode(int mode)
+{
+    if (m_jobSet)
+        throw KorvelError(170, readOnlyText("Mode"));
+    m_mode = mode;
+}
+
+void frmJob::createControls()
+{
+    QList<QRadioButton *> loadOptions;
+    m_loadType = JobFormParts::createOptionFrame(this, QStringLiteral("fraLoadType"), tr("What to do"),
+                                                 QStringLiteral("optLoadType"),
+                                                 {tr("&Upload from panel"), tr("&Download to panel"), tr("&User specified")},
+                                                 &loadOptions);
+    for (int i = 0; i < 3; ++i) {
+        m_loadTypeOptions[i] = loadOptions.at(i);
+        connect(loadOptions.at(i), &QRadioButton::clicked, this, [this, i] { ConfigureXferModeFrame(i); });
+    }
+    m_clearEventBuffer = new TFCheckbox(m_loadType);
+    m_clearEventBuffer->setObjectName(QStringLiteral("chkClearEventBuffer"));
+    m_clearEventBuffer->setCaption(tr("&Clear History Buffer"));
+    static_cast<QGridLayout *>(m_loadType->layout())->addWidget(m_clearEventBuffer, 3, 0);
+
+    m_connectionType = JobFormParts::createOptionFrame(this, QStringLiteral("fraConnectionType"), tr("How to call"),
+                                                       QStringLiteral("optConnectionType"),
+                                                       {tr("&Wait for call from panel"), tr("Dial o&ut to panel")});
+    m_panelPhone = new QLineEdit(m_connectionType);
+    m_panelPhone->setObjectName(QStringLiteral("txtPanelPhone1"));
+    m_panelPhone->setMaxLength(PhoneMaxLength);
+    m_panelPhone->installEventFilter(this);
+    auto *connectionGrid = static_cast<QGridLayout *>(m_connectionType->layout());
+    connectionGrid->addWidget(new QLabel(tr("Phone number to dial:"), m_connectionType), 2, 0);
+    connectionGrid->addWidget(m_panelPhone, 3, 0);
+
+    m_ok = JobFormParts::createOkButton(this);
+    m_ok->setDefault(true);
+    m_cancel = JobFormParts::createCancelButton(this);
+    m_advanced = new QPushButton(tr("Advancd"), this);
+    m_advanced->setObjectName(QStringLiteral("cmdAdvanced"));
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_advanced);
+    buttons->addStretch();
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_loadType);
+    top->addWidget(m_connectionType);
+    top->addLayout(buttons);
+
+    m_transferLists = new TransferModeLists(TransferModeLists::HistoryOnDownload::DontTransfer, this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_transferLists);
+    layout->addWidget(createAdvancedPart());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_ok, &QPushButton::clicked, this, &frmJob::saveJob);
+    connect(m_cancel, &QPushButton::clicked, this, &frmJob::reject);
+    connect(m_advanced, &QPushButton::clicked, this, &frmJob::showAdvanced);
+}
+
+QWidget *frmJob::createAdvancedPart()
+{
+    m_advancedPart = new QWidget(this);
+    m_advancedPart->setObjectName(QStringLiteral("advancedPart"));
+    m_permaJobType = JobFormParts::createOptionFrame(
+        m_advancedPart, QStringLiteral("fraPermaJobType"), tr("Subsequent loads"), QStringLiteral("optPermaJobLoadType"),
+        {tr("&None (one time job)"), tr("&Upload from panel"), tr("&Download to panel")});
+    m_startTime = new QDateTimeEdit(m_advancedPart);
+    m_startTime->setObjectName(QStringLiteral("dtpStartTime"));
+    m_startTime->setDisplayFormat(PickerFormat);
+    m_stopTime = new QDateTimeEdit(m_advancedPart);
+    m_stopTime->setObjectName(QStringLiteral("dtpStopTime"));
+    m_stopTime->setDisplayFormat(PickerFormat);
+    m_allowEarlyCallin = new TFCheckbox(m_advancedPart);
+    m_allowEarlyCallin->setObjectName(QStringLiteral("chkAllowEarlyCallin"));
+    m_allowEarlyCallin->setCaption(tr("&Allow early call from panel"));
+
+    auto *grid = new QGridLayout(m_advancedPart);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(m_permaJobType, 0, 0, 3, 1);
+    grid->addWidget(new QLabel(tr("Start time:"), m_advancedPart), 0, 1);
+    grid->addWidget(m_startTime, 0, 2);
+    grid->addWidget(new QLabel(tr("Stop time:"), m_advancedPart), 1, 1);
+    grid->addWidget(m_stopTime, 1, 2);
+    grid->addWidget(m_allowEarlyCallin, 2, 1, 1, 2);
+    // The advanced part stays cut off, and its controls disabled, until
+    // Advanced is pressed.
+    for (QWidget *control : {static_cast<QWidget *>(m_permaJobType), static_cast<QWidget *>(m_startTime),
+                             static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_allowEarlyCallin)})
+        control->setEnabled(false);
+    m_advancedPart->hide();
+    return m_advancedPart;
+}
+
+bool frmJob::load()
+{
+    if (m_loaded)
+        return true;
+    try {
+        setWindowTitle(QStringLiteral("Job for account # %1").arg(m_accountNumber));
+        OpenJobRecord();
+        BindControls();
+        FillTransferLists();
+        ConfigureForm();
+    } catch (const std::exception &error) {
+        General::showError(error, General::OkExclamation);
+        delete m_customerBindings;
+        m_customerBindings = nullptr;
+        delete m_jobBindings;
+        m_jobBindings = nullptr;
+        m_customer.reset();
+        return false;
+    }
+    m_loaded = true;
+    return true;
+}
+
+int frmJob::exec()
+{
+    if (!load())
+        return Rejected;
+    return QDialog::exec();
+}
+
+void frmJob::OpenJobRecord()
+{
+    auto customer = std::make_unique<Customer>();
+    customer->setConnection(m_connection);
+    customer->OpenCustomer(m_accountNumber, true);
+    m_customer = std::move(customer);
+    m_customer->CreateCustomerDependentRecordSet(m_jobSet, JobTableName);
+    if (m_mode == NewJob && m_jobSet->recordCount() > 0)
+        throw KorvelError(172, QStringLiteral("A job has already been created for this account."));
+    if (m_mode != NewJob && m_jobSet->recordCount() == 0)
+        throw KorvelError(173, QStringLiteral("A job does not exist for this account."));
+    if (m_mode == NewJob)
+        CopyJobDefaults();
+    else
+        m_jobSet->moveFirst();
+}
+
+void frmJob::CopyJobDefaults()
+{
+    try {
+        const TableDef *table = TableCatalog::table(QStringLiteral("tblJobDefaults"));
+        RecordSet defaults;
+        defaults.open(m_connection,
+                      QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                          .arg(TableCatalog::quoted(table->name), table->quotedColumn(QStringLiteral("PanelType"))),
+                      {JobTable::JobDefaultsPanelType});
+        if (defaults.recordCount() == 0)
+            throw DbError(DbErrorClass::Other, QStringLiteral("No job defaults row for panel type 13."));
+        defaults.moveFirst();
+
+        const QDateTime now = QDateTime::currentDateTime();
+        m_jobSet->addNew();
+        m_jobSet->setValue(QStringLiteral("AccountId"), m_customer->recordSet()->value(QStringLiteral("AccountId")));
+        for (const char *column : {"ConnectionType", "LoadType", "AllowEarlyCallin", "PermaJobLoadType"})
+            m_jobSet->setValue(QLatin1String(column), defaults.value(QLatin1String(column)));
+        m_jobSet->setValue(QStringLiteral("StartTime"), now);
+        const bool withinTheHour = defaults.value(QStringLiteral("StopTimeUnits")).toInt() == JobTable::WithinTheHour;
+        m_jobSet->setValue(QStringLiteral("StopTime"),
+                           withinTheHour ? now.addSecs(60 * 60)
+                                         : now.addDays(defaults.value(QStringLiteral("DaysTilStop")).toInt()));
+        for (const QString &column : JobTable::transferModeColumns())
+            m_jobSet->setValue(column, defaults.value(column));
+        m_jobSet->setValue(QStringLiteral("ClearEventBuffer"), defaults.value(QStringLiteral("ClearEventBuffer")));
+    } catch (const std::exception &error) {
+        qCWarning(lcJobForm) << "copying the job defaults failed:" << error.what();
+        throw KorvelError(171, QStringLiteral("Error accessing job defaults."));
+    }
+}
+
+void frmJob::BindControls()
+{
+    m_customerBindings = new BindingCollection(this);
+    m_customerBindings->setRecordSet(m_customer->recordSet());
+    m_customerBindings->add(m_panelPhone, QStringLiteral("text"), QStringLiteral("PanelPhoneNumberLine1"));
+
+    m_jobBindings = new BindingCollection(this);
+    m_jobBindings->setRecordSet(m_jobSet.get());
+    m_jobBindings->add(m_startTime, QStringLiteral("dateTime"), QStringLiteral("StartTime"));
+    m_jobBindings->add(m_stopTime, QStringLiteral("dateTime"), QStringLiteral("StopTime"));
+    m_jobBindings->add(m_allowEarlyCallin, QStringLiteral("value"), QStringLiteral("AllowEarlyCallin"));
+    m_jobBindings->add(m_connectionType, QStringLiteral("value"), QStringLiteral("ConnectionType"));
+    m_jobBindings->add(m_loadType, QStringLiteral("value"), QStringLiteral("LoadType"));
+    m_jobBindings->add(m_clearEventBuffer, QStringLiteral("value"), QStringLiteral("ClearEventBuffer"));
+    m_jobBindings->add(m_permaJobType, QStringLiteral("value"), QStringLiteral("PermaJobLoadType"));
+    // Selecting the bound load type configures the lists' frame; the
+    // categories do not exist yet, so the lists are not refilled.
+    ConfigureXferModeFrame(m_loadType->value());
+}
+
+void frmJob::FillTransferLists()
+{
+    m_categories = std::make_unique<FieldNameSetCollection>();
+    JobTable::BuildFieldNameSets(*m_categories, m_panelVersion > JobTable::LastRevisionWithoutLeds);
+    m_transferLists->setCategories(m_categories.get());
+    m_transferLists->FillTransferLists(*m_jobSet);
+}
+
+void frmJob::ConfigureForm()
+{
+    m_ok->setEnabled(m_mode != ViewJob);
+}
+
+void frmJob::ConfigureXferModeFrame(int loadType)
+{
+    m_transferLists->ConfigureXferModeFrame(loadType);
+}
+
+void frmJob::ConfigureXferModeListBoxes(int loadType)
+{
+    m_transferLists->ConfigureXferModeListBoxes(loadType);
+}
+
+bool frmJob::checkPhoneNumber()
+{
+    FilterValidatorUC validator;
+    validator.setCharSet(PhoneCharacters);
+    const QString text = m_panelPhone->text();
+    if (!validator.isValid(text, true))
+        return false;
+    if (text != text.toUpper())
+        m_panelPhone->setText(text.toUpper());
+    return true;
+}
+
+bool frmJob::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_panelPhone && event->type() == QEvent::FocusOut && isVisible()) {
+        // OK checks the number itself; Cancel checks nothing.
+        QWidget *next = QApplication::focusWidget();
+        if (next != m_ok && next != m_cancel && !checkPhoneNumber())
+            QTimer::singleShot(0, m_panelPhone, [box = m_panelPhone] { box->setFocus(); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+bool frmJob::ValidateTransferLists()
+{
+    if (m_transferLists->moveItem(QString::fromLatin1(JobTable::HistoryBuffer), JobTable::Download,
+                                  JobTable::DontTransfer))
+        General::showError(176,
+                           QStringLiteral("History buffer can not be downloaded.  History buffer will not be transfered."),
+                           General::OkInformation);
+    if (m_transferLists->FindTransferList(QString::fromLatin1(JobTable::Zones))
+        != m_transferLists->FindTransferList(QString::fromLatin1(JobTable::AccessoryModules))) {
+        const QString text = QStringLiteral(
+            "Zones and Accessory Modules are not being transferred in the same direction.\n"
+            "This may result in HW zone failures.  To avoid problems with HW zones always \n"
+            "upload or download Zones and Accessory Modules together.\n"
+            "Continue?");
+        if (General::showError(178, text, General::YesNoInformation) != General::Yes)
+            return false;
+    }
+    if (!m_clearEventBuffer->value() && m_transferLists->items(JobTable::Upload).isEmpty()
+        && m_transferLists->items(JobTable::Download).isEmpty()) {
+        General::showError(177, QStringLiteral("Job does not transfer any data to or from panel."),
+                           General::OkInformation);
+        return false;
+    }
+    return true;
+}
+
+void frmJob::WriteTransferModes()
+{
+    for (int mode : {int(JobTable::Upload), int(JobTable::Download), int(JobTable::DontTransfer)})
+        WriteTransferModeList(mode);
+}
+
+void frmJob::WriteTransferModeList(int mode)
+{
+    for (const QString &name : m_transferLists->items(mode))
+        m_jobSet->setValue(m_categories->Item(name).FieldName, qint16(mode));
+}
+
+void frmJob::saveJob()
+{
+    // A number refused here is saved as it stands: the message is enough.
+    checkPhoneNumber();
+    if (m_connectionType->value() == JobTable::DialOut && m_panelPhone->text().isEmpty()
+        && General::showError(175, QStringLiteral("A panel phone number has not been specified.  Continue?"),
+                              General::YesNoInformation)
+            != General::Yes)
+        return;
+    if (!ValidateTransferLists())
+        return;
+    try {
+        WriteTransferModes();
+        DbTransaction transaction(m_connection);
+        m_customer->recordSet()->updateBatch();
+        m_jobSet->updateBatch();
+        // The server deletes expired jobs whatever the locks say: an edit
+        // that changed nothing must still fail when its row has gone.
+        JobFormParts::requireRow(m_connection, JobTableName, QStringLiteral("AccountId"),
+                                 m_customer->recordSet()->value(QStringLiteral("AccountId")));
+        transaction.commit();
+    } catch (const std::exception &error) {
+        qCWarning(lcJobForm) << "saving the job of" << m_accountNumber << "failed:" << error.what();
+        General::showError(174, JobFormParts::updateFailedText(), General::OkOnly);
+        return;
+    }
+    accept();
+}
+
+void frmJob::showAdvanced()
+{
+    m_advancedPart->show();
+    m_advanced->setEnabled(false);
+    for (QWidget *control : {static_cast<QWidget *>(m_permaJobType), static_cast<QWidget *>(m_startTime),
+                             static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_allowEarlyCallin)})
+        control->setEnabled(true);
+}

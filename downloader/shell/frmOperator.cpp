@@ -138,7 +138,7 @@ void frmOperator::createButtons()
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(bottom);
-    resize(560, 300);
+    setFixedSize(560, 300); // a fixed border
 }
 
 void frmOperator::showEvent(QShowEvent *event)

@@ -47,7 +47,14 @@ endfunction()
 # korvel_add_tests(LIBS <targets>... [DATABASE])
 # One test executable and one ctest test per tst_*.cpp file of the current
 # folder. With DATABASE each test is registered a second time, with the suffix
-# _pg, to run against the PostgreSQL cluster that scripts/test starts.
+# _pg, to run against the PostgreSQL cluster that scripts/test starts. Each
+# test runs on a session bus of its own, so that tests running in parallel
+# never meet on the bus (two servers claiming one bus name).
+find_program(DBUS_RUN_SESSION dbus-run-session)
+if(DBUS_RUN_SESSION)
+  set(KORVEL_TEST_LAUNCHER ${DBUS_RUN_SESSION} --)
+endif()
+
 function(korvel_add_tests)
   cmake_parse_arguments(ARG "DATABASE" "TIMEOUT" "LIBS;ENV" ${ARGN})
   if(NOT ARG_TIMEOUT)
@@ -61,11 +68,11 @@ function(korvel_add_tests)
     target_link_libraries(${name} PRIVATE ${ARG_LIBS} korvel_testsupport Qt6::Test)
     korvel_warnings(${name})
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tests/bin)
-    add_test(NAME ${name} COMMAND ${name})
+    add_test(NAME ${name} COMMAND ${KORVEL_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_TEST_DIALECT=sqlite;${ARG_ENV}")
     if(ARG_DATABASE)
-      add_test(NAME ${name}_pg COMMAND ${name})
+      add_test(NAME ${name}_pg COMMAND ${KORVEL_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
       set_tests_properties(${name}_pg PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS postgres
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_TEST_DIALECT=postgres;${ARG_ENV}")
     endif()

@@ -314,7 +314,13 @@ void tst_Schema::seedRows()
     QCOMPARE(loading.value(3).toInt(), 0);
     QVERIFY(!loading.next());
 
-    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(), 0);
+    // The only accounts of a new database are the Factory Default ones that
+    // new accounts are copied from.
+    QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt() > 0);
+    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\" WHERE \"Folder\" <> ?"),
+                      {QStringLiteral("Factory Default")})
+                 .toInt(),
+             0);
 }
 
 void tst_Schema::administratorHasDefaultPassword()

@@ -8,6 +8,12 @@
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusPendingCallWatcher>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QMutex>
+#include <QTimer>
 #include <QLoggingCategory>
 #include <QRegularExpression>
 #include <atomic>
@@ -40,11 +46,81 @@ bool OPCServer::check(HResult hr, const QString &what)
     return false;
 }
 
+namespace {
+QMutex busyLock;
+int theBusyWait = 0;
+QString theBusyMessage;
+OPCServer::BusyHandler theBusyHandler;
+} // namespace
+
+int OPCServer::busyWait()
+{
+    QMutexLocker locker(&busyLock);
+    return theBusyWait;
+}
+
+void OPCServer::setBusyWait(int milliseconds)
+{
+    QMutexLocker locker(&busyLock);
+    theBusyWait = milliseconds;
+}
+
+QString OPCServer::busyMessage()
+{
+    QMutexLocker locker(&busyLock);
+    return theBusyMessage;
+}
+
+void OPCServer::setBusyMessage(const QString &message)
+{
+    QMutexLocker locker(&busyLock);
+    theBusyMessage = message;
+}
+
+void OPCServer::setBusyHandler(BusyHandler handler)
+{
+    QMutexLocker locker(&busyLock);
+    theBusyHandler = std::move(handler);
+}
+
 QDBusMessage OPCServer::call(const QString &path, const QString &interface, const QString &member, const QVariantList &arguments)
 {
     QDBusMessage message = QDBusMessage::createMethodCall(m_owner.isEmpty() ? m_service : m_owner, path, interface, member);
     message.setArguments(arguments);
-    const QDBusMessage reply = m_bus.call(message, QDBus::Block, m_timeout);
+    const int wait = busyWait();
+    QDBusMessage reply;
+    if (wait <= 0) {
+        reply = m_bus.call(message, QDBus::Block, m_timeout);
+    } else {
+        QDBusPendingCall pending = m_bus.asyncCall(message, m_timeout);
+        QElapsedTimer elapsed;
+        elapsed.start();
+        bool told = false;
+        while (!pending.isFinished()) {
+            QEventLoop loop;
+            QDBusPendingCallWatcher watcher(pending);
+            connect(&watcher, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+            if (!told)
+                QTimer::singleShot(qMax<qint64>(0, wait - elapsed.elapsed()), &loop, &QEventLoop::quit);
+            if (!pending.isFinished())
+                loop.exec(QEventLoop::ExcludeUserInputEvents);
+            if (!pending.isFinished() && !told && elapsed.elapsed() >= wait) {
+                told = true;
+                BusyHandler handler;
+                QString text;
+                {
+                    QMutexLocker locker(&busyLock);
+                    handler = theBusyHandler;
+                    text = theBusyMessage;
+                }
+                if (handler)
+                    handler(text);
+                else
+                    qCWarning(lcOpcClient).noquote() << text;
+            }
+        }
+        reply = pending.reply();
+    }
     if (reply.type() == QDBusMessage::ErrorMessage) {
         m_lastError = E_FAIL;
         m_lastErrorString = reply.errorName() + QStringLiteral(": ") + reply.errorMessage();

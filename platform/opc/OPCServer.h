@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <functional>
 #include <memory>
 
 class OPCBrowser;
@@ -38,8 +39,20 @@ public:
     std::unique_ptr<OPCBrowser> createBrowser();
     Opc::ServerStatus serverStatus();
 
+    // How long a call may take before it fails.
     int callTimeout() const { return m_timeout; }
     void setCallTimeout(int milliseconds) { m_timeout = milliseconds; }
+
+    // The program-wide busy-server handling: a call still unanswered after
+    // busyWait() milliseconds hands busyMessage() to the busy handler once
+    // and goes on waiting (timers and socket events keep running meanwhile,
+    // user input waits). A wait of 0 turns it off.
+    using BusyHandler = std::function<void(const QString &message)>;
+    static int busyWait();
+    static void setBusyWait(int milliseconds);
+    static QString busyMessage();
+    static void setBusyMessage(const QString &message);
+    static void setBusyHandler(BusyHandler handler);
 
     Opc::HResult lastError() const { return m_lastError; }
     QString lastErrorString() const { return m_lastErrorString; }
@@ -63,7 +76,7 @@ private:
     QString m_sinkPath;
     OpcDBusClientSink *m_sink = nullptr;
     OPCGroups *m_groups;
-    int m_timeout = 25000;
+    int m_timeout = 120000;
     Opc::HResult m_lastError = Opc::S_OK;
     QString m_lastErrorString;
 };

@@ -19,6 +19,7 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusPendingCall>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,7 @@ private slots:
     void badArgumentsAreRefused();
     void leavingTheBusReleasesObjects();
     void dataChangesFromTheServerOnly();
+    void busyServerMessage();
 
 private:
     QDBusMessage rawCall(QDBusConnection &bus, const QString &path, const QString &iface, const QString &member,
@@ -218,6 +220,47 @@ void tst_OpcDBusServer::dataChangesFromTheServerOnly()
     QVERIFY(changes.wait(10000));
     QCOMPARE(changes.first().at(2).value<QVariantList>(), QVariantList{QStringLiteral("Dialling")});
     QVERIFY(g->setIsSubscribed(false));
+}
+
+namespace {
+// A port whose opening waits until the test lets it go: a server busy with a
+// port command.
+class SlowPort : public OPortBase
+{
+public:
+    using OPortBase::OPortBase;
+    static inline QSemaphore gate{0};
+    bool open() override
+    {
+        gate.acquire();
+        return true;
+    }
+};
+} // namespace
+
+void tst_OpcDBusServer::busyServerMessage()
+{
+    ODevice::setPortFactory([](const QString &name) { return std::make_shared<SlowPort>(name); });
+    OPCServer client;
+    QVERIFY(client.connectToServer(QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("busy"))));
+    OPCGroup *g = client.opcGroups()->add(QStringLiteral("AddDelete"));
+    const auto item = g->opcItems()->addItems({QStringLiteral("comm_ports.Comm_Port_Settings")}, {1});
+    QStringList shown;
+    OPCServer::setBusyWait(50);
+    OPCServer::setBusyMessage(QStringLiteral("Server is busy adding ports please wait."));
+    // The operator sees the message while the call goes on; the server then
+    // finishes and the call returns its answer.
+    OPCServer::setBusyHandler([&](const QString &message) {
+        shown << message;
+        SlowPort::gate.release();
+    });
+    const Errors written = g->syncWrite(item.serverHandles, {QStringLiteral("Communications port = com5")});
+    OPCServer::setBusyWait(0);
+    OPCServer::setBusyHandler({});
+    ODevice::setPortFactory({});
+    QCOMPARE(shown, QStringList{QStringLiteral("Server is busy adding ports please wait.")});
+    QCOMPARE(written.errors, QList<HResult>{S_OK});
+    QVERIFY(m_doc->findPort(QStringLiteral("com5")));
 }
 
 QTEST_GUILESS_MAIN(tst_OpcDBusServer)

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -396,6 +397,13 @@ void tst_frmDLMain::logViewerIsKeptAndReloaded()
     QVERIFY(window->workspace()->activeSubWindow()->isMaximized());
     QVERIFY(close->isVisible());
     QCOMPARE(close->toolTip(), QStringLiteral("Close Log Viewer"));
+    // The Accounts menu lists the open child windows.
+    QMenu *accounts = window->menuBar()->actions().first()->menu();
+    Q_EMIT accounts->aboutToShow();
+    QStringList entries;
+    for (QAction *entry : accounts->actions())
+        entries.append(entry->text());
+    QCOMPARE(entries, (QStringList { "Account &Manager", QString(), "Log Viewer" }));
 
     window->closeActiveChild();
     QVERIFY(!viewer->isLoaded());

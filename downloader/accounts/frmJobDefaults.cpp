@@ -1,0 +1,283 @@
+#include "frmJobDefaults.h"
+
+#include "FieldNameSetCollection.h"
+#include "JobFormParts.h"
+#include "JobTable.h"
+#include "TransferModeLists.h"
+
+#include "common/General.h"
+#include "common/KorvelError.h"
+#include "controls/inputs/NumberTranslator.h"
+#include "controls/inputs/OptionFrame.h"
+#include "controls/inputs/TFCheckbox.h"
+#include "platform/binding/BindingCollection.h"
+#include "platform/db/RecordSet.h"
+#include "schema/TableCatalog.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+Q_LOGGING_CATEGORY(lcJobDefaults, "korvel.accounts.jobdefaults")
+
+namespace {
+
+const QString DefaultsTable = QStringLiteral("tblJobDefaults");
+constexpr int MinDays = 1;
+constexpr int MaxDays = 255;
+
+QString readOnlyText(const char *property)
+{
+    return QStringLiteral("%1 property is read only after recordset is openned.").arg(QLatin1String(property));
+}
+
+} // namespace
+
+frmJobDefaults::frmJobDefaults(QWidget *parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("frmJobDefaults"));
+    setWindowTitle(tr("Job Defaults"));
+    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
+    setModal(true);
+    createControls();
+}
+
+frmJobDefaults::~frmJobDefaults()
+{
+    delete m_bindings;
+}
+
+void frmJobDefaults::setConnection(const DbConnection &connection)
+{
+    if (m_defaults)
+        throw KorvelError(220, readOnlyText("Connection"));
+    m_connection = connection;
+}
+
+void frmJobDefaults::setPanelType(int panelType)
+{
+    if (m_defaults)
+        throw KorvelError(220, readOnlyText("PanelType"));
+    m_panelType = panelType;
+}
+
+void frmJobDefaults::createControls()
+{
+    QList<QRadioButton *> loadOptions;
+    m_loadType = JobFormParts::createOptionFrame(this, QStringLiteral("fraLoadType"), tr("What to do"),
+                                                 QStringLiteral("optLoadType"),
+                                                 {tr("&Upload from panel"), tr("&Download to panel"), tr("&User specified")},
+                                                 &loadOptions);
+    for (int i = 0; i < 3; ++i) {
+        m_loadTypeOptions[i] = loadOptions.at(i);
+        connect(loadOptions.at(i), &QRadioButton::clicked, this, [this, i] { ConfigureXferModeFrame(i); });
+    }
+    m_clearEventBuffer = new TFCheckbox(m_loadType);
+    m_clearEventBuffer->setObjectName(QStringLiteral("chkClearEventBuffer"));
+    m_clearEventBuffer->setCaption(tr("&Clear History Buffer"));
+    static_cast<QGridLayout *>(m_loadType->layout())->addWidget(m_clearEventBuffer, 3, 0);
+
+    m_connectionType = JobFormParts::createOptionFrame(this, QStringLiteral("fraConnectionType"), tr("How to call"),
+                                                       QStringLiteral("optConnectionType"),
+                                                       {tr("&Wait for call from panel"), tr("Dial o&ut to panel")});
+
+    m_ok = JobFormParts::createOkButton(this);
+    m_ok->setDefault(true);
+    m_cancel = JobFormParts::createCancelButton(this);
+    m_advanced = new QPushButton(tr("Advancd"), this);
+    m_advanced->setObjectName(QStringLiteral("cmdAdvanced"));
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_ok);
+    buttons->addWidget(m_cancel);
+    buttons->addWidget(m_advanced);
+    buttons->addStretch();
+
+    auto *top = new QHBoxLayout;
+    top->addWidget(m_loadType);
+    top->addWidget(m_connectionType);
+    top->addLayout(buttons);
+
+    m_transferLists = new TransferModeLists(TransferModeLists::HistoryOnDownload::Download, this);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(top);
+    layout->addWidget(m_transferLists);
+    layout->addWidget(createAdvancedPart());
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    connect(m_ok, &QPushButton::clicked, this, &frmJobDefaults::saveDefaults);
+    connect(m_cancel, &QPushButton::clicked, this, &frmJobDefaults::reject);
+    connect(m_advanced, &QPushButton::clicked, this, &frmJobDefaults::showAdvanced);
+}
+
+QWidget *frmJobDefaults::createAdvancedPart()
+{
+    m_advancedPart = new QWidget(this);
+    m_advancedPart->setObjectName(QStringLiteral("advancedPart"));
+    QList<QRadioButton *> stopOptions;
+    m_stopTime = JobFormParts::createOptionFrame(m_advancedPart, QStringLiteral("fraStopTime"), tr("Stop time"),
+                                                 QStringLiteral("optStopTimeUnits"),
+                                                 {tr("1/2 to 1 hour from now"), tr("Days from now")}, &stopOptions);
+    m_stopTimeOptions[0] = stopOptions.at(0);
+    m_stopTimeOptions[1] = stopOptions.at(1);
+    m_daysFromNow = new NumberTranslator(m_stopTime);
+    m_daysFromNow->setObjectName(QStringLiteral("txtDaysFromNow"));
+    m_daysFromNow->setMin(MinDays);
+    m_daysFromNow->setMax(MaxDays);
+    static_cast<QGridLayout *>(m_stopTime->layout())->addWidget(m_daysFromNow, 1, 1);
+    // The stop-time rule follows the option however it was chosen.
+    connect(m_stopTime, &OptionFrame::valueChanged, this, [this] { configureStopTime(m_stopTime->value()); });
+
+    m_permaJobType = JobFormParts::createOptionFrame(
+        m_advancedPart, QStringLiteral("fraPermaJobType"), tr("Subsequent loads"), QStringLiteral("optPermaJobLoadType"),
+        {tr("&None (one time job)"), tr("&Upload from panel"), tr("&Download to panel")});
+    m_allowEarlyCallin = new TFCheckbox(m_advancedPart);
+    m_allowEarlyCallin->setObjectName(QStringLiteral("chkAllowEarlyCallin"));
+    m_allowEarlyCallin->setCaption(tr("&Allow early call from panel"));
+
+    auto *grid = new QGridLayout(m_advancedPart);
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->addWidget(m_stopTime, 0, 0);
+    grid->addWidget(m_permaJobType, 0, 1);
+    grid->addWidget(m_allowEarlyCallin, 1, 0, 1, 2);
+    for (QWidget *control : {static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_permaJobType),
+                             static_cast<QWidget *>(m_allowEarlyCallin)})
+        control->setEnabled(false);
+    m_advancedPart->hide();
+    return m_advancedPart;
+}
+
+bool frmJobDefaults::load()
+{
+    if (m_loaded)
+        return true;
+    try {
+        OpenDefaults();
+        BindControls();
+        FillTransferLists();
+    } catch (const std::exception &error) {
+        General::showError(error, General::OkExclamation);
+        delete m_bindings;
+        m_bindings = nullptr;
+        return false;
+    }
+    m_loaded = true;
+    return true;
+}
+
+int frmJobDefaults::exec()
+{
+    if (!load())
+        return Rejected;
+    return QDialog::exec();
+}
+
+void frmJobDefaults::OpenDefaults()
+{
+    const TableDef *table = TableCatalog::table(DefaultsTable);
+    auto defaults = std::make_unique<RecordSet>();
+    try {
+        defaults->open(m_connection,
+                       QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                           .arg(TableCatalog::quoted(table->name), table->quotedColumn(QStringLiteral("PanelType"))),
+                       {m_panelType}, table->name);
+    } catch (const DbError &error) {
+        qCWarning(lcJobDefaults) << "opening the job defaults failed:" << error.text();
+        throw KorvelError(221, QStringLiteral("Error openning job defaults table."));
+    }
+    m_defaults = std::move(defaults);
+    if (m_defaults->recordCount() != 1)
+        throw KorvelError(222, QStringLiteral("Job default record does not exist for this panel."));
+    m_defaults->moveFirst();
+}
+
+void frmJobDefaults::BindControls()
+{
+    m_bindings = new BindingCollection(this);
+    m_bindings->setRecordSet(m_defaults.get());
+    m_bindings->add(m_loadType, QStringLiteral("value"), QStringLiteral("LoadType"));
+    m_bindings->add(m_clearEventBuffer, QStringLiteral("value"), QStringLiteral("ClearEventBuffer"));
+    m_bindings->add(m_connectionType, QStringLiteral("value"), QStringLiteral("ConnectionType"));
+    m_bindings->add(m_permaJobType, QStringLiteral("value"), QStringLiteral("PermaJobLoadType"));
+    m_bindings->add(m_stopTime, QStringLiteral("value"), QStringLiteral("StopTimeUnits"));
+    m_bindings->add(m_daysFromNow, QStringLiteral("value"), QStringLiteral("DaysTilStop"));
+    m_bindings->add(m_allowEarlyCallin, QStringLiteral("value"), QStringLiteral("AllowEarlyCallin"));
+    configureStopTime(m_stopTime->value());
+    ConfigureXferModeFrame(m_loadType->value());
+}
+
+void frmJobDefaults::FillTransferLists()
+{
+    m_categories = std::make_unique<FieldNameSetCollection>();
+    JobTable::BuildFieldNameSets(*m_categories, true);
+    m_transferLists->setCategories(m_categories.get());
+    m_transferLists->FillTransferLists(*m_defaults);
+}
+
+void frmJobDefaults::ConfigureXferModeFrame(int loadType)
+{
+    m_transferLists->ConfigureXferModeFrame(loadType);
+}
+
+void frmJobDefaults::ConfigureXferModeListBoxes(int loadType)
+{
+    m_transferLists->ConfigureXferModeListBoxes(loadType);
+}
+
+void frmJobDefaults::configureStopTime(int units)
+{
+    m_daysFromNow->setEnabled(units == JobTable::DaysFromNow);
+}
+
+void frmJobDefaults::WriteTransferModes()
+{
+    for (int mode : {int(JobTable::Upload), int(JobTable::Download), int(JobTable::DontTransfer)})
+        WriteTransferModeList(mode);
+}
+
+void frmJobDefaults::WriteTransferModeList(int mode)
+{
+    for (const QString &name : m_transferLists->items(mode)) {
+        const QString column = m_categories->Item(name).FieldName;
+        // The list keeps the item, so the message comes at every OK.
+        if (mode == JobTable::Download
+            && name.compare(QLatin1String(JobTable::HistoryBuffer), Qt::CaseInsensitive) == 0) {
+            m_defaults->setValue(column, qint16(JobTable::DontTransfer));
+            General::showError(
+                223, QStringLiteral("History buffer can not be downloaded.  History buffer will not be transfered."),
+                General::OkInformation);
+            continue;
+        }
+        m_defaults->setValue(column, qint16(mode));
+    }
+}
+
+void frmJobDefaults::saveDefaults()
+{
+    try {
+        WriteTransferModes();
+        DbTransaction transaction(m_connection);
+        m_defaults->updateBatch();
+        // A save that changed nothing must still fail when the row has gone.
+        JobFormParts::requireRow(m_connection, DefaultsTable, QStringLiteral("PanelType"), m_panelType);
+        transaction.commit();
+    } catch (const std::exception &error) {
+        qCWarning(lcJobDefaults) << "saving the job defaults failed:" << error.what();
+        General::showError(174, JobFormParts::updateFailedText(), General::OkOnly);
+        return;
+    }
+    accept();
+}
+
+void frmJobDefaults::showAdvanced()
+{
+    m_advancedPart->show();
+    m_advanced->setEnabled(false);
+    for (QWidget *control : {static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_permaJobType),
+                             static_cast<QWidget *>(m_allowEarlyCallin)})
+        control->setEnabled(true);
+    configureStopTime(m_stopTime->value());
+}

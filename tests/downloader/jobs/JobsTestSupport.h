@@ -54,3 +54,11 @@ inline void registerEditor(DbConnection &connection)
     if (!process.isRegistered())
         process.registerProcess();
 }
+
+inline int countRowsOf(DbConnection &connection, const QString &table, const QVariant &accountId)
+{
+    return connection
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"AccountId\" = ?").arg(DbConnection::quoteIdentifier(table)),
+                {accountId})
+        .toInt();
+}

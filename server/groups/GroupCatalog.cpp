@@ -5,6 +5,7 @@
 #include "ClearHistoryGroup.h"
 #include "PartitionGroup.h"
 #include "PhoneGroup.h"
+#include "ProgrammingGroupSteps.h"
 #include "SensorGroup16.h"
 #include "SetTimeGroup.h"
 #include "SystemGroup13.h"
@@ -62,6 +63,7 @@ QList<GroupListStep> GroupCatalog::steps()
           [](TransferVariant, int d) { return onlyIn(GroupTransfer::Commands, d, groups<ClearHistoryGroup>()); },
           S::Flag },
     };
+    list += ProgrammingGroupSteps::steps();
     std::stable_sort(list.begin(), list.end(),
                      [](const GroupListStep &a, const GroupListStep &b) { return a.order < b.order; });
     return list;

@@ -1,0 +1,6 @@
+#include "ActionGroup16.h"
+
+int ActionGroup16::firstAccessCode() const
+{
+    return limit(PanelLimits::Partitions) + 2;
+}

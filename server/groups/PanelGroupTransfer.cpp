@@ -62,11 +62,6 @@ bool PanelGroupTransfer::Start(int direction)
 {
     if (m_command.load() != Idle)
         return false;
-    m_groups.clear();
-    m_position = 0;
-    m_current = nullptr;
-    m_historyGroup = nullptr;
-    m_historyFlag = false;
     m_direction = direction;
     return startCommand(BuildList);
 }
@@ -115,6 +110,12 @@ void PanelGroupTransfer::perform(Command command)
     try {
         switch (command) {
         case BuildList:
+            // The previous direction's groups go first; they were made here.
+            m_current = nullptr;
+            m_historyGroup = nullptr;
+            m_historyFlag = false;
+            m_groups.clear();
+            m_position = 0;
             m_status.store(Success);
             BuildGroupList();
             m_position = 0;
@@ -266,15 +267,17 @@ void PanelGroupTransfer::SplitReplies()
             }
             return parsed;
         });
-        if (parsed && !records.empty())
-            parsed = m_current->ParseReplies(records.data(), int(records.size()));
-        if (!parsed) {
+        if (!split.ok) {
+            // What follows a broken element cannot be trusted: the rest of
+            // the body is not parsed and the group's step fails.
+            qCWarning(lcGroups) << "bad reply element at" << split.errorOffset << ":" << split.errorString;
+            Log(QStringLiteral("Bad message from panel - upload."));
             m_status.store(StepFailed);
             break;
         }
-        if (!split.ok) {
-            qCWarning(lcGroups) << "bad reply element at" << split.errorOffset << ":" << split.errorString;
-            Log(QStringLiteral("Bad message from panel - upload."));
+        if (parsed && !records.empty())
+            parsed = m_current->ParseReplies(records.data(), int(records.size()));
+        if (!parsed) {
             m_status.store(StepFailed);
             break;
         }

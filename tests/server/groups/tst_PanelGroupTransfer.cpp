@@ -97,6 +97,9 @@ private:
     std::unique_ptr<CapturedLog> m_log;
     QueuedSqlList m_queue;
     PanelLimits m_limits;
+    int m_accounts = 0;
+
+    QString number() { return QStringLiteral("%1").arg(++m_accounts + 100, 8, 10, QLatin1Char('0')); }
 
     std::unique_ptr<GroupTransfer> transfer(int revision, qint32 accountId, std::shared_ptr<RecordSet> job,
                                             int bufferSize, const Counts &counts = {})
@@ -138,22 +141,24 @@ private slots:
     {
         KORVEL_REQUIRE_TEST_DATABASE();
         Groups::install();
+        // One database for the whole run; every test makes accounts of its own.
+        m_home = std::make_unique<TestHome>();
+        m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
+    }
+
+    void cleanupTestCase()
+    {
+        m_db.reset();
+        m_home.reset();
     }
 
     void init()
     {
-        m_home = std::make_unique<TestHome>();
-        m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
         m_log = std::make_unique<CapturedLog>();
         m_queue.clear();
     }
 
-    void cleanup()
-    {
-        m_log.reset();
-        m_db.reset();
-        m_home.reset();
-    }
+    void cleanup() { m_log.reset(); }
 
     void factoryPicksTheRevisionsLayout_data()
     {
@@ -179,7 +184,7 @@ private slots:
             return;
         }
         QVERIFY(t);
-        const qint32 account = createEmpty(m_db->connection(), QStringLiteral("00000042"));
+        const qint32 account = createEmpty(m_db->connection(), number());
         GroupTransferSetup setup;
         setup.connection = m_db->connection();
         setup.accountId = quint32(account);
@@ -207,7 +212,7 @@ private slots:
     {
         QFETCH(int, direction);
         QFETCH(QStringList, names);
-        const qint32 account = createEmpty(m_db->connection(), QStringLiteral("00000042"));
+        const qint32 account = createEmpty(m_db->connection(), number());
         auto job = createJob(m_db->connection(), account,
                              { { "PanelTransferMode", 0 }, { "PartitionTransferMode", 0 }, { "SensorTransferMode", 0 },
                                { "PhoneTransferMode", 1 }, { "AccessCodeTransferMode", 1 } },
@@ -239,7 +244,7 @@ private slots:
         QFETCH(int, preference);
         QFETCH(QString, uploads);
         QFETCH(QString, downloads);
-        const qint32 account = createEmpty(m_db->connection(), QStringLiteral("00000042"));
+        const qint32 account = createEmpty(m_db->connection(), number());
         PanelGroupTransfer t;
         GroupTransferSetup setup;
         setup.siteLoadRequest = site;
@@ -280,7 +285,7 @@ private slots:
         PanelMemory first = countsMemory(counts);
         simGroup.fill(first, revision, 7);
 
-        const qint32 account = createEmpty(m_db->connection(), QStringLiteral("00000042"));
+        const qint32 account = createEmpty(m_db->connection(), number());
         {
             PanelCall call;
             QVERIFY(call.connect());
@@ -326,7 +331,7 @@ private slots:
         QFETCH(int, bufferSize);
         DbConnection &db = m_db->connection();
         const AccountFixture::Limits limits = AccountFixture::typical();
-        const qint32 account = AccountFixture::create(db, QStringLiteral("00004321"), limits);
+        const qint32 account = AccountFixture::create(db, number(), limits);
         Counts counts;
         counts.partitions = limits.partitions;
         counts.sensors = limits.sensors;
@@ -395,7 +400,7 @@ private slots:
     void notesSurviveAnUploadByNaturalKey()
     {
         DbConnection &db = m_db->connection();
-        const qint32 account = AccountFixture::create(db, QStringLiteral("00004321"));
+        const qint32 account = AccountFixture::create(db, number());
         const QString note = QStringLiteral("gate code ', 1); DROP TABLE x; --");
         db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %4 = 2")
                     .arg(q(QStringLiteral("tblPartition")), q(QStringLiteral("Notes")), q(QStringLiteral("AccountId")),
@@ -435,7 +440,7 @@ private slots:
     void buddyUploadStoresTheReportedEntries()
     {
         DbConnection &db = m_db->connection();
-        const qint32 account = AccountFixture::create(db, QStringLiteral("00004321"));
+        const qint32 account = AccountFixture::create(db, number());
         Counts counts;
         counts.sensors = 0;
         PanelCall call;
@@ -499,7 +504,7 @@ private slots:
         QFETCH(QByteArray, value);
         QFETCH(QString, logText);
         DbConnection &db = m_db->connection();
-        const qint32 account = createEmpty(db, QStringLiteral("00000042"));
+        const qint32 account = createEmpty(db, number());
         Counts counts;
         counts.sensors = 2;
         PanelCall call;
@@ -538,7 +543,7 @@ private slots:
     {
         QFETCH(QString, jobColumn);
         QFETCH(QByteArray, body);
-        const qint32 account = createEmpty(m_db->connection(), QStringLiteral("00000042"));
+        const qint32 account = createEmpty(m_db->connection(), number());
         auto t = transfer(6, account, createJob(m_db->connection(), account, { { jobColumn, 0 } }), 8192);
         QVERIFY(t->Start(GroupTransfer::Upload));
         QVERIFY(PanelCall::wait(*t));
@@ -557,7 +562,7 @@ private slots:
 
     void clearHistoryIsTheOnlyCommand()
     {
-        const qint32 account = createEmpty(m_db->connection(), QStringLiteral("00000042"));
+        const qint32 account = createEmpty(m_db->connection(), number());
         PanelCall call;
         QVERIFY(call.connect());
         call.sim->setElement({ 0x2F, 4, QByteArray(2, '\0') }, "event");
@@ -585,7 +590,8 @@ private slots:
         QFETCH(QVariant, offset);
         QFETCH(bool, clockSet);
         DbConnection &db = m_db->connection();
-        const qint32 account = AccountFixture::create(db, QStringLiteral("00004321"));
+        const QString accountNumber = number();
+        const qint32 account = AccountFixture::create(db, accountNumber);
         db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                     .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("TimeOffset")), q(QStringLiteral("AccountId"))),
                 { offset.isValid() ? offset : QVariant(QMetaType::fromType<int>()), account });
@@ -606,7 +612,7 @@ private slots:
             QVERIFY(panel <= after.time().addSecs(1) || after.time() < before.time());
         }
         // The account number went as item 109 and the loaded codes were recorded.
-        QCOMPARE(*call.sim->element({ 0x11, 109, {} }), QByteArray("00004321"));
+        QCOMPARE(*call.sim->element({ 0x11, 109, {} }), accountNumber.toLatin1());
         const auto system = rows(db, QStringLiteral("tblSystem"), account).at(0);
         QCOMPARE(system.value(QStringLiteral("DLCodeLastLoad")), system.value(QStringLiteral("DownLoaderAccessCode")));
         QCOMPARE(system.value(QStringLiteral("DealerCodeLastLoad")), system.value(QStringLiteral("DealerAccessCode")));
@@ -630,10 +636,10 @@ private slots:
         QFETCH(int, codesMode);
         QFETCH(bool, stops);
         DbConnection &db = m_db->connection();
-        const qint32 account = createEmpty(db, QStringLiteral("00000042"));
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = ?")
-                    .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("AccessCodeLength"))),
-                { accountLength });
+        const qint32 account = createEmpty(db, number());
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                    .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("AccessCodeLength")), q(QStringLiteral("AccountId"))),
+                { accountLength, account });
         auto t = transfer(6, account,
                           createJob(db, account, { { "PanelTransferMode", systemMode }, { "AccessCodeTransferMode", codesMode } }),
                           256);
@@ -641,7 +647,7 @@ private slots:
         QCOMPARE(m_log->rows().contains(
                      QStringLiteral("An access code length conflict exist between panel and downloader for specified job.")),
                  stops);
-        auto missing = transfer(6, account + 1000, nullptr, 256);
+        auto missing = transfer(6, 999999, nullptr, 256);
         QVERIFY(missing->CheckAccessCodeLength());
         QVERIFY(m_log->rows().contains(QStringLiteral("Found No Data in tblSystem Table For Current Account")));
     }
@@ -649,7 +655,7 @@ private slots:
     void queuedStatementsKeepNullAndRunInOneTransaction()
     {
         DbConnection &db = m_db->connection();
-        const qint32 account = AccountFixture::create(db, QStringLiteral("00004321"));
+        const qint32 account = AccountFixture::create(db, number());
         const QString table = q(QStringLiteral("tblPartition"));
         const QString where = QStringLiteral(" WHERE %1 = ? AND %2 = 1").arg(q(QStringLiteral("AccountId")),
                                                                            q(QStringLiteral("PartitionNumber")));
@@ -684,7 +690,7 @@ private slots:
     void startIsRefusedWhileBusy()
     {
         DbConnection &db = m_db->connection();
-        const qint32 account = createEmpty(db, QStringLiteral("00000042"));
+        const qint32 account = createEmpty(db, number());
         auto t = transfer(6, account, createJob(db, account, { { "PanelTransferMode", 0 } }), 256);
         QList<QByteArray> batches;
         QVERIFY(!t->StartParseReplies(&batches)); // no current group yet

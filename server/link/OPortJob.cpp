@@ -54,8 +54,8 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
     // The job row changes only once the call's data is in the database: a
     // failed update keeps the job, so that the data can be fetched again.
     if (UpdateDatabase(transfer) != 1) {
-        rescheduleJob(0);
         SetTag(kStatus, QStringLiteral("Job aborted"));
+        rescheduleJob(0);
         Log(QStringLiteral("Job aborted"));
         ReleaseJob();
         return;

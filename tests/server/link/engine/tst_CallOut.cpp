@@ -1,0 +1,332 @@
+#include "EngineFixture.h"
+#include "QuickRetryTransfers.h"
+
+class tst_CallOut : public QObject
+{
+    Q_OBJECT
+
+    EngineFixture f;
+    QStringList m_before;
+
+    QStringList newLogRows() { return f.logRows().mid(m_before.size()); }
+
+    bool lockHeld() { return f.count(QStringLiteral("tblCustomerLock"), EngineFixture::kAccount) > 0; }
+
+private slots:
+    void initTestCase()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        EngineFixture::initTestCase();
+    }
+
+    void init()
+    {
+        QVERIFY(f.setUp());
+        f.addAccount(EngineFixture::kAccount, QStringLiteral("00001234"));
+        m_before = f.logRows();
+    }
+
+    void cleanup()
+    {
+        Groups::install();
+        f.tearDown();
+    }
+
+    void fullCallOutCompletesTheJob()
+    {
+        f.addJob(EngineFixture::kAccount);
+        f.sim->setElement({ 0x11, 0x6B, {} }, QByteArray());
+        QVERIFY(f.runCallOut());
+
+        QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
+        QCOMPARE(f.status(), QStringLiteral("Off Line"));
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
+        QVERIFY(!lockHeld());
+        QVERIFY(f.sim->sessionEnded());
+        QVERIFY(!f.sim->isOnline());
+        // The accepted code, the cleared dealer code and the panel's counts
+        // were written with the job's completion.
+        QCOMPARE(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)", { EngineFixture::kAccount })
+                     .toString(),
+                 QStringLiteral("12345"));
+        QVERIFY(f.value(R"(SELECT "DealerCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
+                        { EngineFixture::kAccount })
+                    .isNull());
+        QCOMPARE(f.value(R"(SELECT "AccessCodeCount" FROM "tblSystem" WHERE "AccountId" = ?)", { EngineFixture::kAccount })
+                     .toInt(),
+                 64);
+        QCOMPARE(f.value(R"(SELECT "BuddyCount" FROM "tblSystem" WHERE "AccountId" = ?)", { EngineFixture::kAccount }).toInt(),
+                 16);
+        QCOMPARE(f.port->limits().word(PanelLimits::AccessCodeLength), quint16(4));
+        QCOMPARE(f.port->bufferSizeA(), 256);
+    }
+
+    void permanentJobIsRewritten_data()
+    {
+        QTest::addColumn<int>("permanent");
+        QTest::addColumn<int>("loadType");
+        QTest::addColumn<int>("mode");
+        QTest::addColumn<int>("history");
+        QTest::newRow("upload") << 1 << 0 << 0 << 0;
+        QTest::newRow("download") << 2 << 1 << 1 << 2;
+    }
+
+    void permanentJobIsRewritten()
+    {
+        QFETCH(int, permanent);
+        QFETCH(int, loadType);
+        QFETCH(int, mode);
+        QFETCH(int, history);
+        f.addJob(EngineFixture::kAccount, 1, permanent);
+        f.sql().exec(R"(UPDATE "tblJob" SET "LEDTransferMode" = 1, "ClearEventBuffer" = -1 WHERE "AccountId" = ?)",
+                     { EngineFixture::kAccount });
+        const QVariant stop = f.job(QStringLiteral("StopTime"));
+        QVERIFY(f.runCallOut());
+
+        QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
+        QCOMPARE(f.job(QStringLiteral("ConnectionType")).toInt(), 0);
+        QCOMPARE(f.job(QStringLiteral("LoadType")).toInt(), loadType);
+        for (const QString &column : EngineFixture::transferModeColumns()) {
+            if (column == QLatin1String("LEDTransferMode"))
+                QCOMPARE(f.job(column).toInt(), 1);
+            else if (column == QLatin1String("HistoryTransferMode"))
+                QCOMPARE(f.job(column).toInt(), history);
+            else
+                QCOMPARE(f.job(column).toInt(), mode);
+        }
+        QCOMPARE(f.job(QStringLiteral("ClearEventBuffer")).toInt(), 0);
+        QCOMPARE(f.job(QStringLiteral("PermaJobLoadType")).toInt(), permanent);
+        QCOMPARE(f.job(QStringLiteral("StopTime")), stop);
+        QVERIFY(!lockHeld());
+    }
+
+    void goodbyeMidCallReschedules_data()
+    {
+        QTest::addColumn<int>("code");
+        QTest::addColumn<int>("afterFrames");
+        QTest::newRow("code 0 at the access code") << 0 << 1;
+        QTest::newRow("code 1 at the access code") << 1 << 1;
+        QTest::newRow("code 1 at the dealer code") << 1 << 3;
+        QTest::newRow("code 0 at the buffer sizes") << 0 << 5;
+        QTest::newRow("code 0 at the limits") << 0 << 7;
+    }
+
+    void goodbyeMidCallReschedules()
+    {
+        QFETCH(int, code);
+        QFETCH(int, afterFrames);
+        f.addJob(EngineFixture::kAccount);
+        SimPanel::Faults faults;
+        faults.goodbyeAfter = afterFrames;
+        faults.goodbyeCode = uint8_t(code);
+        f.sim->setFaults(faults);
+        const QDateTime before = QDateTime::currentDateTime();
+        QVERIFY(f.runCallOut());
+
+        QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Received a Goodbye From Panel") });
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
+        if (code == 1) {
+            QCOMPARE(f.job(QStringLiteral("ConnectionType")).toInt(), 0);
+        } else {
+            QCOMPARE(f.job(QStringLiteral("ConnectionType")).toInt(), 1);
+            const QDateTime start = f.job(QStringLiteral("StartTime")).toDateTime();
+            QVERIFY2(start >= before.addSecs(15 * 60 - 2) && start <= QDateTime::currentDateTime().addSecs(15 * 60),
+                     qPrintable(start.toString(Qt::ISODate)));
+        }
+        QVERIFY(!lockHeld());
+        QVERIFY(!f.sim->isOnline());
+    }
+
+    void abortWhileDialling()
+    {
+        f.addJob(EngineFixture::kAccount);
+        f.sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
+        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
+                     { EngineFixture::kAccount, int(EngineFixture::kServerId) });
+        QVERIFY(f.port->takeBusy());
+        f.port->AssignJob(quint32(EngineFixture::kAccount));
+        QVERIFY(QTest::qWaitFor([&] { return f.status().startsWith(QLatin1String("Dialing ")); }, 30000));
+        f.setTag(QStringLiteral("Abort_Job"), true);
+        QVERIFY(f.waitIdle());
+
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
+        QVERIFY(!lockHeld());
+        QVERIFY(!f.sim->isOnline());
+        QCOMPARE(f.tag(QStringLiteral("Abort_Job")).toBool(), false);
+    }
+
+    void hangUpRedialWhileDiallingDialsAgain()
+    {
+        f.addJob(EngineFixture::kAccount);
+        f.sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
+        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
+                     { EngineFixture::kAccount, int(EngineFixture::kServerId) });
+        QVERIFY(f.port->takeBusy());
+        f.port->AssignJob(quint32(EngineFixture::kAccount));
+        QVERIFY(QTest::qWaitFor([&] { return f.status().startsWith(QLatin1String("Dialing ")); }, 30000));
+        f.sim->setDialAnswer(PanelSimulator::DialAnswer::Connect);
+        f.setTag(QStringLiteral("HangUp_Redial"), QVariant::fromValue<qint16>(1));
+        QVERIFY(f.waitIdle());
+
+        QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
+        QCOMPARE(f.sim->dialledNumbers().size(), 2);
+    }
+
+    void abortWhileTransferring()
+    {
+        f.addJob(EngineFixture::kAccount);
+        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
+                     { EngineFixture::kAccount, int(EngineFixture::kServerId) });
+        QVERIFY(f.port->takeBusy());
+        f.port->AssignJob(quint32(EngineFixture::kAccount));
+        QVERIFY(QTest::qWaitFor([&] { return f.status() == QLatin1String("Uploading Data From Panel"); }, 60000));
+        f.setTag(QStringLiteral("Abort_Job"), true);
+        QVERIFY(f.waitIdle());
+
+        QCOMPARE(newLogRows(), (QStringList { QStringLiteral("00001234|Received an Abort Job From Client"),
+                                              QStringLiteral("00001234|Job aborted.") }));
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
+        QVERIFY(!lockHeld());
+        QVERIFY(!f.sim->isOnline());
+        // The call's queued statements were dropped.
+        QVERIFY(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)", { EngineFixture::kAccount })
+                    .isNull());
+    }
+
+    void lockedDatabaseDuringTheUpdate_data()
+    {
+        QTest::addColumn<bool>("released");
+        QTest::newRow("released after a retry") << true;
+        QTest::newRow("never released") << false;
+    }
+
+    void lockedDatabaseDuringTheUpdate()
+    {
+        QFETCH(bool, released);
+        f.addJob(EngineFixture::kAccount);
+        QuickRetryTransfers::install(50);
+        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
+                     { EngineFixture::kAccount, int(EngineFixture::kServerId) });
+        QVERIFY(f.port->takeBusy());
+        // Another program holds the lock of the account's system row (on
+        // SQLite: of the database) while the call writes its data.
+        DbConnection blocker = f.db->openConnection();
+        blocker.beginTransaction();
+        blocker.exec(R"(UPDATE "tblSystem" SET "DealerAccessCode" = '000000' WHERE "AccountId" = ?)",
+                     { EngineFixture::kAccount });
+        f.port->AssignJob(quint32(EngineFixture::kAccount));
+        QVERIFY(QTest::qWaitFor([&] { return f.status() == QLatin1String("Updating DataBase"); }, 60000));
+        if (released) {
+            // Longer than one lock wait: the first attempt has failed.
+            QTest::qWait(DbConnection::LockWaitMilliseconds + 500);
+        } else {
+            // Every attempt failed; the other program lets go only now, so
+            // that the job's own rows can be written.
+            QVERIFY(QTest::qWaitFor([&] { return f.status() == QLatin1String("Job aborted"); }, 120000));
+        }
+        blocker.rollback();
+        QVERIFY(f.waitIdle(120000));
+
+        if (released) {
+            QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
+            QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
+            QCOMPARE(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
+                             { EngineFixture::kAccount })
+                         .toString(),
+                     QStringLiteral("12345"));
+        } else {
+            QCOMPARE(newLogRows(), (QStringList { QStringLiteral("00001234|Error in Updating Database"),
+                                                  QStringLiteral("00001234|Job aborted") }));
+            // The job stays, 15 minutes later, so that the data is fetched again.
+            QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
+            QVERIFY(f.job(QStringLiteral("StartTime")).toDateTime() > QDateTime::currentDateTime().addSecs(14 * 60));
+            QVERIFY(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
+                            { EngineFixture::kAccount })
+                        .isNull());
+        }
+        QVERIFY(!lockHeld());
+        QVERIFY(!f.sim->isOnline());
+    }
+
+    void refusedCalls_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::addColumn<int>("panelType");
+        QTest::addColumn<int>("panelRevision");
+        QTest::addColumn<QByteArray>("panelAccount");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<bool>("jobKept");
+        QTest::newRow("template folder") << "tEMPLATE" << 13 << 5 << QByteArray("00001234")
+                                         << QStringList { "00001234|Jobs may not be performed for accounts in Template Folder." }
+                                         << false;
+        QTest::newRow("factory default folder")
+            << "Factory Default" << 13 << 5 << QByteArray("00001234")
+            << QStringList { "00001234|Jobs may not be performed for accounts in Factory Default Folder." } << false;
+        QTest::newRow("other revision")
+            << "Dealer" << 13 << 6 << QByteArray("00001234")
+            << QStringList { "00001234|Expected a Korvel Fire 250 1.5.  Panel is a Korvel Fire 250 1.6.",
+                             "00001234|Job aborted." }
+            << false;
+        QTest::newRow("wrong account number") << "Dealer" << 13 << 5 << QByteArray("00004321")
+                                              << QStringList { "00001234|Wrong Account Number", "00001234|Job aborted." }
+                                              << false;
+        QTest::newRow("default account number")
+            << "Dealer" << 13 << 5 << QByteArray("00000000")
+            << QStringList { "00001234|Warning:  Panel contained default account number.", "00001234|Job completed" }
+            << false;
+    }
+
+    void refusedCalls()
+    {
+        QFETCH(QString, folder);
+        QFETCH(int, panelType);
+        QFETCH(int, panelRevision);
+        QFETCH(QByteArray, panelAccount);
+        QFETCH(QStringList, rows);
+        QFETCH(bool, jobKept);
+        f.sql().exec(R"(UPDATE "tblCustomer" SET "Folder" = ? WHERE "AccountId" = ?)", { folder, EngineFixture::kAccount });
+        f.addJob(EngineFixture::kAccount);
+        SimPanel::Identity identity;
+        identity.panelType = uint8_t(panelType);
+        identity.panelRevision = uint8_t(panelRevision);
+        identity.accountNumber = panelAccount;
+        f.sim->setIdentity(identity);
+        QVERIFY(f.runCallOut());
+
+        QCOMPARE(newLogRows(), rows);
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), jobKept ? 1 : 0);
+        QVERIFY(!lockHeld());
+        QVERIFY(!f.sim->isOnline());
+    }
+
+    void databaseErrorLoadingTheAccountKeepsTheJob()
+    {
+        f.addJob(EngineFixture::kAccount);
+        // A customer table the port cannot read: the job is only handed back.
+        f.sql().exec(R"(ALTER TABLE "tblCustomer" RENAME TO "tblCustomerAway")");
+        QVERIFY(f.runCallOut());
+        f.sql().exec(R"(ALTER TABLE "tblCustomerAway" RENAME TO "tblCustomer")");
+
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
+        QVERIFY(!lockHeld());
+        QVERIFY(f.sim->dialledNumbers().isEmpty());
+    }
+
+    void serverIdZeroWritesNoLogRows()
+    {
+        CDoc::setServerId(0);
+        f.addJob(EngineFixture::kAccount);
+        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, 0))", { EngineFixture::kAccount });
+        QVERIFY(f.port->takeBusy());
+        f.port->AssignJob(quint32(EngineFixture::kAccount));
+        QVERIFY(f.waitIdle());
+
+        QCOMPARE(newLogRows(), QStringList());
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
+        // The release removes the rows of LockedBy 0 as well.
+        QVERIFY(!lockHeld());
+    }
+};
+
+QTEST_MAIN(tst_CallOut)
+#include "tst_CallOut.moc"

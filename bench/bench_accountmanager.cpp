@@ -27,7 +27,7 @@ const QString PlainListQuery = QStringLiteral(
     "SELECT c.\"AccountId\", c.\"Folder\", c.\"DownloaderAccountNumber\", c.\"BusinessName\", c.\"ContactsLastName\", "
     "c.\"ContactsFirstName\", c.\"PanelType\", c.\"PanelRevision\", j.\"ConnectionType\", j.\"LoadType\", c.\"Notes\", "
     "c.\"UserField1\", c.\"UserField2\" FROM \"tblCustomer\" c LEFT OUTER JOIN \"tblJob\" j ON c.\"AccountId\" = "
-    "j.\"AccountId\"");
+    "j.\"AccountId\" ORDER BY c.\"Folder\" COLLATE NOCASE NULLS FIRST");
 
 struct Fixture
 {
@@ -102,6 +102,7 @@ void BM_PlainSqlList(benchmark::State &state)
 BENCHMARK(BM_PlainSqlList)->Unit(benchmark::kMillisecond);
 
 // The window's list without the window: the record set's share of opening.
+// (The window's own query orders the rows the same way on SQLite.)
 void BM_AccountListRecordSet(benchmark::State &state)
 {
     for (auto _ : state) {
@@ -144,7 +145,8 @@ BENCHMARK(BM_FilterByTypedPrefix)->Unit(benchmark::kMillisecond);
 
 void BM_PlainSqlFilter(benchmark::State &state)
 {
-    const QString sql = PlainListQuery + QStringLiteral(" WHERE c.\"Folder\" LIKE ?");
+    QString sql = PlainListQuery;
+    sql.insert(sql.indexOf(QStringLiteral(" ORDER BY")), QStringLiteral(" WHERE c.\"Folder\" LIKE ?"));
     for (auto _ : state) {
         QSqlQuery query = connection().exec(sql, {TypedPrefix + QLatin1Char('%')});
         int rows = 0;

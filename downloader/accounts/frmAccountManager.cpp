@@ -29,10 +29,11 @@ Q_LOGGING_CATEGORY(lcAccountManager, "korvel.accounts.manager")
 namespace {
 
 const QString NotBusy = QStringLiteral("error - not busy.");
+const QString InitialSort = QStringLiteral("Folder ASC");
 constexpr int ScheduledEntry = 1;
 
 // Every account with its job, if any; the query takes no input.
-QString accountListQuery()
+QString accountListQuery(Dialect dialect)
 {
     const TableDef *customer = TableCatalog::table(QStringLiteral("tblCustomer"));
     const TableDef *job = TableCatalog::table(QStringLiteral("tblJob"));
@@ -44,9 +45,16 @@ QString accountListQuery()
         columns.append(QStringLiteral("j.") + job->quotedColumn(QString::fromLatin1(name)));
     for (const char *name : {"Notes", "UserField1", "UserField2"})
         columns.append(QStringLiteral("c.") + customer->quotedColumn(QString::fromLatin1(name)));
-    return QStringLiteral("SELECT %1 FROM %2 c LEFT OUTER JOIN %3 j ON c.%4 = j.%5")
+    // The rows arrive in the list's first order, by folder without regard to
+    // letter case and the accounts without a folder first, so that opening
+    // and re-reading need no sort of their own.
+    const QString folder = QStringLiteral("c.") + customer->quotedColumn(QStringLiteral("Folder"));
+    const QString byFolder = dialect == Dialect::SQLite ? folder + QStringLiteral(" COLLATE NOCASE")
+                                                        : QStringLiteral("lower(%1)").arg(folder);
+    return QStringLiteral("SELECT %1 FROM %2 c LEFT OUTER JOIN %3 j ON c.%4 = j.%5 ORDER BY %6 NULLS FIRST")
         .arg(columns.join(QStringLiteral(", ")), TableCatalog::quoted(customer->name), TableCatalog::quoted(job->name),
-             customer->quotedColumn(QStringLiteral("AccountId")), job->quotedColumn(QStringLiteral("AccountId")));
+             customer->quotedColumn(QStringLiteral("AccountId")), job->quotedColumn(QStringLiteral("AccountId")),
+             byFolder);
 }
 
 } // namespace
@@ -193,7 +201,8 @@ bool frmAccountManager::load()
     beginWait();
     try {
         openAccountList();
-        m_accounts->setSort(QStringLiteral("Folder ASC"));
+        // The query's order is this sort.
+        m_sortText = InitialSort;
     } catch (const std::exception &error) {
         endWait();
         General::showError(error, General::OkExclamation);
@@ -214,7 +223,8 @@ bool frmAccountManager::load()
 void frmAccountManager::openAccountList()
 {
     auto accounts = std::make_unique<RecordSet>();
-    accounts->open(m_connection, accountListQuery(), {}, QStringLiteral("tblCustomer"), {QStringLiteral("AccountId")});
+    accounts->open(m_connection, accountListQuery(m_connection.dialect()), {}, QStringLiteral("tblCustomer"),
+                   {QStringLiteral("AccountId")});
     m_model->setRecordSet(nullptr);
     m_accounts = std::move(accounts);
 }
@@ -311,11 +321,16 @@ void frmAccountManager::sortByColumn(int column)
     if (!m_accounts || column == AccountListModel::NotesColumn)
         return;
     beginWait();
+    const QString field = m_model->column(column).field;
+    const QString ascending = field + QStringLiteral(" ASC");
+    const QString next = m_sortText == ascending ? field + QStringLiteral(" DESC") : ascending;
     try {
-        m_model->toggleSort(column);
+        m_accounts->setSort(next);
+        m_sortText = next;
     } catch (const std::exception &error) {
         qCWarning(lcAccountManager) << "sort failed:" << error.what();
         m_accounts->setSort(QString());
+        m_sortText.clear();
         endWait();
         showError(116, QStringLiteral("Error sorting account data"));
         return;

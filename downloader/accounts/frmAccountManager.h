@@ -59,6 +59,9 @@ public:
     AccountFilter filterFromControls() const;
     bool isFilterPending() const;
 
+    // The list's sort ("Folder ASC" after loading): field and direction.
+    QString sortText() const { return m_sortText; }
+
     AccountManagerCommands *commands() const { return m_commands; }
     RecordSet *accountList() const { return m_accounts.get(); }
     AccountListModel *model() const { return m_model; }
@@ -99,6 +102,7 @@ private:
     std::shared_ptr<Operator> m_currentOperator;
     std::unique_ptr<RecordSet> m_accounts;
     bool m_loaded = false;
+    QString m_sortText;
     bool m_busy = false;
     QString m_busyMessage;
     int m_waitDepth = 0;

@@ -122,7 +122,14 @@ void tst_frmAccountManager::listShowsAccountsWithTheirJobs()
 {
     RecordSet *list = m_window->accountList();
     QCOMPARE(list->recordCount(), m_factoryDefaults + 10);
-    QCOMPARE(list->sort(), QStringLiteral("Folder ASC"));
+    QCOMPARE(m_window->sortText(), QStringLiteral("Folder ASC"));
+    // Sorted by folder without regard to letter case, no folder first.
+    QVERIFY(list->row(0).value(QStringLiteral("Folder")).isNull());
+    for (int i = 1; i < list->recordCount(); ++i) {
+        const QString before = list->row(i - 1).value(QStringLiteral("Folder")).toString();
+        const QString after = list->row(i).value(QStringLiteral("Folder")).toString();
+        QVERIFY2(QString::compare(before, after, Qt::CaseInsensitive) <= 0, qPrintable(before + " > " + after));
+    }
     AccountListModel *model = m_window->model();
     QCOMPARE(model->columnCount(), 12);
     const QStringList captions = {"Folder", "Account #", "Business Name", "Last Name", "First Name", "Panel",
@@ -235,19 +242,22 @@ void tst_frmAccountManager::headerClicksSort()
 {
     RecordSet *list = m_window->accountList();
     m_window->sortByColumn(AccountListModel::FolderColumn);
-    QCOMPARE(list->sort(), QStringLiteral("Folder DESC"));
+    QCOMPARE(m_window->sortText(), QStringLiteral("Folder DESC"));
     m_window->sortByColumn(AccountListModel::AccountNumberColumn);
-    QCOMPARE(list->sort(), QStringLiteral("DownloaderAccountNumber ASC"));
+    QCOMPARE(m_window->sortText(), QStringLiteral("DownloaderAccountNumber ASC"));
     m_window->sortByColumn(AccountListModel::AccountNumberColumn);
-    QCOMPARE(list->sort(), QStringLiteral("DownloaderAccountNumber DESC"));
+    QCOMPARE(m_window->sortText(), QStringLiteral("DownloaderAccountNumber DESC"));
+    QCOMPARE(list->sort(), m_window->sortText());
+    QVERIFY(list->row(0).value(QStringLiteral("DownloaderAccountNumber")).toString()
+            > list->row(1).value(QStringLiteral("DownloaderAccountNumber")).toString());
     m_window->sortByColumn(AccountListModel::AccountNumberColumn);
-    QCOMPARE(list->sort(), QStringLiteral("DownloaderAccountNumber ASC"));
+    QCOMPARE(m_window->sortText(), QStringLiteral("DownloaderAccountNumber ASC"));
     m_window->sortByColumn(AccountListModel::NotesColumn);
-    QCOMPARE(list->sort(), QStringLiteral("DownloaderAccountNumber ASC"));
+    QCOMPARE(m_window->sortText(), QStringLiteral("DownloaderAccountNumber ASC"));
     m_window->sortByColumn(AccountListModel::PanelColumn);
-    QCOMPARE(list->sort(), QStringLiteral("PanelType ASC"));
+    QCOMPARE(m_window->sortText(), QStringLiteral("PanelType ASC"));
     m_window->sortByColumn(AccountListModel::PanelRevisionColumn);
-    QCOMPARE(list->sort(), QStringLiteral("PanelRevision ASC"));
+    QCOMPARE(m_window->sortText(), QStringLiteral("PanelRevision ASC"));
 }
 
 void tst_frmAccountManager::refreshKeepsSelectionSortAndFilter()
@@ -263,7 +273,7 @@ void tst_frmAccountManager::refreshKeepsSelectionSortAndFilter()
                               "\"PanelRevision\") VALUES ('12000000', 'Oak', 13, 6)"));
     m_window->refresh();
     QCOMPARE(currentNumber(), QStringLiteral("12000002"));
-    QCOMPARE(m_window->accountList()->sort(), QStringLiteral("DownloaderAccountNumber ASC"));
+    QCOMPARE(m_window->sortText(), QStringLiteral("DownloaderAccountNumber ASC"));
     QCOMPARE(visibleNumbers(), (QStringList{"12000000", "12000001", "12000002"}));
     QCOMPARE(m_window->accountList()->row(0).value(QStringLiteral("DownloaderAccountNumber")).toString(),
              QStringLiteral("12000000"));

@@ -278,7 +278,8 @@ void tst_CServerApp::unreadableDocumentEndsProgram()
     QFile::remove(path);
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(QByteArray("\xFF\xFF\x03\x00\x04\x00CDo", 9));
+    // The CDoc class tag cut short after "CDo".
+    file.write(QByteArray::fromHex("ffff0300040043446f"));
     file.close();
     QProcess server;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -1,6 +1,7 @@
 #include "AccountsTestSupport.h"
 
 #include "controls/datasource/AccountFixture.h"
+#include "controls/datasource/StatusFormCanceller.h"
 #include "downloader/accounts/AccountManagerCommands.h"
 #include "downloader/accounts/Customer.h"
 #include "downloader/accounts/UpgradeAccount.h"
@@ -31,6 +32,7 @@ private Q_SLOTS:
     void newAccountFromFactoryDefault();
     void newAccountWithAnExistingNumberAsksAgain();
     void newAccountOfAnUnknownPanelTypeIsTakenBack();
+    void cancelledCopyTakesTheNewAccountBack();
     void deleteAccount();
     void deleteRefusesFactoryDefaultInAnyCase();
     void upgradeAccount();
@@ -186,6 +188,23 @@ void tst_AccountManagerCommands::newAccountOfAnUnknownPanelTypeIsTakenBack()
     QCOMPARE(busy, QStringList{QStringLiteral("an account is being copied")});
     QVERIFY(!m_window->isBusy());
     QCOMPARE(accountIdOf(c, QStringLiteral("00000043")), 0);
+    QCOMPARE(lockRows(), 0);
+}
+
+void tst_AccountManagerCommands::cancelledCopyTakesTheNewAccountBack()
+{
+    select(Dealer);
+    std::unique_ptr<StatusFormCanceller> canceller;
+    onNextModal<frmNewAccount>([&](frmNewAccount *dialog) {
+        dialog->setDestinationAccountNumber(QStringLiteral("44"));
+        canceller = std::make_unique<StatusFormCanceller>([](const QString &) { return true; });
+        QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+    });
+    m_window->commands()->dispatch(QStringLiteral("btnNewAccount"));
+    QVERIFY(canceller && canceller->pressed());
+    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 61:  The current operation was canceled by the user.")});
+    QCOMPARE(accountIdOf(m_db->connection(), QStringLiteral("00000044")), 0);
+    QVERIFY(!m_window->isBusy());
     QCOMPARE(lockRows(), 0);
 }
 

@@ -11,27 +11,29 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QSqlQuery>
-
 #include <benchmark/benchmark.h>
-
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int AccountCount = 100000;
 constexpr int RowsPerInsert = 500;
 // One folder in 100 begins with it: 1,000 accounts pass the filter.
 const QString TypedPrefix = QStringLiteral("Folder 07");
 
-const QString PlainListQuery = QStringLiteral(
-    "SELECT c.\"AccountId\", c.\"Folder\", c.\"DownloaderAccountNumber\", c.\"BusinessName\", c.\"ContactsLastName\", "
-    "c.\"ContactsFirstName\", c.\"PanelType\", c.\"PanelRevision\", j.\"ConnectionType\", j.\"LoadType\", c.\"Notes\", "
-    "c.\"UserField1\", c.\"UserField2\" FROM \"tblCustomer\" c LEFT OUTER JOIN \"tblJob\" j ON c.\"AccountId\" = "
-    "j.\"AccountId\" ORDER BY c.\"Folder\" COLLATE NOCASE NULLS FIRST");
+const QString PlainListQuery
+    = QStringLiteral("SELECT c.\"AccountId\", c.\"Folder\", c.\"DownloaderAccountNumber\", "
+                     "c.\"BusinessName\", c.\"ContactsLastName\", "
+                     "c.\"ContactsFirstName\", c.\"PanelType\", c.\"PanelRevision\", j.\"ConnectionType\", "
+                     "j.\"LoadType\", c.\"Notes\", "
+                     "c.\"UserField1\", c.\"UserField2\" FROM \"tblCustomer\" c LEFT OUTER JOIN \"tblJob\" j "
+                     "ON c.\"AccountId\" = "
+                     "j.\"AccountId\" ORDER BY c.\"Folder\" COLLATE NOCASE NULLS FIRST");
 
-struct Fixture
-{
-    Fixture() : database(home, TestDatabase::Content::Schema)
+struct Fixture {
+    Fixture()
+        : database(home, TestDatabase::Content::Schema)
     {
         DbConnection &db = database.connection();
         DbTransaction transaction(db);
@@ -40,18 +42,22 @@ struct Fixture
             QVariantList params;
             for (int i = first; i < first + RowsPerInsert; ++i) {
                 marks.append(QStringLiteral("(?, ?, ?, ?, ?, ?, ?)"));
-                params << QStringLiteral("%1").arg(10000000 + i) << QStringLiteral("Folder %1").arg(i % 100, 2, 10, QLatin1Char('0'))
-                       << 13 << 6 << QStringLiteral("Business %1").arg(i) << QStringLiteral("Last %1").arg(i)
+                params << QStringLiteral("%1").arg(10000000 + i)
+                       << QStringLiteral("Folder %1").arg(i % 100, 2, 10, QLatin1Char('0')) << 13 << 6
+                       << QStringLiteral("Business %1").arg(i) << QStringLiteral("Last %1").arg(i)
                        << QStringLiteral("First %1").arg(i);
             }
-            db.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\", \"PanelType\", "
-                                   "\"PanelRevision\", \"BusinessName\", \"ContactsLastName\", \"ContactsFirstName\") "
-                                   "VALUES ")
-                        + marks.join(u','),
-                    params);
+            db.exec(
+                QStringLiteral(
+                    "INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\", \"PanelType\", "
+                    "\"PanelRevision\", \"BusinessName\", \"ContactsLastName\", \"ContactsFirstName\") "
+                    "VALUES ")
+                    + marks.join(u','),
+                params);
         }
-        db.exec(QStringLiteral("INSERT INTO \"tblJob\" (\"AccountId\", \"ConnectionType\", \"LoadType\") SELECT "
-                               "\"AccountId\", 1, 0 FROM \"tblCustomer\" WHERE \"AccountId\" % 3 = 0"));
+        db.exec(
+            QStringLiteral("INSERT INTO \"tblJob\" (\"AccountId\", \"ConnectionType\", \"LoadType\") SELECT "
+                           "\"AccountId\", 1, 0 FROM \"tblCustomer\" WHERE \"AccountId\" % 3 = 0"));
         transaction.commit();
     }
 
@@ -107,7 +113,8 @@ void BM_AccountListRecordSet(benchmark::State &state)
 {
     for (auto _ : state) {
         RecordSet list;
-        list.open(connection(), PlainListQuery, {}, QStringLiteral("tblCustomer"), {QStringLiteral("AccountId")});
+        list.open(
+            connection(), PlainListQuery, {}, QStringLiteral("tblCustomer"), { QStringLiteral("AccountId") });
         benchmark::DoNotOptimize(list.recordCount());
     }
 }
@@ -116,7 +123,8 @@ BENCHMARK(BM_AccountListRecordSet)->Unit(benchmark::kMillisecond);
 void BM_AccountListSortByFolder(benchmark::State &state)
 {
     RecordSet list;
-    list.open(connection(), PlainListQuery, {}, QStringLiteral("tblCustomer"), {QStringLiteral("AccountId")});
+    list.open(
+        connection(), PlainListQuery, {}, QStringLiteral("tblCustomer"), { QStringLiteral("AccountId") });
     for (auto _ : state) {
         list.setSort(QStringLiteral("Folder ASC"));
         state.PauseTiming();
@@ -148,7 +156,7 @@ void BM_PlainSqlFilter(benchmark::State &state)
     QString sql = PlainListQuery;
     sql.insert(sql.indexOf(QStringLiteral(" ORDER BY")), QStringLiteral(" WHERE c.\"Folder\" LIKE ?"));
     for (auto _ : state) {
-        QSqlQuery query = connection().exec(sql, {TypedPrefix + QLatin1Char('%')});
+        QSqlQuery query = connection().exec(sql, { TypedPrefix + QLatin1Char('%') });
         int rows = 0;
         while (query.next()) {
             for (int c = 0; c < 13; ++c)

@@ -8,34 +8,40 @@
 
 Q_LOGGING_CATEGORY(lcFactoryDefaults, "korvel.schema.defaults")
 
-namespace {
+namespace
+{
 
 const QString AccountIdColumn = QStringLiteral("AccountId");
 
 // Specific types per general type 0..19: revisions before 1.3, 1.3 to 1.5,
 // and 1.6 (the panel's own event lists).
 constexpr int SpecificTypes[3][20] = {
-    {0, 39, 39, 39, 20, 20, 20, 20, 4, 4, 9, 9, 10, 15, 16, 34, 34, 16, 5, 5},
-    {0, 39, 39, 39, 20, 20, 20, 20, 4, 4, 9, 9, 10, 15, 16, 43, 43, 16, 7, 5},
-    {0, 39, 39, 39, 20, 20, 20, 20, 4, 4, 9, 9, 10, 17, 16, 50, 50, 16, 7, 5},
+    { 0, 39, 39, 39, 20, 20, 20, 20, 4, 4, 9, 9, 10, 15, 16, 34, 34, 16, 5, 5 },
+    { 0, 39, 39, 39, 20, 20, 20, 20, 4, 4, 9, 9, 10, 15, 16, 43, 43, 16, 7, 5 },
+    { 0, 39, 39, 39, 20, 20, 20, 20, 4, 4, 9, 9, 10, 17, 16, 50, 50, 16, 7, 5 },
 };
 
 // Rows per INSERT statement: few round trips, few parameters per statement.
 constexpr int RowsPerStatement = 64;
 
 // The capacities of a reference account's panel (the tblSystem counts).
-struct Capacity
-{
+struct Capacity {
     const char *column;
     int value;
 };
 constexpr Capacity Capacities[] = {
-    {"AccessCodeCount", 1000}, {"SensorCount", 1000},
-    {"TrannelModuleCount", 250}, {"EventCount", 1000},
-    {"PartitionCount", FactoryDefaults::PartitionCount}, {"ScheduleCount", 32},
-    {"ProgrammableOutputStatementCount", 255}, {"HolidayListCount", 4},
-    {"HolidaysPerListCount", 32}, {"TrannelTextIdCount", 255},
-    {"DockettCount", 8}, {"BuddyCount", 4},
+    { "AccessCodeCount", 1000 },
+    { "SensorCount", 1000 },
+    { "TrannelModuleCount", 250 },
+    { "EventCount", 1000 },
+    { "PartitionCount", FactoryDefaults::PartitionCount },
+    { "ScheduleCount", 32 },
+    { "ProgrammableOutputStatementCount", 255 },
+    { "HolidayListCount", 4 },
+    { "HolidaysPerListCount", 32 },
+    { "TrannelTextIdCount", 255 },
+    { "DockettCount", 8 },
+    { "BuddyCount", 4 },
 };
 // Revision 1.6 panels have LEDs.
 constexpr int LedCount16 = 255;
@@ -48,7 +54,7 @@ bool isRevision16(int panelRevision)
 // Inserts rows of one table, many rows to a statement. Every row gives a
 // value for each of columns.
 void insertRows(DbConnection &connection, const TableDef &table, const QStringList &columns,
-                const QList<QVariantList> &rows)
+    const QList<QVariantList> &rows)
 {
     const QString marks = QStringLiteral("(") + QStringList(columns.size(), QStringLiteral("?")).join(u',')
         + QStringLiteral(")");
@@ -59,8 +65,8 @@ void insertRows(DbConnection &connection, const TableDef &table, const QStringLi
             params += rows.at(r);
         connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES %3")
                             .arg(TableCatalog::quoted(table.name), table.quotedColumns(columns),
-                                 QStringList(count, marks).join(u',')),
-                        params);
+                                QStringList(count, marks).join(u',')),
+            params);
     }
 }
 
@@ -75,14 +81,14 @@ qint32 insertCustomer(DbConnection &connection, int panelType, int panelRevision
     const TableDef &customer = *TableCatalog::table(QStringLiteral("tblCustomer"));
     const QString number = FactoryDefaults::accountNumber(panelType, panelRevision);
     insertRows(connection, customer,
-               {QStringLiteral("DownloaderAccountNumber"), QStringLiteral("Folder"), QStringLiteral("PanelType"),
-                QStringLiteral("PanelRevision")},
-               {{number, QString::fromLatin1(FactoryDefaults::FolderName), panelType, panelRevision}});
+        { QStringLiteral("DownloaderAccountNumber"), QStringLiteral("Folder"), QStringLiteral("PanelType"),
+            QStringLiteral("PanelRevision") },
+        { { number, QString::fromLatin1(FactoryDefaults::FolderName), panelType, panelRevision } });
     return connection
         .scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
                     .arg(customer.quotedColumn(AccountIdColumn), TableCatalog::quoted(customer.name),
-                         customer.quotedColumn(QStringLiteral("DownloaderAccountNumber"))),
-                {number})
+                        customer.quotedColumn(QStringLiteral("DownloaderAccountNumber"))),
+            { number })
         .toInt();
 }
 
@@ -100,7 +106,7 @@ void insertSystem(DbConnection &connection, qint32 accountId, int panelRevision)
     given.insert(QStringLiteral("buddytransmitid"), QStringLiteral("FFFFFF"));
     // A pager id is a number before revision 1.6 and 5 digits from it on.
     given.insert(QStringLiteral("pagerid"),
-                 isRevision16(panelRevision) ? QStringLiteral("00000") : QStringLiteral("0"));
+        isRevision16(panelRevision) ? QStringLiteral("00000") : QStringLiteral("0"));
 
     QStringList columns;
     QVariantList row;
@@ -111,7 +117,7 @@ void insertSystem(DbConnection &connection, qint32 accountId, int panelRevision)
         else
             row.append(given.value(column.name.toLower(), unprogrammed(column)));
     }
-    insertRows(connection, system, columns, {row});
+    insertRows(connection, system, columns, { row });
 }
 
 void insertPartitions(DbConnection &connection, qint32 accountId)
@@ -137,19 +143,18 @@ void insertPartitions(DbConnection &connection, qint32 accountId)
 void insertEventMasks(DbConnection &connection, qint32 accountId, int panelRevision)
 {
     const TableDef &masks = *TableCatalog::table(QStringLiteral("tblEventReportingMask"));
-    const QStringList flags = {QStringLiteral("Report2Phone1"), QStringLiteral("Report2Phone2"),
-                               QStringLiteral("Print"), QStringLiteral("StoreInHistoryBuffer"),
-                               QStringLiteral("Report2Pager"), QStringLiteral("Report2Buddy"),
-                               QStringLiteral("HighPriority")};
-    const QStringList columns = QStringList{AccountIdColumn, QStringLiteral("PartitionNumber"),
-                                            QStringLiteral("GeneralType"), QStringLiteral("SpecificType")}
+    const QStringList flags = { QStringLiteral("Report2Phone1"), QStringLiteral("Report2Phone2"),
+        QStringLiteral("Print"), QStringLiteral("StoreInHistoryBuffer"), QStringLiteral("Report2Pager"),
+        QStringLiteral("Report2Buddy"), QStringLiteral("HighPriority") };
+    const QStringList columns = QStringList { AccountIdColumn, QStringLiteral("PartitionNumber"),
+        QStringLiteral("GeneralType"), QStringLiteral("SpecificType") }
         + flags;
     QList<QVariantList> rows;
     auto addEvents = [&](int partition, int firstGeneral, int lastGeneral) {
         for (int general = firstGeneral; general <= lastGeneral; ++general) {
             const int count = FactoryDefaults::specificTypeCount(panelRevision, general);
             for (int specific = 0; specific < count; ++specific) {
-                QVariantList row{accountId, partition, general, specific};
+                QVariantList row { accountId, partition, general, specific };
                 for (qsizetype i = 0; i < flags.size(); ++i)
                     row.append(0);
                 rows.append(row);
@@ -166,10 +171,11 @@ void insertGlobalAccessCode(DbConnection &connection, qint32 accountId)
 {
     const TableDef &access = *TableCatalog::table(QStringLiteral("tblAccess"));
     insertRows(connection, access,
-               {AccountIdColumn, QStringLiteral("Id"), QStringLiteral("PartitionNumber"), QStringLiteral("CodeDigits"),
-                QStringLiteral("Authority"), QStringLiteral("LimitingType"), QStringLiteral("Limit")},
-               {{accountId, FactoryDefaults::PartitionCount + 1, 0, FactoryDefaults::defaultGlobalAccessCode(),
-                 FactoryDefaults::GlobalCodeAuthority, 0, 0}});
+        { AccountIdColumn, QStringLiteral("Id"), QStringLiteral("PartitionNumber"),
+            QStringLiteral("CodeDigits"), QStringLiteral("Authority"), QStringLiteral("LimitingType"),
+            QStringLiteral("Limit") },
+        { { accountId, FactoryDefaults::PartitionCount + 1, 0, FactoryDefaults::defaultGlobalAccessCode(),
+            FactoryDefaults::GlobalCodeAuthority, 0, 0 } });
 }
 
 // The rows of one reference account copied to another of the same revision:
@@ -180,30 +186,34 @@ void copyAccountRows(DbConnection &connection, qint32 from, qint32 to)
         QStringList others = table->columnNames();
         others.removeIf([](const QString &name) { return name == AccountIdColumn; });
         const QString columns = table->quotedColumns(others);
-        connection.exec(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT ?, %3 FROM %1 WHERE %2 = ?")
-                            .arg(TableCatalog::quoted(table->name), table->quotedColumn(AccountIdColumn), columns),
-                        {to, from});
+        connection.exec(
+            QStringLiteral("INSERT INTO %1 (%2, %3) SELECT ?, %3 FROM %1 WHERE %2 = ?")
+                .arg(TableCatalog::quoted(table->name), table->quotedColumn(AccountIdColumn), columns),
+            { to, from });
     }
 }
 
 } // namespace
 
-namespace FactoryDefaults {
+namespace FactoryDefaults
+{
 
 QList<int> panelTypes()
 {
-    return {13, 15, 16, 17, 21, 22, 23, 24, 25};
+    return { 13, 15, 16, 17, 21, 22, 23, 24, 25 };
 }
 
 QList<int> panelRevisions()
 {
     // The revisions the communications server transfers: 1.3 to 1.5 and 1.6.
-    return {3, 4, 5, 6};
+    return { 3, 4, 5, 6 };
 }
 
 QString accountNumber(int panelType, int panelRevision)
 {
-    return QStringLiteral("9999%1%2").arg(panelType, 2, 10, QLatin1Char('0')).arg(panelRevision, 2, 10, QLatin1Char('0'));
+    return QStringLiteral("9999%1%2")
+        .arg(panelType, 2, 10, QLatin1Char('0'))
+        .arg(panelRevision, 2, 10, QLatin1Char('0'));
 }
 
 int specificTypeCount(int panelRevision, int generalType)

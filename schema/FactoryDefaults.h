@@ -15,7 +15,8 @@
 // with the panel's capacities, the partition rows, an event reporting mask
 // row for every event the revision knows (nothing reported), and on
 // revision 1.6 the global access code.
-namespace FactoryDefaults {
+namespace FactoryDefaults
+{
 
 inline constexpr auto FolderName = "Factory Default";
 

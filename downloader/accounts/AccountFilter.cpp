@@ -1,6 +1,7 @@
 #include "AccountFilter.h"
 
-namespace {
+namespace
+{
 
 bool beginsWith(const QVariant &value, const QString &prefix)
 {

@@ -8,8 +8,7 @@
 // and whose number begin with the typed texts, and with "Scheduled" only
 // those that have a job. The typed texts are matched literally, without
 // regard to letter case: no character acts as a quote or a wildcard.
-struct AccountFilter
-{
+struct AccountFilter {
     QString folderPrefix;
     QString accountNumberPrefix;
     bool scheduledOnly = false;

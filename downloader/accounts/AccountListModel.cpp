@@ -2,7 +2,8 @@
 
 #include "common/General.h"
 
-namespace {
+namespace
+{
 
 GridColumn shown(const QString &caption, const QString &field, GridColumn::DisplayFunction display)
 {
@@ -23,7 +24,8 @@ QString codeText(const QVariant &stored, const QList<std::pair<int, QString>> &n
 
 } // namespace
 
-AccountListModel::AccountListModel(QObject *parent) : RecordSetModel(parent)
+AccountListModel::AccountListModel(QObject *parent)
+    : RecordSetModel(parent)
 {
     setReadOnly(true);
     setKeyColumn(QStringLiteral("AccountId"));
@@ -34,15 +36,18 @@ AccountListModel::AccountListModel(QObject *parent) : RecordSetModel(parent)
         GridColumn::text(tr("Last Name"), QStringLiteral("ContactsLastName")).setLocked(),
         GridColumn::text(tr("First Name"), QStringLiteral("ContactsFirstName")).setLocked(),
         shown(tr("Panel"), QStringLiteral("PanelType"),
-              [](const QVariant &stored) { return General::panelTypeName(quint8(stored.toInt())); }),
+            [](const QVariant &stored) { return General::panelTypeName(quint8(stored.toInt())); }),
         // The text needs the row's PanelType too: data() computes it.
         shown(tr("Panel Rev."), QStringLiteral("PanelRevision"), [](const QVariant &) { return QString(); }),
         shown(tr("Connection"), QStringLiteral("ConnectionType"),
-              [](const QVariant &stored) { return codeText(stored, {{1, tr("Callout")}, {0, tr("Callin")}}); }),
+            [](const QVariant &stored) {
+                return codeText(stored, { { 1, tr("Callout") }, { 0, tr("Callin") } });
+            }),
         shown(tr("Load"), QStringLiteral("LoadType"),
-              [](const QVariant &stored) {
-                  return codeText(stored, {{0, tr("Upload")}, {1, tr("Download")}, {2, tr("User Specified")}});
-              }),
+            [](const QVariant &stored) {
+                return codeText(
+                    stored, { { 0, tr("Upload") }, { 1, tr("Download") }, { 2, tr("User Specified") } });
+            }),
         GridColumn::text(tr("Notes"), QStringLiteral("Notes")).setLocked(),
         GridColumn::text(tr("User1"), QStringLiteral("UserField1")).setLocked(),
         GridColumn::text(tr("User2"), QStringLiteral("UserField2")).setLocked(),
@@ -59,7 +64,8 @@ QVariant AccountListModel::data(const QModelIndex &index, int role) const
     if (index.isValid() && index.column() == PanelRevisionColumn
         && (role == Qt::DisplayRole || role == Qt::EditRole) && recordSet() && index.row() < rowCount()) {
         const RecordSet::Row row = recordSet()->row(index.row());
-        return revisionText(row.value(QStringLiteral("PanelType")), row.value(QStringLiteral("PanelRevision")));
+        return revisionText(
+            row.value(QStringLiteral("PanelType")), row.value(QStringLiteral("PanelRevision")));
     }
     return RecordSetModel::data(index, role);
 }

@@ -3,12 +3,11 @@
 #include "AccountListModel.h"
 #include "Customer.h"
 #include "UpgradeAccount.h"
-#include "frmAccountManager.h"
-#include "frmNewAccount.h"
-
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "frmAccountManager.h"
+#include "frmNewAccount.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
 
@@ -17,16 +16,17 @@
 
 Q_LOGGING_CATEGORY(lcCommands, "korvel.accounts.commands")
 
-namespace {
+namespace
+{
 
 const QString ImportKey = QStringLiteral("btnImport");
 const QString CopyJobKey = QStringLiteral("btnCopyJob");
 
 // Keys whose window belongs to another part of the program.
-const QStringList EditorKeys = {QStringLiteral("btnEditAccount"), QStringLiteral("btnViewAccount")};
-const QStringList PrintKeys = {QStringLiteral("btnPrintAccount")};
-const QStringList JobFormKeys = {QStringLiteral("btnNewJob"), QStringLiteral("btnEditJob"),
-                                 QStringLiteral("btnViewJob")};
+const QStringList EditorKeys = { QStringLiteral("btnEditAccount"), QStringLiteral("btnViewAccount") };
+const QStringList PrintKeys = { QStringLiteral("btnPrintAccount") };
+const QStringList JobFormKeys
+    = { QStringLiteral("btnNewJob"), QStringLiteral("btnEditJob"), QStringLiteral("btnViewJob") };
 
 QString factoryDefault()
 {
@@ -37,7 +37,11 @@ QString factoryDefault()
 class WaitFrame
 {
 public:
-    explicit WaitFrame(frmAccountManager *window) : m_window(window) { m_window->beginWait(); }
+    explicit WaitFrame(frmAccountManager *window)
+        : m_window(window)
+    {
+        m_window->beginWait();
+    }
     ~WaitFrame() { m_window->endWait(); }
 
 private:
@@ -48,7 +52,8 @@ private:
 class BusyScope
 {
 public:
-    BusyScope(frmAccountManager *window, const QString &message) : m_window(window)
+    BusyScope(frmAccountManager *window, const QString &message)
+        : m_window(window)
     {
         m_window->setBusy(true, message);
     }
@@ -62,21 +67,22 @@ private:
 
 const QStringList &AccountManagerCommands::accountKeys()
 {
-    static const QStringList keys = {QStringLiteral("btnNewAccount"),    QStringLiteral("btnEditAccount"),
-                                     QStringLiteral("btnViewAccount"),   QStringLiteral("btnDeleteAccount"),
-                                     QStringLiteral("btnPrintAccount"),  QStringLiteral("btnUpgradeAccount"),
-                                     ImportKey};
+    static const QStringList keys = { QStringLiteral("btnNewAccount"), QStringLiteral("btnEditAccount"),
+        QStringLiteral("btnViewAccount"), QStringLiteral("btnDeleteAccount"),
+        QStringLiteral("btnPrintAccount"), QStringLiteral("btnUpgradeAccount"), ImportKey };
     return keys;
 }
 
 const QStringList &AccountManagerCommands::jobKeys()
 {
-    static const QStringList keys = {QStringLiteral("btnNewJob"), CopyJobKey, QStringLiteral("btnEditJob"),
-                                     QStringLiteral("btnViewJob"), QStringLiteral("btnDeleteJob")};
+    static const QStringList keys = { QStringLiteral("btnNewJob"), CopyJobKey, QStringLiteral("btnEditJob"),
+        QStringLiteral("btnViewJob"), QStringLiteral("btnDeleteJob") };
     return keys;
 }
 
-AccountManagerCommands::AccountManagerCommands(frmAccountManager *window) : QObject(window), m_window(window)
+AccountManagerCommands::AccountManagerCommands(frmAccountManager *window)
+    : QObject(window)
+    , m_window(window)
 {
     createActions();
     updateAvailability();
@@ -86,8 +92,8 @@ AccountManagerCommands::~AccountManagerCommands() = default;
 
 void AccountManagerCommands::createActions()
 {
-    const QStringList captions = {tr("New"), tr("Edit"), tr("View"), tr("Delete"), tr("Print"), tr("Upgrade"),
-                                  tr("Import"), tr("New"), tr("Copy"), tr("Edit"), tr("View"), tr("Delete")};
+    const QStringList captions = { tr("New"), tr("Edit"), tr("View"), tr("Delete"), tr("Print"),
+        tr("Upgrade"), tr("Import"), tr("New"), tr("Copy"), tr("Edit"), tr("View"), tr("Delete") };
     const QStringList keys = accountKeys() + jobKeys();
     for (qsizetype i = 0; i < keys.size(); ++i) {
         auto *action = new QAction(captions.at(i), this);
@@ -165,8 +171,8 @@ AccountManagerCommands::RowValues AccountManagerCommands::currentRow() const
     values.accountNumber = list->value(QStringLiteral("DownloaderAccountNumber")).toString();
     values.folder = list->value(QStringLiteral("Folder")).toString();
     values.revisionCode = qint16(list->value(QStringLiteral("PanelRevision")).toInt());
-    values.revisionText = AccountListModel::revisionText(list->value(QStringLiteral("PanelType")),
-                                                         list->value(QStringLiteral("PanelRevision")));
+    values.revisionText = AccountListModel::revisionText(
+        list->value(QStringLiteral("PanelType")), list->value(QStringLiteral("PanelRevision")));
     return values;
 }
 
@@ -181,7 +187,8 @@ void AccountManagerCommands::dispatch(const QString &key)
     }
     RecordSet *list = m_window->accountList();
     if (!list || list->isBOF() || list->isEOF()) {
-        MessageBoxService::instance()->messageBox(tr("No account selected"), MessageBoxService::OkOnly, tr("New Job"));
+        MessageBoxService::instance()->messageBox(
+            tr("No account selected"), MessageBoxService::OkOnly, tr("New Job"));
         return;
     }
     WaitFrame frame(m_window);
@@ -233,7 +240,9 @@ void AccountManagerCommands::NewAccountFromSelected(const QString &accountNumber
                 if (error.number() == 17)
                     showError(17, error.text() + QStringLiteral("  Please choose a different one."));
                 else if (error.number() == 19)
-                    showError(19, error.text() + QStringLiteral("\n  Please try creating a new account at a later time."));
+                    showError(19,
+                        error.text()
+                            + QStringLiteral("\n  Please try creating a new account at a later time."));
                 else
                     showError(109, QStringLiteral("Error creating customer."));
                 continue;
@@ -285,11 +294,11 @@ std::pair<QString, QString> AccountManagerCommands::AskNewAccount(Customer &sour
     if (!folder.isNull())
         dialog.setDestinationFolder(folder.toString());
     dialog.exec();
-    return {dialog.destinationAccountNumber(), dialog.destinationFolder()};
+    return { dialog.destinationAccountNumber(), dialog.destinationFolder() };
 }
 
-std::unique_ptr<Customer> AccountManagerCommands::CreateCustomerCopy(Customer &source, const QString &number,
-                                                                     const QString &folder)
+std::unique_ptr<Customer> AccountManagerCommands::CreateCustomerCopy(
+    Customer &source, const QString &number, const QString &folder)
 {
     {
         Customer writer;
@@ -335,7 +344,8 @@ void AccountManagerCommands::OpenAccountEditor(const QString &accountNumber, con
     if (!m_editorOpener)
         return;
     if (edit && Customer::isFactoryDefault(folder)) {
-        showError(102, QStringLiteral("Editing of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
+        showError(102,
+            QStringLiteral("Editing of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
         return;
     }
     try {
@@ -345,7 +355,8 @@ void AccountManagerCommands::OpenAccountEditor(const QString &accountNumber, con
         request.panelType = quint8(row->value(QStringLiteral("PanelType")).toInt());
         request.panelRevision = quint8(row->value(QStringLiteral("PanelRevision")).toInt());
         request.viewOnly = !edit;
-        if (!General::isSupportedPanelType(request.panelType) || request.panelRevision < 1 || request.panelRevision > 6) {
+        if (!General::isSupportedPanelType(request.panelType) || request.panelRevision < 1
+            || request.panelRevision > 6) {
             showError(115, QStringLiteral("Unsupported panel type."));
             return;
         }
@@ -353,14 +364,16 @@ void AccountManagerCommands::OpenAccountEditor(const QString &accountNumber, con
     } catch (const std::exception &error) {
         const KorvelError failure = KorvelError::from(error);
         const bool ownText = failure.number() == 7 || failure.number() == 12;
-        showError(104, ownText ? failure.text() : QStringLiteral("Error occured while editing account."), true);
+        showError(
+            104, ownText ? failure.text() : QStringLiteral("Error occured while editing account."), true);
     }
 }
 
 void AccountManagerCommands::DeleteAccount(const QString &accountNumber, const QString &folder)
 {
     if (Customer::isFactoryDefault(folder)) {
-        showError(106, QStringLiteral("Deleting of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
+        showError(106,
+            QStringLiteral("Deleting of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
         return;
     }
     try {
@@ -371,9 +384,10 @@ void AccountManagerCommands::DeleteAccount(const QString &accountNumber, const Q
         const KorvelError failure = KorvelError::from(error);
         const int n = failure.number();
         const bool ownText = n == 7 || n == 12 || n == 15;
-        showError(103, ownText ? QStringLiteral("Error occured while deleting account. ") + failure.text()
-                               : QStringLiteral("Error occured while deleting account."),
-                  true);
+        showError(103,
+            ownText ? QStringLiteral("Error occured while deleting account. ") + failure.text()
+                    : QStringLiteral("Error occured while deleting account."),
+            true);
         return;
     }
     m_window->refresh();
@@ -391,11 +405,12 @@ void AccountManagerCommands::PrintAccount(const QString &accountNumber)
     m_window->refresh();
 }
 
-void AccountManagerCommands::UpgradeSelectedAccount(const QString &accountNumber, const QString &folder,
-                                                    const QString &revisionText)
+void AccountManagerCommands::UpgradeSelectedAccount(
+    const QString &accountNumber, const QString &folder, const QString &revisionText)
 {
     if (Customer::isFactoryDefault(folder)) {
-        showError(106, QStringLiteral("upgrading of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
+        showError(106,
+            QStringLiteral("upgrading of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
         return;
     }
     try {
@@ -416,9 +431,10 @@ void AccountManagerCommands::UpgradeSelectedAccount(const QString &accountNumber
         const KorvelError failure = KorvelError::from(error);
         const int n = failure.number();
         const bool ownText = n == 7 || n == 12 || n == 15;
-        showError(117, ownText ? QStringLiteral("Error occured while upgradeing account. ") + failure.text()
-                               : QStringLiteral("Error occured while upgradeing account."),
-                  true);
+        showError(117,
+            ownText ? QStringLiteral("Error occured while upgradeing account. ") + failure.text()
+                    : QStringLiteral("Error occured while upgradeing account."),
+            true);
         return;
     }
     m_window->refresh();
@@ -429,12 +445,15 @@ void AccountManagerCommands::NewJob(const QString &accountNumber, const QString 
     if (!m_jobFormOpener)
         return;
     if (Customer::isFactoryDefault(folder)) {
-        showError(107, QStringLiteral("Creating a job for an account in the %1 folder isn't allowed.").arg(factoryDefault()));
+        showError(107,
+            QStringLiteral("Creating a job for an account in the %1 folder isn't allowed.")
+                .arg(factoryDefault()));
         return;
     }
     if (Customer::isTemplate(folder)) {
-        showError(112, QStringLiteral("Creating a job for an account in the %1 folder isn't allowed.")
-                           .arg(QLatin1String(Customer::TemplateFolder)));
+        showError(112,
+            QStringLiteral("Creating a job for an account in the %1 folder isn't allowed.")
+                .arg(QLatin1String(Customer::TemplateFolder)));
         return;
     }
     runJobForm(accountNumber, revisionCode, JobMode::New);
@@ -465,15 +484,17 @@ void AccountManagerCommands::DeleteJob(const QString &accountNumber)
         std::unique_ptr<RecordSet> jobs;
         customer->CreateCustomerDependentRecordSet(jobs, QStringLiteral("tblJob"));
         if (jobs->recordCount() != 1)
-            throw KorvelError(108, QStringLiteral("Account %1 does not have a job scheduled.").arg(accountNumber));
+            throw KorvelError(
+                108, QStringLiteral("Account %1 does not have a job scheduled.").arg(accountNumber));
         jobs->moveFirst();
         jobs->deleteRecord();
         jobs->updateBatch();
     } catch (const KorvelError &error) {
         if (error.number() == 12) {
-            showError(12, error.text()
-                              + QStringLiteral("  The 'Abort this Job' button on the job status window maybe used to "
-                                               "delete a job which is in progress."));
+            showError(12,
+                error.text()
+                    + QStringLiteral("  The 'Abort this Job' button on the job status window maybe used to "
+                                     "delete a job which is in progress."));
         } else {
             General::showError(error, General::OkExclamation);
         }

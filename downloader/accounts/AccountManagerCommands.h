@@ -30,8 +30,7 @@ public:
 
     // The account editor, given the opened account (locked unless viewOnly,
     // the lock held as long as the editor keeps the Customer).
-    struct EditorRequest
-    {
+    struct EditorRequest {
         std::unique_ptr<Customer> customer;
         int panelType = 0;
         int panelRevision = 0;
@@ -66,8 +65,7 @@ public Q_SLOTS:
     void dispatch(const QString &key);
 
 private:
-    struct RowValues
-    {
+    struct RowValues {
         QString accountNumber;
         QString folder;
         int revisionCode = 0;
@@ -77,12 +75,14 @@ private:
 
     void NewAccountFromSelected(const QString &accountNumber);
     std::pair<QString, QString> AskNewAccount(Customer &source);
-    std::unique_ptr<Customer> CreateCustomerCopy(Customer &source, const QString &number, const QString &folder);
+    std::unique_ptr<Customer> CreateCustomerCopy(
+        Customer &source, const QString &number, const QString &folder);
     bool CopyAccountData(Customer &source, Customer &destination);
     void OpenAccountEditor(const QString &accountNumber, const QString &folder, bool edit);
     void DeleteAccount(const QString &accountNumber, const QString &folder);
     void PrintAccount(const QString &accountNumber);
-    void UpgradeSelectedAccount(const QString &accountNumber, const QString &folder, const QString &revisionText);
+    void UpgradeSelectedAccount(
+        const QString &accountNumber, const QString &folder, const QString &revisionText);
     void NewJob(const QString &accountNumber, const QString &folder, int revisionCode);
     void OpenJob(const QString &accountNumber, bool edit, int revisionCode);
     void DeleteJob(const QString &accountNumber);

@@ -1,7 +1,6 @@
 #include "Customer.h"
 
 #include "CustomerUpgrade.h"
-
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "common/ProcessIdentification.h"
@@ -14,7 +13,8 @@
 
 Q_LOGGING_CATEGORY(lcCustomer, "korvel.accounts.customer")
 
-namespace {
+namespace
+{
 
 const QString CustomerTable = QStringLiteral("tblCustomer");
 const QString LockTable = QStringLiteral("tblCustomerLock");
@@ -24,12 +24,16 @@ QString customerQuery()
 {
     const TableDef *table = TableCatalog::table(CustomerTable);
     return QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-        .arg(TableCatalog::quoted(table->name), table->quotedColumn(QStringLiteral("DownloaderAccountNumber")));
+        .arg(TableCatalog::quoted(table->name),
+            table->quotedColumn(QStringLiteral("DownloaderAccountNumber")));
 }
 
 } // namespace
 
-Customer::Customer() : m_waiter([](int seconds) { General::waitSeconds(seconds); }) {}
+Customer::Customer()
+    : m_waiter([](int seconds) { General::waitSeconds(seconds); })
+{
+}
 
 Customer::~Customer()
 {
@@ -81,7 +85,7 @@ bool Customer::isTemplate(const QString &folder)
 }
 
 void Customer::OpenCustomer(const std::optional<QString> &accountNumber, std::optional<bool> lockAccount,
-                            const std::optional<QString> &connectionString)
+    const std::optional<QString> &connectionString)
 {
     if (accountNumber)
         setAccountNumber(*accountNumber);
@@ -114,7 +118,7 @@ RecordSet *Customer::recordSet()
         return m_customerSet.get();
     auto set = std::make_unique<RecordSet>();
     try {
-        set->open(m_connection, customerQuery(), {m_accountNumber}, CustomerTable, {AccountIdField});
+        set->open(m_connection, customerQuery(), { m_accountNumber }, CustomerTable, { AccountIdField });
     } catch (const DbError &error) {
         qCWarning(lcCustomer) << "opening the customer row failed:" << error.text();
         throw KorvelError(8, QStringLiteral("Error opening customer table."));
@@ -126,7 +130,8 @@ RecordSet *Customer::recordSet()
     return m_customerSet.get();
 }
 
-RecordSet *Customer::CreateCustomerDependentRecordSet(std::unique_ptr<RecordSet> &recordSet, const QString &tableName)
+RecordSet *Customer::CreateCustomerDependentRecordSet(
+    std::unique_ptr<RecordSet> &recordSet, const QString &tableName)
 {
     if (!m_customerSet) {
         recordSet.reset();
@@ -141,11 +146,12 @@ RecordSet *Customer::CreateCustomerDependentRecordSet(std::unique_ptr<RecordSet>
     try {
         const TableDef *table = TableCatalog::table(tableName);
         const QString name = table ? table->name : tableName;
-        const QString idColumn = table ? table->quotedColumn(AccountIdField) : TableCatalog::quoted(AccountIdField);
+        const QString idColumn
+            = table ? table->quotedColumn(AccountIdField) : TableCatalog::quoted(AccountIdField);
         auto set = std::make_unique<RecordSet>();
         set->open(m_connection,
-                  QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(TableCatalog::quoted(name), idColumn),
-                  {m_customerSet->value(AccountIdField)}, name);
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(TableCatalog::quoted(name), idColumn),
+            { m_customerSet->value(AccountIdField) }, name);
         recordSet = std::move(set);
     } catch (const DbError &error) {
         qCWarning(lcCustomer) << "opening" << tableName << "failed:" << error.text();
@@ -216,8 +222,7 @@ void Customer::UnlockAccount()
 
 void Customer::release()
 {
-    struct DropRest
-    {
+    struct DropRest {
         Customer *customer;
         ~DropRest()
         {
@@ -226,7 +231,7 @@ void Customer::release()
             if (customer->m_ownConnection)
                 customer->m_connection.close();
         }
-    } dropRest{this};
+    } dropRest { this };
     UnlockAccount();
 }
 
@@ -236,7 +241,7 @@ QString Customer::folder()
 }
 
 void Customer::Copy(const RecordSet &sourceCustomer, const QString &destinationAccountNumber,
-                    const QString &destinationFolder)
+    const QString &destinationFolder)
 {
     if (destinationAccountNumber.isEmpty())
         throw KorvelError(16, QStringLiteral("Zero length account number."));
@@ -244,25 +249,30 @@ void Customer::Copy(const RecordSet &sourceCustomer, const QString &destinationA
         throw KorvelError(6, QStringLiteral("A connection does not exist"));
     try {
         RecordSet destination;
-        destination.open(m_connection, customerQuery(), {destinationAccountNumber}, CustomerTable, {AccountIdField});
+        destination.open(
+            m_connection, customerQuery(), { destinationAccountNumber }, CustomerTable, { AccountIdField });
         destination.addNew();
         General::copyRecordFields(sourceCustomer, destination);
         destination.setValue(QStringLiteral("DownloaderAccountNumber"), destinationAccountNumber);
         destination.setValue(QStringLiteral("Folder"), destinationFolder);
-        destination.setValue(QStringLiteral("InstallationDate"), QDateTime(QDate::currentDate(), QTime(0, 0)));
+        destination.setValue(
+            QStringLiteral("InstallationDate"), QDateTime(QDate::currentDate(), QTime(0, 0)));
         destination.updateBatch();
     } catch (const DbError &error) {
-        qCWarning(lcCustomer) << "copying to account" << destinationAccountNumber << "failed:" << error.text();
+        qCWarning(lcCustomer) << "copying to account" << destinationAccountNumber
+                              << "failed:" << error.text();
         switch (General::classifyJetError(error)) {
         case General::AlreadyExists:
-            throw KorvelError(17, QStringLiteral("Error account # %1 already exists.").arg(destinationAccountNumber));
+            throw KorvelError(
+                17, QStringLiteral("Error account # %1 already exists.").arg(destinationAccountNumber));
         case General::Locked:
             throw KorvelError(19, QStringLiteral("Records in customer table are locked by another user."));
         default:
             throw KorvelError(18, QStringLiteral("An unexpected error occured while copying customer."));
         }
     } catch (const KorvelError &error) {
-        qCWarning(lcCustomer) << "copying to account" << destinationAccountNumber << "failed:" << error.text();
+        qCWarning(lcCustomer) << "copying to account" << destinationAccountNumber
+                              << "failed:" << error.text();
         throw KorvelError(18, QStringLiteral("An unexpected error occured while copying customer."));
     }
 }
@@ -271,8 +281,9 @@ void Customer::Delete(bool quietMode)
 {
     if (!quietMode) {
         if (folder() == QLatin1String(FactoryDefaultFolder))
-            throw KorvelError(15, QStringLiteral("Deleting of an account in the %1 folder isn't allowed.")
-                                      .arg(QLatin1String(FactoryDefaultFolder)));
+            throw KorvelError(15,
+                QStringLiteral("Deleting of an account in the %1 folder isn't allowed.")
+                    .arg(QLatin1String(FactoryDefaultFolder)));
         const int answer = MessageBoxService::instance()->messageBox(
             QStringLiteral("Ok to delete account # %1").arg(m_accountNumber),
             int(MessageBoxService::YesNo) | int(MessageBoxService::Question));
@@ -306,8 +317,9 @@ void Customer::Upgrade(int version, bool quietMode)
 {
     if (!quietMode) {
         if (folder() == QLatin1String(FactoryDefaultFolder))
-            throw KorvelError(15, QStringLiteral("Upgradeing of an account in the %1 folder isn't allowed.")
-                                      .arg(QLatin1String(FactoryDefaultFolder)));
+            throw KorvelError(15,
+                QStringLiteral("Upgradeing of an account in the %1 folder isn't allowed.")
+                    .arg(QLatin1String(FactoryDefaultFolder)));
         const int answer = MessageBoxService::instance()->messageBox(
             QStringLiteral("Ok to upgrade account # %1 to version %2")
                 .arg(m_accountNumber, General::panelRevisionText(13, version)),

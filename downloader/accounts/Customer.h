@@ -1,7 +1,6 @@
 #pragma once
 
 #include "LockedRetry.h"
-
 #include "platform/db/DbConnection.h"
 
 #include <QString>
@@ -47,20 +46,21 @@ public:
     // Sets what is given, connects if needed, opens the row and locks the
     // account when AccountLocking is on (error 12 when it is in use).
     void OpenCustomer(const std::optional<QString> &accountNumber = std::nullopt,
-                      std::optional<bool> lockAccount = std::nullopt,
-                      const std::optional<QString> &connectionString = std::nullopt);
+        std::optional<bool> lockAccount = std::nullopt,
+        const std::optional<QString> &connectionString = std::nullopt);
 
     // The account's tblCustomer row, opened on first use (errors 6, 7, 8).
     RecordSet *recordSet();
     // The account's rows of table into recordSet, unless it already holds a
     // record set (errors 9, 10, 11).
-    RecordSet *CreateCustomerDependentRecordSet(std::unique_ptr<RecordSet> &recordSet, const QString &tableName);
+    RecordSet *CreateCustomerDependentRecordSet(
+        std::unique_ptr<RecordSet> &recordSet, const QString &tableName);
 
     // Adds a new account's tblCustomer row: every field of the source row but
     // its AccountId, with the new number, folder and today's installation
     // date (errors 16, 17, 18, 19).
     void Copy(const RecordSet &sourceCustomer, const QString &destinationAccountNumber,
-              const QString &destinationFolder);
+        const QString &destinationFolder);
     // Deletes the account with every row that belongs to it (errors 12, 15,
     // 19). Unless quiet, refuses the "Factory Default" folder and asks first.
     void Delete(bool quietMode);

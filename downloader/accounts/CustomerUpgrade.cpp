@@ -2,7 +2,6 @@
 
 #include "Customer.h"
 #include "LockedRetry.h"
-
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
 #include "schema/FactoryDefaults.h"
@@ -10,7 +9,8 @@
 
 #include <QStringList>
 
-namespace {
+namespace
+{
 
 const QString GlobalCodesTitle = QStringLiteral("Global Access Codes?");
 constexpr int AccessCodeObject = 1; // tblAction.ObjectType of access codes
@@ -29,13 +29,16 @@ QString c(const char *table, const char *column)
 } // namespace
 
 CustomerUpgrade::CustomerUpgrade(Customer &customer, bool quietMode)
-    : m_customer(customer), m_connection(customer.connection()), m_quiet(quietMode)
+    : m_customer(customer)
+    , m_connection(customer.connection())
+    , m_quiet(quietMode)
 {
 }
 
 void CustomerUpgrade::PerformUpgrade(int version)
 {
-    LockedRetry retry(m_quiet, QStringLiteral("Do you want to retry upgrading the account?"), m_customer.waiter());
+    LockedRetry retry(
+        m_quiet, QStringLiteral("Do you want to retry upgrading the account?"), m_customer.waiter());
     retry.run([this] { m_customer.LockAccount(); });
 
     RecordSet *row = m_customer.recordSet();
@@ -69,9 +72,10 @@ void CustomerUpgrade::PerformUpgrade(int version)
         }
         if (from16)
             RemoveGlobalAccessCodes(accountId);
-        m_connection.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                              .arg(t("tblCustomer"), c("tblCustomer", "PanelRevision"), c("tblCustomer", "AccountId")),
-                          {version, accountId});
+        m_connection.exec(
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
+                .arg(t("tblCustomer"), c("tblCustomer", "PanelRevision"), c("tblCustomer", "AccountId")),
+            { version, accountId });
         transaction.commit();
     });
     row->requery();
@@ -80,12 +84,13 @@ void CustomerUpgrade::PerformUpgrade(int version)
 
 int CustomerUpgrade::partitionCount(qint32 accountId)
 {
-    const QVariant count = m_connection.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                                   .arg(c("tblSystem", "PartitionCount"), t("tblSystem"),
-                                                        c("tblSystem", "AccountId")),
-                                               {accountId});
+    const QVariant count = m_connection.scalar(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(c("tblSystem", "PartitionCount"), t("tblSystem"), c("tblSystem", "AccountId")),
+        { accountId });
     if (!count.isValid() || count.isNull())
-        throw DbError(DbErrorClass::Other, QStringLiteral("Found No Data in tblSystem Table For Current Account"));
+        throw DbError(
+            DbErrorClass::Other, QStringLiteral("Found No Data in tblSystem Table For Current Account"));
     return count.toInt();
 }
 
@@ -98,8 +103,8 @@ void CustomerUpgrade::showGlobalCodeAdded(int globalCodeId)
             .arg(globalCodeId),
         QStringLiteral("Schedules assigned to user code %1 will be deleted.").arg(globalCodeId),
     };
-    MessageBoxService::instance()->messageBox(lines.join(QLatin1Char('\n')), MessageBoxService::OkOnly,
-                                              GlobalCodesTitle);
+    MessageBoxService::instance()->messageBox(
+        lines.join(QLatin1Char('\n')), MessageBoxService::OkOnly, GlobalCodesTitle);
 }
 
 void CustomerUpgrade::showGlobalCodesRemoved()
@@ -108,8 +113,8 @@ void CustomerUpgrade::showGlobalCodesRemoved()
         QStringLiteral("Panel versions before 1.6 do not have global access codes."),
         QStringLiteral("All global access code will be changed to partition 1 access codes."),
     };
-    MessageBoxService::instance()->messageBox(lines.join(QLatin1Char('\n')), MessageBoxService::OkOnly,
-                                              GlobalCodesTitle);
+    MessageBoxService::instance()->messageBox(
+        lines.join(QLatin1Char('\n')), MessageBoxService::OkOnly, GlobalCodesTitle);
 }
 
 void CustomerUpgrade::MergeEventReportingMasks(qint32 accountId, int version, int panelType)
@@ -117,93 +122,102 @@ void CustomerUpgrade::MergeEventReportingMasks(qint32 accountId, int version, in
     const QVariant reference = m_connection.scalar(
         QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? AND %4 = ? AND %5 = ? ORDER BY %1")
             .arg(c("tblCustomer", "AccountId"), t("tblCustomer"), c("tblCustomer", "PanelType"),
-                 c("tblCustomer", "PanelRevision"), c("tblCustomer", "Folder")),
-        {panelType, version, QString::fromLatin1(Customer::FactoryDefaultFolder)});
+                c("tblCustomer", "PanelRevision"), c("tblCustomer", "Folder")),
+        { panelType, version, QString::fromLatin1(Customer::FactoryDefaultFolder) });
     if (!reference.isValid())
-        throw DbError(DbErrorClass::Other, QStringLiteral("No %1 account of panel type %2 and revision %3.")
-                                               .arg(QLatin1String(Customer::FactoryDefaultFolder))
-                                               .arg(panelType)
-                                               .arg(version));
+        throw DbError(DbErrorClass::Other,
+            QStringLiteral("No %1 account of panel type %2 and revision %3.")
+                .arg(QLatin1String(Customer::FactoryDefaultFolder))
+                .arg(panelType)
+                .arg(version));
 
     // Every event of the reference that the account lacks, with the
     // reference's settings and no notes; the account's own rows stay.
     const TableDef &masks = *TableCatalog::table(QStringLiteral("tblEventReportingMask"));
-    const QStringList copied = {QStringLiteral("PartitionNumber"), QStringLiteral("GeneralType"),
-                                QStringLiteral("SpecificType"),    QStringLiteral("Report2Phone1"),
-                                QStringLiteral("Report2Phone2"),   QStringLiteral("Print"),
-                                QStringLiteral("StoreInHistoryBuffer"), QStringLiteral("Report2Pager"),
-                                QStringLiteral("Report2Buddy"),    QStringLiteral("HighPriority")};
+    const QStringList copied = { QStringLiteral("PartitionNumber"), QStringLiteral("GeneralType"),
+        QStringLiteral("SpecificType"), QStringLiteral("Report2Phone1"), QStringLiteral("Report2Phone2"),
+        QStringLiteral("Print"), QStringLiteral("StoreInHistoryBuffer"), QStringLiteral("Report2Pager"),
+        QStringLiteral("Report2Buddy"), QStringLiteral("HighPriority") };
     QStringList fromReference;
     for (const QString &column : copied)
         fromReference.append(QStringLiteral("d.") + masks.quotedColumn(column));
     QStringList sameKey;
-    for (const char *key : {"PartitionNumber", "GeneralType", "SpecificType"}) {
+    for (const char *key : { "PartitionNumber", "GeneralType", "SpecificType" }) {
         const QString column = masks.quotedColumn(QString::fromLatin1(key));
         sameKey.append(QStringLiteral("a.%1 = d.%1").arg(column));
     }
     const QString id = masks.quotedColumn(QStringLiteral("AccountId"));
-    m_connection.exec(QStringLiteral("INSERT INTO %1 (%2, %3) SELECT ?, %4 FROM %1 d WHERE d.%2 = ? AND NOT EXISTS "
-                                     "(SELECT 1 FROM %1 a WHERE a.%2 = ? AND %5)")
-                          .arg(TableCatalog::quoted(masks.name), id, masks.quotedColumns(copied),
-                               fromReference.join(QStringLiteral(", ")), sameKey.join(QStringLiteral(" AND "))),
-                      {accountId, reference, accountId});
+    m_connection.exec(
+        QStringLiteral("INSERT INTO %1 (%2, %3) SELECT ?, %4 FROM %1 d WHERE d.%2 = ? AND NOT EXISTS "
+                       "(SELECT 1 FROM %1 a WHERE a.%2 = ? AND %5)")
+            .arg(TableCatalog::quoted(masks.name), id, masks.quotedColumns(copied),
+                fromReference.join(QStringLiteral(", ")), sameKey.join(QStringLiteral(" AND "))),
+        { accountId, reference, accountId });
 }
 
 void CustomerUpgrade::AddGlobalAccessCode(qint32 accountId, int globalCodeId)
 {
-    const QString where = QStringLiteral(" WHERE %1 = ? AND %2 = ?").arg(c("tblAccess", "AccountId"), c("tblAccess", "Id"));
-    const bool found = m_connection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t("tblAccess")) + where,
-                                           {accountId, globalCodeId})
+    const QString where
+        = QStringLiteral(" WHERE %1 = ? AND %2 = ?").arg(c("tblAccess", "AccountId"), c("tblAccess", "Id"));
+    const bool found = m_connection
+                           .scalar(QStringLiteral("SELECT COUNT(*) FROM %1").arg(t("tblAccess")) + where,
+                               { accountId, globalCodeId })
                            .toInt()
         > 0;
     if (found) {
         // The code keeps its digits, texts and notes.
-        m_connection.exec(QStringLiteral("UPDATE %1 SET %2 = 0, %3 = ?, %4 = 0, %5 = 0")
-                                  .arg(t("tblAccess"), c("tblAccess", "PartitionNumber"), c("tblAccess", "Authority"),
-                                       c("tblAccess", "LimitingType"), c("tblAccess", "Limit"))
-                              + where,
-                          {FactoryDefaults::GlobalCodeAuthority, accountId, globalCodeId});
+        m_connection.exec(
+            QStringLiteral("UPDATE %1 SET %2 = 0, %3 = ?, %4 = 0, %5 = 0")
+                    .arg(t("tblAccess"), c("tblAccess", "PartitionNumber"), c("tblAccess", "Authority"),
+                        c("tblAccess", "LimitingType"), c("tblAccess", "Limit"))
+                + where,
+            { FactoryDefaults::GlobalCodeAuthority, accountId, globalCodeId });
     } else {
-        m_connection.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, 0, ?, ?, 0, 0, ?)")
-                              .arg(t("tblAccess"), c("tblAccess", "AccountId"), c("tblAccess", "Id"),
-                                   c("tblAccess", "PartitionNumber"), c("tblAccess", "CodeDigits"),
-                                   c("tblAccess", "Authority"), c("tblAccess", "LimitingType"),
-                                   c("tblAccess", "Limit"), c("tblAccess", "Notes")),
-                          {accountId, globalCodeId, FactoryDefaults::defaultGlobalAccessCode(),
-                           FactoryDefaults::GlobalCodeAuthority, QString()});
+        m_connection.exec(
+            QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7, %8, %9) VALUES (?, ?, 0, ?, ?, 0, 0, ?)")
+                .arg(t("tblAccess"), c("tblAccess", "AccountId"), c("tblAccess", "Id"),
+                    c("tblAccess", "PartitionNumber"), c("tblAccess", "CodeDigits"),
+                    c("tblAccess", "Authority"), c("tblAccess", "LimitingType"), c("tblAccess", "Limit"),
+                    c("tblAccess", "Notes")),
+            { accountId, globalCodeId, FactoryDefaults::defaultGlobalAccessCode(),
+                FactoryDefaults::GlobalCodeAuthority, QString() });
     }
 
     // The schedules of the code that became the global one: its first
     // access-code action row.
-    const QString actionWhere = QStringLiteral(" WHERE %1 = ? AND %2 = ? AND %3 = ?")
-                                    .arg(c("tblAction", "AccountId"), c("tblAction", "ObjectType"),
-                                         c("tblAction", "ObjectNumber"));
+    const QString actionWhere
+        = QStringLiteral(" WHERE %1 = ? AND %2 = ? AND %3 = ?")
+              .arg(c("tblAction", "AccountId"), c("tblAction", "ObjectType"), c("tblAction", "ObjectNumber"));
     const QVariant partition = m_connection.scalar(
-        QStringLiteral("SELECT MIN(%1) FROM %2").arg(c("tblAction", "PartitionNumber"), t("tblAction")) + actionWhere,
-        {accountId, AccessCodeObject, globalCodeId});
+        QStringLiteral("SELECT MIN(%1) FROM %2").arg(c("tblAction", "PartitionNumber"), t("tblAction"))
+            + actionWhere,
+        { accountId, AccessCodeObject, globalCodeId });
     if (partition.isValid() && !partition.isNull()) {
         m_connection.exec(QStringLiteral("DELETE FROM %1").arg(t("tblAction")) + actionWhere
-                              + QStringLiteral(" AND %1 = ?").arg(c("tblAction", "PartitionNumber")),
-                          {accountId, AccessCodeObject, globalCodeId, partition});
+                + QStringLiteral(" AND %1 = ?").arg(c("tblAction", "PartitionNumber")),
+            { accountId, AccessCodeObject, globalCodeId, partition });
     }
 }
 
 void CustomerUpgrade::RemoveGlobalAccessCodes(qint32 accountId)
 {
-    m_connection.exec(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = ? AND %2 = 0")
-                          .arg(t("tblAccess"), c("tblAccess", "PartitionNumber"), c("tblAccess", "AccountId")),
-                      {accountId});
+    m_connection.exec(
+        QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = ? AND %2 = 0")
+            .arg(t("tblAccess"), c("tblAccess", "PartitionNumber"), c("tblAccess", "AccountId")),
+        { accountId });
 }
 
 void CustomerUpgrade::PadPagerId(qint32 accountId)
 {
     const QVariant pagerId = m_connection.scalar(
-        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?").arg(c("tblSystem", "PagerId"), t("tblSystem"), c("tblSystem", "AccountId")),
-        {accountId});
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(c("tblSystem", "PagerId"), t("tblSystem"), c("tblSystem", "AccountId")),
+        { accountId });
     if (!pagerId.isValid() || pagerId.isNull())
-        throw DbError(DbErrorClass::Other, QStringLiteral("The account's PagerId has no value and cannot be padded."));
+        throw DbError(
+            DbErrorClass::Other, QStringLiteral("The account's PagerId has no value and cannot be padded."));
     const QString padded = (QStringLiteral("00000") + pagerId.toString()).right(5);
     m_connection.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
                           .arg(t("tblSystem"), c("tblSystem", "PagerId"), c("tblSystem", "AccountId")),
-                      {padded, accountId});
+        { padded, accountId });
 }

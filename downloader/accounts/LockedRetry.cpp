@@ -9,7 +9,9 @@
 Q_LOGGING_CATEGORY(lcLockedRetry, "korvel.accounts.retry")
 
 LockedRetry::LockedRetry(bool quietMode, const QString &question, Waiter waiter)
-    : m_quiet(quietMode), m_question(question), m_waiter(std::move(waiter))
+    : m_quiet(quietMode)
+    , m_question(question)
+    , m_waiter(std::move(waiter))
 {
 }
 
@@ -43,8 +45,9 @@ void LockedRetry::onLocked(const DbError &error)
         ++m_retries;
         return;
     }
-    const int answer = MessageBoxService::instance()->messageBox(
-        lockedText() + QLatin1Char('\n') + m_question, int(MessageBoxService::YesNo) | int(MessageBoxService::Exclamation));
+    const int answer
+        = MessageBoxService::instance()->messageBox(lockedText() + QLatin1Char('\n') + m_question,
+            int(MessageBoxService::YesNo) | int(MessageBoxService::Exclamation));
     if (answer != MessageBoxService::Yes)
         throw KorvelError(19, lockedText());
     ++m_retries;

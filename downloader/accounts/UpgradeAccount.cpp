@@ -10,18 +10,19 @@
 #include <QPushButton>
 #include <QRegularExpression>
 
-namespace {
-
-struct Target
+namespace
 {
+
+struct Target {
     const char *text;
     int code;
 };
-constexpr Target Targets[] = {{"1.3", 3}, {"1.5", 5}, {"1.6", 6}};
+constexpr Target Targets[] = { { "1.3", 3 }, { "1.5", 5 }, { "1.6", 6 } };
 
 } // namespace
 
-UpgradeAccount::UpgradeAccount(QWidget *parent) : QDialog(parent)
+UpgradeAccount::UpgradeAccount(QWidget *parent)
+    : QDialog(parent)
 {
     setWindowTitle(tr("Upgrade"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);

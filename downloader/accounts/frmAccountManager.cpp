@@ -2,7 +2,6 @@
 
 #include "AccountListModel.h"
 #include "AccountManagerCommands.h"
-
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "platform/db/RecordSet.h"
@@ -26,7 +25,8 @@
 
 Q_LOGGING_CATEGORY(lcAccountManager, "korvel.accounts.manager")
 
-namespace {
+namespace
+{
 
 const QString NotBusy = QStringLiteral("error - not busy.");
 const QString InitialSort = QStringLiteral("Folder ASC");
@@ -38,12 +38,12 @@ QString accountListQuery(Dialect dialect)
     const TableDef *customer = TableCatalog::table(QStringLiteral("tblCustomer"));
     const TableDef *job = TableCatalog::table(QStringLiteral("tblJob"));
     QStringList columns;
-    for (const char *name : {"AccountId", "Folder", "DownloaderAccountNumber", "BusinessName", "ContactsLastName",
-                             "ContactsFirstName", "PanelType", "PanelRevision"})
+    for (const char *name : { "AccountId", "Folder", "DownloaderAccountNumber", "BusinessName",
+             "ContactsLastName", "ContactsFirstName", "PanelType", "PanelRevision" })
         columns.append(QStringLiteral("c.") + customer->quotedColumn(QString::fromLatin1(name)));
-    for (const char *name : {"ConnectionType", "LoadType"})
+    for (const char *name : { "ConnectionType", "LoadType" })
         columns.append(QStringLiteral("j.") + job->quotedColumn(QString::fromLatin1(name)));
-    for (const char *name : {"Notes", "UserField1", "UserField2"})
+    for (const char *name : { "Notes", "UserField1", "UserField2" })
         columns.append(QStringLiteral("c.") + customer->quotedColumn(QString::fromLatin1(name)));
     // The rows arrive in the list's first order, by folder without regard to
     // letter case and the accounts without a folder first, so that opening
@@ -52,14 +52,16 @@ QString accountListQuery(Dialect dialect)
     const QString byFolder = dialect == Dialect::SQLite ? folder + QStringLiteral(" COLLATE NOCASE")
                                                         : QStringLiteral("lower(%1)").arg(folder);
     return QStringLiteral("SELECT %1 FROM %2 c LEFT OUTER JOIN %3 j ON c.%4 = j.%5 ORDER BY %6 NULLS FIRST")
-        .arg(columns.join(QStringLiteral(", ")), TableCatalog::quoted(customer->name), TableCatalog::quoted(job->name),
-             customer->quotedColumn(QStringLiteral("AccountId")), job->quotedColumn(QStringLiteral("AccountId")),
-             byFolder);
+        .arg(columns.join(QStringLiteral(", ")), TableCatalog::quoted(customer->name),
+            TableCatalog::quoted(job->name), customer->quotedColumn(QStringLiteral("AccountId")),
+            job->quotedColumn(QStringLiteral("AccountId")), byFolder);
 }
 
 } // namespace
 
-frmAccountManager::frmAccountManager(QWidget *parent) : QWidget(parent), m_busyMessage(NotBusy)
+frmAccountManager::frmAccountManager(QWidget *parent)
+    : QWidget(parent)
+    , m_busyMessage(NotBusy)
 {
     setWindowTitle(tr("Account Manager"));
     setObjectName(QStringLiteral("frmAccountManager"));
@@ -104,7 +106,7 @@ void frmAccountManager::createFilters()
     m_accountNumberFilter->setMaxLength(8);
     m_jobFilter = new QComboBox(this);
     m_jobFilter->setObjectName(QStringLiteral("cboJobFilter"));
-    m_jobFilter->addItems({tr("Don't Care"), tr("Scheduled")});
+    m_jobFilter->addItems({ tr("Don't Care"), tr("Scheduled") });
     m_jobFilter->setCurrentIndex(-1);
     m_refresh = new QPushButton(tr("Refresh"), this);
     m_refresh->setObjectName(QStringLiteral("cmdRefresh"));
@@ -142,10 +144,10 @@ void frmAccountManager::createGrid()
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmAccountManager::sortByColumn);
     // The grid's current row is the list's current row.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
-            [this](const QModelIndex &current) {
-                if (current.isValid() && current.row() != m_model->currentRow())
-                    m_model->setCurrentRow(current.row());
-            });
+        [this](const QModelIndex &current) {
+            if (current.isValid() && current.row() != m_model->currentRow())
+                m_model->setCurrentRow(current.row());
+        });
     connect(m_model, &RecordSetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && m_grid->currentIndex().row() != row)
             m_grid->setCurrentIndex(m_model->index(row, 0));
@@ -224,7 +226,7 @@ void frmAccountManager::openAccountList()
 {
     auto accounts = std::make_unique<RecordSet>();
     accounts->open(m_connection, accountListQuery(m_connection.dialect()), {}, QStringLiteral("tblCustomer"),
-                   {QStringLiteral("AccountId")});
+        { QStringLiteral("AccountId") });
     m_model->setRecordSet(nullptr);
     m_accounts = std::move(accounts);
 }
@@ -274,8 +276,8 @@ AccountFilter frmAccountManager::filterFromControls() const
 bool frmAccountManager::selectAccount(const QVariant &accountId)
 {
     const int column = m_accounts->fieldIndex(QStringLiteral("AccountId"));
-    return m_accounts->find([column, accountId](const RecordSet::Row &row) { return row.value(column) == accountId; },
-                            true);
+    return m_accounts->find(
+        [column, accountId](const RecordSet::Row &row) { return row.value(column) == accountId; }, true);
 }
 
 void frmAccountManager::applyFilter()
@@ -310,8 +312,9 @@ void frmAccountManager::applyFilter()
 void frmAccountManager::showNoRecordsFound()
 {
     MessageBoxService::instance()->messageBox(
-        QStringLiteral("No records found with the current filter criteria.\nFolder starting with '%1' and Account# "
-                       "starting with '%2'")
+        QStringLiteral(
+            "No records found with the current filter criteria.\nFolder starting with '%1' and Account# "
+            "starting with '%2'")
             .arg(m_folderFilter->text(), m_accountNumberFilter->text()),
         MessageBoxService::OkOnly);
 }

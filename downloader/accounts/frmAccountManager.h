@@ -1,7 +1,6 @@
 #pragma once
 
 #include "AccountFilter.h"
-
 #include "platform/db/DbConnection.h"
 
 #include <QWidget>
@@ -43,7 +42,10 @@ public:
     DbConnection connection() const { return m_connection; }
     void setConnection(const DbConnection &connection) { m_connection = connection; }
     std::shared_ptr<Operator> currentOperator() const { return m_currentOperator; }
-    void setCurrentOperator(const std::shared_ptr<Operator> &currentOperator) { m_currentOperator = currentOperator; }
+    void setCurrentOperator(const std::shared_ptr<Operator> &currentOperator)
+    {
+        m_currentOperator = currentOperator;
+    }
 
     bool isBusy() const { return m_busy; }
     QString busyMessage() const { return m_busyMessage; }

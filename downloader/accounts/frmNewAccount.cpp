@@ -1,7 +1,6 @@
 #include "frmNewAccount.h"
 
 #include "Customer.h"
-
 #include "common/FilterValidator.h"
 #include "common/General.h"
 
@@ -14,12 +13,14 @@
 #include <QPushButton>
 #include <QTimer>
 
-namespace {
+namespace
+{
 const QString Title = QStringLiteral("New Account");
 const QString DefaultAccountNumber = QStringLiteral("00000000");
 } // namespace
 
-frmNewAccount::frmNewAccount(QWidget *parent) : QDialog(parent)
+frmNewAccount::frmNewAccount(QWidget *parent)
+    : QDialog(parent)
 {
     setWindowTitle(Title);
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -83,9 +84,10 @@ void frmNewAccount::showEvent(QShowEvent *event)
 
 void frmNewAccount::buildMessageCaption()
 {
-    m_message->setText(QStringLiteral("Create a new account by copying account # %1.  (Panel Type:  %2. Revision: %3.)")
-                           .arg(m_sourceAccountNumber, General::panelTypeName(m_sourcePanelType),
-                                General::panelRevisionText(m_sourcePanelType, m_sourcePanelRevision)));
+    m_message->setText(
+        QStringLiteral("Create a new account by copying account # %1.  (Panel Type:  %2. Revision: %3.)")
+            .arg(m_sourceAccountNumber, General::panelTypeName(m_sourcePanelType),
+                General::panelRevisionText(m_sourcePanelType, m_sourcePanelRevision)));
 }
 
 QString frmNewAccount::destinationAccountNumber() const
@@ -111,7 +113,7 @@ void frmNewAccount::setDestinationFolder(const QString &folder)
 void frmNewAccount::showRefusal(int number, const QString &text, bool exclamation)
 {
     General::showError(KorvelError(number, text), exclamation ? General::OkExclamation : General::OkOnly,
-                       exclamation ? Title : QString());
+        exclamation ? Title : QString());
 }
 
 bool frmNewAccount::validateAccountNumber()
@@ -130,9 +132,10 @@ bool frmNewAccount::validateAccountNumber()
     text = text.rightJustified(MaxAccountNumberLength, QLatin1Char('0'));
     if (text == DefaultAccountNumber) {
         showRefusal(360,
-                    QStringLiteral("Account Number: %1 is the panels default account number.\nPlease select another number.")
-                        .arg(text),
-                    true);
+            QStringLiteral(
+                "Account Number: %1 is the panels default account number.\nPlease select another number.")
+                .arg(text),
+            true);
         return false;
     }
     m_accountNumber->setText(text);
@@ -165,9 +168,10 @@ void frmNewAccount::create()
         return;
     m_folder->setText(m_folder->text().toUpper());
     if (Customer::isFactoryDefault(m_folder->text())) {
-        showRefusal(362, QStringLiteral("Using %1 for a folder name is not allowed.")
-                             .arg(QLatin1String(Customer::FactoryDefaultFolder)),
-                    false);
+        showRefusal(362,
+            QStringLiteral("Using %1 for a folder name is not allowed.")
+                .arg(QLatin1String(Customer::FactoryDefaultFolder)),
+            false);
         return;
     }
     hide();

@@ -28,7 +28,8 @@ private:
     QVariant m_savedCode;
 };
 
-namespace {
+namespace
+{
 
 QSettings settings()
 {
@@ -37,14 +38,18 @@ QSettings settings()
 
 int count(DbConnection &c, const QString &table, qint32 accountId)
 {
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"AccountId\" = ?").arg(table), {accountId})
+    return c
+        .scalar(
+            QStringLiteral("SELECT COUNT(*) FROM \"%1\" WHERE \"AccountId\" = ?").arg(table), { accountId })
         .toInt();
 }
 
 qint32 accountIdOf(DbConnection &c, int type, int revision)
 {
-    return c.scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
-                    {FactoryDefaults::accountNumber(type, revision)})
+    return c
+        .scalar(
+            QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+            { FactoryDefaults::accountNumber(type, revision) })
         .toInt();
 }
 
@@ -82,12 +87,13 @@ void tst_FactoryDefaults::cleanupTestCase()
 void tst_FactoryDefaults::oneAccountPerTypeAndRevision()
 {
     DbConnection &c = m_db->connection();
-    QSqlQuery q = c.exec(QStringLiteral("SELECT \"PanelType\", \"PanelRevision\", \"DownloaderAccountNumber\" "
-                                        "FROM \"tblCustomer\" WHERE \"Folder\" = ? ORDER BY 1, 2"),
-                         {QStringLiteral("Factory Default")});
+    QSqlQuery q
+        = c.exec(QStringLiteral("SELECT \"PanelType\", \"PanelRevision\", \"DownloaderAccountNumber\" "
+                                "FROM \"tblCustomer\" WHERE \"Folder\" = ? ORDER BY 1, 2"),
+            { QStringLiteral("Factory Default") });
     QList<std::pair<int, int>> seen;
     while (q.next()) {
-        seen.append({q.value(0).toInt(), q.value(1).toInt()});
+        seen.append({ q.value(0).toInt(), q.value(1).toInt() });
         const QString number = q.value(2).toString();
         QCOMPARE(number.size(), 8);
         QVERIFY(number != QLatin1String("00000000"));
@@ -95,12 +101,12 @@ void tst_FactoryDefaults::oneAccountPerTypeAndRevision()
     QList<std::pair<int, int>> expected;
     for (int type : FactoryDefaults::panelTypes()) {
         for (int revision : FactoryDefaults::panelRevisions())
-            expected.append({type, revision});
+            expected.append({ type, revision });
     }
     QCOMPARE(seen, expected);
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(), int(expected.size()));
     // The upgrade's targets all have a reference.
-    for (int target : {3, 5, 6})
+    for (int target : { 3, 5, 6 })
         QVERIFY(FactoryDefaults::panelRevisions().contains(target));
 }
 
@@ -108,7 +114,7 @@ void tst_FactoryDefaults::accountIsComplete_data()
 {
     QTest::addColumn<int>("type");
     QTest::addColumn<int>("revision");
-    for (int type : {13, 25}) {
+    for (int type : { 13, 25 }) {
         for (int revision : FactoryDefaults::panelRevisions())
             QTest::addRow("type %d rev %d", type, revision) << type << revision;
     }
@@ -125,35 +131,43 @@ void tst_FactoryDefaults::accountIsComplete()
     // What a validating data source demands: one system row, PartitionCount
     // partition rows numbered from 1.
     QCOMPARE(count(c, QStringLiteral("tblSystem"), id), 1);
-    QSqlQuery system = c.exec(QStringLiteral("SELECT \"PartitionCount\", \"PagerId\", \"BusTransmitDeviceId\", "
-                                             "\"LEDCount\", \"AccessCodeLength\" FROM \"tblSystem\" WHERE \"AccountId\" = ?"),
-                              {id});
+    QSqlQuery system = c.exec(
+        QStringLiteral("SELECT \"PartitionCount\", \"PagerId\", \"BusTransmitDeviceId\", "
+                       "\"LEDCount\", \"AccessCodeLength\" FROM \"tblSystem\" WHERE \"AccountId\" = ?"),
+        { id });
     QVERIFY(system.next());
     QCOMPARE(system.value(0).toInt(), FactoryDefaults::PartitionCount);
     QCOMPARE(system.value(1).toString(), revision >= 6 ? QStringLiteral("00000") : QStringLiteral("0"));
     QCOMPARE(system.value(2).toString(), QStringLiteral("FFFFFF"));
     QCOMPARE(system.value(3).toInt() > 0, revision >= 6);
     QCOMPARE(system.value(4).toInt(), 4);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT MAX(\"PartitionNumber\") FROM \"tblPartition\" WHERE \"AccountId\" = ?"),
-                      {id}).toInt(),
-             FactoryDefaults::PartitionCount);
+    QCOMPARE(c.scalar(QStringLiteral(
+                          "SELECT MAX(\"PartitionNumber\") FROM \"tblPartition\" WHERE \"AccountId\" = ?"),
+                  { id })
+                 .toInt(),
+        FactoryDefaults::PartitionCount);
     QCOMPARE(count(c, QStringLiteral("tblPartition"), id), FactoryDefaults::PartitionCount);
 
     // A mask row per event of the revision, none reporting anything.
     QCOMPARE(count(c, QStringLiteral("tblEventReportingMask"), id), expectedMaskRows(revision));
-    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblEventReportingMask\" WHERE \"AccountId\" = ? AND "
-                                     "(\"Report2Phone1\" <> 0 OR \"Print\" <> 0 OR \"HighPriority\" <> 0)"),
-                      {id}).toInt(),
-             0);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblEventReportingMask\" WHERE \"AccountId\" = ? AND "
-                                     "\"PartitionNumber\" = 0 AND \"GeneralType\" < 15"),
-                      {id}).toInt(),
-             0);
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblEventReportingMask\" WHERE \"AccountId\" = ? AND "
+                                "(\"Report2Phone1\" <> 0 OR \"Print\" <> 0 OR \"HighPriority\" <> 0)"),
+             { id })
+            .toInt(),
+        0);
+    QCOMPARE(
+        c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblEventReportingMask\" WHERE \"AccountId\" = ? AND "
+                                "\"PartitionNumber\" = 0 AND \"GeneralType\" < 15"),
+             { id })
+            .toInt(),
+        0);
 
     // Revision 1.6 carries its global access code after the partition codes.
-    QSqlQuery access = c.exec(QStringLiteral("SELECT \"Id\", \"PartitionNumber\", \"CodeDigits\", \"Authority\" "
-                                             "FROM \"tblAccess\" WHERE \"AccountId\" = ?"),
-                              {id});
+    QSqlQuery access
+        = c.exec(QStringLiteral("SELECT \"Id\", \"PartitionNumber\", \"CodeDigits\", \"Authority\" "
+                                "FROM \"tblAccess\" WHERE \"AccountId\" = ?"),
+            { id });
     if (revision >= 6) {
         QVERIFY(access.next());
         QCOMPARE(access.value(0).toInt(), FactoryDefaults::PartitionCount + 1);
@@ -171,16 +185,18 @@ void tst_FactoryDefaults::laterRevisionKnowsEveryEarlierEvent()
     DbConnection &c = m_db->connection();
     const qint32 rev15 = accountIdOf(c, 16, 5);
     const qint32 rev16 = accountIdOf(c, 16, 6);
-    const int missing = c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblEventReportingMask\" a WHERE a.\"AccountId\" = ? "
-                                                "AND NOT EXISTS (SELECT 1 FROM \"tblEventReportingMask\" b WHERE "
-                                                "b.\"AccountId\" = ? AND b.\"PartitionNumber\" = a.\"PartitionNumber\" "
-                                                "AND b.\"GeneralType\" = a.\"GeneralType\" AND b.\"SpecificType\" = "
-                                                "a.\"SpecificType\")"),
-                                 {rev15, rev16})
-                            .toInt();
+    const int missing
+        = c.scalar(
+               QStringLiteral("SELECT COUNT(*) FROM \"tblEventReportingMask\" a WHERE a.\"AccountId\" = ? "
+                              "AND NOT EXISTS (SELECT 1 FROM \"tblEventReportingMask\" b WHERE "
+                              "b.\"AccountId\" = ? AND b.\"PartitionNumber\" = a.\"PartitionNumber\" "
+                              "AND b.\"GeneralType\" = a.\"GeneralType\" AND b.\"SpecificType\" = "
+                              "a.\"SpecificType\")"),
+               { rev15, rev16 })
+              .toInt();
     QCOMPARE(missing, 0);
     QVERIFY(count(c, QStringLiteral("tblEventReportingMask"), rev16)
-            > count(c, QStringLiteral("tblEventReportingMask"), rev15));
+        > count(c, QStringLiteral("tblEventReportingMask"), rev15));
 }
 
 void tst_FactoryDefaults::globalAccessCodeFollowsTheSetting_data()

@@ -12,8 +12,7 @@
 
 // The number and text of the KorvelError an action throws; number -1 when
 // it throws none.
-struct ThrownError
-{
+struct ThrownError {
     int number = -1;
     QString text;
 };
@@ -23,7 +22,7 @@ inline ThrownError errorOf(const std::function<void()> &action)
     try {
         action();
     } catch (const KorvelError &error) {
-        return {error.number(), error.text()};
+        return { error.number(), error.text() };
     }
     return {};
 }
@@ -33,7 +32,7 @@ inline int countRows(DbConnection &connection, const QString &table, const QVari
     return connection
         .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
                     .arg(TableCatalog::quoted(table), TableCatalog::quoted(QStringLiteral("AccountId"))),
-                {accountId})
+            { accountId })
         .toInt();
 }
 
@@ -45,8 +44,9 @@ inline QVariant valueOf(DbConnection &connection, const QString &sql, const QVar
 inline qint32 accountIdOf(DbConnection &connection, const QString &accountNumber)
 {
     return connection
-        .scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
-                {accountNumber})
+        .scalar(
+            QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+            { accountNumber })
         .toInt();
 }
 
@@ -74,12 +74,15 @@ inline QString editorHolderText(DbConnection &connection)
 class DatabaseBlocker
 {
 public:
-    explicit DatabaseBlocker(DbConnection connection) : m_connection(std::move(connection))
+    explicit DatabaseBlocker(DbConnection connection)
+        : m_connection(std::move(connection))
     {
         m_connection.beginTransaction();
         if (m_connection.dialect() == Dialect::PostgreSQL) {
-            for (const char *table : {"tblCustomer", "tblCustomerLock", "tblEventReportingMask", "tblAccess"})
-                m_connection.exec(QStringLiteral("LOCK TABLE \"%1\" IN EXCLUSIVE MODE").arg(QLatin1String(table)));
+            for (const char *table :
+                { "tblCustomer", "tblCustomerLock", "tblEventReportingMask", "tblAccess" })
+                m_connection.exec(
+                    QStringLiteral("LOCK TABLE \"%1\" IN EXCLUSIVE MODE").arg(QLatin1String(table)));
         }
     }
     ~DatabaseBlocker() { release(); }
@@ -100,8 +103,7 @@ private:
 
 // Acts on the next modal dialog of type T once it is up (dialogs run their
 // own event loop, so the test acts from a timer).
-template<typename T>
-void onNextModal(std::function<void(T *)> action)
+template<typename T> void onNextModal(std::function<void(T *)> action)
 {
     auto *timer = new QTimer;
     timer->setInterval(10);

@@ -1,5 +1,4 @@
 #include "AccountsTestSupport.h"
-
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/StatusFormCanceller.h"
 #include "downloader/accounts/AccountManagerCommands.h"
@@ -46,7 +45,8 @@ private Q_SLOTS:
 private:
     void select(const QString &number);
     int lockRows();
-    std::function<std::optional<int>(const ScriptedMessageBoxService::Request &)> recordBusy(QStringList *phrases);
+    std::function<std::optional<int>(const ScriptedMessageBoxService::Request &)> recordBusy(
+        QStringList *phrases);
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestDatabase> m_db;
@@ -54,7 +54,8 @@ private:
     std::unique_ptr<frmAccountManager> m_window;
 };
 
-namespace {
+namespace
+{
 
 const QString Dealer = QStringLiteral("00001234");
 
@@ -125,19 +126,27 @@ void tst_AccountManagerCommands::newAccountFromFactoryDefault()
     const qint32 created = accountIdOf(c, QStringLiteral("00000042"));
     const qint32 reference = accountIdOf(c, source);
     QVERIFY(created > 0);
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"Folder\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"), {created}).toString(),
-             QStringLiteral("SMITH"));
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"PanelType\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"), {created}).toInt(),
-             13);
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"PanelRevision\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"), {created}).toInt(),
-             6);
+    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"Folder\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+                 { created })
+                 .toString(),
+        QStringLiteral("SMITH"));
+    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"PanelType\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+                 { created })
+                 .toInt(),
+        13);
+    QCOMPARE(
+        valueOf(c, QStringLiteral("SELECT \"PanelRevision\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+            { created })
+            .toInt(),
+        6);
     for (const TableDef *table : TableCatalog::perAccountTables()) {
         if (table->name == QLatin1String("tblHistoryBuffer"))
             continue;
-        QVERIFY2(countRows(c, table->name, created) == countRows(c, table->name, reference), qPrintable(table->name));
+        QVERIFY2(countRows(c, table->name, created) == countRows(c, table->name, reference),
+            qPrintable(table->name));
     }
     QCOMPARE(countRows(c, QStringLiteral("tblEventReportingMask"), created),
-             countRows(c, QStringLiteral("tblEventReportingMask"), reference));
+        countRows(c, QStringLiteral("tblEventReportingMask"), reference));
     QVERIFY(countRows(c, QStringLiteral("tblEventReportingMask"), created) > 0);
     QCOMPARE(lockRows(), 0);
     QVERIFY(!m_window->isBusy());
@@ -164,9 +173,10 @@ void tst_AccountManagerCommands::newAccountWithAnExistingNumberAsksAgain()
     });
     m_window->commands()->dispatch(QStringLiteral("btnNewAccount"));
     QCOMPARE(dialogs, 2);
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 17:  Error account # %1 already exists.  Please "
-                                                          "choose a different one.")
-                                               .arg(FactoryDefaults::accountNumber(13, 5))});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 17:  Error account # %1 already exists.  Please "
+                                     "choose a different one.")
+                          .arg(FactoryDefaults::accountNumber(13, 5)) });
     QCOMPARE(m_window->accountList()->recordCount(), before);
     QCOMPARE(lockRows(), 0);
 }
@@ -174,7 +184,9 @@ void tst_AccountManagerCommands::newAccountWithAnExistingNumberAsksAgain()
 void tst_AccountManagerCommands::newAccountOfAnUnknownPanelTypeIsTakenBack()
 {
     DbConnection &c = m_db->connection();
-    c.exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelType\" = 99 WHERE \"DownloaderAccountNumber\" = ?"), {Dealer});
+    c.exec(
+        QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelType\" = 99 WHERE \"DownloaderAccountNumber\" = ?"),
+        { Dealer });
     m_window->refresh();
     select(Dealer);
     QStringList busy;
@@ -184,8 +196,9 @@ void tst_AccountManagerCommands::newAccountOfAnUnknownPanelTypeIsTakenBack()
         QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
     });
     m_window->commands()->dispatch(QStringLiteral("btnNewAccount"));
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 111:  Panel type:  99 isn't recognized.")});
-    QCOMPARE(busy, QStringList{QStringLiteral("an account is being copied")});
+    QCOMPARE(
+        m_boxes->texts(), QStringList { QStringLiteral("Error # 111:  Panel type:  99 isn't recognized.") });
+    QCOMPARE(busy, QStringList { QStringLiteral("an account is being copied") });
     QVERIFY(!m_window->isBusy());
     QCOMPARE(accountIdOf(c, QStringLiteral("00000043")), 0);
     QCOMPARE(lockRows(), 0);
@@ -202,7 +215,8 @@ void tst_AccountManagerCommands::cancelledCopyTakesTheNewAccountBack()
     });
     m_window->commands()->dispatch(QStringLiteral("btnNewAccount"));
     QVERIFY(canceller && canceller->pressed());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 61:  The current operation was canceled by the user.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 61:  The current operation was canceled by the user.") });
     QCOMPARE(accountIdOf(m_db->connection(), QStringLiteral("00000044")), 0);
     QVERIFY(!m_window->isBusy());
     QCOMPARE(lockRows(), 0);
@@ -217,13 +231,16 @@ void tst_AccountManagerCommands::deleteAccount()
     m_boxes->setHandler(recordBusy(&busy));
     m_boxes->queueAnswer(MessageBoxService::Yes);
     m_window->commands()->dispatch(QStringLiteral("btnDeleteAccount"));
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ok to delete account # %1").arg(Dealer)});
-    QCOMPARE(busy, QStringList{QStringLiteral("an account is being deleted")});
+    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Ok to delete account # %1").arg(Dealer) });
+    QCOMPARE(busy, QStringList { QStringLiteral("an account is being deleted") });
     QVERIFY(!m_window->isBusy());
     QCOMPARE(countRows(c, QStringLiteral("tblCustomer"), id), 0);
     QCOMPARE(countRows(c, QStringLiteral("tblSensor"), id), 0);
     QVERIFY(!m_window->accountList()->find(
-        [](const RecordSet::Row &row) { return row.value(QStringLiteral("DownloaderAccountNumber")) == Dealer; }, true));
+        [](const RecordSet::Row &row) {
+            return row.value(QStringLiteral("DownloaderAccountNumber")) == Dealer;
+        },
+        true));
     QCOMPARE(lockRows(), 0);
 }
 
@@ -231,21 +248,26 @@ void tst_AccountManagerCommands::deleteRefusesFactoryDefaultInAnyCase()
 {
     m_db->connection().exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"Folder\" = 'factory default' WHERE "
                                            "\"DownloaderAccountNumber\" = ?"),
-                            {Dealer});
+        { Dealer });
     m_window->refresh();
     select(Dealer);
     m_window->commands()->dispatch(QStringLiteral("btnDeleteAccount"));
     m_window->commands()->dispatch(QStringLiteral("btnUpgradeAccount"));
     QCOMPARE(m_boxes->texts(),
-             (QStringList{QStringLiteral("Error # 106:  Deleting of an account in the Factory Default folder isn't allowed."),
-                          QStringLiteral("Error # 106:  upgrading of an account in the Factory Default folder isn't allowed.")}));
+        (QStringList {
+            QStringLiteral(
+                "Error # 106:  Deleting of an account in the Factory Default folder isn't allowed."),
+            QStringLiteral(
+                "Error # 106:  upgrading of an account in the Factory Default folder isn't allowed.") }));
     QVERIFY(accountIdOf(m_db->connection(), Dealer) > 0);
 }
 
 void tst_AccountManagerCommands::upgradeAccount()
 {
     DbConnection &c = m_db->connection();
-    c.exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelRevision\" = 5 WHERE \"DownloaderAccountNumber\" = ?"), {Dealer});
+    c.exec(QStringLiteral(
+               "UPDATE \"tblCustomer\" SET \"PanelRevision\" = 5 WHERE \"DownloaderAccountNumber\" = ?"),
+        { Dealer });
     m_window->refresh();
     select(Dealer);
     QStringList busy;
@@ -261,11 +283,15 @@ void tst_AccountManagerCommands::upgradeAccount()
     QCOMPARE(offered, QStringLiteral("1.5"));
     QCOMPARE(m_boxes->texts().size(), 2);
     QCOMPARE(m_boxes->texts().at(0), QStringLiteral("Ok to upgrade account # %1 to version 1.6").arg(Dealer));
-    QCOMPARE(busy, (QStringList{QStringLiteral("an account is being upgraded"), QStringLiteral("an account is being upgraded")}));
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"PanelRevision\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
-                     {Dealer})
+    QCOMPARE(busy,
+        (QStringList { QStringLiteral("an account is being upgraded"),
+            QStringLiteral("an account is being upgraded") }));
+    QCOMPARE(valueOf(c,
+                 QStringLiteral(
+                     "SELECT \"PanelRevision\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+                 { Dealer })
                  .toInt(),
-             6);
+        6);
     QCOMPARE(m_window->accountList()->value(QStringLiteral("PanelRevision")).toInt(), 6);
     QCOMPARE(lockRows(), 0);
 }
@@ -273,15 +299,17 @@ void tst_AccountManagerCommands::upgradeAccount()
 void tst_AccountManagerCommands::upgradeCancelledChangesNothing()
 {
     select(Dealer);
-    onNextModal<UpgradeAccount>([](UpgradeAccount *dialog) { QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton); });
+    onNextModal<UpgradeAccount>(
+        [](UpgradeAccount *dialog) { QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton); });
     m_window->commands()->dispatch(QStringLiteral("btnUpgradeAccount"));
     QVERIFY(m_boxes->texts().isEmpty());
     QCOMPARE(lockRows(), 0);
     QCOMPARE(valueOf(m_db->connection(),
-                     QStringLiteral("SELECT \"PanelRevision\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
-                     {Dealer})
+                 QStringLiteral(
+                     "SELECT \"PanelRevision\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+                 { Dealer })
                  .toInt(),
-             6);
+        6);
 }
 
 void tst_AccountManagerCommands::noCurrentRow()
@@ -290,15 +318,15 @@ void tst_AccountManagerCommands::noCurrentRow()
     m_window->applyFilter();
     m_boxes->clear();
     m_window->commands()->dispatch(QStringLiteral("btnDeleteAccount"));
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("No account selected")});
+    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("No account selected") });
     QCOMPARE(m_boxes->last().title, QStringLiteral("New Job"));
 }
 
 void tst_AccountManagerCommands::commandsWithoutTheirWindowStayDisabled()
 {
     AccountManagerCommands *commands = m_window->commands();
-    const QStringList later = {"btnEditAccount", "btnViewAccount", "btnPrintAccount", "btnImport",
-                               "btnNewJob",      "btnEditJob",     "btnViewJob"};
+    const QStringList later = { "btnEditAccount", "btnViewAccount", "btnPrintAccount", "btnImport",
+        "btnNewJob", "btnEditJob", "btnViewJob" };
     for (const QString &key : AccountManagerCommands::accountKeys() + AccountManagerCommands::jobKeys())
         QVERIFY2(commands->action(key)->isEnabled() == !later.contains(key), qPrintable(key));
     // A wait frame enables every control again, but not these.
@@ -322,8 +350,9 @@ void tst_AccountManagerCommands::editAndViewHandTheAccountToTheEditor()
 
     select(FactoryDefaults::accountNumber(13, 6));
     m_window->commands()->dispatch(QStringLiteral("btnEditAccount"));
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 102:  Editing of an account in the Factory Default "
-                                                          "folder isn't allowed.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 102:  Editing of an account in the Factory Default "
+                                     "folder isn't allowed.") });
     m_window->commands()->dispatch(QStringLiteral("btnViewAccount"));
     QCOMPARE(requests.size(), size_t(1));
     QVERIFY(requests.back().viewOnly);
@@ -339,7 +368,8 @@ void tst_AccountManagerCommands::editAndViewHandTheAccountToTheEditor()
     // The editor keeps the lock; a second editor is refused with the holder.
     m_window->commands()->dispatch(QStringLiteral("btnEditAccount"));
     QCOMPARE(requests.size(), size_t(2));
-    QVERIFY(m_boxes->texts().last().startsWith(QStringLiteral("Error # 104:  Account # %1 is currently in use by:  Computer: ").arg(Dealer)));
+    QVERIFY(m_boxes->texts().last().startsWith(
+        QStringLiteral("Error # 104:  Account # %1 is currently in use by:  Computer: ").arg(Dealer)));
     QCOMPARE(m_boxes->last().style, int(MessageBoxService::Exclamation));
     requests.clear();
     QCOMPARE(lockRows(), 0);
@@ -354,16 +384,19 @@ void tst_AccountManagerCommands::jobCommandsFolderRules()
     m_window->commands()->dispatch(QStringLiteral("btnNewJob"));
     m_db->connection().exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"Folder\" = 'TEMPLATE' WHERE "
                                            "\"DownloaderAccountNumber\" = ?"),
-                            {Dealer});
+        { Dealer });
     m_window->refresh();
     select(Dealer);
     m_window->commands()->dispatch(QStringLiteral("btnNewJob"));
     m_window->commands()->dispatch(QStringLiteral("btnEditJob"));
     m_window->commands()->dispatch(QStringLiteral("btnCopyJob"));
     QCOMPARE(m_boxes->texts(),
-             (QStringList{QStringLiteral("Error # 107:  Creating a job for an account in the Factory Default folder isn't allowed."),
-                          QStringLiteral("Error # 112:  Creating a job for an account in the Template folder isn't allowed.")}));
-    QCOMPARE(modes, QList<int>{int(AccountManagerCommands::JobMode::Edit)});
+        (QStringList {
+            QStringLiteral(
+                "Error # 107:  Creating a job for an account in the Factory Default folder isn't allowed."),
+            QStringLiteral(
+                "Error # 112:  Creating a job for an account in the Template folder isn't allowed.") }));
+    QCOMPARE(modes, QList<int> { int(AccountManagerCommands::JobMode::Edit) });
 }
 
 void tst_AccountManagerCommands::deleteJob()
@@ -372,10 +405,14 @@ void tst_AccountManagerCommands::deleteJob()
     const qint32 id = accountIdOf(c, Dealer);
     select(Dealer);
     m_window->commands()->dispatch(QStringLiteral("btnDeleteJob"));
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 108:  Account %1 does not have a job scheduled.").arg(Dealer)});
+    QCOMPARE(m_boxes->texts(),
+        QStringList {
+            QStringLiteral("Error # 108:  Account %1 does not have a job scheduled.").arg(Dealer) });
     QCOMPARE(m_boxes->last().style, int(MessageBoxService::Exclamation));
 
-    c.exec(QStringLiteral("INSERT INTO \"tblJob\" (\"AccountId\", \"ConnectionType\", \"LoadType\") VALUES (?, 1, 0)"), {id});
+    c.exec(QStringLiteral(
+               "INSERT INTO \"tblJob\" (\"AccountId\", \"ConnectionType\", \"LoadType\") VALUES (?, 1, 0)"),
+        { id });
     // While another program holds the account the job stays.
     {
         Customer holder;
@@ -384,9 +421,11 @@ void tst_AccountManagerCommands::deleteJob()
         m_boxes->clear();
         m_window->commands()->dispatch(QStringLiteral("btnDeleteJob"));
         QCOMPARE(m_boxes->texts().size(), 1);
-        QVERIFY(m_boxes->texts().first().startsWith(QStringLiteral("Error # 12:  Account # %1 is currently in use by:  ").arg(Dealer)));
-        QVERIFY(m_boxes->texts().first().endsWith(QStringLiteral(".  The 'Abort this Job' button on the job status "
-                                                                 "window maybe used to delete a job which is in progress.")));
+        QVERIFY(m_boxes->texts().first().startsWith(
+            QStringLiteral("Error # 12:  Account # %1 is currently in use by:  ").arg(Dealer)));
+        QVERIFY(m_boxes->texts().first().endsWith(
+            QStringLiteral(".  The 'Abort this Job' button on the job status "
+                           "window maybe used to delete a job which is in progress.")));
         QCOMPARE(countRows(c, QStringLiteral("tblJob"), id), 1);
     }
     m_boxes->clear();

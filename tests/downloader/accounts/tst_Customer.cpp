@@ -1,5 +1,4 @@
 #include "AccountsTestSupport.h"
-
 #include "controls/datasource/AccountFixture.h"
 #include "downloader/accounts/Customer.h"
 #include "platform/db/RecordSet.h"
@@ -47,7 +46,8 @@ private:
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
 };
 
-namespace {
+namespace
+{
 
 const QString Number = QStringLiteral("00001234");
 
@@ -94,7 +94,8 @@ void tst_Customer::secondEditorIsRefusedWithTheHolder()
     other.setConnection(second);
     const ThrownError error = errorOf([&] { other.OpenCustomer(Number, true); });
     QCOMPARE(error.number, 12);
-    QCOMPARE(error.text, QStringLiteral("Account # %1 is currently in use by:  %2.").arg(Number, editorHolderText(first)));
+    QCOMPARE(error.text,
+        QStringLiteral("Account # %1 is currently in use by:  %2.").arg(Number, editorHolderText(first)));
     QVERIFY(error.text.contains(QLatin1String("Computer: ")));
     QVERIFY(error.text.endsWith(QLatin1String(" editor.")));
     // The refused Customer keeps its row but no lock.
@@ -132,14 +133,15 @@ void tst_Customer::holderIsNamed()
     DbConnection &c = m_db->connection();
     int id = 31000;
     if (registered) {
-        c.exec(QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)"),
-               {QStringLiteral("KOLVATPC"), processType});
+        c.exec(
+            QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)"),
+            { QStringLiteral("KOLVATPC"), processType });
         id = c.scalar(QStringLiteral("SELECT \"id\" FROM \"tblProcessId\" WHERE \"ComputerName\" = ?"),
-                      {QStringLiteral("KOLVATPC")})
+                  { QStringLiteral("KOLVATPC") })
                  .toInt();
     }
     c.exec(QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\", \"LockedBy\") VALUES (?, ?)"),
-           {accountIdOf(c, Number), id});
+        { accountIdOf(c, Number), id });
 
     Customer customer;
     customer.setConnection(c);
@@ -155,8 +157,8 @@ void tst_Customer::lockFailureOtherThanInUseKeepsItsOwnText()
     Customer customer;
     customer.setConnection(m_db->connection());
     customer.OpenCustomer(Number, false);
-    m_db->openConnection().exec(QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
-                                {Number});
+    m_db->openConnection().exec(
+        QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"), { Number });
     bool databaseFailure = false;
     try {
         customer.LockAccount();
@@ -217,8 +219,10 @@ void tst_Customer::propertiesAreWriteOnce()
     viaFile.OpenCustomer(Number, false, m_db->udlPath());
     QCOMPARE(viaFile.recordSet()->value(QStringLiteral("DownloaderAccountNumber")).toString(), Number);
     Customer badFile;
-    QCOMPARE(errorOf([&] { badFile.OpenCustomer(Number, false, m_home->filePath(QStringLiteral("none.udl"))); }).number,
-             14);
+    QCOMPARE(errorOf([&] {
+        badFile.OpenCustomer(Number, false, m_home->filePath(QStringLiteral("none.udl")));
+    }).number,
+        14);
 }
 
 void tst_Customer::dependentRecordSetRules()
@@ -226,11 +230,13 @@ void tst_Customer::dependentRecordSetRules()
     Customer closed;
     closed.setConnection(m_db->connection());
     std::unique_ptr<RecordSet> set;
-    QCOMPARE(errorOf([&] { closed.CreateCustomerDependentRecordSet(set, QStringLiteral("tblJob")); }).number, 9);
+    QCOMPARE(
+        errorOf([&] { closed.CreateCustomerDependentRecordSet(set, QStringLiteral("tblJob")); }).number, 9);
 
     auto customer = openAccount(m_db->connection(), Number, false);
     QCOMPARE(errorOf([&] { customer->CreateCustomerDependentRecordSet(set, QString()); }).number, 10);
-    const ThrownError missing = errorOf([&] { customer->CreateCustomerDependentRecordSet(set, QStringLiteral("tblNone")); });
+    const ThrownError missing
+        = errorOf([&] { customer->CreateCustomerDependentRecordSet(set, QStringLiteral("tblNone")); });
     QCOMPARE(missing.number, 11);
     QCOMPARE(missing.text, QStringLiteral("Error opening tblNone table."));
     QVERIFY(!set);
@@ -257,7 +263,8 @@ void tst_Customer::copyTakesEveryFieldButTheKey()
     for (int i = 0; i < from->fieldCount(); ++i) {
         const QString field = from->fieldName(i);
         if (field == QLatin1String("AccountId") || field == QLatin1String("Folder")
-            || field == QLatin1String("InstallationDate") || field == QLatin1String("DownloaderAccountNumber"))
+            || field == QLatin1String("InstallationDate")
+            || field == QLatin1String("DownloaderAccountNumber"))
             continue;
         QVERIFY2(to->value(field) == from->value(field), qPrintable(field));
     }
@@ -271,7 +278,8 @@ void tst_Customer::copyRefusals_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<int>("error");
     QTest::addColumn<QString>("text");
-    QTest::newRow("existing number") << Number << 17 << QStringLiteral("Error account # %1 already exists.").arg(Number);
+    QTest::newRow("existing number") << Number << 17
+                                     << QStringLiteral("Error account # %1 already exists.").arg(Number);
     QTest::newRow("empty number") << QString() << 16 << "Zero length account number.";
 }
 
@@ -281,13 +289,16 @@ void tst_Customer::copyRefusals()
     QFETCH(int, error);
     QFETCH(QString, text);
     auto source = openAccount(m_db->connection(), Number, false);
-    const int before = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
+    const int before
+        = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
     Customer destination;
     destination.setConnection(m_db->connection());
-    const ThrownError thrown = errorOf([&] { destination.Copy(*source->recordSet(), number, QStringLiteral("X")); });
+    const ThrownError thrown
+        = errorOf([&] { destination.Copy(*source->recordSet(), number, QStringLiteral("X")); });
     QCOMPARE(thrown.number, error);
     QCOMPARE(thrown.text, text);
-    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(), before);
+    QCOMPARE(
+        m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(), before);
 }
 
 void tst_Customer::deleteRemovesEveryRowOfTheAccount()
@@ -295,7 +306,9 @@ void tst_Customer::deleteRemovesEveryRowOfTheAccount()
     DbConnection &c = m_db->connection();
     const qint32 id = accountIdOf(c, Number);
     const qint32 other = AccountFixture::create(c, QStringLiteral("00000777"));
-    c.exec(QStringLiteral("INSERT INTO \"tblJob\" (\"AccountId\", \"ConnectionType\", \"LoadType\") VALUES (?, 1, 0)"), {id});
+    c.exec(QStringLiteral(
+               "INSERT INTO \"tblJob\" (\"AccountId\", \"ConnectionType\", \"LoadType\") VALUES (?, 1, 0)"),
+        { id });
 
     QStringList tables;
     for (const TableDef &table : TableCatalog::tables()) {
@@ -310,7 +323,7 @@ void tst_Customer::deleteRemovesEveryRowOfTheAccount()
     auto customer = openAccount(c, Number, true);
     m_boxes->queueAnswer(MessageBoxService::Yes);
     customer->Delete(false);
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Ok to delete account # %1").arg(Number)});
+    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Ok to delete account # %1").arg(Number) });
     QCOMPARE(m_boxes->last().style, int(MessageBoxService::YesNo) | int(MessageBoxService::Question));
 
     QCOMPARE(countRows(c, QStringLiteral("tblCustomer"), id), 0);
@@ -345,13 +358,14 @@ void tst_Customer::deleteAsksAndRefusesFactoryDefault()
     QFETCH(bool, deleted);
     DbConnection &c = m_db->connection();
     c.exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"Folder\" = ? WHERE \"DownloaderAccountNumber\" = ?"),
-           {folder, Number});
+        { folder, Number });
     auto customer = openAccount(c, Number, true);
     m_boxes->queueAnswer(answer);
     const ThrownError thrown = errorOf([&] { customer->Delete(false); });
     QCOMPARE(thrown.number, error);
     if (error == 15) {
-        QCOMPARE(thrown.text, QStringLiteral("Deleting of an account in the Factory Default folder isn't allowed."));
+        QCOMPARE(thrown.text,
+            QStringLiteral("Deleting of an account in the Factory Default folder isn't allowed."));
         QVERIFY(m_boxes->texts().isEmpty());
     }
     QCOMPARE(accountIdOf(c, Number) == 0, deleted);
@@ -381,7 +395,7 @@ void tst_Customer::quietDeleteWaitsOutALockedDatabase()
         blocker.release();
     });
     customer->Delete(true);
-    QCOMPARE(waits, QList<int>{10});
+    QCOMPARE(waits, QList<int> { 10 });
     QCOMPARE(countRows(c, QStringLiteral("tblCustomer"), id), 0);
     QCOMPARE(countRows(c, QStringLiteral("tblSensor"), id), 0);
 }
@@ -413,12 +427,14 @@ void tst_Customer::operatorDeclinesRetry()
     DatabaseBlocker blocker(m_db->openConnection());
     m_boxes->queueAnswer(MessageBoxService::Yes); // Ok to delete
     m_boxes->queueAnswer(MessageBoxService::Yes); // retry once
-    m_boxes->queueAnswer(MessageBoxService::No);  // then give up
+    m_boxes->queueAnswer(MessageBoxService::No); // then give up
     QCOMPARE(errorOf([&] { customer->Delete(false); }).number, 19);
     const QStringList texts = m_boxes->texts();
     QCOMPARE(texts.size(), 3);
-    QCOMPARE(texts.at(1), QStringLiteral("Database is locked by another user.\nDo you want to retry deleting the account?"));
-    QCOMPARE(m_boxes->messageBoxes().at(1).style, int(MessageBoxService::YesNo) | int(MessageBoxService::Exclamation));
+    QCOMPARE(texts.at(1),
+        QStringLiteral("Database is locked by another user.\nDo you want to retry deleting the account?"));
+    QCOMPARE(m_boxes->messageBoxes().at(1).style,
+        int(MessageBoxService::YesNo) | int(MessageBoxService::Exclamation));
     blocker.release();
     QVERIFY(accountIdOf(c, Number) > 0);
 }

@@ -1,5 +1,4 @@
 #include "AccountsTestSupport.h"
-
 #include "controls/datasource/AccountFixture.h"
 #include "downloader/accounts/Customer.h"
 #include "platform/db/RecordSet.h"
@@ -43,7 +42,8 @@ private:
     qint32 m_id = 0;
 };
 
-namespace {
+namespace
+{
 
 const QString Number = QStringLiteral("00004242");
 // The fixture's account: 2 partitions, access codes 1 to 3; so the global
@@ -60,7 +60,8 @@ int maskCount(DbConnection &c, qint32 id)
 
 void tst_CustomerUpgrade::initTestCase()
 {
-    QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelDL")).remove(QStringLiteral("DefaultGlobalAccessCode"));
+    QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelDL"))
+        .remove(QStringLiteral("DefaultGlobalAccessCode"));
 }
 
 void tst_CustomerUpgrade::init()
@@ -73,8 +74,9 @@ void tst_CustomerUpgrade::init()
     registerEditor(c);
     m_id = AccountFixture::create(c, Number);
     // A 1.5 account with a pager id in the number form.
-    c.exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelRevision\" = 5 WHERE \"AccountId\" = ?"), {m_id});
-    c.exec(QStringLiteral("UPDATE \"tblSystem\" SET \"PagerId\" = '7' WHERE \"AccountId\" = ?"), {m_id});
+    c.exec(
+        QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelRevision\" = 5 WHERE \"AccountId\" = ?"), { m_id });
+    c.exec(QStringLiteral("UPDATE \"tblSystem\" SET \"PagerId\" = '7' WHERE \"AccountId\" = ?"), { m_id });
 }
 
 void tst_CustomerUpgrade::cleanup()
@@ -96,11 +98,12 @@ QString tst_CustomerUpgrade::snapshot()
 {
     DbConnection &c = m_db->connection();
     QStringList parts;
-    for (const char *table : {"tblCustomer", "tblSystem", "tblAccess", "tblAction", "tblEventReportingMask"}) {
+    for (const char *table :
+        { "tblCustomer", "tblSystem", "tblAccess", "tblAction", "tblEventReportingMask" }) {
         const TableDef *def = TableCatalog::table(QString::fromLatin1(table));
         QSqlQuery q = c.exec(QStringLiteral("SELECT * FROM \"%1\" WHERE \"AccountId\" = ? ORDER BY %2")
                                  .arg(def->name, def->quotedColumns(def->primaryKey)),
-                             {m_id});
+            { m_id });
         while (q.next()) {
             QStringList row;
             for (int i = 0; i < q.record().count(); ++i)
@@ -115,14 +118,16 @@ void tst_CustomerUpgrade::upgrade15To16()
 {
     DbConnection &c = m_db->connection();
     const qint32 reference = accountIdOf(c, FactoryDefaults::accountNumber(FixturePanelType, 6));
-    const QString ownNotes = valueOf(c, QStringLiteral("SELECT \"Notes\" FROM \"tblEventReportingMask\" WHERE "
-                                                       "\"AccountId\" = ? AND \"PartitionNumber\" = 1 AND "
-                                                       "\"GeneralType\" = 1 AND \"SpecificType\" = 0"),
-                                     {m_id})
+    const QString ownNotes = valueOf(c,
+        QStringLiteral("SELECT \"Notes\" FROM \"tblEventReportingMask\" WHERE "
+                       "\"AccountId\" = ? AND \"PartitionNumber\" = 1 AND "
+                       "\"GeneralType\" = 1 AND \"SpecificType\" = 0"),
+        { m_id })
                                  .toString();
-    const QString codeDigits = valueOf(c, QStringLiteral("SELECT \"CodeDigits\" FROM \"tblAccess\" WHERE \"AccountId\" = ? "
-                                                         "AND \"Id\" = ?"),
-                                       {m_id, GlobalCode})
+    const QString codeDigits = valueOf(c,
+        QStringLiteral("SELECT \"CodeDigits\" FROM \"tblAccess\" WHERE \"AccountId\" = ? "
+                       "AND \"Id\" = ?"),
+        { m_id, GlobalCode })
                                    .toString();
     const int actions = countRows(c, QStringLiteral("tblAction"), m_id);
 
@@ -135,31 +140,35 @@ void tst_CustomerUpgrade::upgrade15To16()
     QCOMPARE(boxes.at(0).text, QStringLiteral("Ok to upgrade account # %1 to version 1.6").arg(Number));
     QCOMPARE(boxes.at(1).title, QStringLiteral("Global Access Codes?"));
     QCOMPARE(boxes.at(1).text,
-             QStringLiteral("Panel version 1.6 and higher have Global access codes.\n"
-                            "A default global access code will be added to this account.\n"
-                            "If user code 3 is programmed, it will be changed to the defalut global access code.\n"
-                            "Schedules assigned to user code 3 will be deleted."));
+        QStringLiteral("Panel version 1.6 and higher have Global access codes.\n"
+                       "A default global access code will be added to this account.\n"
+                       "If user code 3 is programmed, it will be changed to the defalut global access code.\n"
+                       "Schedules assigned to user code 3 will be deleted."));
 
     // The account now knows every event of the 1.6 reference (its own rows
     // were all among them) and keeps its own settings and notes.
     QCOMPARE(maskCount(c, m_id), maskCount(c, reference));
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"Notes\" FROM \"tblEventReportingMask\" WHERE \"AccountId\" = ? AND "
-                                       "\"PartitionNumber\" = 1 AND \"GeneralType\" = 1 AND \"SpecificType\" = 0"),
-                     {m_id})
+    QCOMPARE(valueOf(c,
+                 QStringLiteral("SELECT \"Notes\" FROM \"tblEventReportingMask\" WHERE \"AccountId\" = ? AND "
+                                "\"PartitionNumber\" = 1 AND \"GeneralType\" = 1 AND \"SpecificType\" = 0"),
+                 { m_id })
                  .toString(),
-             ownNotes);
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT COUNT(*) FROM \"tblEventReportingMask\" WHERE \"AccountId\" = ? AND "
-                                       "\"PartitionNumber\" = 8 AND \"Notes\" IS NULL AND \"Report2Phone1\" = 0"),
-                     {m_id})
+        ownNotes);
+    QCOMPARE(valueOf(c,
+                 QStringLiteral("SELECT COUNT(*) FROM \"tblEventReportingMask\" WHERE \"AccountId\" = ? AND "
+                                "\"PartitionNumber\" = 8 AND \"Notes\" IS NULL AND \"Report2Phone1\" = 0"),
+                 { m_id })
                  .toInt(),
-             valueOf(c, QStringLiteral("SELECT COUNT(*) FROM \"tblEventReportingMask\" WHERE \"AccountId\" = ? AND "
-                                       "\"PartitionNumber\" = 8"),
-                     {reference})
-                 .toInt());
+        valueOf(c,
+            QStringLiteral("SELECT COUNT(*) FROM \"tblEventReportingMask\" WHERE \"AccountId\" = ? AND "
+                           "\"PartitionNumber\" = 8"),
+            { reference })
+            .toInt());
 
-    QSqlQuery code = c.exec(QStringLiteral("SELECT \"PartitionNumber\", \"Authority\", \"LimitingType\", \"Limit\", "
-                                           "\"CodeDigits\" FROM \"tblAccess\" WHERE \"AccountId\" = ? AND \"Id\" = ?"),
-                            {m_id, GlobalCode});
+    QSqlQuery code
+        = c.exec(QStringLiteral("SELECT \"PartitionNumber\", \"Authority\", \"LimitingType\", \"Limit\", "
+                                "\"CodeDigits\" FROM \"tblAccess\" WHERE \"AccountId\" = ? AND \"Id\" = ?"),
+            { m_id, GlobalCode });
     QVERIFY(code.next());
     QCOMPARE(code.value(0).toInt(), 0);
     QCOMPARE(code.value(1).toInt(), 253);
@@ -168,15 +177,22 @@ void tst_CustomerUpgrade::upgrade15To16()
     QCOMPARE(code.value(4).toString(), codeDigits);
 
     QCOMPARE(countRows(c, QStringLiteral("tblAction"), m_id), actions - 1);
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT COUNT(*) FROM \"tblAction\" WHERE \"AccountId\" = ? AND \"ObjectType\" = 1 "
-                                       "AND \"ObjectNumber\" = ?"),
-                     {m_id, GlobalCode})
+    QCOMPARE(valueOf(c,
+                 QStringLiteral(
+                     "SELECT COUNT(*) FROM \"tblAction\" WHERE \"AccountId\" = ? AND \"ObjectType\" = 1 "
+                     "AND \"ObjectNumber\" = ?"),
+                 { m_id, GlobalCode })
                  .toInt(),
-             0);
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"PagerId\" FROM \"tblSystem\" WHERE \"AccountId\" = ?"), {m_id}).toString(),
-             QStringLiteral("00007"));
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"PanelRevision\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"), {m_id}).toInt(),
-             6);
+        0);
+    QCOMPARE(
+        valueOf(c, QStringLiteral("SELECT \"PagerId\" FROM \"tblSystem\" WHERE \"AccountId\" = ?"), { m_id })
+            .toString(),
+        QStringLiteral("00007"));
+    QCOMPARE(
+        valueOf(c, QStringLiteral("SELECT \"PanelRevision\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+            { m_id })
+            .toInt(),
+        6);
     QCOMPARE(customer->recordSet()->value(QStringLiteral("PanelRevision")).toInt(), 6);
     QVERIFY(customer->holdsLock());
 }
@@ -184,12 +200,14 @@ void tst_CustomerUpgrade::upgrade15To16()
 void tst_CustomerUpgrade::missingGlobalCodeIsCreated()
 {
     DbConnection &c = m_db->connection();
-    c.exec(QStringLiteral("DELETE FROM \"tblAccess\" WHERE \"AccountId\" = ? AND \"Id\" = ?"), {m_id, GlobalCode});
+    c.exec(QStringLiteral("DELETE FROM \"tblAccess\" WHERE \"AccountId\" = ? AND \"Id\" = ?"),
+        { m_id, GlobalCode });
     auto customer = open();
     customer->Upgrade(6, true);
-    QSqlQuery code = c.exec(QStringLiteral("SELECT \"PartitionNumber\", \"Authority\", \"CodeDigits\" FROM \"tblAccess\" "
-                                           "WHERE \"AccountId\" = ? AND \"Id\" = ?"),
-                            {m_id, GlobalCode});
+    QSqlQuery code = c.exec(
+        QStringLiteral("SELECT \"PartitionNumber\", \"Authority\", \"CodeDigits\" FROM \"tblAccess\" "
+                       "WHERE \"AccountId\" = ? AND \"Id\" = ?"),
+        { m_id, GlobalCode });
     QVERIFY(code.next());
     QCOMPARE(code.value(0).toInt(), 0);
     QCOMPARE(code.value(1).toInt(), 253);
@@ -206,15 +224,16 @@ void tst_CustomerUpgrade::failingUpgradeChangesNothing_data()
     QTest::newRow("pager id without value")
         << "UPDATE \"tblSystem\" SET \"PagerId\" = NULL WHERE \"AccountId\" = ?";
     // Fails in the first fix-up: no reference account for the panel type.
-    QTest::newRow("no factory default") << "DELETE FROM \"tblCustomer\" WHERE \"Folder\" = 'Factory Default' AND "
-                                           "\"PanelType\" = 25 AND \"PanelRevision\" = 6 AND \"AccountId\" <> ?";
+    QTest::newRow("no factory default")
+        << "DELETE FROM \"tblCustomer\" WHERE \"Folder\" = 'Factory Default' AND "
+           "\"PanelType\" = 25 AND \"PanelRevision\" = 6 AND \"AccountId\" <> ?";
 }
 
 void tst_CustomerUpgrade::failingUpgradeChangesNothing()
 {
     QFETCH(QString, breakage);
     DbConnection &c = m_db->connection();
-    c.exec(breakage, {m_id});
+    c.exec(breakage, { m_id });
     const QString before = snapshot();
     auto customer = open();
     bool failed = false;
@@ -232,7 +251,8 @@ void tst_CustomerUpgrade::failingUpgradeChangesNothing()
 void tst_CustomerUpgrade::sameVersionRewritesOnlyTheRevision()
 {
     DbConnection &c = m_db->connection();
-    c.exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelRevision\" = 6 WHERE \"AccountId\" = ?"), {m_id});
+    c.exec(
+        QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelRevision\" = 6 WHERE \"AccountId\" = ?"), { m_id });
     const QString before = snapshot();
     auto customer = open();
     customer->Upgrade(6, true);
@@ -243,22 +263,31 @@ void tst_CustomerUpgrade::sameVersionRewritesOnlyTheRevision()
 void tst_CustomerUpgrade::downgradeMovesGlobalCodesToPartition1()
 {
     DbConnection &c = m_db->connection();
-    c.exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelRevision\" = 6 WHERE \"AccountId\" = ?"), {m_id});
-    c.exec(QStringLiteral("UPDATE \"tblAccess\" SET \"PartitionNumber\" = 0 WHERE \"AccountId\" = ? AND \"Id\" >= 2"), {m_id});
+    c.exec(
+        QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelRevision\" = 6 WHERE \"AccountId\" = ?"), { m_id });
+    c.exec(QStringLiteral(
+               "UPDATE \"tblAccess\" SET \"PartitionNumber\" = 0 WHERE \"AccountId\" = ? AND \"Id\" >= 2"),
+        { m_id });
     auto customer = open();
     customer->Upgrade(5, true);
     QCOMPARE(m_boxes->last().title, QStringLiteral("Global Access Codes?"));
-    QCOMPARE(m_boxes->last().text, QStringLiteral("Panel versions before 1.6 do not have global access codes.\n"
-                                                  "All global access code will be changed to partition 1 access codes."));
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT COUNT(*) FROM \"tblAccess\" WHERE \"AccountId\" = ? AND \"PartitionNumber\" = 0"),
-                     {m_id})
-                 .toInt(),
-             0);
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT COUNT(*) FROM \"tblAccess\" WHERE \"AccountId\" = ? AND \"Id\" >= 2 AND "
-                                       "\"PartitionNumber\" = 1"),
-                     {m_id})
-                 .toInt(),
-             2);
+    QCOMPARE(m_boxes->last().text,
+        QStringLiteral("Panel versions before 1.6 do not have global access codes.\n"
+                       "All global access code will be changed to partition 1 access codes."));
+    QCOMPARE(
+        valueOf(c,
+            QStringLiteral(
+                "SELECT COUNT(*) FROM \"tblAccess\" WHERE \"AccountId\" = ? AND \"PartitionNumber\" = 0"),
+            { m_id })
+            .toInt(),
+        0);
+    QCOMPARE(
+        valueOf(c,
+            QStringLiteral("SELECT COUNT(*) FROM \"tblAccess\" WHERE \"AccountId\" = ? AND \"Id\" >= 2 AND "
+                           "\"PartitionNumber\" = 1"),
+            { m_id })
+            .toInt(),
+        2);
     QCOMPARE(customer->recordSet()->value(QStringLiteral("PanelRevision")).toInt(), 5);
 }
 
@@ -273,13 +302,18 @@ void tst_CustomerUpgrade::lockedDatabaseRetriesTheWholeUpgrade()
         blocker.release();
     });
     customer->Upgrade(6, true);
-    QCOMPARE(waits, QList<int>{10});
+    QCOMPARE(waits, QList<int> { 10 });
     // The question came once, before the transaction.
     QCOMPARE(m_boxes->messageBoxes().size(), 1);
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"PanelRevision\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"), {m_id}).toInt(),
-             6);
-    QCOMPARE(valueOf(c, QStringLiteral("SELECT \"PagerId\" FROM \"tblSystem\" WHERE \"AccountId\" = ?"), {m_id}).toString(),
-             QStringLiteral("00007"));
+    QCOMPARE(
+        valueOf(c, QStringLiteral("SELECT \"PanelRevision\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+            { m_id })
+            .toInt(),
+        6);
+    QCOMPARE(
+        valueOf(c, QStringLiteral("SELECT \"PagerId\" FROM \"tblSystem\" WHERE \"AccountId\" = ?"), { m_id })
+            .toString(),
+        QStringLiteral("00007"));
 }
 
 void tst_CustomerUpgrade::refusalsBeforeAnyChange_data()
@@ -297,14 +331,16 @@ void tst_CustomerUpgrade::refusalsBeforeAnyChange()
     QFETCH(int, answer);
     QFETCH(int, error);
     DbConnection &c = m_db->connection();
-    c.exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"Folder\" = ? WHERE \"AccountId\" = ?"), {folder, m_id});
+    c.exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"Folder\" = ? WHERE \"AccountId\" = ?"),
+        { folder, m_id });
     const QString before = snapshot();
     auto customer = open();
     m_boxes->queueAnswer(answer);
     const ThrownError thrown = errorOf([&] { customer->Upgrade(6, false); });
     QCOMPARE(thrown.number, error);
     if (error == 15)
-        QCOMPARE(thrown.text, QStringLiteral("Upgradeing of an account in the Factory Default folder isn't allowed."));
+        QCOMPARE(thrown.text,
+            QStringLiteral("Upgradeing of an account in the Factory Default folder isn't allowed."));
     QCOMPARE(snapshot(), before);
 }
 

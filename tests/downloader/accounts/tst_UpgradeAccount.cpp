@@ -44,11 +44,16 @@ void tst_UpgradeAccount::startsOnTheCurrentOrNextRevision_data()
 {
     QTest::addColumn<QString>("current");
     QTest::addColumn<QString>("selected");
-    QTest::newRow("1.5") << "1.5" << "1.5";
-    QTest::newRow("1.3") << "1.3" << "1.3";
-    QTest::newRow("beta") << "Beta" << "1.3";
-    QTest::newRow("1.4") << "1.4" << "1.5";
-    QTest::newRow("1.6") << "1.6" << "1.6";
+    QTest::newRow("1.5") << "1.5"
+                         << "1.5";
+    QTest::newRow("1.3") << "1.3"
+                         << "1.3";
+    QTest::newRow("beta") << "Beta"
+                          << "1.3";
+    QTest::newRow("1.4") << "1.4"
+                         << "1.5";
+    QTest::newRow("1.6") << "1.6"
+                         << "1.6";
 }
 
 void tst_UpgradeAccount::startsOnTheCurrentOrNextRevision()
@@ -69,7 +74,9 @@ void tst_UpgradeAccount::olderRevisionIsRefused()
     dialog.show();
     dialog.newVersionList()->setCurrentIndex(dialog.newVersionList()->findText(QStringLiteral("1.3")));
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("An older version was selected. Downgrading of accounts is not allowed.")});
+    QCOMPARE(boxes.texts(),
+        QStringList {
+            QStringLiteral("An older version was selected. Downgrading of accounts is not allowed.") });
     QCOMPARE(boxes.last().style, int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation));
     QVERIFY(dialog.isVisible());
     QCOMPARE(dialog.version(), 0);
@@ -95,7 +102,8 @@ void tst_UpgradeAccount::sameRevisionAsks()
     dialog.setVersionString(QStringLiteral("1.5"));
     dialog.show();
     QTest::mouseClick(dialog.okButton(), Qt::LeftButton);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("The same version was selected. Do you wish to continue?")});
+    QCOMPARE(boxes.texts(),
+        QStringList { QStringLiteral("The same version was selected. Do you wish to continue?") });
     QCOMPARE(dialog.version(), version);
     QCOMPARE(dialog.isVisible(), open);
 }

@@ -1,5 +1,4 @@
 #include "AccountsTestSupport.h"
-
 #include "downloader/accounts/AccountListModel.h"
 #include "downloader/accounts/frmAccountManager.h"
 #include "platform/db/RecordSet.h"
@@ -52,11 +51,19 @@ void tst_frmAccountManager::init()
     m_home = std::make_unique<TestHome>();
     m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     m_boxes = std::make_unique<ScriptedMessageBoxService>();
-    m_factoryDefaults = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
+    m_factoryDefaults
+        = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
     const QList<std::pair<QString, QString>> accounts = {
-        {"12000001", "O'Brien"}, {"12000002", "O'Bryan"}, {"13000001", "100% Alarm"}, {"13000002", "1000 Main"},
-        {"14000001", "A*B"},     {"14000002", "AXB"},     {"15000001", "ABC"},        {"15000002", "abcd"},
-        {"12000003", "Smith"},   {"16000001", QString()},
+        { "12000001", "O'Brien" },
+        { "12000002", "O'Bryan" },
+        { "13000001", "100% Alarm" },
+        { "13000002", "1000 Main" },
+        { "14000001", "A*B" },
+        { "14000002", "AXB" },
+        { "15000001", "ABC" },
+        { "15000002", "abcd" },
+        { "12000003", "Smith" },
+        { "16000001", QString() },
     };
     for (const auto &[number, folder] : accounts)
         addAccount(number, folder);
@@ -77,19 +84,22 @@ void tst_frmAccountManager::cleanup()
     m_home.reset();
 }
 
-void tst_frmAccountManager::addAccount(const QString &number, const QString &folder, int panelType, int panelRevision)
+void tst_frmAccountManager::addAccount(
+    const QString &number, const QString &folder, int panelType, int panelRevision)
 {
-    m_db->connection().exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\", "
-                                           "\"PanelType\", \"PanelRevision\", \"BusinessName\") VALUES (?, ?, ?, ?, ?)"),
-                            {number, folder.isNull() ? QVariant() : QVariant(folder), panelType, panelRevision,
-                             QStringLiteral("Business ") + number});
+    m_db->connection().exec(
+        QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\", "
+                       "\"PanelType\", \"PanelRevision\", \"BusinessName\") VALUES (?, ?, ?, ?, ?)"),
+        { number, folder.isNull() ? QVariant() : QVariant(folder), panelType, panelRevision,
+            QStringLiteral("Business ") + number });
 }
 
 void tst_frmAccountManager::addJob(const QString &number, int connectionType, int loadType)
 {
-    m_db->connection().exec(QStringLiteral("INSERT INTO \"tblJob\" (\"AccountId\", \"ConnectionType\", \"LoadType\") "
-                                           "VALUES (?, ?, ?)"),
-                            {accountIdOf(m_db->connection(), number), connectionType, loadType});
+    m_db->connection().exec(
+        QStringLiteral("INSERT INTO \"tblJob\" (\"AccountId\", \"ConnectionType\", \"LoadType\") "
+                       "VALUES (?, ?, ?)"),
+        { accountIdOf(m_db->connection(), number), connectionType, loadType });
 }
 
 QString tst_frmAccountManager::currentNumber() const
@@ -113,9 +123,11 @@ QStringList tst_frmAccountManager::visibleNumbers() const
 void tst_frmAccountManager::select(const QString &number)
 {
     RecordSet *list = m_window->accountList();
-    QVERIFY(list->find([number](const RecordSet::Row &row) {
-        return row.value(QStringLiteral("DownloaderAccountNumber")).toString() == number;
-    }, true));
+    QVERIFY(list->find(
+        [number](const RecordSet::Row &row) {
+            return row.value(QStringLiteral("DownloaderAccountNumber")).toString() == number;
+        },
+        true));
 }
 
 void tst_frmAccountManager::listShowsAccountsWithTheirJobs()
@@ -128,12 +140,13 @@ void tst_frmAccountManager::listShowsAccountsWithTheirJobs()
     for (int i = 1; i < list->recordCount(); ++i) {
         const QString before = list->row(i - 1).value(QStringLiteral("Folder")).toString();
         const QString after = list->row(i).value(QStringLiteral("Folder")).toString();
-        QVERIFY2(QString::compare(before, after, Qt::CaseInsensitive) <= 0, qPrintable(before + " > " + after));
+        QVERIFY2(
+            QString::compare(before, after, Qt::CaseInsensitive) <= 0, qPrintable(before + " > " + after));
     }
     AccountListModel *model = m_window->model();
     QCOMPARE(model->columnCount(), 12);
-    const QStringList captions = {"Folder", "Account #", "Business Name", "Last Name", "First Name", "Panel",
-                                  "Panel Rev.", "Connection", "Load", "Notes", "User1", "User2"};
+    const QStringList captions = { "Folder", "Account #", "Business Name", "Last Name", "First Name", "Panel",
+        "Panel Rev.", "Connection", "Load", "Notes", "User1", "User2" };
     for (int c = 0; c < captions.size(); ++c)
         QCOMPARE(model->headerData(c, Qt::Horizontal).toString(), captions.at(c));
 
@@ -148,13 +161,14 @@ void tst_frmAccountManager::listShowsAccountsWithTheirJobs()
         return texts;
     };
     const QStringList withJob = cells(QStringLiteral("12000001"));
-    QCOMPARE(withJob.mid(5, 4), (QStringList{"Korvel Fire", "1.5", "Callout", "Download"}));
-    QCOMPARE(cells(QStringLiteral("15000001")).mid(7, 2), (QStringList{"Callin", "User Specified"}));
-    QCOMPARE(cells(QStringLiteral("12000002")).mid(7, 2), (QStringList{QString(), QString()}));
+    QCOMPARE(withJob.mid(5, 4), (QStringList { "Korvel Fire", "1.5", "Callout", "Download" }));
+    QCOMPARE(cells(QStringLiteral("15000001")).mid(7, 2), (QStringList { "Callin", "User Specified" }));
+    QCOMPARE(cells(QStringLiteral("12000002")).mid(7, 2), (QStringList { QString(), QString() }));
 
     addAccount(QStringLiteral("17000001"), QStringLiteral("Odd"), 99, 5);
     m_window->refresh();
-    QCOMPARE(cells(QStringLiteral("17000001")).mid(5, 2), (QStringList{QString(), QStringLiteral("Unknown")}));
+    QCOMPARE(
+        cells(QStringLiteral("17000001")).mid(5, 2), (QStringList { QString(), QStringLiteral("Unknown") }));
 }
 
 void tst_frmAccountManager::filtersMatchTypedTextLiterally_data()
@@ -163,19 +177,32 @@ void tst_frmAccountManager::filtersMatchTypedTextLiterally_data()
     QTest::addColumn<QString>("number");
     QTest::addColumn<bool>("scheduled");
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("quote") << "O'Br" << "" << false << QStringList{"12000001", "12000002"};
-    QTest::newRow("whole name with quote") << "O'Brien" << "" << false << QStringList{"12000001"};
-    QTest::newRow("percent is a character") << "100%" << "" << false << QStringList{"13000001"};
-    QTest::newRow("percent is no wildcard") << "10%" << "" << false << QStringList{};
-    QTest::newRow("star is a character") << "A*" << "" << false << QStringList{"14000001"};
-    QTest::newRow("lone star") << "*" << "" << false << QStringList{};
-    QTest::newRow("lone percent") << "%" << "" << false << QStringList{};
-    QTest::newRow("letter case ignored") << "abc" << "" << false << QStringList{"15000001", "15000002"};
-    QTest::newRow("account prefix") << "" << "1300" << false << QStringList{"13000001", "13000002"};
-    QTest::newRow("both") << "O" << "12" << false << QStringList{"12000001", "12000002"};
-    QTest::newRow("scheduled only") << "" << "" << true << QStringList{"12000001", "15000001"};
-    QTest::newRow("scheduled with texts") << "O" << "12" << true << QStringList{"12000001"};
-    QTest::newRow("account quote") << "" << "'" << false << QStringList{};
+    QTest::newRow("quote") << "O'Br"
+                           << "" << false << QStringList { "12000001", "12000002" };
+    QTest::newRow("whole name with quote") << "O'Brien"
+                                           << "" << false << QStringList { "12000001" };
+    QTest::newRow("percent is a character") << "100%"
+                                            << "" << false << QStringList { "13000001" };
+    QTest::newRow("percent is no wildcard") << "10%"
+                                            << "" << false << QStringList {};
+    QTest::newRow("star is a character") << "A*"
+                                         << "" << false << QStringList { "14000001" };
+    QTest::newRow("lone star") << "*"
+                               << "" << false << QStringList {};
+    QTest::newRow("lone percent") << "%"
+                                  << "" << false << QStringList {};
+    QTest::newRow("letter case ignored") << "abc"
+                                         << "" << false << QStringList { "15000001", "15000002" };
+    QTest::newRow("account prefix") << ""
+                                    << "1300" << false << QStringList { "13000001", "13000002" };
+    QTest::newRow("both") << "O"
+                          << "12" << false << QStringList { "12000001", "12000002" };
+    QTest::newRow("scheduled only") << ""
+                                    << "" << true << QStringList { "12000001", "15000001" };
+    QTest::newRow("scheduled with texts") << "O"
+                                          << "12" << true << QStringList { "12000001" };
+    QTest::newRow("account quote") << ""
+                                   << "'" << false << QStringList {};
 }
 
 void tst_frmAccountManager::filtersMatchTypedTextLiterally()
@@ -216,8 +243,9 @@ void tst_frmAccountManager::emptyResultIsReported()
     m_window->accountNumberFilterBox()->setText(QStringLiteral("9"));
     m_window->applyFilter();
     QCOMPARE(m_window->accountList()->recordCount(), 0);
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("No records found with the current filter criteria.\n"
-                                                          "Folder starting with 'zz'z' and Account# starting with '9'")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("No records found with the current filter criteria.\n"
+                                     "Folder starting with 'zz'z' and Account# starting with '9'") });
     QCOMPARE(m_boxes->last().style, int(MessageBoxService::OkOnly));
 }
 
@@ -233,9 +261,9 @@ void tst_frmAccountManager::typingPostponesTheFilter()
     QCOMPARE(m_window->accountList()->recordCount(), all);
     QTest::keyClicks(m_window->folderFilterBox(), QStringLiteral("C"));
     QVERIFY(m_window->isFilterPending());
-    QVERIFY(QTest::qWaitFor([this] { return !m_window->isFilterPending(); },
-                            frmAccountManager::FilterDelayMilliseconds + 2000));
-    QCOMPARE(visibleNumbers(), (QStringList{"15000001", "15000002"}));
+    QVERIFY(QTest::qWaitFor(
+        [this] { return !m_window->isFilterPending(); }, frmAccountManager::FilterDelayMilliseconds + 2000));
+    QCOMPARE(visibleNumbers(), (QStringList { "15000001", "15000002" }));
 }
 
 void tst_frmAccountManager::headerClicksSort()
@@ -249,7 +277,7 @@ void tst_frmAccountManager::headerClicksSort()
     QCOMPARE(m_window->sortText(), QStringLiteral("DownloaderAccountNumber DESC"));
     QCOMPARE(list->sort(), m_window->sortText());
     QVERIFY(list->row(0).value(QStringLiteral("DownloaderAccountNumber")).toString()
-            > list->row(1).value(QStringLiteral("DownloaderAccountNumber")).toString());
+        > list->row(1).value(QStringLiteral("DownloaderAccountNumber")).toString());
     m_window->sortByColumn(AccountListModel::AccountNumberColumn);
     QCOMPARE(m_window->sortText(), QStringLiteral("DownloaderAccountNumber ASC"));
     m_window->sortByColumn(AccountListModel::NotesColumn);
@@ -269,14 +297,15 @@ void tst_frmAccountManager::refreshKeepsSelectionSortAndFilter()
 
     // Another program adds an account that passes the filter.
     DbConnection other = m_db->openConnection();
-    other.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\", \"PanelType\", "
-                              "\"PanelRevision\") VALUES ('12000000', 'Oak', 13, 6)"));
+    other.exec(
+        QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\", \"PanelType\", "
+                       "\"PanelRevision\") VALUES ('12000000', 'Oak', 13, 6)"));
     m_window->refresh();
     QCOMPARE(currentNumber(), QStringLiteral("12000002"));
     QCOMPARE(m_window->sortText(), QStringLiteral("DownloaderAccountNumber ASC"));
-    QCOMPARE(visibleNumbers(), (QStringList{"12000000", "12000001", "12000002"}));
+    QCOMPARE(visibleNumbers(), (QStringList { "12000000", "12000001", "12000002" }));
     QCOMPARE(m_window->accountList()->row(0).value(QStringLiteral("DownloaderAccountNumber")).toString(),
-             QStringLiteral("12000000"));
+        QStringLiteral("12000000"));
 
     // The selected account deleted elsewhere: the first row is selected.
     other.exec(QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = '12000002'"));
@@ -292,8 +321,9 @@ void tst_frmAccountManager::busyWindowRefusesToClose()
     m_window->setBusy(true, QStringLiteral("an account is being copied"));
     QCOMPARE(m_window->property("Busy").toBool(), true);
     QVERIFY(!m_window->close());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 114:  Cannot close account manager while an "
-                                                          "account is being copied.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 114:  Cannot close account manager while an "
+                                     "account is being copied.") });
     QVERIFY(m_window->isVisible());
     m_window->setBusy(false);
     QCOMPARE(m_window->property("BusyMessage").toString(), QStringLiteral("error - not busy."));
@@ -305,7 +335,7 @@ void tst_frmAccountManager::loadWithoutConnection()
 {
     frmAccountManager window;
     QVERIFY(!window.load());
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 101:  Connection does not exist.")});
+    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Error # 101:  Connection does not exist.") });
     QCOMPARE(m_boxes->last().style, int(MessageBoxService::Exclamation));
 }
 

@@ -50,7 +50,8 @@ void tst_frmNewAccount::cleanup()
 void tst_frmNewAccount::captionNamesTheSource()
 {
     QCOMPARE(m_dialog->messageLabel()->text(),
-             QStringLiteral("Create a new account by copying account # 00001234.  (Panel Type:  Korvel Fire. Revision: 1.6.)"));
+        QStringLiteral("Create a new account by copying account # 00001234.  (Panel Type:  Korvel Fire. "
+                       "Revision: 1.6.)"));
     QCOMPARE(m_dialog->windowTitle(), QStringLiteral("New Account"));
     QVERIFY(!m_dialog->createButton()->isEnabled());
     QTest::keyClicks(m_dialog->accountNumberBox(), QStringLiteral("4"));
@@ -63,18 +64,28 @@ void tst_frmNewAccount::numberIsCheckedOnLeavingTheBox_data()
     QTest::addColumn<QString>("boxAfter");
     QTest::addColumn<QString>("message");
     QTest::addColumn<int>("style");
-    QTest::newRow("padded") << "42" << "00000042" << QString() << 0;
-    QTest::newRow("eight digits") << "12345678" << "12345678" << QString() << 0;
-    QTest::newRow("default number") << "0" << "0"
-                                    << "Error # 360:  Account Number: 00000000 is the panels default account number.\n"
-                                       "Please select another number."
-                                    << 48;
-    QTest::newRow("default number 0000") << "0000" << "0000"
-                                         << "Error # 360:  Account Number: 00000000 is the panels default account "
-                                            "number.\nPlease select another number."
-                                         << 48;
-    QTest::newRow("letter") << "12a4" << "12A4" << "Error # 160:  Only characters in the range of 0-9 are allowed." << -1;
-    QTest::newRow("empty") << "" << "" << "Error # 361:  Account number length invalid." << 48;
+    QTest::newRow("padded") << "42"
+                            << "00000042" << QString() << 0;
+    QTest::newRow("eight digits") << "12345678"
+                                  << "12345678" << QString() << 0;
+    QTest::newRow("default number")
+        << "0"
+        << "0"
+        << "Error # 360:  Account Number: 00000000 is the panels default account number.\n"
+           "Please select another number."
+        << 48;
+    QTest::newRow("default number 0000")
+        << "0000"
+        << "0000"
+        << "Error # 360:  Account Number: 00000000 is the panels default account "
+           "number.\nPlease select another number."
+        << 48;
+    QTest::newRow("letter") << "12a4"
+                            << "12A4"
+                            << "Error # 160:  Only characters in the range of 0-9 are allowed." << -1;
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "Error # 361:  Account number length invalid." << 48;
 }
 
 void tst_frmNewAccount::numberIsCheckedOnLeavingTheBox()
@@ -93,7 +104,7 @@ void tst_frmNewAccount::numberIsCheckedOnLeavingTheBox()
         QCOMPARE(m_dialog->destinationAccountNumber(), boxAfter);
         return;
     }
-    QCOMPARE(m_boxes->texts(), QStringList{message});
+    QCOMPARE(m_boxes->texts(), QStringList { message });
     if (style >= 0)
         QCOMPARE(m_boxes->last().style, style);
     if (style == 48)
@@ -114,10 +125,14 @@ void tst_frmNewAccount::folderOfTheSource_data()
 {
     QTest::addColumn<QString>("folder");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("upper case") << "Smith" << "SMITH";
-    QTest::newRow("factory default") << "Factory Default" << "";
-    QTest::newRow("factory default any case") << "factory DEFAULT" << "";
-    QTest::newRow("template stays") << "Template" << "TEMPLATE";
+    QTest::newRow("upper case") << "Smith"
+                                << "SMITH";
+    QTest::newRow("factory default") << "Factory Default"
+                                     << "";
+    QTest::newRow("factory default any case") << "factory DEFAULT"
+                                              << "";
+    QTest::newRow("template stays") << "Template"
+                                    << "TEMPLATE";
 }
 
 void tst_frmNewAccount::folderOfTheSource()
@@ -134,7 +149,9 @@ void tst_frmNewAccount::createRefusesFactoryDefaultFolder()
     m_dialog->folderBox()->setFocus();
     QTest::keyClicks(m_dialog->folderBox(), QStringLiteral("factory default"));
     QTest::mouseClick(m_dialog->createButton(), Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 362:  Using Factory Default for a folder name is not allowed.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList {
+            QStringLiteral("Error # 362:  Using Factory Default for a folder name is not allowed.") });
     QVERIFY(m_dialog->isVisible());
 }
 

@@ -26,9 +26,7 @@ QThreadPool *workerPool()
 {
     static QThreadPool *pool = [] {
         auto *p = new QThreadPool;
-        // One thread per request as a rule; the bound only keeps a flood of
-        // requests from one client from exhausting the process.
-        p->setMaxThreadCount(64);
+        p->setMaxThreadCount(OpcGroup::MaxWorkers);
         return p;
     }();
     return pool;

@@ -41,6 +41,9 @@ public:
     ~OpcGroup() override;
 
     static constexpr quint32 MinimumRate = 10;
+    // Asynchronous requests run on their own threads as a rule; the bound only
+    // keeps a flood of requests from one client from exhausting the process.
+    static constexpr int MaxWorkers = 64;
 
     quint32 serverHandle() const { return m_serverHandle; }
     QString name() const;

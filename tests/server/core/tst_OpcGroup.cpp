@@ -107,6 +107,7 @@ private slots:
     void callbacksDisabled();
     void asyncReadAndWrite();
     void workerKeepsGroupAlive();
+    void cancelledRequestIsNotCarriedOut();
     void clientHandlesAndRemoval();
     void enumerator();
 
@@ -419,6 +420,39 @@ void tst_OpcGroup::workerKeepsGroupAlive()
     QCOMPARE(sink->calls().last().kind, QStringLiteral("write"));
     QCOMPARE(sink->calls().last().errors, QList<HResult>{S_OK});
     QVERIFY(m_doc->findPort(QStringLiteral("com1"))->settings().dialPrefix == QLatin1String("9"));
+}
+
+void tst_OpcGroup::cancelledRequestIsNotCarriedOut()
+{
+    auto g = group();
+    auto sink = std::make_shared<Sink>();
+    g->advise(sink);
+    const quint32 settings = add(g, QStringLiteral("Comm_Ports.Comm_Port_Settings"), 1);
+    const quint32 id = add(g, QStringLiteral("Comm_Ports.Server_ID"), 2);
+    // Every worker is taken by a port command (one runs, the others wait for
+    // it), so the next request stays queued and can be cancelled.
+    GatedPort::gated = true;
+    for (int i = 0; i < OpcGroup::MaxWorkers; ++i)
+        g->asyncWrite(100 + i, {settings}, {QStringLiteral("Communications port = com1")});
+    QVERIFY(GatedPort::entered.tryAcquire(1, 10000));
+    const AsyncResult queued = g->asyncWrite(500, {id}, {QVariant::fromValue<qint16>(99)});
+    QCOMPARE(g->cancel2(queued.cancelId), S_OK);
+    QCOMPARE(g->cancel2(queued.cancelId + 1000), E_FAIL);
+    GatedPort::gated = false;
+    GatedPort::gate.release(OpcGroup::MaxWorkers);
+    QVERIFY(QTest::qWaitFor([&] {
+        for (const Sink::Call &c : sink->calls())
+            if (c.kind == QLatin1String("cancel") && c.transactionId == 500u)
+                return true;
+        return false;
+    }, 20000));
+    OpcGroup::waitForWorkers();
+    QVERIFY(CDoc::serverId() != 99);
+    for (const Sink::Call &c : sink->calls())
+        QVERIFY(!(c.kind == QLatin1String("write") && c.transactionId == 500u));
+    // The gate's leftover permits are not wanted by later tests.
+    GatedPort::gate.tryAcquire(GatedPort::gate.available());
+    GatedPort::entered.tryAcquire(GatedPort::entered.available());
 }
 
 void tst_OpcGroup::clientHandlesAndRemoval()

@@ -42,11 +42,11 @@ private slots:
         bench.limits.setWord(PanelLimits::Events, 500);
         bench.limits.setWord(PanelLimits::HistoryPointer, 498);
         HistoryGroup group;
-        bench.attach(group, account, 64);
+        bench.attach(group, account, 50);
         BatchList batches;
         QVERIFY(group.BuildUploadRequests(batches));
         QCOMPARE(batches.size(), 1); // one body at a time
-        // 64 bytes less 16 for the frame hold one read of 22 reply bytes.
+        // 50 bytes less 16 for the frame hold one read of 22 reply bytes.
         QCOMPARE(batches.first(), QByteArray("\x2F\x04\x00", 3) + slot(498));
         QCOMPARE(bench.queue.size(), 1); // the DELETE, once
         QVERIFY(group.BuildUploadRequests(batches));

@@ -18,7 +18,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDateTimeEdit>
-#include <QEvent>
+#include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -308,11 +308,20 @@ bool frmJob::checkPhoneNumber()
 
 bool frmJob::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_panelPhone && event->type() == QEvent::FocusOut && isVisible()) {
-        // OK checks the number itself; Cancel checks nothing.
+    if (watched == m_panelPhone && event->type() == QEvent::FocusOut && isVisible() && !m_checkingPhone) {
+        // Only moving to another control of the form leaves the box (not a
+        // message box or another window); OK checks the number itself and
+        // Cancel checks nothing.
+        const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
         QWidget *next = QApplication::focusWidget();
-        if (next != m_ok && next != m_cancel && !checkPhoneNumber())
-            QTimer::singleShot(0, m_panelPhone, [box = m_panelPhone] { box->setFocus(); });
+        if (reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && next != m_ok
+            && next != m_cancel) {
+            m_checkingPhone = true;
+            const bool valid = checkPhoneNumber();
+            m_checkingPhone = false;
+            if (!valid)
+                QTimer::singleShot(0, m_panelPhone, [box = m_panelPhone] { box->setFocus(); });
+        }
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -97,6 +97,7 @@ private:
     int m_mode = NewJob;
     int m_panelVersion = 0;
     bool m_loaded = false;
+    bool m_checkingPhone = false;
 
     std::unique_ptr<Customer> m_customer;
     std::unique_ptr<RecordSet> m_jobSet;

@@ -4,8 +4,7 @@
 
 // One job category: the name the job forms show and the tblJob (or
 // tblJobDefaults) column that holds its transfer mode.
-struct FieldNameSet
-{
+struct FieldNameSet {
     QString DisplayName;
     QString FieldName;
 };

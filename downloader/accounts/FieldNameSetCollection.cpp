@@ -2,12 +2,13 @@
 
 #include "common/KorvelError.h"
 
-namespace {
+namespace
+{
 
 KorvelError missingElement()
 {
-    return KorvelError::fromCode(FieldNameSetCollection::MissingElementCode,
-                                 QStringLiteral("Invalid procedure call or argument"));
+    return KorvelError::fromCode(
+        FieldNameSetCollection::MissingElementCode, QStringLiteral("Invalid procedure call or argument"));
 }
 
 } // namespace
@@ -17,7 +18,7 @@ void FieldNameSetCollection::Add(const FieldNameSet &set)
     const QString key = keyOf(set.DisplayName);
     if (m_index.contains(key))
         throw KorvelError::fromCode(DuplicateKeyCode,
-                                    QStringLiteral("This key is already associated with an element of this collection"));
+            QStringLiteral("This key is already associated with an element of this collection"));
     m_index.insert(key, m_sets.size());
     m_sets.append(set);
 }

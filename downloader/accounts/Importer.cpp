@@ -1,7 +1,6 @@
 #include "Importer.h"
 
 #include "Customer.h"
-
 #include "common/FilterValidator.h"
 #include "common/KorvelError.h"
 #include "common/frmStatus.h"
@@ -15,7 +14,8 @@
 
 Q_LOGGING_CATEGORY(lcImporter, "korvel.accounts.import")
 
-namespace {
+namespace
+{
 
 const QString CustomerTable = QStringLiteral("tblCustomer");
 const QString AccountIdColumn = QStringLiteral("AccountId");
@@ -91,7 +91,10 @@ KorvelError canceled()
 class StatusScope
 {
 public:
-    explicit StatusScope(std::function<void()> hide) : m_hide(std::move(hide)) {}
+    explicit StatusScope(std::function<void()> hide)
+        : m_hide(std::move(hide))
+    {
+    }
     ~StatusScope() { m_hide(); }
 
 private:
@@ -100,7 +103,10 @@ private:
 
 } // namespace
 
-Importer::Importer(QWidget *statusParent) : m_statusParent(statusParent) {}
+Importer::Importer(QWidget *statusParent)
+    : m_statusParent(statusParent)
+{
+}
 
 frmStatus *Importer::statusWindow() const
 {
@@ -115,16 +121,26 @@ Importer::~Importer()
 const QStringList &Importer::accountTables()
 {
     static const QStringList tables = {
-        QStringLiteral("tblAccess"),           QStringLiteral("tblAccessoryModules"),
-        QStringLiteral("tblAction"),           QStringLiteral("tblBuddy"),
-        QStringLiteral("tblAuthorityLevels"),  QStringLiteral("tblBusModuleText"),
-        QStringLiteral("tblEventAlarmPriority"), QStringLiteral("tblEventReportingMask"),
-        QStringLiteral("tblFixedOutputs"),     QStringLiteral("tblHistoryBuffer"),
-        QStringLiteral("tblHoliday"),          QStringLiteral("tblMenuOutputControl"),
-        QStringLiteral("tblOutputStatement"),  QStringLiteral("tblOutputConditions"),
-        QStringLiteral("tblPartition"),        QStringLiteral("tblPhone"),
-        QStringLiteral("tblSchedule"),         QStringLiteral("tblSensor"),
-        QStringLiteral("tblSystem"),           QStringLiteral("tblLED"),
+        QStringLiteral("tblAccess"),
+        QStringLiteral("tblAccessoryModules"),
+        QStringLiteral("tblAction"),
+        QStringLiteral("tblBuddy"),
+        QStringLiteral("tblAuthorityLevels"),
+        QStringLiteral("tblBusModuleText"),
+        QStringLiteral("tblEventAlarmPriority"),
+        QStringLiteral("tblEventReportingMask"),
+        QStringLiteral("tblFixedOutputs"),
+        QStringLiteral("tblHistoryBuffer"),
+        QStringLiteral("tblHoliday"),
+        QStringLiteral("tblMenuOutputControl"),
+        QStringLiteral("tblOutputStatement"),
+        QStringLiteral("tblOutputConditions"),
+        QStringLiteral("tblPartition"),
+        QStringLiteral("tblPhone"),
+        QStringLiteral("tblSchedule"),
+        QStringLiteral("tblSensor"),
+        QStringLiteral("tblSystem"),
+        QStringLiteral("tblLED"),
     };
     return tables;
 }
@@ -171,9 +187,9 @@ bool Importer::CheckSource()
         m_source.exec(QStringLiteral("SELECT * FROM %1").arg(TableCatalog::quoted(CustomerTable)));
     } catch (const DbError &error) {
         qCInfo(lcImporter) << "the source has no readable customer table:" << error.text();
-        MessageBoxService::instance()->messageBox(QStringLiteral("Selected database does not contain Korvel data"),
-                                                  int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation),
-                                                  QStringLiteral("Error"));
+        MessageBoxService::instance()->messageBox(
+            QStringLiteral("Selected database does not contain Korvel data"),
+            int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation), QStringLiteral("Error"));
         return false;
     }
     return true;
@@ -187,8 +203,9 @@ bool Importer::ImportCustomers()
 
     const TableDef *customer = TableCatalog::table(CustomerTable);
     // Stored order; an account without a folder is not a reference account.
-    QSqlQuery rows = m_source.exec(QStringLiteral("SELECT * FROM %1 ORDER BY %2")
-                                       .arg(TableCatalog::quoted(customer->name), TableCatalog::quoted(AccountIdColumn)));
+    QSqlQuery rows = m_source.exec(
+        QStringLiteral("SELECT * FROM %1 ORDER BY %2")
+            .arg(TableCatalog::quoted(customer->name), TableCatalog::quoted(AccountIdColumn)));
     QList<QSqlRecord> accounts;
     while (rows.next()) {
         const QSqlRecord record = rows.record();
@@ -196,8 +213,9 @@ bool Importer::ImportCustomers()
             accounts.append(record);
     }
     if (accounts.isEmpty()) {
-        MessageBoxService::instance()->messageBox(QStringLiteral("Source database contained only default account data."),
-                                                  MessageBoxService::OkOnly, QStringLiteral("Importer"));
+        MessageBoxService::instance()->messageBox(
+            QStringLiteral("Source database contained only default account data."), MessageBoxService::OkOnly,
+            QStringLiteral("Importer"));
         return false;
     }
     if (accounts.size() > MaxAccounts)
@@ -207,9 +225,9 @@ bool Importer::ImportCustomers()
 
     RecordSet destination;
     destination.open(m_destination,
-                     QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL")
-                         .arg(TableCatalog::quoted(customer->name), customer->quotedColumn(AccountIdColumn)),
-                     {}, customer->name, {AccountIdColumn});
+        QStringLiteral("SELECT * FROM %1 WHERE %2 IS NULL")
+            .arg(TableCatalog::quoted(customer->name), customer->quotedColumn(AccountIdColumn)),
+        {}, customer->name, { AccountIdColumn });
 
     for (int k = 0; k < accounts.size(); ++k) {
         status->setProgress(k + 1);
@@ -249,7 +267,8 @@ bool Importer::ImportCustomers()
         if (number.isEmpty())
             continue;
         // The AccountId the database gave the row just added.
-        m_map.append({source.value(AccountIdColumn).toInt(), destination.value(AccountIdColumn).toInt(), number});
+        m_map.append(
+            { source.value(AccountIdColumn).toInt(), destination.value(AccountIdColumn).toInt(), number });
     }
     return true;
 }
@@ -263,8 +282,8 @@ QString Importer::askForNumber(const QString &sourceNumber)
     FilterValidator digits;
     digits.setCharSet(QStringLiteral("0-9"));
     for (;;) {
-        const std::optional<QString> answer =
-            MessageBoxService::instance()->inputBox(prompt, QStringLiteral("Duplicate ID"), QStringLiteral("0"));
+        const std::optional<QString> answer = MessageBoxService::instance()->inputBox(
+            prompt, QStringLiteral("Duplicate ID"), QStringLiteral("0"));
         if (!answer || answer->trimmed().isEmpty())
             return {};
         // Only digits make an account number; anything else is asked again.
@@ -275,8 +294,9 @@ QString Importer::askForNumber(const QString &sourceNumber)
             return {};
         if (!destinationHolds(padded))
             return padded;
-        MessageBoxService::instance()->messageBox(QStringLiteral("Account number %1 exists, please try again").arg(padded),
-                                                  MessageBoxService::OkOnly, QStringLiteral("Duplicate Account"));
+        MessageBoxService::instance()->messageBox(
+            QStringLiteral("Account number %1 exists, please try again").arg(padded),
+            MessageBoxService::OkOnly, QStringLiteral("Duplicate Account"));
     }
 }
 
@@ -286,7 +306,7 @@ bool Importer::destinationHolds(const QString &accountNumber)
     return m_destination
                .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
                            .arg(TableCatalog::quoted(customer->name), customer->quotedColumn(NumberColumn)),
-                       {accountNumber})
+                   { accountNumber })
                .toInt()
         > 0;
 }
@@ -307,7 +327,7 @@ void Importer::CopyAccountTable(const QString &tableName, const MapEntry &entry)
     try {
         QSqlQuery rows;
         try {
-            rows = m_source.exec(selectByAccount(*table), {entry.sourceId});
+            rows = m_source.exec(selectByAccount(*table), { entry.sourceId });
         } catch (const DbError &error) {
             // An older database without the table: nothing to copy.
             if (error.errorClass() == DbErrorClass::MissingTable) {
@@ -318,7 +338,7 @@ void Importer::CopyAccountTable(const QString &tableName, const MapEntry &entry)
         }
         sourceColumnFamilies(tableName, rows.record());
         RecordSet destination;
-        destination.open(m_destination, selectByAccount(*table), {entry.destinationId}, table->name);
+        destination.open(m_destination, selectByAccount(*table), { entry.destinationId }, table->name);
         while (rows.next()) {
             QCoreApplication::processEvents();
             const QSqlRecord record = rows.record();
@@ -349,7 +369,8 @@ QHash<QString, int> Importer::sourceColumnFamilies(const QString &tableName, con
         return it.value();
     QHash<QString, int> families;
     if (m_source.dialect() == Dialect::SQLite) {
-        QSqlQuery info = m_source.exec(QStringLiteral("PRAGMA table_info(%1)").arg(TableCatalog::quoted(tableName)));
+        QSqlQuery info
+            = m_source.exec(QStringLiteral("PRAGMA table_info(%1)").arg(TableCatalog::quoted(tableName)));
         while (info.next())
             families.insert(info.value(1).toString().toLower(), familyOfDeclared(info.value(2).toString()));
     } else {
@@ -369,7 +390,8 @@ QVariant Importer::ConvertColumnValue(const QString &tableName, const QString &c
     const int sourceFamily = m_sourceFamilies.value(tableName).value(column.toLower(), Other);
     if (sourceFamily == familyOf(*destination)) {
         if (value.isNull() && tableName == QLatin1String("tblSystem")
-            && (destination->name == QLatin1String("PartitionArea") || destination->name == QLatin1String("Latitude")))
+            && (destination->name == QLatin1String("PartitionArea")
+                || destination->name == QLatin1String("Latitude")))
             return 0;
         return value;
     }
@@ -413,13 +435,14 @@ void Importer::removeAccounts(const QList<MapEntry> &entries)
     if (entries.isEmpty())
         return;
     const TableDef *customer = TableCatalog::table(CustomerTable);
-    const QString sql = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
-                            .arg(TableCatalog::quoted(customer->name), customer->quotedColumn(AccountIdColumn));
+    const QString sql
+        = QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
+              .arg(TableCatalog::quoted(customer->name), customer->quotedColumn(AccountIdColumn));
     try {
         // Deleting the customer row deletes every row of the account with it.
         DbTransaction transaction(m_destination);
         for (const MapEntry &entry : entries)
-            m_destination.exec(sql, {entry.destinationId});
+            m_destination.exec(sql, { entry.destinationId });
         transaction.commit();
     } catch (const DbError &error) {
         qCWarning(lcImporter) << "removing the accounts not imported whole failed:" << error.text();

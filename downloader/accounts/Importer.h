@@ -2,9 +2,9 @@
 
 #include "platform/db/DbConnection.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
-#include <QHash>
 #include <QSqlField>
 #include <QSqlRecord>
 #include <QString>
@@ -50,8 +50,7 @@ public:
 
     // After ImportData: the accounts that came in complete, as
     // (source AccountId, destination AccountId, destination number).
-    struct MapEntry
-    {
+    struct MapEntry {
         qint32 sourceId = 0;
         qint32 destinationId = 0;
         QString accountNumber;

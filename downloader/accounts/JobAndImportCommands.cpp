@@ -2,12 +2,11 @@
 
 #include "AccountManagerCommands.h"
 #include "Importer.h"
-#include "frmAccountManager.h"
-#include "frmJob.h"
-
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "common/ProgramFolder.h"
+#include "frmAccountManager.h"
+#include "frmJob.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QFileInfo>
@@ -15,9 +14,11 @@
 
 Q_LOGGING_CATEGORY(lcImportCommand, "korvel.accounts.import.command")
 
-namespace JobAndImportCommands {
+namespace JobAndImportCommands
+{
 
-namespace {
+namespace
+{
 
 void showIncompatibleFile()
 {
@@ -28,7 +29,11 @@ void showIncompatibleFile()
 class WaitScope
 {
 public:
-    explicit WaitScope(frmAccountManager *window) : m_window(window) { m_window->beginWait(); }
+    explicit WaitScope(frmAccountManager *window)
+        : m_window(window)
+    {
+        m_window->beginWait();
+    }
     ~WaitScope() { m_window->endWait(); }
 
 private:

@@ -7,7 +7,8 @@ class frmAccountManager;
 // The account manager's commands that belong to jobs and to the import:
 // New, Edit and View job open the job form; Import copies accounts in from
 // another database file of this system.
-namespace JobAndImportCommands {
+namespace JobAndImportCommands
+{
 
 // Hands both to the window's commands (enabling them).
 void install(frmAccountManager *window);

@@ -10,11 +10,11 @@
 #include <QRadioButton>
 #include <QStyle>
 
-namespace JobFormParts {
+namespace JobFormParts
+{
 
 OptionFrame *createOptionFrame(QWidget *parent, const QString &objectName, const QString &caption,
-                               const QString &optionName, const QStringList &captions,
-                               QList<QRadioButton *> *options, int columns)
+    const QString &optionName, const QStringList &captions, QList<QRadioButton *> *options, int columns)
 {
     auto *frame = new OptionFrame(parent);
     frame->setObjectName(objectName);
@@ -32,10 +32,11 @@ OptionFrame *createOptionFrame(QWidget *parent, const QString &objectName, const
     return frame;
 }
 
-namespace {
+namespace
+{
 
-QPushButton *pictureButton(QWidget *parent, QStyle::StandardPixmap pixmap, const QString &name,
-                           const QString &objectName)
+QPushButton *pictureButton(
+    QWidget *parent, QStyle::StandardPixmap pixmap, const QString &name, const QString &objectName)
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(objectName);
@@ -54,7 +55,8 @@ QPushButton *createOkButton(QWidget *parent)
 
 QPushButton *createCancelButton(QWidget *parent)
 {
-    return pictureButton(parent, QStyle::SP_DialogCancelButton, QObject::tr("Cancel"), QStringLiteral("cmdCancel"));
+    return pictureButton(
+        parent, QStyle::SP_DialogCancelButton, QObject::tr("Cancel"), QStringLiteral("cmdCancel"));
 }
 
 QString updateFailedText()
@@ -65,12 +67,13 @@ QString updateFailedText()
 void requireRow(DbConnection &connection, const QString &table, const QString &keyColumn, const QVariant &key)
 {
     const TableDef *def = TableCatalog::table(table);
-    const QVariant rows = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                                                .arg(TableCatalog::quoted(def->name), def->quotedColumn(keyColumn)),
-                                            {key});
+    const QVariant rows
+        = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
+                                .arg(TableCatalog::quoted(def->name), def->quotedColumn(keyColumn)),
+            { key });
     if (rows.toInt() != 1)
         throw DbError(DbErrorClass::Concurrency,
-                      QStringLiteral("The row of %1 was deleted by another process.").arg(def->name));
+            QStringLiteral("The row of %1 was deleted by another process.").arg(def->name));
 }
 
 } // namespace JobFormParts

@@ -7,7 +7,8 @@ class FieldNameSetCollection;
 
 // An account's job (tblJob, one row per account) and the value sets it
 // shares with tblJobDefaults and the communications server.
-namespace JobTable {
+namespace JobTable
+{
 
 // A category's transfer mode; also the index of the job forms' lists.
 enum TransferMode { Upload = 0, Download = 1, DontTransfer = 2 };
@@ -29,8 +30,7 @@ inline constexpr auto Zones = "Zones";
 inline constexpr auto AccessoryModules = "Accessory Modules";
 inline constexpr auto Leds = "LED's";
 
-struct Category
-{
+struct Category {
     QString displayName;
     QString column;
 };

@@ -4,7 +4,8 @@
 // the load the panel asked for in its identification and the loading
 // defaults' LoadConfictPreference. Pure: the communications server and the
 // tests share it.
-namespace LoadConflictRule {
+namespace LoadConflictRule
+{
 
 // The panel's own load request.
 enum PanelRequest { NoRequest = 0, RequestsDownload = 1, RequestsUpload = 2 };

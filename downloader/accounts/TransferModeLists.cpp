@@ -2,7 +2,6 @@
 
 #include "FieldNameSetCollection.h"
 #include "JobTable.h"
-
 #include "platform/db/RecordSet.h"
 
 #include <QGridLayout>
@@ -12,7 +11,8 @@
 #include <QVBoxLayout>
 
 TransferModeLists::TransferModeLists(HistoryOnDownload history, QWidget *parent)
-    : QGroupBox(tr("Panel categories transfer mode"), parent), m_history(history)
+    : QGroupBox(tr("Panel categories transfer mode"), parent)
+    , m_history(history)
 {
     setObjectName(QStringLiteral("fraTransferMode"));
     auto *grid = new QGridLayout(this);
@@ -20,17 +20,19 @@ TransferModeLists::TransferModeLists(HistoryOnDownload history, QWidget *parent)
     grid->addWidget(new QLabel(tr("Don't transfer:"), this), 0, 2);
     grid->addWidget(new QLabel(tr("Download:"), this), 0, 4);
     grid->addWidget(createList(JobTable::Upload, tr("Upload:"), QStringLiteral("lstXferModeUpload")), 1, 0);
-    grid->addWidget(createList(JobTable::DontTransfer, tr("Don't transfer:"), QStringLiteral("lstXferModeDont")), 1, 2);
-    grid->addWidget(createList(JobTable::Download, tr("Download:"), QStringLiteral("lstXferModeDownload")), 1, 4);
+    grid->addWidget(
+        createList(JobTable::DontTransfer, tr("Don't transfer:"), QStringLiteral("lstXferModeDont")), 1, 2);
+    grid->addWidget(
+        createList(JobTable::Download, tr("Download:"), QStringLiteral("lstXferModeDownload")), 1, 4);
 
-    m_upload2Dont = createMoveButton(QStringLiteral(">>"), QStringLiteral("cmdUpoad2Dont"), JobTable::Upload,
-                                     JobTable::DontTransfer);
-    m_dont2Upload = createMoveButton(QStringLiteral("<<"), QStringLiteral("cmdDont2Upload"), JobTable::DontTransfer,
-                                     JobTable::Upload);
-    m_dont2Download = createMoveButton(QStringLiteral(">>"), QStringLiteral("cmdDont2Download"),
-                                       JobTable::DontTransfer, JobTable::Download);
-    m_download2Dont = createMoveButton(QStringLiteral("<<"), QStringLiteral("cmdDownload2Dont"), JobTable::Download,
-                                       JobTable::DontTransfer);
+    m_upload2Dont = createMoveButton(
+        QStringLiteral(">>"), QStringLiteral("cmdUpoad2Dont"), JobTable::Upload, JobTable::DontTransfer);
+    m_dont2Upload = createMoveButton(
+        QStringLiteral("<<"), QStringLiteral("cmdDont2Upload"), JobTable::DontTransfer, JobTable::Upload);
+    m_dont2Download = createMoveButton(
+        QStringLiteral(">>"), QStringLiteral("cmdDont2Download"), JobTable::DontTransfer, JobTable::Download);
+    m_download2Dont = createMoveButton(
+        QStringLiteral("<<"), QStringLiteral("cmdDownload2Dont"), JobTable::Download, JobTable::DontTransfer);
     auto *left = new QVBoxLayout;
     left->addStretch();
     left->addWidget(m_upload2Dont);
@@ -56,12 +58,13 @@ QListWidget *TransferModeLists::createList(int mode, const QString &caption, con
     return list;
 }
 
-QPushButton *TransferModeLists::createMoveButton(const QString &text, const QString &objectName, int fromMode,
-                                                 int toMode)
+QPushButton *TransferModeLists::createMoveButton(
+    const QString &text, const QString &objectName, int fromMode, int toMode)
 {
     auto *button = new QPushButton(text, this);
     button->setObjectName(objectName);
-    connect(button, &QPushButton::clicked, this, [this, fromMode, toMode] { MoveSelectedItems(fromMode, toMode); });
+    connect(button, &QPushButton::clicked, this,
+        [this, fromMode, toMode] { MoveSelectedItems(fromMode, toMode); });
     return button;
 }
 
@@ -98,7 +101,7 @@ void TransferModeLists::ConfigureXferModeFrame(int loadType)
     const bool userSpecified = loadType == JobTable::UserSpecified;
     for (QListWidget *list : m_lists)
         list->setEnabled(userSpecified);
-    for (QPushButton *button : {m_upload2Dont, m_dont2Upload, m_dont2Download, m_download2Dont})
+    for (QPushButton *button : { m_upload2Dont, m_dont2Upload, m_dont2Download, m_download2Dont })
         button->setEnabled(userSpecified);
     ConfigureXferModeListBoxes(loadType);
 }
@@ -110,7 +113,8 @@ void TransferModeLists::ConfigureXferModeListBoxes(int loadType)
     clearLists();
     const int mode = loadType == JobTable::UploadFromPanel ? JobTable::Upload : JobTable::Download;
     for (const FieldNameSet &set : *m_categories) {
-        const bool history = set.DisplayName.compare(QLatin1String(JobTable::HistoryBuffer), Qt::CaseInsensitive) == 0;
+        const bool history
+            = set.DisplayName.compare(QLatin1String(JobTable::HistoryBuffer), Qt::CaseInsensitive) == 0;
         if (mode == JobTable::Download && history && m_history == HistoryOnDownload::DontTransfer)
             m_lists[JobTable::DontTransfer]->addItem(set.DisplayName);
         else
@@ -120,7 +124,7 @@ void TransferModeLists::ConfigureXferModeListBoxes(int loadType)
 
 int TransferModeLists::FindTransferList(const QString &displayName) const
 {
-    for (int mode : {int(JobTable::Upload), int(JobTable::Download)}) {
+    for (int mode : { int(JobTable::Upload), int(JobTable::Download) }) {
         for (const QString &name : items(mode)) {
             if (name.compare(displayName, Qt::CaseInsensitive) == 0)
                 return mode;

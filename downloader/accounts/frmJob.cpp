@@ -5,7 +5,6 @@
 #include "JobFormParts.h"
 #include "JobTable.h"
 #include "TransferModeLists.h"
-
 #include "common/FilterValidatorUC.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
@@ -31,7 +30,8 @@
 
 Q_LOGGING_CATEGORY(lcJobForm, "korvel.accounts.job")
 
-namespace {
+namespace
+{
 
 const QString JobTableName = QStringLiteral("tblJob");
 const QString PhoneCharacters = QStringLiteral("0-9*#A-D,W!");
@@ -40,12 +40,14 @@ constexpr int PhoneMaxLength = 24;
 
 QString readOnlyText(const char *property)
 {
-    return QStringLiteral("%1 property is read only after recordset is openned.").arg(QLatin1String(property));
+    return QStringLiteral("%1 property is read only after recordset is openned.")
+        .arg(QLatin1String(property));
 }
 
 } // namespace
 
-frmJob::frmJob(QWidget *parent) : QDialog(parent)
+frmJob::frmJob(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmJob"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -86,9 +88,8 @@ void frmJob::createControls()
 {
     QList<QRadioButton *> loadOptions;
     m_loadType = JobFormParts::createOptionFrame(this, QStringLiteral("fraLoadType"), tr("What to do"),
-                                                 QStringLiteral("optLoadType"),
-                                                 {tr("&Upload from panel"), tr("&Download to panel"), tr("&User specified")},
-                                                 &loadOptions);
+        QStringLiteral("optLoadType"),
+        { tr("&Upload from panel"), tr("&Download to panel"), tr("&User specified") }, &loadOptions);
     for (int i = 0; i < 3; ++i) {
         m_loadTypeOptions[i] = loadOptions.at(i);
         connect(loadOptions.at(i), &QRadioButton::clicked, this, [this, i] { ConfigureXferModeFrame(i); });
@@ -98,9 +99,9 @@ void frmJob::createControls()
     m_clearEventBuffer->setCaption(tr("&Clear History Buffer"));
     static_cast<QGridLayout *>(m_loadType->layout())->addWidget(m_clearEventBuffer, 3, 0);
 
-    m_connectionType = JobFormParts::createOptionFrame(this, QStringLiteral("fraConnectionType"), tr("How to call"),
-                                                       QStringLiteral("optConnectionType"),
-                                                       {tr("&Wait for call from panel"), tr("Dial o&ut to panel")});
+    m_connectionType = JobFormParts::createOptionFrame(this, QStringLiteral("fraConnectionType"),
+        tr("How to call"), QStringLiteral("optConnectionType"),
+        { tr("&Wait for call from panel"), tr("Dial o&ut to panel") });
     m_panelPhone = new QLineEdit(m_connectionType);
     m_panelPhone->setObjectName(QStringLiteral("txtPanelPhone1"));
     m_panelPhone->setMaxLength(PhoneMaxLength);
@@ -142,9 +143,9 @@ QWidget *frmJob::createAdvancedPart()
 {
     m_advancedPart = new QWidget(this);
     m_advancedPart->setObjectName(QStringLiteral("advancedPart"));
-    m_permaJobType = JobFormParts::createOptionFrame(
-        m_advancedPart, QStringLiteral("fraPermaJobType"), tr("Subsequent loads"), QStringLiteral("optPermaJobLoadType"),
-        {tr("&None (one time job)"), tr("&Upload from panel"), tr("&Download to panel")});
+    m_permaJobType = JobFormParts::createOptionFrame(m_advancedPart, QStringLiteral("fraPermaJobType"),
+        tr("Subsequent loads"), QStringLiteral("optPermaJobLoadType"),
+        { tr("&None (one time job)"), tr("&Upload from panel"), tr("&Download to panel") });
     m_startTime = new QDateTimeEdit(m_advancedPart);
     m_startTime->setObjectName(QStringLiteral("dtpStartTime"));
     m_startTime->setDisplayFormat(PickerFormat);
@@ -165,8 +166,8 @@ QWidget *frmJob::createAdvancedPart()
     grid->addWidget(m_allowEarlyCallin, 2, 1, 1, 2);
     // The advanced part stays cut off, and its controls disabled, until
     // Advanced is pressed.
-    for (QWidget *control : {static_cast<QWidget *>(m_permaJobType), static_cast<QWidget *>(m_startTime),
-                             static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_allowEarlyCallin)})
+    for (QWidget *control : { static_cast<QWidget *>(m_permaJobType), static_cast<QWidget *>(m_startTime),
+             static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_allowEarlyCallin) })
         control->setEnabled(false);
     m_advancedPart->hide();
     return m_advancedPart;
@@ -225,26 +226,29 @@ void frmJob::CopyJobDefaults()
         const TableDef *table = TableCatalog::table(QStringLiteral("tblJobDefaults"));
         RecordSet defaults;
         defaults.open(m_connection,
-                      QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                          .arg(TableCatalog::quoted(table->name), table->quotedColumn(QStringLiteral("PanelType"))),
-                      {JobTable::JobDefaultsPanelType});
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                .arg(TableCatalog::quoted(table->name), table->quotedColumn(QStringLiteral("PanelType"))),
+            { JobTable::JobDefaultsPanelType });
         if (defaults.recordCount() == 0)
             throw DbError(DbErrorClass::Other, QStringLiteral("No job defaults row for panel type 13."));
         defaults.moveFirst();
 
         const QDateTime now = QDateTime::currentDateTime();
         m_jobSet->addNew();
-        m_jobSet->setValue(QStringLiteral("AccountId"), m_customer->recordSet()->value(QStringLiteral("AccountId")));
-        for (const char *column : {"ConnectionType", "LoadType", "AllowEarlyCallin", "PermaJobLoadType"})
+        m_jobSet->setValue(
+            QStringLiteral("AccountId"), m_customer->recordSet()->value(QStringLiteral("AccountId")));
+        for (const char *column : { "ConnectionType", "LoadType", "AllowEarlyCallin", "PermaJobLoadType" })
             m_jobSet->setValue(QLatin1String(column), defaults.value(QLatin1String(column)));
         m_jobSet->setValue(QStringLiteral("StartTime"), now);
-        const bool withinTheHour = defaults.value(QStringLiteral("StopTimeUnits")).toInt() == JobTable::WithinTheHour;
+        const bool withinTheHour
+            = defaults.value(QStringLiteral("StopTimeUnits")).toInt() == JobTable::WithinTheHour;
         m_jobSet->setValue(QStringLiteral("StopTime"),
-                           withinTheHour ? now.addSecs(60 * 60)
-                                         : now.addDays(defaults.value(QStringLiteral("DaysTilStop")).toInt()));
+            withinTheHour ? now.addSecs(60 * 60)
+                          : now.addDays(defaults.value(QStringLiteral("DaysTilStop")).toInt()));
         for (const QString &column : JobTable::transferModeColumns())
             m_jobSet->setValue(column, defaults.value(column));
-        m_jobSet->setValue(QStringLiteral("ClearEventBuffer"), defaults.value(QStringLiteral("ClearEventBuffer")));
+        m_jobSet->setValue(
+            QStringLiteral("ClearEventBuffer"), defaults.value(QStringLiteral("ClearEventBuffer")));
     } catch (const std::exception &error) {
         qCWarning(lcJobForm) << "copying the job defaults failed:" << error.what();
         throw KorvelError(171, QStringLiteral("Error accessing job defaults."));
@@ -328,25 +332,25 @@ bool frmJob::eventFilter(QObject *watched, QEvent *event)
 
 bool frmJob::ValidateTransferLists()
 {
-    if (m_transferLists->moveItem(QString::fromLatin1(JobTable::HistoryBuffer), JobTable::Download,
-                                  JobTable::DontTransfer))
+    if (m_transferLists->moveItem(
+            QString::fromLatin1(JobTable::HistoryBuffer), JobTable::Download, JobTable::DontTransfer))
         General::showError(176,
-                           QStringLiteral("History buffer can not be downloaded.  History buffer will not be transfered."),
-                           General::OkInformation);
+            QStringLiteral("History buffer can not be downloaded.  History buffer will not be transfered."),
+            General::OkInformation);
     if (m_transferLists->FindTransferList(QString::fromLatin1(JobTable::Zones))
         != m_transferLists->FindTransferList(QString::fromLatin1(JobTable::AccessoryModules))) {
-        const QString text = QStringLiteral(
-            "Zones and Accessory Modules are not being transferred in the same direction.\n"
-            "This may result in HW zone failures.  To avoid problems with HW zones always \n"
-            "upload or download Zones and Accessory Modules together.\n"
-            "Continue?");
+        const QString text
+            = QStringLiteral("Zones and Accessory Modules are not being transferred in the same direction.\n"
+                             "This may result in HW zone failures.  To avoid problems with HW zones always \n"
+                             "upload or download Zones and Accessory Modules together.\n"
+                             "Continue?");
         if (General::showError(178, text, General::YesNoInformation) != General::Yes)
             return false;
     }
     if (!m_clearEventBuffer->value() && m_transferLists->items(JobTable::Upload).isEmpty()
         && m_transferLists->items(JobTable::Download).isEmpty()) {
-        General::showError(177, QStringLiteral("Job does not transfer any data to or from panel."),
-                           General::OkInformation);
+        General::showError(
+            177, QStringLiteral("Job does not transfer any data to or from panel."), General::OkInformation);
         return false;
     }
     return true;
@@ -354,7 +358,7 @@ bool frmJob::ValidateTransferLists()
 
 void frmJob::WriteTransferModes()
 {
-    for (int mode : {int(JobTable::Upload), int(JobTable::Download), int(JobTable::DontTransfer)})
+    for (int mode : { int(JobTable::Upload), int(JobTable::Download), int(JobTable::DontTransfer) })
         WriteTransferModeList(mode);
 }
 
@@ -370,7 +374,7 @@ void frmJob::saveJob()
     checkPhoneNumber();
     if (m_connectionType->value() == JobTable::DialOut && m_panelPhone->text().isEmpty()
         && General::showError(175, QStringLiteral("A panel phone number has not been specified.  Continue?"),
-                              General::YesNoInformation)
+               General::YesNoInformation)
             != General::Yes)
         return;
     if (!ValidateTransferLists())
@@ -383,7 +387,7 @@ void frmJob::saveJob()
         // The server deletes expired jobs whatever the locks say: an edit
         // that changed nothing must still fail when its row has gone.
         JobFormParts::requireRow(m_connection, JobTableName, QStringLiteral("AccountId"),
-                                 m_customer->recordSet()->value(QStringLiteral("AccountId")));
+            m_customer->recordSet()->value(QStringLiteral("AccountId")));
         transaction.commit();
     } catch (const std::exception &error) {
         qCWarning(lcJobForm) << "saving the job of" << m_accountNumber << "failed:" << error.what();
@@ -397,7 +401,7 @@ void frmJob::showAdvanced()
 {
     m_advancedPart->show();
     m_advanced->setEnabled(false);
-    for (QWidget *control : {static_cast<QWidget *>(m_permaJobType), static_cast<QWidget *>(m_startTime),
-                             static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_allowEarlyCallin)})
+    for (QWidget *control : { static_cast<QWidget *>(m_permaJobType), static_cast<QWidget *>(m_startTime),
+             static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_allowEarlyCallin) })
         control->setEnabled(true);
 }

@@ -4,7 +4,6 @@
 #include "JobFormParts.h"
 #include "JobTable.h"
 #include "TransferModeLists.h"
-
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -23,7 +22,8 @@
 
 Q_LOGGING_CATEGORY(lcJobDefaults, "korvel.accounts.jobdefaults")
 
-namespace {
+namespace
+{
 
 const QString DefaultsTable = QStringLiteral("tblJobDefaults");
 constexpr int MinDays = 1;
@@ -31,12 +31,14 @@ constexpr int MaxDays = 255;
 
 QString readOnlyText(const char *property)
 {
-    return QStringLiteral("%1 property is read only after recordset is openned.").arg(QLatin1String(property));
+    return QStringLiteral("%1 property is read only after recordset is openned.")
+        .arg(QLatin1String(property));
 }
 
 } // namespace
 
-frmJobDefaults::frmJobDefaults(QWidget *parent) : QDialog(parent)
+frmJobDefaults::frmJobDefaults(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmJobDefaults"));
     setWindowTitle(tr("Job Defaults"));
@@ -68,9 +70,8 @@ void frmJobDefaults::createControls()
 {
     QList<QRadioButton *> loadOptions;
     m_loadType = JobFormParts::createOptionFrame(this, QStringLiteral("fraLoadType"), tr("What to do"),
-                                                 QStringLiteral("optLoadType"),
-                                                 {tr("&Upload from panel"), tr("&Download to panel"), tr("&User specified")},
-                                                 &loadOptions);
+        QStringLiteral("optLoadType"),
+        { tr("&Upload from panel"), tr("&Download to panel"), tr("&User specified") }, &loadOptions);
     for (int i = 0; i < 3; ++i) {
         m_loadTypeOptions[i] = loadOptions.at(i);
         connect(loadOptions.at(i), &QRadioButton::clicked, this, [this, i] { ConfigureXferModeFrame(i); });
@@ -80,9 +81,9 @@ void frmJobDefaults::createControls()
     m_clearEventBuffer->setCaption(tr("&Clear History Buffer"));
     static_cast<QGridLayout *>(m_loadType->layout())->addWidget(m_clearEventBuffer, 3, 0);
 
-    m_connectionType = JobFormParts::createOptionFrame(this, QStringLiteral("fraConnectionType"), tr("How to call"),
-                                                       QStringLiteral("optConnectionType"),
-                                                       {tr("&Wait for call from panel"), tr("Dial o&ut to panel")});
+    m_connectionType = JobFormParts::createOptionFrame(this, QStringLiteral("fraConnectionType"),
+        tr("How to call"), QStringLiteral("optConnectionType"),
+        { tr("&Wait for call from panel"), tr("Dial o&ut to panel") });
 
     m_ok = JobFormParts::createOkButton(this);
     m_ok->setDefault(true);
@@ -118,9 +119,9 @@ QWidget *frmJobDefaults::createAdvancedPart()
     m_advancedPart = new QWidget(this);
     m_advancedPart->setObjectName(QStringLiteral("advancedPart"));
     QList<QRadioButton *> stopOptions;
-    m_stopTime = JobFormParts::createOptionFrame(m_advancedPart, QStringLiteral("fraStopTime"), tr("Stop time"),
-                                                 QStringLiteral("optStopTimeUnits"),
-                                                 {tr("1/2 to 1 hour from now"), tr("Days from now")}, &stopOptions);
+    m_stopTime = JobFormParts::createOptionFrame(m_advancedPart, QStringLiteral("fraStopTime"),
+        tr("Stop time"), QStringLiteral("optStopTimeUnits"),
+        { tr("1/2 to 1 hour from now"), tr("Days from now") }, &stopOptions);
     m_stopTimeOptions[0] = stopOptions.at(0);
     m_stopTimeOptions[1] = stopOptions.at(1);
     m_daysFromNow = new NumberTranslator(m_stopTime);
@@ -131,9 +132,9 @@ QWidget *frmJobDefaults::createAdvancedPart()
     // The stop-time rule follows the option however it was chosen.
     connect(m_stopTime, &OptionFrame::valueChanged, this, [this] { configureStopTime(m_stopTime->value()); });
 
-    m_permaJobType = JobFormParts::createOptionFrame(
-        m_advancedPart, QStringLiteral("fraPermaJobType"), tr("Subsequent loads"), QStringLiteral("optPermaJobLoadType"),
-        {tr("&None (one time job)"), tr("&Upload from panel"), tr("&Download to panel")});
+    m_permaJobType = JobFormParts::createOptionFrame(m_advancedPart, QStringLiteral("fraPermaJobType"),
+        tr("Subsequent loads"), QStringLiteral("optPermaJobLoadType"),
+        { tr("&None (one time job)"), tr("&Upload from panel"), tr("&Download to panel") });
     m_allowEarlyCallin = new TFCheckbox(m_advancedPart);
     m_allowEarlyCallin->setObjectName(QStringLiteral("chkAllowEarlyCallin"));
     m_allowEarlyCallin->setCaption(tr("&Allow early call from panel"));
@@ -143,8 +144,8 @@ QWidget *frmJobDefaults::createAdvancedPart()
     grid->addWidget(m_stopTime, 0, 0);
     grid->addWidget(m_permaJobType, 0, 1);
     grid->addWidget(m_allowEarlyCallin, 1, 0, 1, 2);
-    for (QWidget *control : {static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_permaJobType),
-                             static_cast<QWidget *>(m_allowEarlyCallin)})
+    for (QWidget *control : { static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_permaJobType),
+             static_cast<QWidget *>(m_allowEarlyCallin) })
         control->setEnabled(false);
     m_advancedPart->hide();
     return m_advancedPart;
@@ -181,9 +182,9 @@ void frmJobDefaults::OpenDefaults()
     auto defaults = std::make_unique<RecordSet>();
     try {
         defaults->open(m_connection,
-                       QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                           .arg(TableCatalog::quoted(table->name), table->quotedColumn(QStringLiteral("PanelType"))),
-                       {m_panelType}, table->name);
+            QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+                .arg(TableCatalog::quoted(table->name), table->quotedColumn(QStringLiteral("PanelType"))),
+            { m_panelType }, table->name);
     } catch (const DbError &error) {
         qCWarning(lcJobDefaults) << "opening the job defaults failed:" << error.text();
         throw KorvelError(221, QStringLiteral("Error openning job defaults table."));
@@ -234,7 +235,7 @@ void frmJobDefaults::configureStopTime(int units)
 
 void frmJobDefaults::WriteTransferModes()
 {
-    for (int mode : {int(JobTable::Upload), int(JobTable::Download), int(JobTable::DontTransfer)})
+    for (int mode : { int(JobTable::Upload), int(JobTable::Download), int(JobTable::DontTransfer) })
         WriteTransferModeList(mode);
 }
 
@@ -246,8 +247,9 @@ void frmJobDefaults::WriteTransferModeList(int mode)
         if (mode == JobTable::Download
             && name.compare(QLatin1String(JobTable::HistoryBuffer), Qt::CaseInsensitive) == 0) {
             m_defaults->setValue(column, qint16(JobTable::DontTransfer));
-            General::showError(
-                223, QStringLiteral("History buffer can not be downloaded.  History buffer will not be transfered."),
+            General::showError(223,
+                QStringLiteral(
+                    "History buffer can not be downloaded.  History buffer will not be transfered."),
                 General::OkInformation);
             continue;
         }
@@ -276,8 +278,8 @@ void frmJobDefaults::showAdvanced()
 {
     m_advancedPart->show();
     m_advanced->setEnabled(false);
-    for (QWidget *control : {static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_permaJobType),
-                             static_cast<QWidget *>(m_allowEarlyCallin)})
+    for (QWidget *control : { static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_permaJobType),
+             static_cast<QWidget *>(m_allowEarlyCallin) })
         control->setEnabled(true);
     configureStopTime(m_stopTime->value());
 }

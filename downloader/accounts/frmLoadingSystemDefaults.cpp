@@ -1,7 +1,6 @@
 #include "frmLoadingSystemDefaults.h"
 
 #include "JobFormParts.h"
-
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "common/Operator.h"
@@ -22,7 +21,8 @@
 
 Q_LOGGING_CATEGORY(lcLoadingDefaults, "korvel.accounts.loadingdefaults")
 
-namespace {
+namespace
+{
 
 const QString DefaultsTable = QStringLiteral("tblLoadingSysDefaults");
 // The row KorvelDL edits; the server reads the table's first row.
@@ -30,12 +30,14 @@ constexpr int EditedServerId = 1;
 
 QString readOnlyText(const char *property)
 {
-    return QStringLiteral("%1 property is read only after recordset is openned.").arg(QLatin1String(property));
+    return QStringLiteral("%1 property is read only after recordset is openned.")
+        .arg(QLatin1String(property));
 }
 
 } // namespace
 
-frmLoadingSystemDefaults::frmLoadingSystemDefaults(QWidget *parent) : QDialog(parent)
+frmLoadingSystemDefaults::frmLoadingSystemDefaults(QWidget *parent)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmLoadingSystemDefaults"));
     setWindowTitle(tr("Loading System Defaults"));
@@ -65,16 +67,15 @@ void frmLoadingSystemDefaults::setCurrentOperator(const std::shared_ptr<Operator
 
 void frmLoadingSystemDefaults::createControls()
 {
-    m_unscheduledCalls = JobFormParts::createOptionFrame(
-        this, QStringLiteral("fraUnscheduledCalls"), tr("Unscheduled calls"), QStringLiteral("optUnscheduledCall"),
-        {tr("Do &not accept"), tr("&Upload"), tr("&Download"), tr("&User specified"),
-         tr("Do &not accept (unless panel specified)"), tr("Upload (unless panel specified)"),
-         tr("Download (unless panel specified)"), tr("User specified (unless panel specified)")},
+    m_unscheduledCalls = JobFormParts::createOptionFrame(this, QStringLiteral("fraUnscheduledCalls"),
+        tr("Unscheduled calls"), QStringLiteral("optUnscheduledCall"),
+        { tr("Do &not accept"), tr("&Upload"), tr("&Download"), tr("&User specified"),
+            tr("Do &not accept (unless panel specified)"), tr("Upload (unless panel specified)"),
+            tr("Download (unless panel specified)"), tr("User specified (unless panel specified)") },
         &m_unscheduledOptions, 2);
-    m_loadConflicts = JobFormParts::createOptionFrame(this, QStringLiteral("fraLoadConflicts"), tr("Load conflicts"),
-                                                      QStringLiteral("optLoadConflicts"),
-                                                      {tr("Abort load"), tr("Downloader override"), tr("Panel override")},
-                                                      &m_conflictOptions, 3);
+    m_loadConflicts = JobFormParts::createOptionFrame(this, QStringLiteral("fraLoadConflicts"),
+        tr("Load conflicts"), QStringLiteral("optLoadConflicts"),
+        { tr("Abort load"), tr("Downloader override"), tr("Panel override") }, &m_conflictOptions, 3);
     m_autoCreate = new TFCheckbox(this);
     m_autoCreate->setObjectName(QStringLiteral("chkAutoCreate"));
     m_autoCreate->setCaption(tr("Auto create accounts"));
@@ -139,9 +140,9 @@ void frmLoadingSystemDefaults::OpenDefaults()
     const TableDef *table = TableCatalog::table(DefaultsTable);
     auto defaults = std::make_unique<RecordSet>();
     defaults->open(m_connection,
-                   QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
-                       .arg(TableCatalog::quoted(table->name), table->quotedColumn(QStringLiteral("ServerId"))),
-                   {EditedServerId}, table->name);
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?")
+            .arg(TableCatalog::quoted(table->name), table->quotedColumn(QStringLiteral("ServerId"))),
+        { EditedServerId }, table->name);
     m_defaults = std::move(defaults);
 }
 
@@ -177,8 +178,8 @@ int frmLoadingSystemDefaults::SaveDefaults()
             return 1;
         }
         General::showError(212,
-                           QStringLiteral("The loading system default database table has been changed by another "
-                                          "process.\nAll changes will be lost."));
+            QStringLiteral("The loading system default database table has been changed by another "
+                           "process.\nAll changes will be lost."));
     } catch (const std::exception &error) {
         General::showError(error, General::OkExclamation);
         return 1;

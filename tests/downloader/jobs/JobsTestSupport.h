@@ -10,8 +10,7 @@
 
 // The number of the KorvelError an action throws, -1 when it throws none,
 // and its text.
-struct ThrownError
-{
+struct ThrownError {
     int number = -1;
     QString text;
 };
@@ -21,28 +20,30 @@ inline ThrownError errorOf(const std::function<void()> &action)
     try {
         action();
     } catch (const KorvelError &error) {
-        return {error.number(), error.text()};
+        return { error.number(), error.text() };
     }
     return {};
 }
 
 inline QVariant jobValue(DbConnection &connection, qint32 accountId, const QString &column)
 {
-    return connection.scalar(
-        QStringLiteral("SELECT %1 FROM \"tblJob\" WHERE \"AccountId\" = ?").arg(DbConnection::quoteIdentifier(column)),
-        {accountId});
+    return connection.scalar(QStringLiteral("SELECT %1 FROM \"tblJob\" WHERE \"AccountId\" = ?")
+                                 .arg(DbConnection::quoteIdentifier(column)),
+        { accountId });
 }
 
 inline int jobRows(DbConnection &connection, qint32 accountId)
 {
-    return connection.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblJob\" WHERE \"AccountId\" = ?"), {accountId})
+    return connection
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblJob\" WHERE \"AccountId\" = ?"), { accountId })
         .toInt();
 }
 
 inline int lockRows(DbConnection &connection, qint32 accountId)
 {
     return connection
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomerLock\" WHERE \"AccountId\" = ?"), {accountId})
+        .scalar(
+            QStringLiteral("SELECT COUNT(*) FROM \"tblCustomerLock\" WHERE \"AccountId\" = ?"), { accountId })
         .toInt();
 }
 
@@ -58,7 +59,8 @@ inline void registerEditor(DbConnection &connection)
 inline int countRowsOf(DbConnection &connection, const QString &table, const QVariant &accountId)
 {
     return connection
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"AccountId\" = ?").arg(DbConnection::quoteIdentifier(table)),
-                {accountId})
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"AccountId\" = ?")
+                    .arg(DbConnection::quoteIdentifier(table)),
+            { accountId })
         .toInt();
 }

@@ -21,24 +21,25 @@ private Q_SLOTS:
 void tst_FieldNameSetCollection::itemsByPositionAndName()
 {
     FieldNameSetCollection collection;
-    collection.Add({QStringLiteral("Zones"), QStringLiteral("SensorTransferMode")});
-    collection.Add({QStringLiteral("Access Code"), QStringLiteral("AccessCodeTransferMode")});
+    collection.Add({ QStringLiteral("Zones"), QStringLiteral("SensorTransferMode") });
+    collection.Add({ QStringLiteral("Access Code"), QStringLiteral("AccessCodeTransferMode") });
     QCOMPARE(collection.count(), 2);
     QCOMPARE(collection.Item(1).FieldName, QStringLiteral("SensorTransferMode"));
     QCOMPARE(collection.Item(2).DisplayName, QStringLiteral("Access Code"));
-    QCOMPARE(collection.Item(QStringLiteral("access code")).FieldName, QStringLiteral("AccessCodeTransferMode"));
+    QCOMPARE(
+        collection.Item(QStringLiteral("access code")).FieldName, QStringLiteral("AccessCodeTransferMode"));
     QStringList order;
     for (const FieldNameSet &set : collection)
         order.append(set.DisplayName);
-    QCOMPARE(order, (QStringList{QStringLiteral("Zones"), QStringLiteral("Access Code")}));
+    QCOMPARE(order, (QStringList { QStringLiteral("Zones"), QStringLiteral("Access Code") }));
 }
 
 void tst_FieldNameSetCollection::duplicateNameIsRefused()
 {
     FieldNameSetCollection collection;
-    collection.Add({QStringLiteral("Zones"), QStringLiteral("SensorTransferMode")});
+    collection.Add({ QStringLiteral("Zones"), QStringLiteral("SensorTransferMode") });
     try {
-        collection.Add({QStringLiteral("ZONES"), QStringLiteral("Other")});
+        collection.Add({ QStringLiteral("ZONES"), QStringLiteral("Other") });
         QFAIL("a second Zones was added");
     } catch (const KorvelError &error) {
         QCOMPARE(quint32(error.code()), FieldNameSetCollection::DuplicateKeyCode);
@@ -59,7 +60,7 @@ void tst_FieldNameSetCollection::missingItems()
 {
     QFETCH(QVariant, index);
     FieldNameSetCollection collection;
-    collection.Add({QStringLiteral("Zones"), QStringLiteral("SensorTransferMode")});
+    collection.Add({ QStringLiteral("Zones"), QStringLiteral("SensorTransferMode") });
     try {
         if (index.typeId() == QMetaType::QString)
             collection.Item(index.toString());
@@ -88,7 +89,8 @@ void tst_FieldNameSetCollection::categoriesInBuildOrder()
     QCOMPARE(collection.count(), count);
     QCOMPARE(collection.Item(1).DisplayName, QStringLiteral("System"));
     QCOMPARE(collection.Item(1).FieldName, QStringLiteral("PanelTransferMode"));
-    QCOMPARE(collection.Item(QStringLiteral("History Buffer")).FieldName, QStringLiteral("HistoryTransferMode"));
+    QCOMPARE(
+        collection.Item(QStringLiteral("History Buffer")).FieldName, QStringLiteral("HistoryTransferMode"));
     QCOMPARE(collection.Item(16).DisplayName, QStringLiteral("Schedule"));
     QCOMPARE(collection.contains(QStringLiteral("LED's")), withLeds);
     // The program group's column is never shown.

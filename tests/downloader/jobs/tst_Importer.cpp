@@ -1,5 +1,4 @@
 #include "JobsTestSupport.h"
-
 #include "common/frmStatus.h"
 #include "controls/datasource/AccountFixture.h"
 #include "downloader/accounts/Importer.h"
@@ -49,7 +48,8 @@ private:
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
 };
 
-namespace {
+namespace
+{
 
 // Values as both dialects read them back: SQLite keeps date-times as text.
 QString normalized(const QVariant &value)
@@ -83,7 +83,9 @@ QString normalized(const QVariant &value)
 class CancelWhen : public QObject
 {
 public:
-    CancelWhen(Importer &importer, QString message) : m_importer(importer), m_message(std::move(message))
+    CancelWhen(Importer &importer, QString message)
+        : m_importer(importer)
+        , m_message(std::move(message))
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             frmStatus *status = m_importer.statusWindow();
@@ -102,8 +104,9 @@ private:
     QTimer m_timer;
 };
 
-const QString Prompt = QStringLiteral("Account Number 00002222 exists in the Destination Data Base. Enter an account "
-                                      "number to import the new account to or leave blank to skip this account.");
+const QString Prompt
+    = QStringLiteral("Account Number 00002222 exists in the Destination Data Base. Enter an account "
+                     "number to import the new account to or leave blank to skip this account.");
 
 } // namespace
 
@@ -138,20 +141,23 @@ DbConnection tst_Importer::makeSource(const QStringList &accountNumbers)
 qint32 tst_Importer::idOf(DbConnection &connection, const QString &number)
 {
     const QVariant id = connection.scalar(
-        QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"), {number});
+        QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+        { number });
     return id.isValid() ? id.toInt() : -1;
 }
 
-QList<QStringList> tst_Importer::accountRows(DbConnection &connection, const QString &table, const QVariant &accountId)
+QList<QStringList> tst_Importer::accountRows(
+    DbConnection &connection, const QString &table, const QVariant &accountId)
 {
     const TableDef *def = TableCatalog::table(table);
     QStringList order;
     for (const QString &key : def->primaryKey)
         order.append(def->quotedColumn(key));
-    QSqlQuery query = connection.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
-                                          .arg(TableCatalog::quoted(def->name), def->quotedColumn(QStringLiteral("AccountId")),
-                                               order.join(QStringLiteral(", "))),
-                                      {accountId});
+    QSqlQuery query = connection.exec(
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ? ORDER BY %3")
+            .arg(TableCatalog::quoted(def->name), def->quotedColumn(QStringLiteral("AccountId")),
+                order.join(QStringLiteral(", "))),
+        { accountId });
     QList<QStringList> rows;
     while (query.next()) {
         const QSqlRecord record = query.record();
@@ -166,7 +172,8 @@ QList<QStringList> tst_Importer::accountRows(DbConnection &connection, const QSt
     return rows;
 }
 
-void tst_Importer::compareAccounts(DbConnection &source, const QString &sourceNumber, const QString &destinationNumber)
+void tst_Importer::compareAccounts(
+    DbConnection &source, const QString &sourceNumber, const QString &destinationNumber)
 {
     const qint32 sourceId = idOf(source, sourceNumber);
     const qint32 destinationId = idOf(m_db->connection(), destinationNumber);
@@ -196,9 +203,12 @@ void tst_Importer::copiesTheTwentyTablesOfTheCatalog()
 
 void tst_Importer::importsAccountsWithTheirRows()
 {
-    DbConnection source = makeSource({QStringLiteral("00001111"), QStringLiteral("00002222"), QStringLiteral("00003333")});
-    source.exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"Folder\" = 'Template' WHERE \"DownloaderAccountNumber\" = '00003333'"));
-    const int accountsBefore = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
+    DbConnection source
+        = makeSource({ QStringLiteral("00001111"), QStringLiteral("00002222"), QStringLiteral("00003333") });
+    source.exec(QStringLiteral(
+        "UPDATE \"tblCustomer\" SET \"Folder\" = 'Template' WHERE \"DownloaderAccountNumber\" = '00003333'"));
+    const int accountsBefore
+        = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
     m_boxes->queueInput(QStringLiteral("4444"));
 
     Importer importer;
@@ -211,36 +221,40 @@ void tst_Importer::importsAccountsWithTheirRows()
     QCOMPARE(m_boxes->last().title, QStringLiteral("Duplicate ID"));
     QCOMPARE(m_boxes->last().defaultText, QStringLiteral("0"));
     // Three accounts come in; the source's reference accounts do not.
-    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(), accountsBefore + 3);
+    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(),
+        accountsBefore + 3);
     QCOMPARE(importer.importedAccountCount(), 3);
     compareAccounts(source, QStringLiteral("00001111"), QStringLiteral("00001111"));
     compareAccounts(source, QStringLiteral("00002222"), QStringLiteral("00004444"));
     compareAccounts(source, QStringLiteral("00003333"), QStringLiteral("00003333"));
     QCOMPARE(m_db->connection()
-                 .scalar(QStringLiteral("SELECT \"Folder\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = '00003333'"))
+                 .scalar(QStringLiteral(
+                     "SELECT \"Folder\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = '00003333'"))
                  .toString(),
-             QStringLiteral("Template"));
+        QStringLiteral("Template"));
     QVERIFY(!importer.statusWindow());
 }
 
 void tst_Importer::duplicateNumberAnswers_data()
 {
     QTest::addColumn<QStringList>("answers"); // "<cancel>" presses Cancel
-    QTest::addColumn<QString>("number");      // empty: skipped
+    QTest::addColumn<QString>("number"); // empty: skipped
     QTest::addColumn<QStringList>("messages");
-    const QString digitsOnly = QStringLiteral("Error # 160:  Only characters in the range of 0-9 are allowed.");
-    QTest::newRow("padded") << QStringList{"12"} << "00000012" << QStringList();
-    QTest::newRow("last eight") << QStringList{"123456789"} << "23456789" << QStringList();
-    QTest::newRow("blank") << QStringList{""} << "" << QStringList();
-    QTest::newRow("spaces") << QStringList{"   "} << "" << QStringList();
-    QTest::newRow("cancel") << QStringList{"<cancel>"} << "" << QStringList();
-    QTest::newRow("zero") << QStringList{"0"} << "" << QStringList();
-    QTest::newRow("zeros") << QStringList{"0000"} << "" << QStringList();
-    QTest::newRow("letters asked again") << QStringList{"12AB", "77"} << "00000077" << QStringList{digitsOnly};
-    QTest::newRow("ABC then blank") << QStringList{"ABC", ""} << "" << QStringList{digitsOnly};
+    const QString digitsOnly
+        = QStringLiteral("Error # 160:  Only characters in the range of 0-9 are allowed.");
+    QTest::newRow("padded") << QStringList { "12" } << "00000012" << QStringList();
+    QTest::newRow("last eight") << QStringList { "123456789" } << "23456789" << QStringList();
+    QTest::newRow("blank") << QStringList { "" } << "" << QStringList();
+    QTest::newRow("spaces") << QStringList { "   " } << "" << QStringList();
+    QTest::newRow("cancel") << QStringList { "<cancel>" } << "" << QStringList();
+    QTest::newRow("zero") << QStringList { "0" } << "" << QStringList();
+    QTest::newRow("zeros") << QStringList { "0000" } << "" << QStringList();
+    QTest::newRow("letters asked again")
+        << QStringList { "12AB", "77" } << "00000077" << QStringList { digitsOnly };
+    QTest::newRow("ABC then blank") << QStringList { "ABC", "" } << "" << QStringList { digitsOnly };
     QTest::newRow("existing asked again")
-        << QStringList{"2222", "5"} << "00000005"
-        << QStringList{QStringLiteral("Account number 00002222 exists, please try again")};
+        << QStringList { "2222", "5" } << "00000005"
+        << QStringList { QStringLiteral("Account number 00002222 exists, please try again") };
 }
 
 void tst_Importer::duplicateNumberAnswers()
@@ -248,10 +262,12 @@ void tst_Importer::duplicateNumberAnswers()
     QFETCH(QStringList, answers);
     QFETCH(QString, number);
     QFETCH(QStringList, messages);
-    DbConnection source = makeSource({QStringLiteral("00002222")});
+    DbConnection source = makeSource({ QStringLiteral("00002222") });
     for (const QString &answer : answers)
-        m_boxes->queueInput(answer == QLatin1String("<cancel>") ? std::nullopt : std::optional<QString>(answer));
-    const int accountsBefore = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
+        m_boxes->queueInput(
+            answer == QLatin1String("<cancel>") ? std::nullopt : std::optional<QString>(answer));
+    const int accountsBefore
+        = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
 
     Importer importer;
     importer.Connections(source, m_db->connection());
@@ -269,14 +285,14 @@ void tst_Importer::duplicateNumberAnswers()
     }
     QCOMPARE(questions, answers.size());
     QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(),
-             accountsBefore + (number.isEmpty() ? 0 : 1));
+        accountsBefore + (number.isEmpty() ? 0 : 1));
     if (!number.isEmpty())
         compareAccounts(source, QStringLiteral("00002222"), number);
 }
 
 void tst_Importer::everyAccountSkippedReadsNoTable()
 {
-    DbConnection source = makeSource({QStringLiteral("00002222")});
+    DbConnection source = makeSource({ QStringLiteral("00002222") });
     // A missing table would fail the import if it were read.
     source.exec(QStringLiteral("ALTER TABLE \"tblPhone\" ADD COLUMN \"Unknown\" INTEGER"));
     m_boxes->queueInput(QString());
@@ -290,14 +306,17 @@ void tst_Importer::everyAccountSkippedReadsNoTable()
 void tst_Importer::onlyFactoryDefaultAccounts()
 {
     DbConnection source = makeSource({});
-    const int accountsBefore = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
+    const int accountsBefore
+        = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
     Importer importer;
     importer.Connections(source, m_db->connection());
     importer.ImportData();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Source database contained only default account data.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Source database contained only default account data.") });
     QCOMPARE(m_boxes->last().title, QStringLiteral("Importer"));
     QCOMPARE(m_boxes->last().style, 0);
-    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(), accountsBefore);
+    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(),
+        accountsBefore);
     QVERIFY(!importer.statusWindow());
 }
 
@@ -311,7 +330,8 @@ void tst_Importer::sourceWithoutAccounts()
     Importer importer;
     importer.Connections(source, m_db->connection());
     importer.ImportData();
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Selected database does not contain Korvel data")});
+    QCOMPARE(
+        m_boxes->texts(), QStringList { QStringLiteral("Selected database does not contain Korvel data") });
     QCOMPARE(m_boxes->last().title, QStringLiteral("Error"));
     QCOMPARE(m_boxes->last().style, 48);
 
@@ -325,9 +345,10 @@ void tst_Importer::sourceWithoutAccounts()
 
 void tst_Importer::customerColumnsAreCopiedByName()
 {
-    DbConnection source = makeSource({QStringLiteral("00001111")});
-    source.exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"BusinessName\" = 'Acme', \"City\" = 'Springfield', "
-                               "\"PanelPhoneNumberLine1\" = '5551234' WHERE \"DownloaderAccountNumber\" = '00001111'"));
+    DbConnection source = makeSource({ QStringLiteral("00001111") });
+    source.exec(QStringLiteral(
+        "UPDATE \"tblCustomer\" SET \"BusinessName\" = 'Acme', \"City\" = 'Springfield', "
+        "\"PanelPhoneNumberLine1\" = '5551234' WHERE \"DownloaderAccountNumber\" = '00001111'"));
     // The source holds its customer columns in another order.
     const TableDef *customer = TableCatalog::table(QStringLiteral("tblCustomer"));
     QStringList reversed = customer->columnNames();
@@ -343,17 +364,19 @@ void tst_Importer::customerColumnsAreCopiedByName()
     importer.ImportData();
 
     DbConnection &c = m_db->connection();
-    const QString select = QStringLiteral("SELECT %1 FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = '00001111'");
+    const QString select
+        = QStringLiteral("SELECT %1 FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = '00001111'");
     QCOMPARE(c.scalar(select.arg(QStringLiteral("\"BusinessName\""))).toString(), QStringLiteral("Acme"));
     QCOMPARE(c.scalar(select.arg(QStringLiteral("\"City\""))).toString(), QStringLiteral("Springfield"));
-    QCOMPARE(c.scalar(select.arg(QStringLiteral("\"PanelPhoneNumberLine1\""))).toString(), QStringLiteral("5551234"));
+    QCOMPARE(c.scalar(select.arg(QStringLiteral("\"PanelPhoneNumberLine1\""))).toString(),
+        QStringLiteral("5551234"));
     QCOMPARE(c.scalar(select.arg(QStringLiteral("\"PanelType\""))).toInt(), 25);
     QCOMPARE(c.scalar(select.arg(QStringLiteral("\"Folder\""))).toString(), QStringLiteral("Dealer"));
 }
 
 void tst_Importer::missingSourceTableIsSkipped()
 {
-    DbConnection source = makeSource({QStringLiteral("00001111")});
+    DbConnection source = makeSource({ QStringLiteral("00001111") });
     source.exec(QStringLiteral("DROP TABLE \"tblLED\""));
     Importer importer;
     importer.Connections(source, m_db->connection());
@@ -367,7 +390,7 @@ void tst_Importer::missingSourceTableIsSkipped()
 
 void tst_Importer::nullSystemColumnsBecomeZero()
 {
-    DbConnection source = makeSource({QStringLiteral("00001111")});
+    DbConnection source = makeSource({ QStringLiteral("00001111") });
     source.exec(QStringLiteral("UPDATE \"tblSystem\" SET \"PartitionArea\" = NULL, \"Latitude\" = NULL, "
                                "\"JTechPID1\" = NULL"));
     Importer importer;
@@ -375,17 +398,19 @@ void tst_Importer::nullSystemColumnsBecomeZero()
     importer.ImportData();
     const qint32 id = idOf(m_db->connection(), QStringLiteral("00001111"));
     const QString select = QStringLiteral("SELECT %1 FROM \"tblSystem\" WHERE \"AccountId\" = ?");
-    QCOMPARE(m_db->connection().scalar(select.arg(QStringLiteral("\"PartitionArea\"")), {id}), QVariant(0));
-    QCOMPARE(m_db->connection().scalar(select.arg(QStringLiteral("\"Latitude\"")), {id}).toInt(), 0);
-    QVERIFY(!m_db->connection().scalar(select.arg(QStringLiteral("\"Latitude\"")), {id}).isNull());
+    QCOMPARE(m_db->connection().scalar(select.arg(QStringLiteral("\"PartitionArea\"")), { id }), QVariant(0));
+    QCOMPARE(m_db->connection().scalar(select.arg(QStringLiteral("\"Latitude\"")), { id }).toInt(), 0);
+    QVERIFY(!m_db->connection().scalar(select.arg(QStringLiteral("\"Latitude\"")), { id }).isNull());
     // Other columns keep their Null.
-    QVERIFY(m_db->connection().scalar(select.arg(QStringLiteral("\"JTechPID1\"")), {id}).isNull());
+    QVERIFY(m_db->connection().scalar(select.arg(QStringLiteral("\"JTechPID1\"")), { id }).isNull());
 }
 
 void tst_Importer::cancelMidTableKeepsOnlyCompleteAccounts()
 {
-    DbConnection source = makeSource({QStringLiteral("00001111"), QStringLiteral("00003333"), QStringLiteral("00005555")});
-    const int accountsBefore = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
+    DbConnection source
+        = makeSource({ QStringLiteral("00001111"), QStringLiteral("00003333"), QStringLiteral("00005555") });
+    const int accountsBefore
+        = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
     Importer importer;
     importer.Connections(source, m_db->connection());
     CancelWhen cancel(importer, QStringLiteral("Copying account 00003333 from tblSensor table."));
@@ -400,7 +425,8 @@ void tst_Importer::cancelMidTableKeepsOnlyCompleteAccounts()
     compareAccounts(source, QStringLiteral("00001111"), QStringLiteral("00001111"));
     QCOMPARE(idOf(m_db->connection(), QStringLiteral("00003333")), -1);
     QCOMPARE(idOf(m_db->connection(), QStringLiteral("00005555")), -1);
-    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(), accountsBefore + 1);
+    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(),
+        accountsBefore + 1);
     for (const QString &table : Importer::accountTables()) {
         const int orphans = m_db->connection()
                                 .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"AccountId\" NOT IN "
@@ -414,24 +440,29 @@ void tst_Importer::cancelMidTableKeepsOnlyCompleteAccounts()
 
 void tst_Importer::failedTableRemovesTheAccountsNotCopiedWhole()
 {
-    DbConnection source = makeSource({QStringLiteral("00001111"), QStringLiteral("00003333")});
+    DbConnection source = makeSource({ QStringLiteral("00001111"), QStringLiteral("00003333") });
     // A source column the destination lacks fails that table.
     source.exec(QStringLiteral("ALTER TABLE \"tblPhone\" ADD COLUMN \"Unknown\" INTEGER"));
-    const int accountsBefore = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
+    const int accountsBefore
+        = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
     Importer importer;
     importer.Connections(source, m_db->connection());
     const ThrownError error = errorOf([&] { importer.ImportData(); });
     QCOMPARE(error.number, 62);
     QCOMPARE(error.text, QStringLiteral("Error copying table.tblPhone"));
-    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(), accountsBefore);
+    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(),
+        accountsBefore);
     QCOMPARE(idOf(m_db->connection(), QStringLiteral("00001111")), -1);
     // The account that was there before is untouched.
-    QVERIFY(countRowsOf(m_db->connection(), QStringLiteral("tblPhone"), idOf(m_db->connection(), QStringLiteral("00002222"))) > 0);
+    QVERIFY(countRowsOf(m_db->connection(), QStringLiteral("tblPhone"),
+                idOf(m_db->connection(), QStringLiteral("00002222")))
+        > 0);
 }
 
 void tst_Importer::anotherConnectionInsertsAccountsMeanwhile()
 {
-    DbConnection source = makeSource({QStringLiteral("00001111"), QStringLiteral("00002222"), QStringLiteral("00003333")});
+    DbConnection source
+        = makeSource({ QStringLiteral("00001111"), QStringLiteral("00002222"), QStringLiteral("00003333") });
     DbConnection other = m_db->openConnection();
     QStringList inserted;
     // Another KorvelDL adds accounts while the import copies the tables.
@@ -442,7 +473,7 @@ void tst_Importer::anotherConnectionInsertsAccountsMeanwhile()
         const QString number = QStringLiteral("7%1").arg(inserted.size(), 7, 10, QLatin1Char('0'));
         other.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\", "
                                   "\"PanelType\", \"PanelRevision\") VALUES (?, 'Other', 13, 6)"),
-                   {number});
+            { number });
         inserted.append(number);
     });
     timer.start(0);

@@ -1,5 +1,4 @@
 #include "JobsTestSupport.h"
-
 #include "controls/datasource/AccountFixture.h"
 #include "downloader/accounts/AccountManagerCommands.h"
 #include "downloader/accounts/JobAndImportCommands.h"
@@ -45,7 +44,8 @@ private:
     qint32 m_accountId = 0;
 };
 
-namespace {
+namespace
+{
 
 const QString Number = QStringLiteral("00001234");
 
@@ -74,7 +74,8 @@ void tst_JobAndImportCommands::init()
     m_boxes = std::make_unique<ScriptedMessageBoxService>();
     registerEditor(m_db->connection());
     m_accountId = AccountFixture::create(m_db->connection(), Number);
-    m_db->connection().exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelPhoneNumberLine1\" = '5551234'"));
+    m_db->connection().exec(
+        QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelPhoneNumberLine1\" = '5551234'"));
     m_window = std::make_unique<frmAccountManager>();
     m_window->setConnection(m_db->connection());
     JobAndImportCommands::install(m_window.get());
@@ -92,9 +93,11 @@ void tst_JobAndImportCommands::cleanup()
 void tst_JobAndImportCommands::selectAccount(const QString &number)
 {
     RecordSet *list = m_window->accountList();
-    QVERIFY(list->find([number](const RecordSet::Row &row) {
-        return row.value(QStringLiteral("DownloaderAccountNumber")).toString() == number;
-    }, true));
+    QVERIFY(list->find(
+        [number](const RecordSet::Row &row) {
+            return row.value(QStringLiteral("DownloaderAccountNumber")).toString() == number;
+        },
+        true));
 }
 
 QString tst_JobAndImportCommands::makeSource(bool failingTable)
@@ -113,7 +116,7 @@ QString tst_JobAndImportCommands::makeSource(bool failingTable)
 
 void tst_JobAndImportCommands::installEnablesTheCommands()
 {
-    for (const char *key : {"btnNewJob", "btnEditJob", "btnViewJob", "btnImport"})
+    for (const char *key : { "btnNewJob", "btnEditJob", "btnViewJob", "btnImport" })
         QVERIFY2(m_window->commands()->action(QLatin1String(key))->isEnabled(), key);
 }
 
@@ -172,10 +175,12 @@ void tst_JobAndImportCommands::importFromTheChosenFile_data()
     const QString incompatible = QStringLiteral("Error # 118:  Incompatible file type selected");
     QTest::newRow("cancelled") << "" << QStringList() << false;
     QTest::newRow("source") << "source" << QStringList() << true;
-    QTest::newRow("failing table") << "failing" << QStringList{QStringLiteral("Error # 62:  Error copying table.tblPhone")}
+    QTest::newRow("failing table") << "failing"
+                                   << QStringList { QStringLiteral(
+                                          "Error # 62:  Error copying table.tblPhone") }
                                    << false;
-    QTest::newRow("not a database") << "text" << QStringList{incompatible} << false;
-    QTest::newRow("the program's own") << "own" << QStringList{incompatible} << false;
+    QTest::newRow("not a database") << "text" << QStringList { incompatible } << false;
+    QTest::newRow("the program's own") << "own" << QStringList { incompatible } << false;
 }
 
 void tst_JobAndImportCommands::importFromTheChosenFile()
@@ -202,12 +207,15 @@ void tst_JobAndImportCommands::importFromTheChosenFile()
     QCOMPARE(m_boxes->requests().first().text, QStringLiteral("Select database to inport accounts from"));
     QCOMPARE(m_boxes->texts(), messages);
     QCOMPARE(m_db->connection()
-                 .scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = '00005678'"))
+                 .scalar(QStringLiteral(
+                     "SELECT COUNT(*) FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = '00005678'"))
                  .toInt(),
-             imported ? 1 : 0);
+        imported ? 1 : 0);
     // The window's controls are back.
     QVERIFY(m_window->toolBar()->isEnabled());
-    QVERIFY(m_window->toolBar()->widgetForAction(m_window->commands()->action(QStringLiteral("btnImport")))->isEnabled());
+    QVERIFY(m_window->toolBar()
+                ->widgetForAction(m_window->commands()->action(QStringLiteral("btnImport")))
+                ->isEnabled());
 }
 
 QTEST_MAIN(tst_JobAndImportCommands)

@@ -1,5 +1,4 @@
 #include "JobsTestSupport.h"
-
 #include "controls/datasource/AccountFixture.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -68,11 +67,13 @@ private:
     qint32 m_accountId = 0;
 };
 
-namespace {
+namespace
+{
 
 const QString Number = QStringLiteral("00001234");
 
-const QString UpdateFailed = QStringLiteral("Error # 174:  Error updating the database.\nAll changes will be lost.");
+const QString UpdateFailed
+    = QStringLiteral("Error # 174:  Error updating the database.\nAll changes will be lost.");
 
 } // namespace
 
@@ -108,12 +109,12 @@ std::unique_ptr<frmJob> tst_frmJob::openForm(int mode, int revision)
 
 void tst_frmJob::insertJob(int loadType, int transferMode, int connectionType)
 {
-    QStringList columns = {QStringLiteral("AccountId"), QStringLiteral("StartTime"), QStringLiteral("StopTime"),
-                           QStringLiteral("ConnectionType"), QStringLiteral("LoadType"),
-                           QStringLiteral("AllowEarlyCallin"), QStringLiteral("PermaJobLoadType"),
-                           QStringLiteral("ClearEventBuffer")};
+    QStringList columns = { QStringLiteral("AccountId"), QStringLiteral("StartTime"),
+        QStringLiteral("StopTime"), QStringLiteral("ConnectionType"), QStringLiteral("LoadType"),
+        QStringLiteral("AllowEarlyCallin"), QStringLiteral("PermaJobLoadType"),
+        QStringLiteral("ClearEventBuffer") };
     const QDateTime now = QDateTime::currentDateTime();
-    QVariantList values = {m_accountId, now, now.addDays(1), connectionType, loadType, 0, 0, 0};
+    QVariantList values = { m_accountId, now, now.addDays(1), connectionType, loadType, 0, 0, 0 };
     for (const QString &column : JobTable::transferModeColumns()) {
         columns.append(column);
         values.append(transferMode);
@@ -121,26 +122,28 @@ void tst_frmJob::insertJob(int loadType, int transferMode, int connectionType)
     QStringList quoted;
     for (const QString &column : columns)
         quoted.append(DbConnection::quoteIdentifier(column));
-    m_db->connection().exec(QStringLiteral("INSERT INTO \"tblJob\" (%1) VALUES (%2)")
-                                .arg(quoted.join(QStringLiteral(", ")),
-                                     QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
-                            values);
+    m_db->connection().exec(
+        QStringLiteral("INSERT INTO \"tblJob\" (%1) VALUES (%2)")
+            .arg(quoted.join(QStringLiteral(", ")),
+                QStringList(columns.size(), QStringLiteral("?")).join(QStringLiteral(", "))),
+        values);
 }
 
 void tst_frmJob::setPhone(const QString &phone)
 {
     m_db->connection().exec(
         QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelPhoneNumberLine1\" = ? WHERE \"AccountId\" = ?"),
-        {phone, m_accountId});
+        { phone, m_accountId });
 }
 
 void tst_frmJob::newJobCopiesTheDefaultsAndSavesWithThePhone()
 {
     DbConnection &c = m_db->connection();
-    c.exec(QStringLiteral("UPDATE \"tblJobDefaults\" SET \"ConnectionType\" = 1, \"LoadType\" = 2, "
-                          "\"AllowEarlyCallin\" = -1, \"PermaJobLoadType\" = 1, \"ClearEventBuffer\" = -1, "
-                          "\"PhoneTransferMode\" = 2, \"ProgramGroupTransferMode\" = 1, \"LEDTransferMode\" = 1 "
-                          "WHERE \"PanelType\" = 13"));
+    c.exec(
+        QStringLiteral("UPDATE \"tblJobDefaults\" SET \"ConnectionType\" = 1, \"LoadType\" = 2, "
+                       "\"AllowEarlyCallin\" = -1, \"PermaJobLoadType\" = 1, \"ClearEventBuffer\" = -1, "
+                       "\"PhoneTransferMode\" = 2, \"ProgramGroupTransferMode\" = 1, \"LEDTransferMode\" = 1 "
+                       "WHERE \"PanelType\" = 13"));
     // Another panel type's row is never the template.
     c.exec(QStringLiteral("UPDATE \"tblJobDefaults\" SET \"LoadType\" = 1 WHERE \"PanelType\" <> 13"));
     auto form = openForm(frmJob::NewJob);
@@ -168,10 +171,11 @@ void tst_frmJob::newJobCopiesTheDefaultsAndSavesWithThePhone()
     QCOMPARE(jobValue(c, m_accountId, QStringLiteral("PanelTransferMode")).toInt(), 0);
     // Never shown, carried over from the defaults.
     QCOMPARE(jobValue(c, m_accountId, QStringLiteral("ProgramGroupTransferMode")).toInt(), 1);
-    QCOMPARE(c.scalar(QStringLiteral("SELECT \"PanelPhoneNumberLine1\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
-                      {m_accountId})
+    QCOMPARE(c.scalar(QStringLiteral(
+                          "SELECT \"PanelPhoneNumberLine1\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+                  { m_accountId })
                  .toString(),
-             QStringLiteral("9W5551212"));
+        QStringLiteral("9W5551212"));
 }
 
 void tst_frmJob::stopTimeFromTheDefaults_data()
@@ -189,9 +193,9 @@ void tst_frmJob::stopTimeFromTheDefaults()
     QFETCH(int, units);
     QFETCH(int, days);
     QFETCH(qint64, seconds);
-    m_db->connection().exec(
-        QStringLiteral("UPDATE \"tblJobDefaults\" SET \"StopTimeUnits\" = ?, \"DaysTilStop\" = ? WHERE \"PanelType\" = 13"),
-        {units, days});
+    m_db->connection().exec(QStringLiteral("UPDATE \"tblJobDefaults\" SET \"StopTimeUnits\" = ?, "
+                                           "\"DaysTilStop\" = ? WHERE \"PanelType\" = 13"),
+        { units, days });
     const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
     auto form = openForm(frmJob::NewJob);
     QVERIFY(form->isLoaded());
@@ -244,7 +248,8 @@ void tst_frmJob::accountInUseIsShownAndNothingOpens()
     form->setMode(frmJob::ViewJob);
     QCOMPARE(form->exec(), int(QDialog::Rejected));
     QCOMPARE(m_boxes->messageBoxes().size(), 1);
-    QVERIFY(m_boxes->last().text.startsWith(QStringLiteral("Error # 12:  Account # 00001234 is currently in use by:")));
+    QVERIFY(m_boxes->last().text.startsWith(
+        QStringLiteral("Error # 12:  Account # 00001234 is currently in use by:")));
     QCOMPARE(m_boxes->last().style, 48);
     QCOMPARE(lockRows(m_db->connection(), m_accountId), 1);
 }
@@ -284,7 +289,7 @@ void tst_frmJob::loadRefusals()
     form.setAccountNumber(account);
     form.setMode(mode);
     QCOMPARE(form.exec(), int(QDialog::Rejected));
-    QCOMPARE(m_boxes->texts(), QStringList{message});
+    QCOMPARE(m_boxes->texts(), QStringList { message });
     QCOMPARE(m_boxes->last().style, 48);
     // The refused dialog lets the account go at once.
     QCOMPARE(lockRows(m_db->connection(), m_accountId), 0);
@@ -305,9 +310,9 @@ void tst_frmJob::propertiesAreReadOnlyOnceOpen()
     QCOMPARE(number.number, 170);
     QCOMPARE(number.text, QStringLiteral("AccountNumber property is read only after recordset is openned."));
     QCOMPARE(errorOf([&] { form.setConnection(m_db->connection()); }).text,
-             QStringLiteral("Connection property is read only after recordset is openned."));
+        QStringLiteral("Connection property is read only after recordset is openned."));
     QCOMPARE(errorOf([&] { form.setMode(frmJob::EditJob); }).text,
-             QStringLiteral("Mode property is read only after recordset is openned."));
+        QStringLiteral("Mode property is read only after recordset is openned."));
     QCOMPARE(form.accountNumber(), Number);
     QCOMPARE(form.mode(), int(frmJob::NewJob));
 }
@@ -322,11 +327,15 @@ void tst_frmJob::editSavesTheListsAsTransferModes()
     QVERIFY(lists->upload2DontButton()->isEnabled());
     QCOMPARE(listItems(*form, JobTable::Upload).size(), 17);
     // Extended selection: two categories at once to Don't transfer, one on to Download.
-    for (const QString &name : {QStringLiteral("Phones"), QStringLiteral("Schedule")})
+    for (const QString &name : { QStringLiteral("Phones"), QStringLiteral("Schedule") })
         lists->list(JobTable::Upload)->findItems(name, Qt::MatchExactly).first()->setSelected(true);
     QTest::mouseClick(lists->upload2DontButton(), Qt::LeftButton);
-    QCOMPARE(listItems(*form, JobTable::DontTransfer), (QStringList{QStringLiteral("Phones"), QStringLiteral("Schedule")}));
-    lists->list(JobTable::DontTransfer)->findItems(QStringLiteral("Schedule"), Qt::MatchExactly).first()->setSelected(true);
+    QCOMPARE(listItems(*form, JobTable::DontTransfer),
+        (QStringList { QStringLiteral("Phones"), QStringLiteral("Schedule") }));
+    lists->list(JobTable::DontTransfer)
+        ->findItems(QStringLiteral("Schedule"), Qt::MatchExactly)
+        .first()
+        ->setSelected(true);
     QTest::mouseClick(lists->dont2DownloadButton(), Qt::LeftButton);
     form->allowEarlyCallinBox()->setValue(true);
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
@@ -360,16 +369,18 @@ void tst_frmJob::jobDeletedMeanwhileRollsBackWith174()
     form->panelPhoneBox()->setText(QStringLiteral("5550000"));
     // The server deletes expired jobs whatever the locks say.
     DbConnection server = m_db->openConnection();
-    server.exec(QStringLiteral("DELETE FROM \"tblJob\" WHERE \"AccountId\" = ?"), {m_accountId});
+    server.exec(QStringLiteral("DELETE FROM \"tblJob\" WHERE \"AccountId\" = ?"), { m_accountId });
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList{UpdateFailed});
+    QCOMPARE(m_boxes->texts(), QStringList { UpdateFailed });
     QCOMPARE(m_boxes->last().style, 0);
     QVERIFY(form->isVisible());
     // The phone number went back with the job.
-    QCOMPARE(server.scalar(QStringLiteral("SELECT \"PanelPhoneNumberLine1\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
-                           {m_accountId})
+    QCOMPARE(server
+                 .scalar(QStringLiteral(
+                             "SELECT \"PanelPhoneNumberLine1\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+                     { m_accountId })
                  .toString(),
-             QStringLiteral("5551234"));
+        QStringLiteral("5551234"));
     QCOMPARE(jobRows(server, m_accountId), 0);
     QVERIFY(!m_db->connection().inTransaction());
 }
@@ -386,7 +397,8 @@ void tst_frmJob::ledsOnlyAtRevision16()
 {
     QFETCH(int, revision);
     QFETCH(int, categories);
-    m_db->connection().exec(QStringLiteral("UPDATE \"tblJobDefaults\" SET \"LEDTransferMode\" = 2 WHERE \"PanelType\" = 13"));
+    m_db->connection().exec(
+        QStringLiteral("UPDATE \"tblJobDefaults\" SET \"LEDTransferMode\" = 2 WHERE \"PanelType\" = 13"));
     auto form = openForm(frmJob::NewJob, revision);
     QVERIFY(form->isLoaded());
     int shown = 0;
@@ -397,14 +409,15 @@ void tst_frmJob::ledsOnlyAtRevision16()
     // An upload job moves every shown category; the hidden LEDs keep the defaults' mode.
     form->loadTypeOption(JobTable::UploadFromPanel)->click();
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
-    QCOMPARE(jobValue(m_db->connection(), m_accountId, QStringLiteral("LEDTransferMode")).toInt(), revision > 5 ? 0 : 2);
+    QCOMPARE(jobValue(m_db->connection(), m_accountId, QStringLiteral("LEDTransferMode")).toInt(),
+        revision > 5 ? 0 : 2);
 }
 
 void tst_frmJob::downloadKeepsHistoryOut()
 {
     auto form = openForm(frmJob::NewJob);
     form->loadTypeOption(JobTable::DownloadToPanel)->click();
-    QCOMPARE(listItems(*form, JobTable::DontTransfer), QStringList{QStringLiteral("History Buffer")});
+    QCOMPARE(listItems(*form, JobTable::DontTransfer), QStringList { QStringLiteral("History Buffer") });
     QCOMPARE(listItems(*form, JobTable::Download).size(), 16);
     QVERIFY(listItems(*form, JobTable::Upload).isEmpty());
     QVERIFY(!form->transferLists()->list(JobTable::Download)->isEnabled());
@@ -419,17 +432,24 @@ void tst_frmJob::historyInDownloadListIsMovedAt176()
     auto form = openForm(frmJob::NewJob);
     form->loadTypeOption(JobTable::UserSpecified)->click();
     TransferModeLists *lists = form->transferLists();
-    lists->list(JobTable::Upload)->findItems(QStringLiteral("History Buffer"), Qt::MatchExactly).first()->setSelected(true);
+    lists->list(JobTable::Upload)
+        ->findItems(QStringLiteral("History Buffer"), Qt::MatchExactly)
+        .first()
+        ->setSelected(true);
     QTest::mouseClick(lists->upload2DontButton(), Qt::LeftButton);
-    lists->list(JobTable::DontTransfer)->findItems(QStringLiteral("History Buffer"), Qt::MatchExactly).first()->setSelected(true);
+    lists->list(JobTable::DontTransfer)
+        ->findItems(QStringLiteral("History Buffer"), Qt::MatchExactly)
+        .first()
+        ->setSelected(true);
     QTest::mouseClick(lists->dont2DownloadButton(), Qt::LeftButton);
     QVERIFY(listItems(*form, JobTable::Download).contains(QStringLiteral("History Buffer")));
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 176:  History buffer can not be downloaded.  "
-                                                          "History buffer will not be transfered.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 176:  History buffer can not be downloaded.  "
+                                     "History buffer will not be transfered.") });
     QCOMPARE(m_boxes->last().style, 64);
     QCOMPARE(jobValue(m_db->connection(), m_accountId, QStringLiteral("HistoryTransferMode")).toInt(), 2);
-    QCOMPARE(listItems(*form, JobTable::DontTransfer), QStringList{QStringLiteral("History Buffer")});
+    QCOMPARE(listItems(*form, JobTable::DontTransfer), QStringList { QStringLiteral("History Buffer") });
 }
 
 void tst_frmJob::zonesAndModulesApartAsk178_data()
@@ -444,14 +464,16 @@ void tst_frmJob::zonesAndModulesApartAsk178()
     QFETCH(int, answer);
     auto form = openForm(frmJob::NewJob);
     form->loadTypeOption(JobTable::UserSpecified)->click();
-    form->transferLists()->moveItem(QStringLiteral("Accessory Modules"), JobTable::Upload, JobTable::DontTransfer);
+    form->transferLists()->moveItem(
+        QStringLiteral("Accessory Modules"), JobTable::Upload, JobTable::DontTransfer);
     m_boxes->queueAnswer(answer);
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QCOMPARE(m_boxes->texts(),
-             QStringList{QStringLiteral("Error # 178:  Zones and Accessory Modules are not being transferred in the "
-                                        "same direction.\nThis may result in HW zone failures.  To avoid problems "
-                                        "with HW zones always \nupload or download Zones and Accessory Modules "
-                                        "together.\nContinue?")});
+        QStringList {
+            QStringLiteral("Error # 178:  Zones and Accessory Modules are not being transferred in the "
+                           "same direction.\nThis may result in HW zone failures.  To avoid problems "
+                           "with HW zones always \nupload or download Zones and Accessory Modules "
+                           "together.\nContinue?") });
     QCOMPARE(m_boxes->last().style, 68);
     QCOMPARE(jobRows(m_db->connection(), m_accountId), answer == 6 ? 1 : 0);
     QCOMPARE(form->isVisible(), answer != 6);
@@ -466,7 +488,7 @@ void tst_frmJob::nothingToTransferIs177()
     QTest::mouseClick(lists->upload2DontButton(), Qt::LeftButton);
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QCOMPARE(m_boxes->texts(),
-             QStringList{QStringLiteral("Error # 177:  Job does not transfer any data to or from panel.")});
+        QStringList { QStringLiteral("Error # 177:  Job does not transfer any data to or from panel.") });
     QCOMPARE(jobRows(m_db->connection(), m_accountId), 0);
     QVERIFY(form->isVisible());
 }
@@ -500,7 +522,8 @@ void tst_frmJob::dialOutWithoutPhoneAsks175()
     m_boxes->queueAnswer(answer);
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
     QCOMPARE(m_boxes->texts(),
-             QStringList{QStringLiteral("Error # 175:  A panel phone number has not been specified.  Continue?")});
+        QStringList {
+            QStringLiteral("Error # 175:  A panel phone number has not been specified.  Continue?") });
     QCOMPARE(m_boxes->last().style, 68);
     QCOMPARE(jobRows(m_db->connection(), m_accountId), answer == 6 ? 1 : 0);
 }
@@ -510,14 +533,16 @@ void tst_frmJob::storedBadPhoneDraws160AndIsSaved()
     setPhone(QStringLiteral("555-1234"));
     auto form = openForm(frmJob::NewJob);
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 160:  Only characters in the range of "
-                                                          "0-9*#A-D,W! are allowed.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 160:  Only characters in the range of "
+                                     "0-9*#A-D,W! are allowed.") });
     QCOMPARE(jobRows(m_db->connection(), m_accountId), 1);
     QCOMPARE(m_db->connection()
-                 .scalar(QStringLiteral("SELECT \"PanelPhoneNumberLine1\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
-                         {m_accountId})
+                 .scalar(QStringLiteral(
+                             "SELECT \"PanelPhoneNumberLine1\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+                     { m_accountId })
                  .toString(),
-             QStringLiteral("555-1234"));
+        QStringLiteral("555-1234"));
 }
 
 void tst_frmJob::phoneCheckedOnLeavingTheBox()

@@ -1,5 +1,4 @@
 #include "JobsTestSupport.h"
-
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -43,7 +42,8 @@ private:
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
 };
 
-namespace {
+namespace
+{
 
 const QString HistoryMessage = QStringLiteral(
     "Error # 223:  History buffer can not be downloaded.  History buffer will not be transfered.");
@@ -78,23 +78,25 @@ std::unique_ptr<frmJobDefaults> tst_frmJobDefaults::openForm(int panelType)
 QVariant tst_frmJobDefaults::stored(const QString &column, int panelType)
 {
     return m_db->connection().scalar(
-        QStringLiteral("SELECT %1 FROM \"tblJobDefaults\" WHERE \"PanelType\" = ?").arg(DbConnection::quoteIdentifier(column)),
-        {panelType});
+        QStringLiteral("SELECT %1 FROM \"tblJobDefaults\" WHERE \"PanelType\" = ?")
+            .arg(DbConnection::quoteIdentifier(column)),
+        { panelType });
 }
 
 void tst_frmJobDefaults::showsTheStoredRow()
 {
-    m_db->connection().exec(QStringLiteral("UPDATE \"tblJobDefaults\" SET \"LoadType\" = 2, \"ConnectionType\" = 0, "
-                                           "\"HolidayTransferMode\" = 1, \"LEDTransferMode\" = 2 WHERE \"PanelType\" = 13"));
+    m_db->connection().exec(
+        QStringLiteral("UPDATE \"tblJobDefaults\" SET \"LoadType\" = 2, \"ConnectionType\" = 0, "
+                       "\"HolidayTransferMode\" = 1, \"LEDTransferMode\" = 2 WHERE \"PanelType\" = 13"));
     auto form = openForm();
     QVERIFY(form->isLoaded());
     QCOMPARE(form->windowTitle(), QStringLiteral("Job Defaults"));
     QCOMPARE(form->loadTypeFrame()->value(), 2);
     QCOMPARE(form->connectionTypeFrame()->value(), 0);
     TransferModeLists *lists = form->transferLists();
-    QCOMPARE(lists->items(JobTable::Download), QStringList{QStringLiteral("Holiday List")});
+    QCOMPARE(lists->items(JobTable::Download), QStringList { QStringLiteral("Holiday List") });
     // "LED's" is always offered here, whatever the revision.
-    QCOMPARE(lists->items(JobTable::DontTransfer), QStringList{QStringLiteral("LED's")});
+    QCOMPARE(lists->items(JobTable::DontTransfer), QStringList { QStringLiteral("LED's") });
     QCOMPARE(lists->items(JobTable::Upload).size(), 15);
     QVERIFY(lists->list(JobTable::Upload)->isEnabled());
     QVERIFY(form->okButton()->isEnabled());
@@ -109,7 +111,7 @@ void tst_frmJobDefaults::propertiesAreReadOnlyOnceOpen()
     QCOMPARE(connection.number, 220);
     QCOMPARE(connection.text, QStringLiteral("Connection property is read only after recordset is openned."));
     QCOMPARE(errorOf([&] { form->setPanelType(15); }).text,
-             QStringLiteral("PanelType property is read only after recordset is openned."));
+        QStringLiteral("PanelType property is read only after recordset is openned."));
     QCOMPARE(form->panelType(), 13);
 }
 
@@ -118,7 +120,8 @@ void tst_frmJobDefaults::loadRefusals_data()
     QTest::addColumn<bool>("dropTable");
     QTest::addColumn<int>("panelType");
     QTest::addColumn<QString>("message");
-    QTest::newRow("no row") << false << 99 << "Error # 222:  Job default record does not exist for this panel.";
+    QTest::newRow("no row") << false << 99
+                            << "Error # 222:  Job default record does not exist for this panel.";
     QTest::newRow("no table") << true << 13 << "Error # 221:  Error openning job defaults table.";
 }
 
@@ -133,7 +136,7 @@ void tst_frmJobDefaults::loadRefusals()
     form.setConnection(m_db->connection());
     form.setPanelType(panelType);
     QCOMPARE(form.exec(), int(QDialog::Rejected));
-    QCOMPARE(m_boxes->texts(), QStringList{message});
+    QCOMPARE(m_boxes->texts(), QStringList { message });
     QCOMPARE(m_boxes->last().style, 48);
 }
 
@@ -144,7 +147,7 @@ void tst_frmJobDefaults::downloadStoresHistoryAsNotTransferred()
         form->loadTypeOption(JobTable::DownloadToPanel)->click();
         QCOMPARE(form->transferLists()->items(JobTable::Download).size(), 17);
         QTest::mouseClick(form->okButton(), Qt::LeftButton);
-        QCOMPARE(m_boxes->texts(), QStringList{HistoryMessage});
+        QCOMPARE(m_boxes->texts(), QStringList { HistoryMessage });
         QCOMPARE(m_boxes->last().style, 64);
         QCOMPARE(form->result(), int(QDialog::Accepted));
     }
@@ -155,7 +158,8 @@ void tst_frmJobDefaults::downloadStoresHistoryAsNotTransferred()
     // Other panel types' rows are untouched.
     QCOMPARE(stored(QStringLiteral("PanelTransferMode"), 15).toInt(), 0);
     auto again = openForm();
-    QCOMPARE(again->transferLists()->items(JobTable::DontTransfer), QStringList{QStringLiteral("History Buffer")});
+    QCOMPARE(again->transferLists()->items(JobTable::DontTransfer),
+        QStringList { QStringLiteral("History Buffer") });
 }
 
 void tst_frmJobDefaults::userSpecifiedSavesEachList()
@@ -194,7 +198,8 @@ void tst_frmJobDefaults::daysFromNowFollowsTheStopTimeOption()
 
 void tst_frmJobDefaults::storedZeroDaysShowsAsOne()
 {
-    m_db->connection().exec(QStringLiteral("UPDATE \"tblJobDefaults\" SET \"DaysTilStop\" = 0 WHERE \"PanelType\" = 13"));
+    m_db->connection().exec(
+        QStringLiteral("UPDATE \"tblJobDefaults\" SET \"DaysTilStop\" = 0 WHERE \"PanelType\" = 13"));
     auto form = openForm();
     QCOMPARE(form->daysFromNowBox()->value(), 1);
     QCOMPARE(form->daysFromNowBox()->max(), 255);
@@ -208,8 +213,9 @@ void tst_frmJobDefaults::rowDeletedMeanwhileIs174()
     other.exec(QStringLiteral("DELETE FROM \"tblJobDefaults\" WHERE \"PanelType\" = 13"));
     // Nothing changed on screen: the save must notice the row is gone all the same.
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 174:  Error updating the database.\n"
-                                                          "All changes will be lost.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 174:  Error updating the database.\n"
+                                     "All changes will be lost.") });
     QVERIFY(form->isVisible());
     QVERIFY(!m_db->connection().inTransaction());
 }

@@ -1,5 +1,4 @@
 #include "JobsTestSupport.h"
-
 #include "common/Operator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -45,7 +44,8 @@ private:
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
 };
 
-namespace {
+namespace
+{
 
 class RecordingHelp : public HelpService
 {
@@ -75,9 +75,10 @@ void tst_frmLoadingSystemDefaults::cleanup()
 
 std::shared_ptr<Operator> tst_frmLoadingSystemDefaults::makeOperator(const QString &login, int authority)
 {
-    m_db->connection().exec(QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", "
-                                           "\"Authority\") VALUES (?, ?, ?, ?)"),
-                            {login, PasswordHash::hashPassword(QStringLiteral("secret")), login, authority});
+    m_db->connection().exec(
+        QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", "
+                       "\"Authority\") VALUES (?, ?, ?, ?)"),
+        { login, PasswordHash::hashPassword(QStringLiteral("secret")), login, authority });
     auto who = std::make_shared<Operator>();
     who->setConnection(m_db->connection());
     who->setLoginName(login);
@@ -85,7 +86,8 @@ std::shared_ptr<Operator> tst_frmLoadingSystemDefaults::makeOperator(const QStri
     return who;
 }
 
-std::unique_ptr<frmLoadingSystemDefaults> tst_frmLoadingSystemDefaults::openForm(const std::shared_ptr<Operator> &who)
+std::unique_ptr<frmLoadingSystemDefaults> tst_frmLoadingSystemDefaults::openForm(
+    const std::shared_ptr<Operator> &who)
 {
     auto form = std::make_unique<frmLoadingSystemDefaults>();
     form->setConnection(m_db->connection());
@@ -98,7 +100,8 @@ std::unique_ptr<frmLoadingSystemDefaults> tst_frmLoadingSystemDefaults::openForm
 QVariant tst_frmLoadingSystemDefaults::stored(const QString &column)
 {
     return m_db->connection().scalar(
-        QStringLiteral("SELECT %1 FROM \"tblLoadingSysDefaults\" WHERE \"ServerId\" = 1").arg(DbConnection::quoteIdentifier(column)));
+        QStringLiteral("SELECT %1 FROM \"tblLoadingSysDefaults\" WHERE \"ServerId\" = 1")
+            .arg(DbConnection::quoteIdentifier(column)));
 }
 
 void tst_frmLoadingSystemDefaults::okNeedsTheAuthority_data()
@@ -124,13 +127,14 @@ void tst_frmLoadingSystemDefaults::okNeedsTheAuthority()
 
 void tst_frmLoadingSystemDefaults::showsAndSavesTheRow()
 {
-    m_db->connection().exec(
-        QStringLiteral("UPDATE \"tblLoadingSysDefaults\" SET \"DefaultLoadType\" = 6, \"LoadConfictPreference\" = 2"));
+    m_db->connection().exec(QStringLiteral(
+        "UPDATE \"tblLoadingSysDefaults\" SET \"DefaultLoadType\" = 6, \"LoadConfictPreference\" = 2"));
     auto form = openForm(makeOperator(QStringLiteral("boss"), 255));
     QCOMPARE(form->windowTitle(), QStringLiteral("Loading System Defaults"));
     QCOMPARE(form->unscheduledCallsFrame()->value(), 6);
     QCOMPARE(form->loadConflictsFrame()->value(), 2);
-    QCOMPARE(form->unscheduledCallOption(4)->text(), QStringLiteral("Do &not accept (unless panel specified)"));
+    QCOMPARE(
+        form->unscheduledCallOption(4)->text(), QStringLiteral("Do &not accept (unless panel specified)"));
     form->unscheduledCallOption(4)->click();
     form->loadConflictOption(1)->click();
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
@@ -142,7 +146,8 @@ void tst_frmLoadingSystemDefaults::showsAndSavesTheRow()
 
 void tst_frmLoadingSystemDefaults::autoCreateIsShownButNeverChanges()
 {
-    m_db->connection().exec(QStringLiteral("UPDATE \"tblLoadingSysDefaults\" SET \"AllowAutoAccountCreation\" = -1"));
+    m_db->connection().exec(
+        QStringLiteral("UPDATE \"tblLoadingSysDefaults\" SET \"AllowAutoAccountCreation\" = -1"));
     auto form = openForm(makeOperator(QStringLiteral("boss"), 255));
     QVERIFY(form->autoCreateBox()->value());
     QVERIFY(!form->autoCreateBox()->isEnabled());
@@ -159,7 +164,7 @@ void tst_frmLoadingSystemDefaults::propertiesAreReadOnlyOnceOpen()
     QCOMPARE(connection.number, 210);
     QCOMPARE(connection.text, QStringLiteral("Connection property is read only after recordset is openned."));
     QCOMPARE(errorOf([&] { form->setCurrentOperator(nullptr); }).text,
-             QStringLiteral("CurrentOperator property is read only after recordset is openned."));
+        QStringLiteral("CurrentOperator property is read only after recordset is openned."));
 }
 
 void tst_frmLoadingSystemDefaults::missingTableIs211()
@@ -168,7 +173,8 @@ void tst_frmLoadingSystemDefaults::missingTableIs211()
     frmLoadingSystemDefaults form;
     form.setConnection(m_db->connection());
     QCOMPARE(form.exec(), int(QDialog::Rejected));
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 211:  Error openning LoadingSysDefaults table.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 211:  Error openning LoadingSysDefaults table.") });
 }
 
 void tst_frmLoadingSystemDefaults::rowRemovedMeanwhileIs212AndIsReadAgain()
@@ -177,12 +183,14 @@ void tst_frmLoadingSystemDefaults::rowRemovedMeanwhileIs212AndIsReadAgain()
     form->loadConflictOption(2)->click();
     DbConnection other = m_db->openConnection();
     other.exec(QStringLiteral("DELETE FROM \"tblLoadingSysDefaults\""));
-    other.exec(QStringLiteral("INSERT INTO \"tblLoadingSysDefaults\" (\"ServerId\", \"DefaultLoadType\", "
-                              "\"LoadConfictPreference\", \"AllowAutoAccountCreation\") VALUES (2, 3, 0, 0)"));
+    other.exec(
+        QStringLiteral("INSERT INTO \"tblLoadingSysDefaults\" (\"ServerId\", \"DefaultLoadType\", "
+                       "\"LoadConfictPreference\", \"AllowAutoAccountCreation\") VALUES (2, 3, 0, 0)"));
     QCOMPARE(form->SaveDefaults(), 1);
-    QCOMPARE(m_boxes->texts(), QStringList{QStringLiteral("Error # 212:  The loading system default database table "
-                                                          "has been changed by another process.\nAll changes will be "
-                                                          "lost.")});
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Error # 212:  The loading system default database table "
+                                     "has been changed by another process.\nAll changes will be "
+                                     "lost.") });
     QVERIFY(!m_db->connection().inTransaction());
     QCOMPARE(form->recordSet()->recordCount(), 0);
     QCOMPARE(other.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblLoadingSysDefaults\"")).toInt(), 1);

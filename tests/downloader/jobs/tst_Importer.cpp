@@ -31,6 +31,7 @@ private Q_SLOTS:
     void onlyFactoryDefaultAccounts();
     void sourceWithoutAccounts();
     void customerColumnsAreCopiedByName();
+    void customerColumnTheDestinationLacksFails();
     void missingSourceTableIsSkipped();
     void nullSystemColumnsBecomeZero();
     void cancelMidTableKeepsOnlyCompleteAccounts();
@@ -207,6 +208,9 @@ void tst_Importer::importsAccountsWithTheirRows()
         = makeSource({ QStringLiteral("00001111"), QStringLiteral("00002222"), QStringLiteral("00003333") });
     source.exec(QStringLiteral(
         "UPDATE \"tblCustomer\" SET \"Folder\" = 'Template' WHERE \"DownloaderAccountNumber\" = '00003333'"));
+    // An account without a folder is no reference account either.
+    source.exec(QStringLiteral(
+        "UPDATE \"tblCustomer\" SET \"Folder\" = NULL WHERE \"DownloaderAccountNumber\" = '00001111'"));
     const int accountsBefore
         = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
     m_boxes->queueInput(QStringLiteral("4444"));
@@ -372,6 +376,20 @@ void tst_Importer::customerColumnsAreCopiedByName()
         QStringLiteral("5551234"));
     QCOMPARE(c.scalar(select.arg(QStringLiteral("\"PanelType\""))).toInt(), 25);
     QCOMPARE(c.scalar(select.arg(QStringLiteral("\"Folder\""))).toString(), QStringLiteral("Dealer"));
+}
+
+void tst_Importer::customerColumnTheDestinationLacksFails()
+{
+    DbConnection source = makeSource({ QStringLiteral("00001111") });
+    source.exec(QStringLiteral("ALTER TABLE \"tblCustomer\" ADD COLUMN \"Unknown\" INTEGER"));
+    const int accountsBefore
+        = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
+    Importer importer;
+    importer.Connections(source, m_db->connection());
+    QVERIFY_THROWS_EXCEPTION(DbError, importer.ImportData());
+    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(),
+        accountsBefore);
+    QVERIFY(!importer.statusWindow());
 }
 
 void tst_Importer::missingSourceTableIsSkipped()

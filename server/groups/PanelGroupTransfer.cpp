@@ -143,7 +143,7 @@ void PanelGroupTransfer::perform(Command command)
 DbConnection &PanelGroupTransfer::workerConnection()
 {
     if (!m_workerConnection.isOpen() && m_setup.connection.isOpen())
-        m_workerConnection = DbConnection::open(m_setup.connection.info());
+        m_workerConnection = DbConnection::open(m_setup.connection.info(), DbConnection::MustExist);
     return m_workerConnection;
 }
 

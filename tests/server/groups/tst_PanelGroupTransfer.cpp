@@ -321,13 +321,17 @@ private slots:
     // rows, the operators' Notes included.
     void downloadThenUploadKeepsTheRows_data()
     {
+        QTest::addColumn<int>("revision");
         QTest::addColumn<int>("bufferSize");
-        QTest::newRow("64 bytes") << 64;
-        QTest::newRow("8 KB") << 8192;
+        for (int revision : { 4, 6 }) {
+            QTest::addRow("rev %d, 64 bytes", revision) << revision << 64;
+            QTest::addRow("rev %d, 8 KB", revision) << revision << 8192;
+        }
     }
 
     void downloadThenUploadKeepsTheRows()
     {
+        QFETCH(int, revision);
         QFETCH(int, bufferSize);
         DbConnection &db = m_db->connection();
         const AccountFixture::Limits limits = AccountFixture::typical();
@@ -350,12 +354,12 @@ private slots:
         QVERIFY(call.connect());
         load(*call.sim, countsMemory(counts));
         {
-            auto t = transfer(6, account, createJob(db, account, download), bufferSize, counts);
+            auto t = transfer(revision, account, createJob(db, account, download), bufferSize, counts);
             QCOMPARE(this->download(call, *t), 1);
             QCOMPARE(call.titles.first(), QStringLiteral("Downloading System Data To Panel"));
         }
         {
-            auto t = transfer(6, account, createJob(db, account, upload), bufferSize, counts);
+            auto t = transfer(revision, account, createJob(db, account, upload), bufferSize, counts);
             QCOMPARE(this->upload(call, *t), 1);
         }
         QVERIFY2(m_log->rows().isEmpty(), qPrintable(m_log->rows().join(u'\n')));
@@ -363,7 +367,12 @@ private slots:
         // What the panel does not carry: counts and settings of the account
         // alone, the last-loaded codes (the download sets them) and the other
         // kind's columns of a phone row.
-        const QSet<QString> notCarried { "AccessCodeCount", "SensorCount", "TrannelModuleCount", "EventCount",
+        // Before 1.6 the pager id is a number and zones carry no message
+        // number or bypass group.
+        QSet<QString> older;
+        if (revision < 6)
+            older = { "PagerId", "MessageNumber", "ZoneBypassGroup" };
+        const QSet<QString> notCarried = older + QSet<QString> { "AccessCodeCount", "SensorCount", "TrannelModuleCount", "EventCount",
                                          "PartitionCount", "ScheduleCount", "ProgrammableOutputStatementCount",
                                          "HolidayListCount", "HolidaysPerListCount", "TrannelTextIdCount",
                                          "TrannelPortCount", "DockettCount", "BuddyCount", "LEDCount", "TimeOffset",
@@ -395,6 +404,35 @@ private slots:
         for (qsizetype r = 0; r < partitions.size(); ++r)
             QCOMPARE(partitions.at(r).value(QStringLiteral("Chime")).toInt() != 0,
                      before.value(QStringLiteral("tblPartition")).at(r).value(QStringLiteral("Chime")).toInt() != 0);
+    }
+
+    // A time the panel reports that no clock has is kept as no time; the
+    // rest of the upload is stored.
+    void outOfRangeTimeIsStoredAsNull()
+    {
+        DbConnection &db = m_db->connection();
+        const qint32 account = createEmpty(db, number());
+        Counts counts;
+        counts.partitions = 1;
+        PanelCall call;
+        QVERIFY(call.connect());
+        PanelMemory memory = countsMemory(counts);
+        SimGroup::find(QStringLiteral("System"))->fill(memory, 6, 5);
+        SimGroup::find(QStringLiteral("Partition"))->fill(memory, 6, 5);
+        memory.setValue({ 0x11, 4, {} }, QByteArray("\x19\x00", 2)); // STime 25:00
+        memory.setValue({ 1, 1, {} }, QByteArray("\x07\x63", 2));    // LTime 7:99
+        memory.setValue({ 0x11, 20, {} }, QByteArray("\x34\x12", 2));
+        load(*call.sim, memory);
+        auto t = transfer(6, account,
+                          createJob(db, account, { { "PanelTransferMode", 0 }, { "PartitionTransferMode", 0 } }), 256,
+                          counts);
+        QCOMPARE(upload(call, *t), 1);
+        const QVariantMap system = rows(db, QStringLiteral("tblSystem"), account).at(0);
+        QVERIFY(system.value(QStringLiteral("STime")).isNull());
+        QCOMPARE(system.value(QStringLiteral("MaxRingletTime")).toInt(), 0x1234);
+        const QVariantMap partition = rows(db, QStringLiteral("tblPartition"), account).at(0);
+        QVERIFY(partition.value(QStringLiteral("LTime")).isNull());
+        QVERIFY(!partition.value(QStringLiteral("SirenTimeOut")).isNull());
     }
 
     void notesSurviveAnUploadByNaturalKey()

@@ -22,10 +22,8 @@ QString DataGroup::GetCommandTitle() const
 
 uint8_t DataGroup::ParseHexNumber(QChar high, QChar low)
 {
-    const auto digit = [](QChar c) -> int {
-        const int v = QStringView(&c, 1).toInt(nullptr, 16);
-        return c.isSpace() ? 0 : v;
-    };
+    // A character that is no hexadecimal digit counts as 0.
+    const auto digit = [](QChar c) { return QStringView(&c, 1).toInt(nullptr, 16); };
     return uint8_t(digit(high) * 16 + digit(low));
 }
 

@@ -406,6 +406,40 @@ private slots:
                      before.value(QStringLiteral("tblPartition")).at(r).value(QStringLiteral("Chime")).toInt() != 0);
     }
 
+    // One reply body of 450 records is parsed in slices; a zone's text
+    // still follows its zone record across the cut.
+    void longReplyBodyIsParsedWhole()
+    {
+        DbConnection &db = m_db->connection();
+        const qint32 account = createEmpty(db, number());
+        Counts counts;
+        counts.sensors = 225;
+        PanelCall call;
+        QVERIFY(call.connect());
+        PanelMemory memory = countsMemory(counts);
+        SimGroup::find(QStringLiteral("Sensor"))->fill(memory, 6, 9);
+        load(*call.sim, memory);
+        auto t = transfer(6, account, createJob(db, account, { { "SensorTransferMode", 0 } }), 10000, counts);
+        QCOMPARE(upload(call, *t), 1);
+        QCOMPARE(call.requestSizes.first(), 225 * 10); // every zone in one body
+        int zones = 0;
+        int texts = 0;
+        for (int n = 1; n <= 225; ++n) {
+            const QByteArray index = QByteArray(1, char(n & 0xFF)) + char(n >> 8);
+            if (!memory.value({ 0x2F, 1, index }).value_or(QByteArray()).isEmpty())
+                ++zones;
+            if (!memory.value({ 0x31, 1, index }).value_or(QByteArray()).isEmpty())
+                ++texts;
+        }
+        const auto sensors = rows(db, QStringLiteral("tblSensor"), account);
+        QCOMPARE(sensors.size(), zones);
+        int stored = 0;
+        for (const QVariantMap &row : sensors)
+            stored += row.value(QStringLiteral("SensorText")).isNull() ? 0 : 1;
+        QCOMPARE(stored, texts);
+        QVERIFY(zones > 100 && texts > 100);
+    }
+
     // A time the panel reports that no clock has is kept as no time; the
     // rest of the upload is stored.
     void outOfRangeTimeIsStoredAsNull()

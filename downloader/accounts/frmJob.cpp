@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QDateTimeEdit>
+#include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -25,6 +26,7 @@
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -379,22 +381,50 @@ void frmJob::saveJob()
         return;
     if (!ValidateTransferLists())
         return;
+    RecordSet *customerSet = m_customer->recordSet();
+    // A batch that went through counts its rows as saved even when the
+    // transaction is rolled back afterwards: the pending state is kept aside
+    // so that a failed save leaves both record sets as they were.
+    QTemporaryDir pending;
+    const QString customerFile = pending.filePath(QStringLiteral("customer"));
+    const QString jobFile = pending.filePath(QStringLiteral("job"));
     try {
         WriteTransferModes();
+        if (!pending.isValid())
+            throw DbError(DbErrorClass::Other, QStringLiteral("No folder to keep the pending changes in."));
+        customerSet->save(customerFile);
+        m_jobSet->save(jobFile);
         DbTransaction transaction(m_connection);
-        m_customer->recordSet()->updateBatch();
+        customerSet->updateBatch();
         m_jobSet->updateBatch();
         // The server deletes expired jobs whatever the locks say: an edit
         // that changed nothing must still fail when its row has gone.
         JobFormParts::requireRow(m_connection, JobTableName, QStringLiteral("AccountId"),
-            m_customer->recordSet()->value(QStringLiteral("AccountId")));
+            customerSet->value(QStringLiteral("AccountId")));
         transaction.commit();
     } catch (const std::exception &error) {
         qCWarning(lcJobForm) << "saving the job of" << m_accountNumber << "failed:" << error.what();
+        restorePending(customerFile, jobFile);
         General::showError(174, JobFormParts::updateFailedText(), General::OkOnly);
         return;
     }
     accept();
+}
+
+void frmJob::restorePending(const QString &customerFile, const QString &jobFile)
+{
+    const std::pair<RecordSet *, QString> sets[]
+        = { { m_customer->recordSet(), customerFile }, { m_jobSet.get(), jobFile } };
+    for (const auto &[set, file] : sets) {
+        if (!QFileInfo::exists(file))
+            continue;
+        try {
+            set->openFile(file);
+            set->moveFirst();
+        } catch (const DbError &error) {
+            qCWarning(lcJobForm) << "restoring the pending changes failed:" << error.text();
+        }
+    }
 }
 
 void frmJob::showAdvanced()

@@ -90,6 +90,7 @@ private:
     void WriteTransferModes();
     void WriteTransferModeList(int mode);
     void saveJob();
+    void restorePending(const QString &customerFile, const QString &jobFile);
     void showAdvanced();
 
     DbConnection m_connection;

@@ -41,6 +41,7 @@ private Q_SLOTS:
     void editSavesTheListsAsTransferModes();
     void viewNeverSaves();
     void jobDeletedMeanwhileRollsBackWith174();
+    void saveAfterAFailedOneSendsEveryChange();
     void ledsOnlyAtRevision16_data();
     void ledsOnlyAtRevision16();
     void downloadKeepsHistoryOut();
@@ -383,6 +384,35 @@ void tst_frmJob::jobDeletedMeanwhileRollsBackWith174()
         QStringLiteral("5551234"));
     QCOMPARE(jobRows(server, m_accountId), 0);
     QVERIFY(!m_db->connection().inTransaction());
+}
+
+void tst_frmJob::saveAfterAFailedOneSendsEveryChange()
+{
+    insertJob(JobTable::UserSpecified, JobTable::Upload);
+    auto form = openForm(frmJob::EditJob);
+    QVERIFY(form->isLoaded());
+    form->panelPhoneBox()->setText(QStringLiteral("5550000"));
+    form->transferLists()->moveItem(QStringLiteral("Phones"), JobTable::Upload, JobTable::DontTransfer);
+    DbConnection server = m_db->openConnection();
+    server.exec(QStringLiteral("DELETE FROM \"tblJob\" WHERE \"AccountId\" = ?"), { m_accountId });
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QCOMPARE(m_boxes->texts(), QStringList { UpdateFailed });
+    // The changes are still pending on screen and in the record sets.
+    QCOMPARE(form->panelPhoneBox()->text(), QStringLiteral("5550000"));
+
+    // The job comes back (a permanent job rewritten, say): OK now saves both.
+    insertJob(JobTable::UserSpecified, JobTable::Upload);
+    m_boxes->clear();
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QCOMPARE(form->result(), int(QDialog::Accepted));
+    QCOMPARE(server
+                 .scalar(QStringLiteral(
+                             "SELECT \"PanelPhoneNumberLine1\" FROM \"tblCustomer\" WHERE \"AccountId\" = ?"),
+                     { m_accountId })
+                 .toString(),
+        QStringLiteral("5550000"));
+    QCOMPARE(jobValue(server, m_accountId, QStringLiteral("PhoneTransferMode")).toInt(), 2);
 }
 
 void tst_frmJob::ledsOnlyAtRevision16_data()

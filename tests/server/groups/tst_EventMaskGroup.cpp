@@ -89,7 +89,7 @@ private slots:
     {
         GroupBench bench;
         const qint32 account = AccountFixture::create(bench.db(), QStringLiteral("00004321"));
-        ProgrammingPanel::layOutEventMasks(bench.db(), account, 1);
+        EventMaskRows::layOut(bench.db(), account, 1);
         bench.limits.setWord(PanelLimits::Partitions, 1);
         auto upload = layout(6);
         bench.attach(*upload, account);
@@ -113,7 +113,7 @@ private slots:
             QCOMPARE(first.value(QLatin1String(column)).toInt(), 0);
         QCOMPARE(first.value(QStringLiteral("Report2Phone1")).toInt(), 1);
         QCOMPARE(first.value(QStringLiteral("HighPriority")).toInt(), 1);
-        // Notes of the events reported again stay; layOutEventMasks noted every third row.
+        // Notes of the events reported again stay; EventMaskRows::layOut noted every third row.
         QCOMPARE(rows.at(2).value(QStringLiteral("Notes")).toString(), QStringLiteral("mask 3, it's noted"));
 
         // The event the panel left empty has no row now: the download stops there.

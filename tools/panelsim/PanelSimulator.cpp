@@ -1,5 +1,6 @@
 #include "PanelSimulator.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -19,6 +20,41 @@ qint64 PanelSimulator::now() const
 {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+qint64 PanelSimulator::nowUs() const
+{
+    using namespace std::chrono;
+    return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Holds the caller until the line has carried one more byte at the line
+// speed. Bytes are paced against a running schedule, not slept one by one, so
+// that the sleeps' own overshoot does not slow the line below its speed.
+void PanelSimulator::paceByte()
+{
+    const int speed = m_lineSpeed;
+    if (speed <= 0)
+        return;
+    const qint64 t = nowUs();
+    m_lineFreeAtUs = std::max(m_lineFreeAtUs, t) + 10'000'000 / speed;
+    if (m_lineFreeAtUs > t)
+        std::this_thread::sleep_for(std::chrono::microseconds(m_lineFreeAtUs - t));
+}
+
+// The figures describe the last connection: they start when it opens.
+void PanelSimulator::lineOpened()
+{
+    m_stats = {};
+    m_stats.connectedAtMs = now();
+    m_lastSentAtUs = -1;
+}
+
+void PanelSimulator::lineClosed()
+{
+    if (m_mode == Mode::Online || m_mode == Mode::OnlineCommand)
+        m_stats.hungUpAtMs = now();
+    m_lastSentAtUs = -1;
 }
 
 bool PanelSimulator::start()
@@ -90,18 +126,23 @@ void PanelSimulator::run()
         if (n <= 0)
             continue;
         std::lock_guard<std::mutex> lock(m_mutex);
-        const qint64 t = now();
-        for (ssize_t i = 0; i < n; ++i)
-            fromHost(buffer[i], t);
+        for (ssize_t i = 0; i < n; ++i) {
+            if (m_mode == Mode::Online)
+                paceByte();
+            fromHost(buffer[i], now());
+        }
     }
 }
 
 void PanelSimulator::send(const QByteArray &bytes)
 {
-    const int perByteUs = m_lineSpeed > 0 ? 10'000'000 / m_lineSpeed : 0;
+    const bool paced = m_lineSpeed > 0;
+    const bool online = m_mode == Mode::Online;
     int done = 0;
     while (done < bytes.size()) {
-        const int chunk = perByteUs > 0 ? 1 : int(bytes.size() - done);
+        if (paced)
+            paceByte();
+        const int chunk = paced ? 1 : int(bytes.size() - done);
         const ssize_t n = ::write(m_master, bytes.constData() + done, size_t(chunk));
         if (n < 0) {
             if (errno != EAGAIN && errno != EINTR)
@@ -111,8 +152,10 @@ void PanelSimulator::send(const QByteArray &bytes)
             continue;
         }
         done += int(n);
-        if (perByteUs > 0)
-            std::this_thread::sleep_for(std::chrono::microseconds(perByteUs));
+    }
+    if (online) {
+        m_stats.bytesToHost += bytes.size();
+        m_lastSentAtUs = nowUs();
     }
 }
 
@@ -125,6 +168,13 @@ void PanelSimulator::fromHost(uint8_t byte, qint64 t)
 {
     const qint64 silence = t - m_lastByteAt;
     m_lastByteAt = t;
+    if (m_mode == Mode::Online) {
+        ++m_stats.bytesFromHost;
+        if (m_lastSentAtUs >= 0) {
+            m_stats.hostPausesUs << nowUs() - m_lastSentAtUs;
+            m_lastSentAtUs = -1;
+        }
+    }
     if (m_mode != Mode::Online) {
         commandByte(byte, t);
         return;
@@ -143,6 +193,7 @@ void PanelSimulator::fromHost(uint8_t byte, qint64 t)
         return;
     const QByteArray reply = m_panel.receive(byte, t);
     if (m_panel.lineDropped()) {
+        lineClosed();
         m_mode = Mode::Command;
         sendResult("NO CARRIER");
         return;
@@ -188,6 +239,7 @@ void PanelSimulator::command(const QByteArray &line)
             m_panel.resetLine();
             m_mode = Mode::Online;
             sendResult("CONNECT 19200");
+            lineOpened();
             return;
         case DialAnswer::Busy:
             sendResult("BUSY");
@@ -206,9 +258,11 @@ void PanelSimulator::command(const QByteArray &line)
         m_panel.resetLine();
         m_mode = Mode::Online;
         sendResult("CONNECT 19200");
+        lineOpened();
         return;
     }
     if (line.startsWith("ATH")) {
+        lineClosed();
         m_mode = Mode::Command;
     } else if (line.startsWith("ATO") && m_mode == Mode::OnlineCommand) {
         m_mode = Mode::Online;
@@ -338,6 +392,29 @@ void PanelSimulator::sendRaw(const QByteArray &bytes)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     send(bytes);
+}
+
+PanelSimulator::LineStats PanelSimulator::lineStats() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_stats;
+}
+
+void PanelSimulator::resetLineStats()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_stats = {};
+}
+
+PanelMemory PanelSimulator::memory() const
+{
+    return locked<PanelMemory>([](const SimPanel &p) { return p.memory; });
+}
+
+void PanelSimulator::setMemory(const PanelMemory &memory)
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    m_panel.memory = memory;
 }
 
 QList<QByteArray> PanelSimulator::frames() const

@@ -36,7 +36,9 @@ public:
     void setEscapeGuard(int milliseconds);
     // Sends "RING" now and every interval until answered, at most times rings.
     void startRinging(int times, int intervalMs = 2000);
-    // Line speed in bits per second the simulator throttles its output to (0: no limit).
+    // Line speed in bits per second the simulator throttles the line to, both
+    // ways: its own bytes leave no faster, and the host's are taken no faster
+    // (0: no limit).
     void setLineSpeed(int bitsPerSecond);
     bool isOnline() const;
     QStringList modemCommands() const;
@@ -57,6 +59,23 @@ public:
     // Sends bytes as they are, for frames no panel would send.
     void sendRaw(const QByteArray &bytes);
 
+    // What went over the line during the last connection, for measuring a
+    // call: bytes each way after "CONNECT", when the connection began and
+    // ended (steady clock, ms; -1 not yet), and the pauses the panel waited
+    // from the end of its own output to the host's next byte.
+    struct LineStats {
+        qint64 bytesFromHost = 0;
+        qint64 bytesToHost = 0;
+        qint64 connectedAtMs = -1;
+        qint64 hungUpAtMs = -1;
+        QList<qint64> hostPausesUs;
+    };
+    LineStats lineStats() const;
+    void resetLineStats();
+    // The whole programming the panel holds now, and all of it replaced.
+    PanelMemory memory() const;
+    void setMemory(const PanelMemory &memory);
+
     QList<QByteArray> frames() const;
     int frameCount(uint8_t kind) const;
     int badFrames() const;
@@ -71,6 +90,10 @@ private:
     void send(const QByteArray &bytes);
     void sendResult(const char *text);
     qint64 now() const;
+    qint64 nowUs() const;
+    void paceByte();
+    void lineOpened();
+    void lineClosed();
     template<typename T> T locked(const std::function<T(const SimPanel &)> &read) const
     {
         std::lock_guard<std::mutex> lock(m_mutex);
@@ -105,4 +128,7 @@ private:
     qint64 m_laterAt = -1;
     QStringList m_commands;
     QStringList m_dialled;
+    LineStats m_stats;
+    qint64 m_lineFreeAtUs = 0;
+    qint64 m_lastSentAtUs = -1;
 };

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "platform/db/DbConnection.h"
+#include "tools/panelsim/PanelMemory.h"
+
+#include <QMap>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+// The database side of an end-to-end run: accounts that a call can reach,
+// due jobs, and what the server left behind (jobs, locks, log rows, tables).
+namespace E2eJobs
+{
+enum class Direction { Upload, Download };
+
+// The phone number of the account numbered n, so that a panel's dialled
+// number tells which account it was called for.
+QString phoneOf(const QString &accountNumber);
+
+// A revision 1.6 account filled in every table (the fixture's typical
+// limits), reachable by phone, with the downloader code "12345".
+qint32 createFilled(DbConnection &db, const QString &accountNumber);
+// A revision 1.6 account with its customer and system rows only: a panel
+// that has not been uploaded yet.
+qint32 createEmpty(DbConnection &db, const QString &accountNumber);
+
+// The job columns of the data groups that the calls move; every other group
+// is left alone ("don't transfer").
+const QStringList &movedGroups();
+// The tables those groups fill, and the columns of theirs that no panel
+// carries (the account's own counts and settings, the last-loaded codes).
+const QStringList &movedTables();
+// The same groups as the panel simulator names them.
+const QStringList &movedPanelGroups();
+const QStringList &notCarried();
+
+// A one-time dial-out job that is due now, moving those groups one way.
+void insertDueJob(DbConnection &db, qint32 accountId, Direction direction);
+
+int count(DbConnection &db, const QString &table, const QString &where = {}, const QVariantList &values = {});
+QStringList logRows(DbConnection &db, const QString &accountNumber);
+
+// The panel counts (count items 1 to 14) that match the account's system row.
+PanelMemory countsOf(DbConnection &db, qint32 accountId);
+
+// Every per-account table of the account as text, one line per row in key
+// order, without the AccountId and the columns left out: tables compare
+// equal when the programming is the same.
+QMap<QString, QStringList> tables(DbConnection &db, qint32 accountId, const QStringList &leaveOut = {});
+// The lines where two accounts' tables differ, for a failure message.
+QStringList differences(const QMap<QString, QStringList> &a, const QMap<QString, QStringList> &b);
+} // namespace E2eJobs

@@ -1,0 +1,62 @@
+#include "PanelFarm.h"
+
+#include "tools/panelsim/SimGroup.h"
+
+PanelFarm::PanelFarm(int count)
+{
+    for (int i = 0; i < count; ++i)
+        m_sims.push_back(std::make_unique<PanelSimulator>());
+}
+
+bool PanelFarm::start()
+{
+    for (auto &sim : m_sims) {
+        if (!sim->start()) {
+            m_error = sim->errorString();
+            return false;
+        }
+    }
+    return true;
+}
+
+QStringList PanelFarm::devices() const
+{
+    QStringList list;
+    for (const auto &sim : m_sims)
+        list << sim->devicePath();
+    return list;
+}
+
+void PanelFarm::setPanel(int port, const Panel &p)
+{
+    PanelSimulator &sim = panel(port);
+    SimPanel::Identity identity;
+    identity.panelType = p.panelType;
+    identity.panelRevision = p.panelRevision;
+    identity.accountNumber = p.accountNumber;
+    sim.setIdentity(identity);
+    sim.setAcceptedCodes({ p.accessCode });
+    sim.setLineSpeed(p.lineSpeed);
+}
+
+namespace
+{
+constexpr int kRevision = 6;
+}
+
+void PanelFarm::fill(int port, int seed)
+{
+    PanelMemory memory = panel(port).memory();
+    for (const SimGroup &group : SimGroup::all())
+        group.fill(memory, kRevision, seed);
+    panel(port).setMemory(memory);
+}
+
+QMap<PanelMemory::Key, QByteArray> PanelFarm::snapshot(int port, const QStringList &groups)
+{
+    const PanelMemory memory = panel(port).memory();
+    QMap<PanelMemory::Key, QByteArray> all;
+    for (const QString &name : groups)
+        all.insert(SimGroup::find(name)->snapshot(memory, kRevision));
+    return all;
+}

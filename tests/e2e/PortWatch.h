@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QObject>
+#include <QString>
+#include <QVariant>
+
+class OPCGroup;
+class OPCServer;
+
+// An OPC client's view of the ports' status items, as the monitor keeps it:
+// one subscribed group per port, and every value each item took, in order.
+class PortWatch : public QObject
+{
+    Q_OBJECT
+
+public:
+    static const QStringList &itemNames(); // Status, Account_Number, Call_Direction, Load_Progress
+
+    explicit PortWatch(QObject *parent = nullptr);
+
+    // Subscribes to com1..comN; false when the server refuses a group or item.
+    bool watch(OPCServer &client, int portCount, int updateRateMs = 50);
+
+    QVariant value(int port, const QString &item) const;
+    QVariantList history(int port, const QString &item) const;
+    // Waits until every port's Status reads text (at most timeoutMs).
+    bool waitForStatus(const QString &text, int timeoutMs);
+
+private:
+    void record(int port, const QList<quint32> &clientHandles, const QVariantList &values);
+
+    QMap<int, QMap<QString, QVariantList>> m_history;
+    int m_ports = 0;
+};

@@ -167,14 +167,30 @@ void tst_frmJobDefaults::userSpecifiedSavesEachList()
     auto form = openForm();
     form->loadTypeOption(JobTable::UserSpecified)->click();
     TransferModeLists *lists = form->transferLists();
-    // Each refused OK keeps the item in the list, so the message comes each time.
     lists->moveItem(QStringLiteral("History Buffer"), JobTable::Upload, JobTable::Download);
     lists->moveItem(QStringLiteral("Phones"), JobTable::Upload, JobTable::DontTransfer);
-    m_db->connection().exec(QStringLiteral("DELETE FROM \"tblJobDefaults\" WHERE \"PanelType\" = 13"));
+    lists->moveItem(QStringLiteral("Schedule"), JobTable::Upload, JobTable::Download);
+    // The row is away while the first OK runs: the save fails, the list
+    // keeps "History Buffer", so the message comes again at the next OK.
+    DbConnection other = m_db->openConnection();
+    other.exec(QStringLiteral("UPDATE \"tblJobDefaults\" SET \"PanelType\" = 99 WHERE \"PanelType\" = 13"));
     QTest::mouseClick(form->okButton(), Qt::LeftButton);
-    QCOMPARE(m_boxes->texts().first(), HistoryMessage);
+    QCOMPARE(m_boxes->texts(),
+        (QStringList { HistoryMessage,
+            QStringLiteral("Error # 174:  Error updating the database.\nAll changes will be lost.") }));
     QVERIFY(form->isVisible());
     QVERIFY(lists->items(JobTable::Download).contains(QStringLiteral("History Buffer")));
+
+    other.exec(QStringLiteral("UPDATE \"tblJobDefaults\" SET \"PanelType\" = 13 WHERE \"PanelType\" = 99"));
+    m_boxes->clear();
+    QTest::mouseClick(form->okButton(), Qt::LeftButton);
+    QCOMPARE(m_boxes->texts(), QStringList { HistoryMessage });
+    QCOMPARE(form->result(), int(QDialog::Accepted));
+    QCOMPARE(stored(QStringLiteral("LoadType")).toInt(), 2);
+    QCOMPARE(stored(QStringLiteral("HistoryTransferMode")).toInt(), 2);
+    QCOMPARE(stored(QStringLiteral("PhoneTransferMode")).toInt(), 2);
+    QCOMPARE(stored(QStringLiteral("ScheduleTransferMode")).toInt(), 1);
+    QCOMPARE(stored(QStringLiteral("SensorTransferMode")).toInt(), 0);
 }
 
 void tst_frmJobDefaults::daysFromNowFollowsTheStopTimeOption()

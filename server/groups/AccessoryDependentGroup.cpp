@@ -24,7 +24,12 @@ QList<int> AccessoryDependentGroup::settingKinds(uint8_t capability2, uint8_t ca
 void AccessoryDependentGroup::QueueModuleReads(uint8_t capability2, uint8_t capability3, int unit)
 {
     for (int kind : settingKinds(capability2, capability3))
-        m_pending.append(QByteArray().append(char(0x2F)).append(char(0x0F)).append(char(0)).append(char(unit)).append(char(kind)));
+        m_pending.append(QByteArray()
+                             .append(char(0x2F))
+                             .append(char(0x0F))
+                             .append(char(0))
+                             .append(char(unit))
+                             .append(char(kind)));
 }
 
 bool AccessoryDependentGroup::BuildUploadRequests(BatchList &batches)
@@ -50,7 +55,8 @@ bool AccessoryDependentGroup::ParseReplies(const UploadRecord *records, int coun
                 Log(QStringLiteral("Panel returned incorrect data length for Accessory Group."));
                 return false;
             }
-            set = { { QStringLiteral("NumberInputs"), int(r.data[0]) }, { QStringLiteral("ResetSmokePower"), int(r.data[1]) } };
+            set = { { QStringLiteral("NumberInputs"), int(r.data[0]) },
+                { QStringLiteral("ResetSmokePower"), int(r.data[1]) } };
             break;
         case 11:
             set = { { QStringLiteral("NumberRelayOutputs"), int(r.data[0]) } };
@@ -65,9 +71,8 @@ bool AccessoryDependentGroup::ParseReplies(const UploadRecord *records, int coun
             continue;
         }
         queue(SqlStatements::update(kTable, set,
-                                    { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                      { QStringLiteral("FamilyType"), 2 },
-                                      { QStringLiteral("UnitNumber"), int(r.index[0]) } }));
+            { { QStringLiteral("AccountId"), qint64(accountId()) }, { QStringLiteral("FamilyType"), 2 },
+                { QStringLiteral("UnitNumber"), int(r.index[0]) } }));
     }
     return true;
 }

@@ -61,11 +61,10 @@ bool AccessoryGroup::ParseReplies(const UploadRecord *records, int count)
                 return false;
             }
             SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                             { QStringLiteral("FamilyType"), 2 },
-                                             { kUnit, unit },
-                                             { QStringLiteral("BusNumber"), int(r.data[0]) },
-                                             { QStringLiteral("DeviceID"), hexText(r.data.data() + 1, 3) },
-                                             { QStringLiteral("Partition"), int(r.data[4]) } };
+                { QStringLiteral("FamilyType"), 2 }, { kUnit, unit },
+                { QStringLiteral("BusNumber"), int(r.data[0]) },
+                { QStringLiteral("DeviceID"), hexText(r.data.data() + 1, 3) },
+                { QStringLiteral("Partition"), int(r.data[4]) } };
             for (int i = 1; i <= 4; ++i)
                 row.append({ kCapability.arg(i), int(r.data[size_t(4 + i)]) });
             queue(SqlStatements::insert(kTable, row));
@@ -77,10 +76,9 @@ bool AccessoryGroup::ParseReplies(const UploadRecord *records, int count)
                 Log(QStringLiteral("Panel returned incorrect data length for Dockett Accessory Group.."));
                 return false;
             }
-            queue(SqlStatements::insert(kTable, { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                                  { QStringLiteral("FamilyType"), 1 },
-                                                  { kUnit, unit },
-                                                  { QStringLiteral("DockettType"), int(r.data[0]) } }));
+            queue(SqlStatements::insert(kTable,
+                { { QStringLiteral("AccountId"), qint64(accountId()) }, { QStringLiteral("FamilyType"), 1 },
+                    { kUnit, unit }, { QStringLiteral("DockettType"), int(r.data[0]) } }));
         } else {
             Log(QStringLiteral("Panel returned unrecoginized sub category for Accessory Group.."));
             return false;
@@ -109,7 +107,9 @@ bool AccessoryGroup::BuildDownload(BatchList &batches)
     }
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     const auto family = [](int type) {
-        return [type](const RecordSet::Row &row) { return row.value(QStringLiteral("FamilyType")).toInt() == type; };
+        return [type](const RecordSet::Row &row) {
+            return row.value(QStringLiteral("FamilyType")).toInt() == type;
+        };
     };
 
     rows->setFilter(family(2));
@@ -124,12 +124,14 @@ bool AccessoryGroup::BuildDownload(BatchList &batches)
             }
             QByteArray id = hexBytes(RowValues::text(*rows, QStringLiteral("DeviceID")), 6);
             id.append(QByteArray(3 - id.size(), '\0'));
-            piece.append(char(9)).append(char(RowValues::byte(*rows, QStringLiteral("BusNumber")))).append(id)
+            piece.append(char(9))
+                .append(char(RowValues::byte(*rows, QStringLiteral("BusNumber"))))
+                .append(id)
                 .append(char(RowValues::byte(*rows, QStringLiteral("Partition"))));
             for (int i = 1; i <= 4; ++i)
                 piece.append(char(RowValues::byte(*rows, kCapability.arg(i))));
-            const auto kinds = AccessoryDependentGroup::settingKinds(RowValues::byte(*rows, kCapability.arg(2)),
-                                                                     RowValues::byte(*rows, kCapability.arg(3)));
+            const auto kinds = AccessoryDependentGroup::settingKinds(
+                RowValues::byte(*rows, kCapability.arg(2)), RowValues::byte(*rows, kCapability.arg(3)));
             for (int kind : kinds) {
                 piece.append(head(kSetting, n)).append(char(kind));
                 switch (kind) {
@@ -139,7 +141,8 @@ bool AccessoryGroup::BuildDownload(BatchList &batches)
                         .append(char(RowValues::flag(*rows, QStringLiteral("ResetSmokePower")) ? 1 : 0));
                     break;
                 case 11:
-                    piece.append(char(1)).append(char(RowValues::byte(*rows, QStringLiteral("NumberRelayOutputs"))));
+                    piece.append(char(1)).append(
+                        char(RowValues::byte(*rows, QStringLiteral("NumberRelayOutputs"))));
                     break;
                 case 12: {
                     int receiver = RowValues::number(*rows, QStringLiteral("ReceiverNumber"));
@@ -149,7 +152,8 @@ bool AccessoryGroup::BuildDownload(BatchList &batches)
                     break;
                 }
                 default:
-                    piece.append(char(1)).append(char(RowValues::byte(*rows, QStringLiteral("TouchPadBrightness"))));
+                    piece.append(char(1)).append(
+                        char(RowValues::byte(*rows, QStringLiteral("TouchPadBrightness"))));
                     break;
                 }
             }

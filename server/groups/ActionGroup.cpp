@@ -10,14 +10,20 @@ namespace
 {
 const QString kTable = QStringLiteral("tblAction");
 const QString kOpenError = QStringLiteral("Error in Opening tblAction Table in Database");
-const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("ObjectType"), QStringLiteral("ObjectNumber") };
+const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("ObjectType"),
+    QStringLiteral("ObjectNumber") };
 const QString kSchedule = QStringLiteral("Schedule%1");
 
 QByteArray head(int partition, int objectType, int number)
 {
     return QByteArray()
-        .append(char(0x2F)).append(char(0x06)).append(char(0))
-        .append(char(partition)).append(char(objectType)).append(char(number & 0xFF)).append(char((number >> 8) & 0xFF));
+        .append(char(0x2F))
+        .append(char(0x06))
+        .append(char(0))
+        .append(char(partition))
+        .append(char(objectType))
+        .append(char(number & 0xFF))
+        .append(char((number >> 8) & 0xFF));
 }
 } // namespace
 
@@ -62,10 +68,8 @@ bool ActionGroup::ParseReplies(const UploadRecord *records, int count)
         const int p = r.index[0];
         const int type = r.index[1];
         const int number = r.index[2] | (r.index[3] << 8);
-        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { kKey[0], p },
-                                         { kKey[1], type },
-                                         { kKey[2], number } };
+        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) }, { kKey[0], p },
+            { kKey[1], type }, { kKey[2], number } };
         for (int s = 0; s < 32; ++s)
             row.append({ kSchedule.arg(s + 1), (r.data[size_t(s / 8)] >> (s % 8)) & 1 });
         const QString notes = m_keepsNotes ? m_notes.find({ p, type, number }) : QString();
@@ -100,7 +104,9 @@ bool ActionGroup::BuildDownload(BatchList &batches)
         builder.add(item);
     };
     const auto ofType = [](int type) {
-        return [type](const RecordSet::Row &row) { return row.value(QStringLiteral("ObjectType")).toInt() == type; };
+        return [type](const RecordSet::Row &row) {
+            return row.value(QStringLiteral("ObjectType")).toInt() == type;
+        };
     };
     rows->setFilter(ofType(1));
     {

@@ -12,7 +12,12 @@ const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("Spec
 
 QByteArray head(int partition, int specific)
 {
-    return QByteArray().append(char(0x2F)).append(char(11)).append(char(0)).append(char(partition)).append(char(specific));
+    return QByteArray()
+        .append(char(0x2F))
+        .append(char(11))
+        .append(char(0))
+        .append(char(partition))
+        .append(char(specific));
 }
 } // namespace
 
@@ -43,11 +48,10 @@ bool AlarmPriorityGroup::ParseReplies(const UploadRecord *records, int count)
         const int s = r.index[1];
         const uint8_t priority = r.data[0];
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { QStringLiteral("PartitionNumber"), p },
-                                         { QStringLiteral("SpecificType"), s },
-                                         { QStringLiteral("NotAbortable"), (priority >> 6) & 1 },
-                                         { QStringLiteral("ReportingDelay"), (priority >> 4) & 3 },
-                                         { QStringLiteral("Priority"), priority & 0x0F } };
+            { QStringLiteral("PartitionNumber"), p }, { QStringLiteral("SpecificType"), s },
+            { QStringLiteral("NotAbortable"), (priority >> 6) & 1 },
+            { QStringLiteral("ReportingDelay"), (priority >> 4) & 3 },
+            { QStringLiteral("Priority"), priority & 0x0F } };
         const QString notes = m_notes.find({ p, s });
         if (!notes.isEmpty())
             row.append({ QStringLiteral("Notes"), notes });
@@ -71,7 +75,8 @@ bool AlarmPriorityGroup::BuildDownload(BatchList &batches)
     const int partitions = limit(PanelLimits::Partitions);
     for (int p = 1; p <= partitions; ++p) {
         for (int s = 0; s < kSpecificTypes; ++s) {
-            if (rows->isEOF() || RowValues::number(*rows, kKey[0]) != p || RowValues::number(*rows, kKey[1]) != s) {
+            if (rows->isEOF() || RowValues::number(*rows, kKey[0]) != p
+                || RowValues::number(*rows, kKey[1]) != s) {
                 Log(QStringLiteral("Missing Data in tblEventAlarmPriority Table For Current Account"));
                 return false;
             }

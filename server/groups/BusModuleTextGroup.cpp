@@ -37,10 +37,10 @@ bool BusModuleTextGroup::ParseReplies(const UploadRecord *records, int count)
             Log(QStringLiteral("Panel returned incorrect data length for Bus Group."));
             return false;
         }
-        queue(SqlStatements::insert(kTable, { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                              { kIndex, int(r.index[0]) },
-                                              { QStringLiteral("DeviceId"), hexText(r.data.data(), 3) },
-                                              { QStringLiteral("Text"), hexText(r.data.data() + 3, r.length - 3) } }));
+        queue(SqlStatements::insert(kTable,
+            { { QStringLiteral("AccountId"), qint64(accountId()) }, { kIndex, int(r.index[0]) },
+                { QStringLiteral("DeviceId"), hexText(r.data.data(), 3) },
+                { QStringLiteral("Text"), hexText(r.data.data() + 3, r.length - 3) } }));
     }
     return true;
 }

@@ -8,7 +8,8 @@ namespace
 {
 const QString kTable = QStringLiteral("tblEventReportingMask");
 const QString kOpenError = QStringLiteral("Error in Opening tblEventReportingMask Table in Database");
-const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("GeneralType"), QStringLiteral("SpecificType") };
+const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("GeneralType"),
+    QStringLiteral("SpecificType") };
 
 // The mask byte's bits and their columns; bit 1 carries nothing.
 struct MaskBit {
@@ -16,12 +17,17 @@ struct MaskBit {
     const char *column;
 };
 const MaskBit kBits[] = { { 7, "Report2Phone1" }, { 6, "Report2Phone2" }, { 5, "Print" },
-                          { 4, "StoreInHistoryBuffer" }, { 3, "Report2Pager" }, { 2, "Report2Buddy" },
-                          { 0, "HighPriority" } };
+    { 4, "StoreInHistoryBuffer" }, { 3, "Report2Pager" }, { 2, "Report2Buddy" }, { 0, "HighPriority" } };
 
 QByteArray head(const EventMaskGroup::Event &e)
 {
-    return QByteArray().append(char(0x2F)).append(char(10)).append(char(0)).append(char(e.partition)).append(char(e.general)).append(char(e.specific));
+    return QByteArray()
+        .append(char(0x2F))
+        .append(char(10))
+        .append(char(0))
+        .append(char(e.partition))
+        .append(char(e.general))
+        .append(char(e.specific));
 }
 } // namespace
 
@@ -71,10 +77,8 @@ bool EventMaskGroup::ParseReplies(const UploadRecord *records, int count)
         const int p = r.index[0];
         const int g = r.index[1];
         const int s = r.index[2];
-        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { kKey[0], p },
-                                         { kKey[1], g },
-                                         { kKey[2], s } };
+        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) }, { kKey[0], p },
+            { kKey[1], g }, { kKey[2], s } };
         for (const MaskBit &b : kBits)
             row.append({ QString::fromLatin1(b.column), (r.data[0] >> b.bit) & 1 });
         const QString notes = m_notes.find({ p, g, s });
@@ -99,7 +103,8 @@ bool EventMaskGroup::BuildDownload(BatchList &batches)
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     for (const Event &e : events()) {
         if (rows->isEOF() || RowValues::number(*rows, kKey[0]) != e.partition
-            || RowValues::number(*rows, kKey[1]) != e.general || RowValues::number(*rows, kKey[2]) != e.specific) {
+            || RowValues::number(*rows, kKey[1]) != e.general
+            || RowValues::number(*rows, kKey[2]) != e.specific) {
             Log(QStringLiteral("Missing Data in tblEventReportingMask Table For Current Account"));
             return false;
         }

@@ -12,7 +12,12 @@ const QString kMapping = QStringLiteral("OutputMappingByte%1");
 
 QByteArray head(int partition, int type)
 {
-    return QByteArray().append(char(0x2F)).append(char(0x15)).append(char(0)).append(char(partition)).append(char(type));
+    return QByteArray()
+        .append(char(0x2F))
+        .append(char(0x15))
+        .append(char(0))
+        .append(char(partition))
+        .append(char(type));
 }
 } // namespace
 
@@ -40,8 +45,8 @@ bool FixedOutputGroup::ParseReplies(const UploadRecord *records, int count)
             return false;
         }
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { QStringLiteral("PartitionNumber"), int(r.index[0]) },
-                                         { QStringLiteral("OutputType"), int(r.index[1]) } };
+            { QStringLiteral("PartitionNumber"), int(r.index[0]) },
+            { QStringLiteral("OutputType"), int(r.index[1]) } };
         for (int i = 0; i < 5; ++i)
             row.append({ kMapping.arg(i + 1), int(r.data[size_t(i)]) });
         queue(SqlStatements::insert(kTable, row));
@@ -51,7 +56,8 @@ bool FixedOutputGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool FixedOutputGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), QStringLiteral("PartitionNumber"), QStringLiteral("OutputType") });
+    auto rows = OpenTable(kTable,
+        { QStringLiteral("AccountId"), QStringLiteral("PartitionNumber"), QStringLiteral("OutputType") });
     if (!rows) {
         Log(QStringLiteral("Error in Opening tblFixedOutputs Table in Database"));
         return false;

@@ -27,9 +27,12 @@ bool HistoryGroup::BuildUploadRequests(BatchList &batches)
         for (int i = 0; i < events; ++i) {
             const int slot = (pointer + i) % events;
             builder.add(QByteArray()
-                            .append(char(0x2F)).append(char(0x04)).append(char(0))
-                            .append(char(slot & 0xFF)).append(char((slot >> 8) & 0xFF)),
-                        ReplyLength(0x2F, 4));
+                            .append(char(0x2F))
+                            .append(char(0x04))
+                            .append(char(0))
+                            .append(char(slot & 0xFF))
+                            .append(char((slot >> 8) & 0xFF)),
+                ReplyLength(0x2F, 4));
         }
         builder.finish();
     }
@@ -54,11 +57,12 @@ bool HistoryGroup::ParseReplies(const UploadRecord *records, int count)
         }
         const int slot = r.index16();
         const int number = slot >= pointer ? slot - pointer + 1 : slot + (events - pointer) + 1;
-        const auto word = [&](int at) { return int(r.data[size_t(at)]) | (int(r.data[size_t(at + 1)]) << 8); };
+        const auto word
+            = [&](int at) { return int(r.data[size_t(at)]) | (int(r.data[size_t(at + 1)]) << 8); };
         const QDate date = eventDate(r.data[10], r.data[11], r.data[12]);
         const bool dated = date.isValid() && r.data[13] <= 23 && r.data[14] <= 59;
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { QStringLiteral("EventNumber"), number } };
+            { QStringLiteral("EventNumber"), number } };
         if (dated) {
             row.append({ QStringLiteral("Date"), QDateTime(date, QTime(0, 0)) });
             row.append({ QStringLiteral("Time"), SqlStatements::timeOfDay(r.data[13], r.data[14]) });

@@ -9,11 +9,18 @@ namespace
 {
 const QString kTable = QStringLiteral("tblHoliday");
 const QString kOpenError = QStringLiteral("Error in Opening tblHoliday Table in Database");
-const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("ListNumber"), QStringLiteral("HolidayNumber") };
+const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("ListNumber"),
+    QStringLiteral("HolidayNumber") };
 
 QByteArray head(int partition, int list, int holiday)
 {
-    return QByteArray().append(char(0x2F)).append(char(0x0C)).append(char(0)).append(char(partition)).append(char(list)).append(char(holiday));
+    return QByteArray()
+        .append(char(0x2F))
+        .append(char(0x0C))
+        .append(char(0))
+        .append(char(partition))
+        .append(char(list))
+        .append(char(holiday));
 }
 } // namespace
 
@@ -52,11 +59,9 @@ bool HolidayGroup::ParseReplies(const UploadRecord *records, int count)
         const int l = r.index[1];
         const int h = r.index[2];
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { QStringLiteral("PartitionNumber"), p },
-                                         { QStringLiteral("ListNumber"), l },
-                                         { QStringLiteral("HolidayNumber"), h },
-                                         { QStringLiteral("Month"), int(r.data[0]) },
-                                         { QStringLiteral("Day"), int(r.data[1]) } };
+            { QStringLiteral("PartitionNumber"), p }, { QStringLiteral("ListNumber"), l },
+            { QStringLiteral("HolidayNumber"), h }, { QStringLiteral("Month"), int(r.data[0]) },
+            { QStringLiteral("Day"), int(r.data[1]) } };
         const QString notes = m_notes.find({ p, l, h });
         if (!notes.isEmpty())
             row.append({ QStringLiteral("Notes"), notes });

@@ -14,7 +14,12 @@ const char *const kBytes[] = { "LEDNumber", "LEDFunction", "LEDData1", "LEDData2
 
 QByteArray head(int index)
 {
-    return QByteArray().append(char(0x2F)).append(char(0x1B)).append(char(0)).append(char(index & 0xFF)).append(char((index >> 8) & 0xFF));
+    return QByteArray()
+        .append(char(0x2F))
+        .append(char(0x1B))
+        .append(char(0))
+        .append(char(index & 0xFF))
+        .append(char((index >> 8) & 0xFF));
 }
 } // namespace
 
@@ -76,8 +81,7 @@ bool LedGroup::ParseReplies(const UploadRecord *records, int count)
         }
         const int index = r.index16();
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { kIndex, index },
-                                         { QStringLiteral("LEDModuleID"), hexText(r.data.data(), 3) } };
+            { kIndex, index }, { QStringLiteral("LEDModuleID"), hexText(r.data.data(), 3) } };
         for (int i = 0; i < 6; ++i)
             row.append({ QString::fromLatin1(kBytes[i]), int(r.data[size_t(3 + i)]) });
         const QString notes = m_notes.find({ index });

@@ -13,7 +13,12 @@ const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("Outp
 
 QByteArray head(uint8_t first, uint8_t id, int partition, int output)
 {
-    return QByteArray().append(char(first)).append(char(id)).append(char(0)).append(char(partition)).append(char(output));
+    return QByteArray()
+        .append(char(first))
+        .append(char(id))
+        .append(char(0))
+        .append(char(partition))
+        .append(char(output));
 }
 } // namespace
 
@@ -38,7 +43,8 @@ bool MenuOutputGroup::BuildUploadRequests(BatchList &batches)
     const int partitions = limit(PanelLimits::Partitions);
     for (int p = 1; p <= partitions; ++p) {
         for (int o = 1; o <= kOutputs; ++o)
-            builder.add(head(0x2F, 8, p, o) + head(0x31, 3, p, o), ReplyLength(0x2F, 8) + ReplyLength(0x31, 3));
+            builder.add(
+                head(0x2F, 8, p, o) + head(0x31, 3, p, o), ReplyLength(0x2F, 8) + ReplyLength(0x31, 3));
     }
     builder.finish();
     return true;
@@ -59,19 +65,15 @@ bool MenuOutputGroup::ParseReplies(const UploadRecord *records, int count)
             }
             const QVariant text = r.length == 0 ? QVariant() : QVariant(hexText(r.data.data(), r.length));
             queue(SqlStatements::update(kTable, { { QStringLiteral("OutputText"), text } },
-                                        { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                          { kKey[0], p },
-                                          { kKey[1], o } }));
+                { { QStringLiteral("AccountId"), qint64(accountId()) }, { kKey[0], p }, { kKey[1], o } }));
             continue;
         }
         if (r.length == 0) {
             m_outputStored = false;
             continue;
         }
-        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { kKey[0], p },
-                                         { kKey[1], o },
-                                         { QStringLiteral("Type"), int(r.data[0]) } };
+        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) }, { kKey[0], p },
+            { kKey[1], o }, { QStringLiteral("Type"), int(r.data[0]) } };
         const QString notes = m_notes.find({ p, o });
         if (!notes.isEmpty())
             row.append({ QStringLiteral("Notes"), notes });

@@ -16,7 +16,12 @@ const QString kConditionByte = QStringLiteral("ConditionByte%1");
 
 QByteArray head(int number)
 {
-    return QByteArray().append(char(0x2F)).append(char(0x07)).append(char(0)).append(char(number & 0xFF)).append(char((number >> 8) & 0xFF));
+    return QByteArray()
+        .append(char(0x2F))
+        .append(char(0x07))
+        .append(char(0))
+        .append(char(number & 0xFF))
+        .append(char((number >> 8) & 0xFF));
 }
 } // namespace
 
@@ -54,11 +59,10 @@ bool OutputGroup::ParseReplies(const UploadRecord *records, int count)
         const int n = r.index16();
         const uint8_t response = r.data[1];
         SqlStatements::Assignments statement { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                               { kNumber, n },
-                                               { QStringLiteral("Operator"), int(r.data[0]) },
-                                               { QStringLiteral("Response"), response & 0x3F },
-                                               { QStringLiteral("Delayed"), (response >> 7) & 1 },
-                                               { QStringLiteral("Toggle"), (response >> 6) & 1 } };
+            { kNumber, n }, { QStringLiteral("Operator"), int(r.data[0]) },
+            { QStringLiteral("Response"), response & 0x3F },
+            { QStringLiteral("Delayed"), (response >> 7) & 1 },
+            { QStringLiteral("Toggle"), (response >> 6) & 1 } };
         for (int i = 0; i < 5; ++i)
             statement.append({ kMapping.arg(i + 1), int(r.data[size_t(66 + i)]) });
         const QString notes = m_statementNotes.find({ n });
@@ -71,10 +75,9 @@ bool OutputGroup::ParseReplies(const UploadRecord *records, int count)
             const uint8_t header = r.data[at];
             // A header of 255 is a condition never programmed: type 127, not inverted.
             SqlStatements::Assignments condition { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                                   { kNumber, n },
-                                                   { kCondition, c },
-                                                   { QStringLiteral("Inverted"), header == 0xFF ? 0 : header >> 7 },
-                                                   { QStringLiteral("ConditionType"), header & 0x7F } };
+                { kNumber, n }, { kCondition, c },
+                { QStringLiteral("Inverted"), header == 0xFF ? 0 : header >> 7 },
+                { QStringLiteral("ConditionType"), header & 0x7F } };
             for (int b = 2; b <= 8; ++b)
                 condition.append({ kConditionByte.arg(b), int(r.data[at + size_t(b - 1)]) });
             const QString conditionNotes = m_conditionNotes.find({ n, c });

@@ -11,13 +11,18 @@ const QString kOpenError = QStringLiteral("Error in Opening tblAuthorityLevels T
 const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("AuthorityLevel") };
 
 // The permission bits: byte 0 bits 0 to 7, then byte 1 bits 0 to 2.
-const char *const kBits[] = { "RemoteAccess",  "Level1Arming",         "Level2Arming",         "Level3Arming",
-                              "Level4Arming",  "Level5Arming",         "StandardSensorBypass", "CriticalSensorBypass",
-                              "SensorTest",    "PhoneTest",            "ScheduleMenuAccess" };
+const char *const kBits[]
+    = { "RemoteAccess", "Level1Arming", "Level2Arming", "Level3Arming", "Level4Arming", "Level5Arming",
+          "StandardSensorBypass", "CriticalSensorBypass", "SensorTest", "PhoneTest", "ScheduleMenuAccess" };
 
 QByteArray head(int partition, int level)
 {
-    return QByteArray().append(char(0x2F)).append(char(0x0D)).append(char(0)).append(char(partition)).append(char(level));
+    return QByteArray()
+        .append(char(0x2F))
+        .append(char(0x0D))
+        .append(char(0))
+        .append(char(partition))
+        .append(char(level));
 }
 } // namespace
 
@@ -51,9 +56,8 @@ bool ProgAuthorityGroup::ParseReplies(const UploadRecord *records, int count)
         const int p = r.index[0];
         const int l = r.index[1];
         const int bits = r.data[0] | (r.data[1] << 8);
-        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { kKey[0], p },
-                                         { kKey[1], l } };
+        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) }, { kKey[0], p },
+            { kKey[1], l } };
         for (int b = 0; b < 11; ++b)
             row.append({ QString::fromLatin1(kBits[b]), (bits >> b) & 1 });
         const QString notes = m_notes.find({ p, l });
@@ -79,7 +83,8 @@ bool ProgAuthorityGroup::BuildDownload(BatchList &batches)
     const int partitions = limit(PanelLimits::Partitions);
     for (int p = 1; p <= partitions; ++p) {
         for (int l = 1; l <= 8; ++l) {
-            if (rows->isEOF() || RowValues::number(*rows, kKey[0]) != p || RowValues::number(*rows, kKey[1]) != l) {
+            if (rows->isEOF() || RowValues::number(*rows, kKey[0]) != p
+                || RowValues::number(*rows, kKey[1]) != l) {
                 Log(QStringLiteral("Missing Data in tblAuthorityLevels Table For Current Account"));
                 return false;
             }

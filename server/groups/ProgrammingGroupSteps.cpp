@@ -63,23 +63,33 @@ GroupVector accessoryGroups(TransferVariant, int direction)
 QList<GroupListStep> ProgrammingGroupSteps::steps()
 {
     QList<GroupListStep> list = {
-        { 6, QStringLiteral("MenuOutputTransferMode"), [](TransferVariant, int) { return one<MenuOutputGroup>(); } },
+        { 6, QStringLiteral("MenuOutputTransferMode"),
+            [](TransferVariant, int) { return one<MenuOutputGroup>(); } },
         { 7, QStringLiteral("ScheduleTransferMode"),
-          [](TransferVariant v, int) { return byRevision<ScheduleGroup, ScheduleGroup16>(v); } },
+            [](TransferVariant v, int) { return byRevision<ScheduleGroup, ScheduleGroup16>(v); } },
         { 8, QStringLiteral("EventMaskTransferMode"), eventMaskGroup },
-        { 9, QStringLiteral("AlarmPriorityTransferMode"), [](TransferVariant, int) { return one<AlarmPriorityGroup>(); } },
-        { 10, QStringLiteral("HolidayTransferMode"), [](TransferVariant, int) { return one<HolidayGroup>(); } },
+        { 9, QStringLiteral("AlarmPriorityTransferMode"),
+            [](TransferVariant, int) { return one<AlarmPriorityGroup>(); } },
+        { 10, QStringLiteral("HolidayTransferMode"),
+            [](TransferVariant, int) { return one<HolidayGroup>(); } },
         { 11, QStringLiteral("LEDTransferMode"),
-          [](TransferVariant v, int) { return v == TransferVariant::Rev16 ? one<LedGroup>() : GroupVector(); } },
-        { 12, QStringLiteral("ProgramAuthorityTransferMode"), [](TransferVariant, int) { return one<ProgAuthorityGroup>(); } },
+            [](TransferVariant v, int) {
+                return v == TransferVariant::Rev16 ? one<LedGroup>() : GroupVector();
+            } },
+        { 12, QStringLiteral("ProgramAuthorityTransferMode"),
+            [](TransferVariant, int) { return one<ProgAuthorityGroup>(); } },
         { 13, QStringLiteral("AccessoryTransferMode"), accessoryGroups },
         { 14, QStringLiteral("ActionTransferMode"),
-          [](TransferVariant v, int) { return byRevision<ActionGroup, ActionGroup16>(v); } },
-        { 15, QStringLiteral("ProgramOutputTransferMode"), [](TransferVariant, int) { return one<OutputGroup>(); } },
-        { 16, QStringLiteral("FixedOutputsTransferMode"), [](TransferVariant, int) { return one<FixedOutputGroup>(); } },
+            [](TransferVariant v, int) { return byRevision<ActionGroup, ActionGroup16>(v); } },
+        { 15, QStringLiteral("ProgramOutputTransferMode"),
+            [](TransferVariant, int) { return one<OutputGroup>(); } },
+        { 16, QStringLiteral("FixedOutputsTransferMode"),
+            [](TransferVariant, int) { return one<FixedOutputGroup>(); } },
         { 17, QStringLiteral("HistoryTransferMode"),
-          [](TransferVariant, int d) { return d == GroupTransfer::Upload ? one<HistoryGroup>() : GroupVector(); },
-          GroupListStep::Selection::TransferMode, true },
+            [](TransferVariant, int d) {
+                return d == GroupTransfer::Upload ? one<HistoryGroup>() : GroupVector();
+            },
+            GroupListStep::Selection::TransferMode, true },
     };
     return list;
 }

@@ -12,7 +12,10 @@ class RowValues
 {
 public:
     static int number(const RecordSet &rows, const QString &column);
-    static uint8_t byte(const RecordSet &rows, const QString &column) { return uint8_t(number(rows, column) & 0xFF); }
+    static uint8_t byte(const RecordSet &rows, const QString &column)
+    {
+        return uint8_t(number(rows, column) & 0xFF);
+    }
     static bool flag(const RecordSet &rows, const QString &column) { return number(rows, column) != 0; }
     // NULL gives a null text.
     static QString text(const RecordSet &rows, const QString &column);

@@ -13,12 +13,18 @@ const QString kTable = QStringLiteral("tblSchedule");
 const QString kOpenError = QStringLiteral("Error in Opening tblSchedule Table in Database");
 const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("ScheduleNumber") };
 const char *const kDays[] = { "ActiveMonday", "ActiveTuesday", "ActiveWednesday", "ActiveThursday",
-                              "ActiveFriday", "ActiveSaturday", "ActiveSunday" };
-const char *const kKinds[] = { "NormalSchedule", "HolidayASchedule", "HolidayBSchedule", "TemporarySchedule" };
+    "ActiveFriday", "ActiveSaturday", "ActiveSunday" };
+const char *const kKinds[]
+    = { "NormalSchedule", "HolidayASchedule", "HolidayBSchedule", "TemporarySchedule" };
 
 QByteArray head(int partition, int schedule)
 {
-    return QByteArray().append(char(0x2F)).append(char(0x05)).append(char(0)).append(char(partition)).append(char(schedule));
+    return QByteArray()
+        .append(char(0x2F))
+        .append(char(0x05))
+        .append(char(0))
+        .append(char(partition))
+        .append(char(schedule));
 }
 
 // A panel time; 255:255 (or any hour or minute out of range) is no time.
@@ -68,9 +74,8 @@ bool ScheduleGroup::ParseReplies(const UploadRecord *records, int count)
         }
         const int p = r.index[0];
         const int s = r.index[1];
-        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { kKey[0], p },
-                                         { kKey[1], s } };
+        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) }, { kKey[0], p },
+            { kKey[1], s } };
         for (int d = 0; d < 7; ++d)
             row.append({ QString::fromLatin1(kDays[d]), (r.data[0] >> d) & 1 });
         row.append({ QStringLiteral("OnTime"), timeOf(r.data[1], r.data[2]) });

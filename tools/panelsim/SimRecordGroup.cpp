@@ -5,8 +5,19 @@ namespace
 using Key = PanelMemory::Key;
 
 // Count items of the panel.
-enum Count { Codes = 1, BusModules = 3, Events = 4, Partitions = 5, Schedules = 6, Outputs = 7, HolidayLists = 8,
-             HolidaysPerList = 9, BusTexts = 10, Cards = 12, Leds = 14 };
+enum Count {
+    Codes = 1,
+    BusModules = 3,
+    Events = 4,
+    Partitions = 5,
+    Schedules = 6,
+    Outputs = 7,
+    HolidayLists = 8,
+    HolidaysPerList = 9,
+    BusTexts = 10,
+    Cards = 12,
+    Leds = 14
+};
 
 Key group(uint8_t id, std::initializer_list<int> index)
 {
@@ -296,25 +307,30 @@ const QList<SimRecordGroup> &SimRecordGroup::all()
 {
     static const QList<SimRecordGroup> groups = {
         { QStringLiteral("MenuOutput"), menuOutputKeys, menuOutputValue },
-        { QStringLiteral("Schedule"), [](const PanelMemory &m, int) { return perPartition(m, 5, 1, count(m, Schedules)); },
-          scheduleValue },
+        { QStringLiteral("Schedule"),
+            [](const PanelMemory &m, int) { return perPartition(m, 5, 1, count(m, Schedules)); },
+            scheduleValue },
         { QStringLiteral("EventMask"), eventMaskKeys,
-          [](const Key &, quint32 seed, int) { return bytesOr(seed, 1, false, 0xFD, 0); } },
-        { QStringLiteral("AlarmPriority"), [](const PanelMemory &m, int) { return perPartition(m, 11, 0, 38); },
-          [](const Key &, quint32 seed, int) { return bytesOr(seed, 1, false, 0x7F, 0); } },
-        { QStringLiteral("Holiday"), holidayKeys, [](const Key &, quint32 seed, int) { return bytesOr(seed, 2, true); } },
-        { QStringLiteral("Led"), ledKeys, [](const Key &, quint32 seed, int) { return bytesOr(seed, 9, true); } },
+            [](const Key &, quint32 seed, int) { return bytesOr(seed, 1, false, 0xFD, 0); } },
+        { QStringLiteral("AlarmPriority"),
+            [](const PanelMemory &m, int) { return perPartition(m, 11, 0, 38); },
+            [](const Key &, quint32 seed, int) { return bytesOr(seed, 1, false, 0x7F, 0); } },
+        { QStringLiteral("Holiday"), holidayKeys,
+            [](const Key &, quint32 seed, int) { return bytesOr(seed, 2, true); } },
+        { QStringLiteral("Led"), ledKeys,
+            [](const Key &, quint32 seed, int) { return bytesOr(seed, 9, true); } },
         { QStringLiteral("Authority"), [](const PanelMemory &m, int) { return perPartition(m, 13, 1, 8); },
-          [](const Key &, quint32 seed, int) { return bytesOr(seed, 2, false, 0x07, 1); } },
+            [](const Key &, quint32 seed, int) { return bytesOr(seed, 2, false, 0x07, 1); } },
         { QStringLiteral("Accessory"), accessoryKeys, accessoryValue },
         { QStringLiteral("BusText"), busTextKeys,
-          [](const Key &, quint32 seed, int) {
-              return unused(seed) ? QByteArray() : randomBytes(seed, 4 + int(mix(seed) % 16));
-          } },
-        { QStringLiteral("Action"), actionKeys, [](const Key &, quint32 seed, int) { return bytesOr(seed, 4, true); } },
+            [](const Key &, quint32 seed, int) {
+                return unused(seed) ? QByteArray() : randomBytes(seed, 4 + int(mix(seed) % 16));
+            } },
+        { QStringLiteral("Action"), actionKeys,
+            [](const Key &, quint32 seed, int) { return bytesOr(seed, 4, true); } },
         { QStringLiteral("Output"), outputKeys, outputValue },
         { QStringLiteral("FixedOutput"), [](const PanelMemory &m, int) { return perPartition(m, 21, 0, 2); },
-          [](const Key &, quint32 seed, int) { return bytesOr(seed, 5, true); } },
+            [](const Key &, quint32 seed, int) { return bytesOr(seed, 5, true); } },
         { QStringLiteral("History"), historyKeys, historyValue },
     };
     return groups;

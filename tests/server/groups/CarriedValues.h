@@ -41,8 +41,8 @@ inline QString carried(const QString &table, const ColumnDef &column, const QVar
     if (table == QLatin1String("tblSchedule") && name == QLatin1String("OpenCloseSchedule"))
         return number(value.toInt() != 0 ? 1 : 0);
     if (table == QLatin1String("tblAccessoryModules")) {
-        static const QStringList moduleColumns { "BusNumber", "DeviceID", "Partition", "CapabilityByte1", "CapabilityByte2",
-                                                 "CapabilityByte3", "CapabilityByte4" };
+        static const QStringList moduleColumns { "BusNumber", "DeviceID", "Partition", "CapabilityByte1",
+            "CapabilityByte2", "CapabilityByte3", "CapabilityByte4" };
         const bool card = row.value(QStringLiteral("FamilyType")).toInt() == 1;
         if (name == QLatin1String("DockettType"))
             return card ? value.toString() : QStringLiteral("skip");
@@ -60,8 +60,8 @@ inline QString carried(const QString &table, const ColumnDef &column, const QVar
             kinds << 12;
         if (c3 & 0x40)
             kinds << 17;
-        const QHash<QString, int> kindOf { { "NumberInputs", 8 }, { "ResetSmokePower", 8 }, { "NumberRelayOutputs", 11 },
-                                           { "ReceiverNumber", 12 }, { "TouchPadBrightness", 17 } };
+        const QHash<QString, int> kindOf { { "NumberInputs", 8 }, { "ResetSmokePower", 8 },
+            { "NumberRelayOutputs", 11 }, { "ReceiverNumber", 12 }, { "TouchPadBrightness", 17 } };
         if (kindOf.contains(name)) {
             if (card || !kinds.contains(kindOf.value(name)))
                 return QStringLiteral("skip");

@@ -14,12 +14,14 @@ inline void layOut(DbConnection &db, qint32 accountId, int partitions)
 {
     const auto q = [](const QString &name) { return TableCatalog::quoted(name); };
     const TableDef *def = TableCatalog::table(QStringLiteral("tblEventReportingMask"));
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(def->name), q(QStringLiteral("AccountId"))), { accountId });
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(def->name), q(QStringLiteral("AccountId"))),
+        { accountId });
     QStringList marks;
     for (qsizetype i = 0; i < def->columns.size(); ++i)
         marks << QStringLiteral("?");
     const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                            .arg(q(def->name), TableCatalog::quotedList(def->columnNames()), marks.join(QStringLiteral(", ")));
+                            .arg(q(def->name), TableCatalog::quotedList(def->columnNames()),
+                                marks.join(QStringLiteral(", ")));
     const QList<int> counts = SimRecordGroup::eventTypeCounts(6);
     int row = 0;
     const auto insert = [&](int p, int g, int s) {
@@ -35,9 +37,11 @@ inline void layOut(DbConnection &db, qint32 accountId, int partitions)
             else if (c.name == QLatin1String("SpecificType"))
                 values << s;
             else if (c.name == QLatin1String("Notes"))
-                values << (row % 3 ? QVariant(QMetaType::fromType<QString>()) : QVariant(QStringLiteral("mask %1, it's noted").arg(row)));
+                values << (row % 3 ? QVariant(QMetaType::fromType<QString>())
+                                   : QVariant(QStringLiteral("mask %1, it's noted").arg(row)));
             else
-                values << ((SimRecordGroup::mix(quint32(row * 97 + int(def->columnIndex(c.name)))) & 1) ? -1 : 0);
+                values << ((SimRecordGroup::mix(quint32(row * 97 + int(def->columnIndex(c.name)))) & 1) ? -1
+                                                                                                        : 0);
         }
         db.exec(sql, values);
     };

@@ -6,13 +6,11 @@
 #include "server/link/GroupTransfer.h"
 #include "tools/panelsim/SimRecordGroup.h"
 
-
 // The panel counts, limits and calls of the tests of the programming groups
 // (menu outputs to history).
 namespace ProgrammingPanel
 {
-struct Counts
-{
+struct Counts {
     int accessCodes = 12;
     int busModules = 5;
     int events = 20;
@@ -33,8 +31,8 @@ inline PanelMemory memoryOf(const Counts &c)
     PanelMemory memory;
     const auto word = [](int v) { return QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF); };
     const int items[][2] = { { 1, c.accessCodes }, { 3, c.busModules }, { 4, c.events }, { 5, c.partitions },
-                             { 6, c.schedules }, { 7, c.outputs }, { 8, c.holidayLists }, { 9, c.holidaysPerList },
-                             { 10, c.busTexts }, { 12, c.cards }, { 14, c.leds } };
+        { 6, c.schedules }, { 7, c.outputs }, { 8, c.holidayLists }, { 9, c.holidaysPerList },
+        { 10, c.busTexts }, { 12, c.cards }, { 14, c.leds } };
     for (const auto &item : items)
         memory.setValue({ PanelMemory::kCountItems, uint16_t(item[0]), {} }, word(item[1]));
     memory.setValue({ PanelMemory::kPanelGroup, 3, {} }, word(c.historyPointer));

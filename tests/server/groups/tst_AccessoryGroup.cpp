@@ -19,31 +19,33 @@ QByteArray b(std::initializer_list<int> bytes)
 
 // A bus module row with no dependent settings but those the capability
 // bytes announce.
-void insertModule(DbConnection &db, qint32 account, int unit, const QString &deviceId, int cap2, int cap3, int receiver)
+void insertModule(
+    DbConnection &db, qint32 account, int unit, const QString &deviceId, int cap2, int cap3, int receiver)
 {
     const TableDef *def = TableCatalog::table(QStringLiteral("tblAccessoryModules"));
     const QStringList columns { "AccountId", "FamilyType", "UnitNumber", "BusNumber", "DeviceID", "Partition",
-                                "CapabilityByte1", "CapabilityByte2", "CapabilityByte3", "CapabilityByte4",
-                                "NumberInputs", "ResetSmokePower", "NumberRelayOutputs", "ReceiverNumber",
-                                "TouchPadBrightness" };
+        "CapabilityByte1", "CapabilityByte2", "CapabilityByte3", "CapabilityByte4", "NumberInputs",
+        "ResetSmokePower", "NumberRelayOutputs", "ReceiverNumber", "TouchPadBrightness" };
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, 2, ?, 3, ?, 1, ?, ?, ?, ?, 6, -1, 4, ?, 9)")
                 .arg(q(def->name), TableCatalog::quotedList(columns)),
-            { account, unit, deviceId, 0x11, cap2, cap3, 0x44, receiver });
+        { account, unit, deviceId, 0x11, cap2, cap3, 0x44, receiver });
 }
 
 void insertCard(DbConnection &db, qint32 account, int unit, int type)
 {
     db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5) VALUES (?, 1, ?, ?)")
-                .arg(q(QStringLiteral("tblAccessoryModules")), q(QStringLiteral("AccountId")), q(QStringLiteral("FamilyType")),
-                     q(QStringLiteral("UnitNumber")), q(QStringLiteral("DockettType"))),
-            { account, unit, type });
+                .arg(q(QStringLiteral("tblAccessoryModules")), q(QStringLiteral("AccountId")),
+                    q(QStringLiteral("FamilyType")), q(QStringLiteral("UnitNumber")),
+                    q(QStringLiteral("DockettType"))),
+        { account, unit, type });
 }
 
 void setRevision(DbConnection &db, qint32 account, int revision)
 {
     db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                .arg(q(QStringLiteral("tblCustomer")), q(QStringLiteral("PanelRevision")), q(QStringLiteral("AccountId"))),
-            { revision, account });
+                .arg(q(QStringLiteral("tblCustomer")), q(QStringLiteral("PanelRevision")),
+                    q(QStringLiteral("AccountId"))),
+        { revision, account });
 }
 } // namespace
 
@@ -89,7 +91,9 @@ private slots:
         bench.attach(group, 7, 16 + 28); // two module reads fill the reply limit
         BatchList batches;
         QVERIFY(group.BuildUploadRequests(batches));
-        QCOMPARE(batches, (BatchList { b({ 0x2F, 0x0E, 0, 1, 0x2F, 0x0E, 0, 2 }), b({ 0x2F, 0x19, 0, 1, 0x2F, 0x19, 0, 2 }) }));
+        QCOMPARE(batches,
+            (BatchList {
+                b({ 0x2F, 0x0E, 0, 1, 0x2F, 0x0E, 0, 2 }), b({ 0x2F, 0x19, 0, 1, 0x2F, 0x19, 0, 2 }) }));
     }
 
     void moduleRepliesQueueTheirSettingsReads()
@@ -116,7 +120,8 @@ private slots:
         QCOMPARE(dependent.pendingReads(), 4);
         BatchList reads;
         QVERIFY(dependent.BuildUploadRequests(reads));
-        QCOMPARE(GroupBench::joined(reads), b({ 0x2F, 0x0F, 0, 3, 8, 0x2F, 0x0F, 0, 3, 11, 0x2F, 0x0F, 0, 3, 12, 0x2F, 0x0F, 0, 3, 17 }));
+        QCOMPARE(GroupBench::joined(reads),
+            b({ 0x2F, 0x0F, 0, 3, 8, 0x2F, 0x0F, 0, 3, 11, 0x2F, 0x0F, 0, 3, 12, 0x2F, 0x0F, 0, 3, 17 }));
         QCOMPARE(dependent.pendingReads(), 0);
         const UploadRecord settings[] = {
             GroupBench::record(0x2F, 15, b({ 3, 8 }), b({ 12, 1 })),
@@ -162,10 +167,12 @@ private slots:
         QTest::addColumn<QByteArray>("data");
         QTest::addColumn<bool>("dependent");
         QTest::addColumn<QString>("logText");
-        QTest::newRow("module of 8 bytes") << 14 << b({ 1 }) << QByteArray(8, '\1') << false
-                                           << "Panel returned incorrect data length for Trannel Accessory Group.";
-        QTest::newRow("card of 2 bytes") << 25 << b({ 1 }) << QByteArray(2, '\1') << false
-                                         << "Panel returned incorrect data length for Dockett Accessory Group..";
+        QTest::newRow("module of 8 bytes")
+            << 14 << b({ 1 }) << QByteArray(8, '\1') << false
+            << "Panel returned incorrect data length for Trannel Accessory Group.";
+        QTest::newRow("card of 2 bytes")
+            << 25 << b({ 1 }) << QByteArray(2, '\1') << false
+            << "Panel returned incorrect data length for Dockett Accessory Group..";
         QTest::newRow("other group") << 16 << b({ 1 }) << QByteArray(4, '\1') << false
                                      << "Panel returned unrecoginized sub category for Accessory Group..";
         QTest::newRow("inputs of 1 byte") << 15 << b({ 1, 8 }) << QByteArray(1, '\1') << true
@@ -218,17 +225,11 @@ private slots:
         bench.attach(group, account);
         BatchList batches;
         QVERIFY(group.BuildDownload(batches));
-        const QByteArray expected = b({ 0x2F, 0x0E, 0, 1, 9, 3, 0x2C, 0x7B, 0x9A, 1, 0x11, 0x98, 0x40, 0x44,
-                                        0x2F, 0x0F, 0, 1, 8, 2, 6, 1,
-                                        0x2F, 0x0F, 0, 1, 11, 1, 4,
-                                        0x2F, 0x0F, 0, 1, 12, 1, sent,
-                                        0x2F, 0x0F, 0, 1, 17, 1, 9,
-                                        0x2F, 0x0E, 0, 2, 0,
-                                        0x2F, 0x0E, 0, 3, 9, 3, 0x0A, 0x0B, 0x0C, 1, 0x11, 0, 0, 0x44,
-                                        0x2F, 0x19, 0, 1, 1, 0,
-                                        0x2F, 0x19, 0, 2, 1, 9,
-                                        0x2F, 0x19, 0, 3, 1, 0,
-                                        0x2F, 0x19, 0, 4, 1, 0 });
+        const QByteArray expected
+            = b({ 0x2F, 0x0E, 0, 1, 9, 3, 0x2C, 0x7B, 0x9A, 1, 0x11, 0x98, 0x40, 0x44, 0x2F, 0x0F, 0, 1, 8, 2,
+                6, 1, 0x2F, 0x0F, 0, 1, 11, 1, 4, 0x2F, 0x0F, 0, 1, 12, 1, sent, 0x2F, 0x0F, 0, 1, 17, 1, 9,
+                0x2F, 0x0E, 0, 2, 0, 0x2F, 0x0E, 0, 3, 9, 3, 0x0A, 0x0B, 0x0C, 1, 0x11, 0, 0, 0x44, 0x2F,
+                0x19, 0, 1, 1, 0, 0x2F, 0x19, 0, 2, 1, 9, 0x2F, 0x19, 0, 3, 1, 0, 0x2F, 0x19, 0, 4, 1, 0 });
         QCOMPARE(GroupBench::joined(batches).toHex(' '), expected.toHex(' '));
     }
 
@@ -260,12 +261,13 @@ private slots:
         BatchList writes;
         QVERIFY(group.BuildDownload(writes));
         QCOMPARE(GroupBench::joined(writes).toHex(' '),
-                 (b({ 0x31, 2, 0, 1, 0, 0x31, 2, 0, 2, 19, 0xAA, 0xBB, 0xCC, 0x41 }) + QByteArray(15, 'x')
-                  + b({ 0x31, 2, 0, 3, 0, 0x31, 2, 0, 4, 0, 0x31, 2, 0, 5, 5, 0x2C, 0x7B, 0x9A, 0x41, 0x42 }))
-                     .toHex(' '));
+            (b({ 0x31, 2, 0, 1, 0, 0x31, 2, 0, 2, 19, 0xAA, 0xBB, 0xCC, 0x41 }) + QByteArray(15, 'x')
+                + b({ 0x31, 2, 0, 3, 0, 0x31, 2, 0, 4, 0, 0x31, 2, 0, 5, 5, 0x2C, 0x7B, 0x9A, 0x41, 0x42 }))
+                .toHex(' '));
         const UploadRecord shortText = GroupBench::record(0x31, 2, b({ 1 }), b({ 1, 2 }));
         QVERIFY(!group.ParseReplies(&shortText, 1));
-        QCOMPARE(bench.log.rows(), QStringList { QStringLiteral("Panel returned incorrect data length for Bus Group.") });
+        QCOMPARE(bench.log.rows(),
+            QStringList { QStringLiteral("Panel returned incorrect data length for Bus Group.") });
     }
 };
 

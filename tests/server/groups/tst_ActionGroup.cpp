@@ -43,13 +43,15 @@ private slots:
         GroupBench bench;
         bench.limits.setWord(PanelLimits::Partitions, 4);
         bench.limits.setWord(PanelLimits::AccessCodes, 20);
-        std::unique_ptr<ActionGroup> group = rev16 ? std::make_unique<ActionGroup16>() : std::make_unique<ActionGroup>();
+        std::unique_ptr<ActionGroup> group
+            = rev16 ? std::make_unique<ActionGroup16>() : std::make_unique<ActionGroup>();
         bench.attach(*group, 7);
         BatchList reads;
         QVERIFY(group->BuildUploadRequests(reads));
         const QByteArray all = GroupBench::joined(reads);
         QCOMPARE(all.size(), (160 + 20 - firstCode) * 7);
-        QCOMPARE(all.mid(159 * 7, 14), b({ 0x2F, 6, 0 }) + key(4, 0, 40) + b({ 0x2F, 6, 0 }) + key(0, 1, firstCode));
+        QCOMPARE(all.mid(159 * 7, 14),
+            b({ 0x2F, 6, 0 }) + key(4, 0, 40) + b({ 0x2F, 6, 0 }) + key(0, 1, firstCode));
         QCOMPARE(all.right(7), b({ 0x2F, 6, 0 }) + key(0, 1, 19));
     }
 
@@ -78,13 +80,15 @@ private slots:
         QCOMPARE(rows.at(0).value(QStringLiteral("Schedule10")).toInt(), 1);
         // A code action stored under a partition is never sent.
         bench.db().exec(QStringLiteral("UPDATE %1 SET %2 = 1 WHERE %3 = 1")
-                            .arg(q(QStringLiteral("tblAction")), q(QStringLiteral("PartitionNumber")), q(QStringLiteral("ObjectType"))));
+                            .arg(q(QStringLiteral("tblAction")), q(QStringLiteral("PartitionNumber")),
+                                q(QStringLiteral("ObjectType"))));
 
         ActionGroup16 download;
         bench.attach(download, account);
         BatchList writes;
         QVERIFY(download.BuildDownload(writes));
-        QByteArray expected = b({ 0x2F, 6, 0 }) + key(0, 1, 3) + char(0) + b({ 0x2F, 6, 0 }) + key(0, 1, 4) + char(0);
+        QByteArray expected
+            = b({ 0x2F, 6, 0 }) + key(0, 1, 3) + char(0) + b({ 0x2F, 6, 0 }) + key(0, 1, 4) + char(0);
         expected += b({ 0x2F, 6, 0 }) + key(1, 0, 1) + b({ 4, 0x01, 0x00, 0x00, 0x80 });
         for (int n = 2; n <= 40; ++n)
             expected += b({ 0x2F, 6, 0 }) + key(1, 0, n) + char(0);
@@ -98,7 +102,8 @@ private slots:
         bench.attach(group, 7);
         const UploadRecord r = GroupBench::record(0x2F, 6, key(1, 0, 1), b({ 1, 2, 3 }));
         QVERIFY(!group.ParseReplies(&r, 1));
-        QCOMPARE(bench.log.rows(), QStringList { QStringLiteral("Panel returned incorrect data length for Action Group.") });
+        QCOMPARE(bench.log.rows(),
+            QStringList { QStringLiteral("Panel returned incorrect data length for Action Group.") });
     }
 };
 

@@ -15,13 +15,14 @@ QByteArray b(std::initializer_list<int> bytes)
     return out;
 }
 
-void insertPriority(DbConnection &db, qint32 account, int partition, int specific, int notAbortable, int delay, int priority)
+void insertPriority(
+    DbConnection &db, qint32 account, int partition, int specific, int notAbortable, int delay, int priority)
 {
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
                 .arg(q(QStringLiteral("tblEventAlarmPriority")),
-                     TableCatalog::quotedList({ "AccountId", "PartitionNumber", "SpecificType", "NotAbortable",
-                                                "ReportingDelay", "Priority" })),
-            { account, partition, specific, notAbortable, delay, priority });
+                    TableCatalog::quotedList({ "AccountId", "PartitionNumber", "SpecificType", "NotAbortable",
+                        "ReportingDelay", "Priority" })),
+        { account, partition, specific, notAbortable, delay, priority });
 }
 } // namespace
 
@@ -43,11 +44,12 @@ private slots:
         QVERIFY(upload.BuildUploadRequests(reads));
         QCOMPARE(GroupBench::joined(reads).size(), 39 * 5);
         const UploadRecord records[] = { GroupBench::record(0x2F, 11, b({ 1, 0 }), b({ 0x7A })),
-                                         GroupBench::record(0x2F, 11, b({ 1, 1 }), b({ 0xFA })),
-                                         GroupBench::record(0x2F, 11, b({ 1, 2 }), QByteArray()) };
+            GroupBench::record(0x2F, 11, b({ 1, 1 }), b({ 0xFA })),
+            GroupBench::record(0x2F, 11, b({ 1, 2 }), QByteArray()) };
         QVERIFY(upload.ParseReplies(records, 3));
         bench.write();
-        const auto rows = GroupTestAccount::rows(bench.db(), QStringLiteral("tblEventAlarmPriority"), account);
+        const auto rows
+            = GroupTestAccount::rows(bench.db(), QStringLiteral("tblEventAlarmPriority"), account);
         QCOMPARE(rows.size(), 2);
         for (const QVariantMap &row : rows) { // bit 7 means nothing
             QCOMPARE(row.value(QStringLiteral("NotAbortable")).toInt(), 1);
@@ -78,8 +80,8 @@ private slots:
     {
         QTest::addColumn<int>("partitions");
         QTest::addColumn<QString>("logText");
-        QTest::newRow("type 39 where partition 2 begins") << 2
-            << "Missing Data in tblEventAlarmPriority Table For Current Account";
+        QTest::newRow("type 39 where partition 2 begins")
+            << 2 << "Missing Data in tblEventAlarmPriority Table For Current Account";
         QTest::newRow("no partitions") << 0 << "";
     }
 

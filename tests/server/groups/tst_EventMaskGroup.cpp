@@ -29,7 +29,7 @@ std::unique_ptr<EventMaskGroup> layout(int revision)
 int countOf(const QList<EventMaskGroup::Event> &events, int general)
 {
     return int(std::count_if(events.cbegin(), events.cend(),
-                             [&](const EventMaskGroup::Event &e) { return e.partition <= 1 && e.general == general; }));
+        [&](const EventMaskGroup::Event &e) { return e.partition <= 1 && e.general == general; }));
 }
 } // namespace
 
@@ -101,15 +101,19 @@ private slots:
         const auto events = upload->events();
         for (qsizetype i = 0; i < events.size(); ++i) {
             const auto &e = events.at(i);
-            const QByteArray mask = i == 0 ? b({ 0x81 }) : i + 1 == events.size() ? QByteArray() : b({ 0xFF });
+            const QByteArray mask = i == 0 ? b({ 0x81 })
+                : i + 1 == events.size()   ? QByteArray()
+                                           : b({ 0xFF });
             records << GroupBench::record(0x2F, 10, b({ e.partition, e.general, e.specific }), mask);
         }
         QVERIFY(upload->ParseReplies(records.constData(), int(records.size())));
         bench.write();
-        const auto rows = GroupTestAccount::rows(bench.db(), QStringLiteral("tblEventReportingMask"), account);
+        const auto rows
+            = GroupTestAccount::rows(bench.db(), QStringLiteral("tblEventReportingMask"), account);
         QCOMPARE(rows.size(), events.size() - 1);
         const QVariantMap &first = rows.first();
-        for (const char *column : { "Report2Phone2", "Print", "StoreInHistoryBuffer", "Report2Pager", "Report2Buddy" })
+        for (const char *column :
+            { "Report2Phone2", "Print", "StoreInHistoryBuffer", "Report2Pager", "Report2Buddy" })
             QCOMPARE(first.value(QLatin1String(column)).toInt(), 0);
         QCOMPARE(first.value(QStringLiteral("Report2Phone1")).toInt(), 1);
         QCOMPARE(first.value(QStringLiteral("HighPriority")).toInt(), 1);
@@ -121,7 +125,9 @@ private slots:
         bench.attach(*download, account, 100);
         BatchList writes;
         QVERIFY(!download->BuildDownload(writes));
-        QCOMPARE(bench.log.rows(), QStringList { QStringLiteral("Missing Data in tblEventReportingMask Table For Current Account") });
+        QCOMPARE(bench.log.rows(),
+            QStringList {
+                QStringLiteral("Missing Data in tblEventReportingMask Table For Current Account") });
         // The bodies completed before it stay: every mask 0x81 or 0xFD.
         const QByteArray all = GroupBench::joined(writes);
         QVERIFY(!all.isEmpty());
@@ -138,7 +144,9 @@ private slots:
         bench.attach(*group, account);
         BatchList writes;
         QVERIFY(!group->BuildDownload(writes));
-        QCOMPARE(bench.log.rows(), QStringList { QStringLiteral("Found No Data in tblEventReportingMask Table For Current Account") });
+        QCOMPARE(bench.log.rows(),
+            QStringList {
+                QStringLiteral("Found No Data in tblEventReportingMask Table For Current Account") });
     }
 };
 

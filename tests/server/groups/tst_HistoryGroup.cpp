@@ -14,7 +14,12 @@ QByteArray eventRecord(int year, int month, int day, int hour, int minute, int m
 {
     QByteArray v("\x01\x02\x03\x04\x05\x06\x07", 7);
     v.append(char(misc & 0xFF)).append(char(misc >> 8)).append(char(0x09));
-    v.append(char(year)).append(char(month)).append(char(day)).append(char(hour)).append(char(minute)).append(char(1));
+    v.append(char(year))
+        .append(char(month))
+        .append(char(day))
+        .append(char(hour))
+        .append(char(minute))
+        .append(char(1));
     return v;
 }
 
@@ -55,8 +60,9 @@ private slots:
         QCOMPARE(batches.last(), QByteArray("\x2F\x04\x00", 3) + slot(0));
         QCOMPARE(bench.queue.size(), 1);
 
-        const UploadRecord records[] = { GroupBench::record(0x2F, 4, slot(498), eventRecord(5, 12, 31, 23, 59)),
-                                         GroupBench::record(0x2F, 4, slot(0), eventRecord(5, 1, 1, 0, 0)) };
+        const UploadRecord records[]
+            = { GroupBench::record(0x2F, 4, slot(498), eventRecord(5, 12, 31, 23, 59)),
+                  GroupBench::record(0x2F, 4, slot(0), eventRecord(5, 1, 1, 0, 0)) };
         QVERIFY(group.ParseReplies(records, 2));
         bench.write();
         const auto rows = GroupTestAccount::rows(bench.db(), QStringLiteral("tblHistoryBuffer"), account);
@@ -88,7 +94,8 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QDate>("date");
         QTest::addColumn<QTime>("time");
-        QTest::newRow("31 December 2005") << eventRecord(5, 12, 31, 23, 59) << QDate(2005, 12, 31) << QTime(23, 59);
+        QTest::newRow("31 December 2005")
+            << eventRecord(5, 12, 31, 23, 59) << QDate(2005, 12, 31) << QTime(23, 59);
         QTest::newRow("year 29 is 2029") << eventRecord(29, 6, 1, 8, 0) << QDate(2029, 6, 1) << QTime(8, 0);
         QTest::newRow("year 30 is 1930") << eventRecord(30, 6, 1, 8, 0) << QDate(1930, 6, 1) << QTime(8, 0);
         QTest::newRow("29 February 2000") << eventRecord(0, 2, 29, 1, 2) << QDate(2000, 2, 29) << QTime(1, 2);
@@ -139,9 +146,10 @@ private slots:
         BatchList batches;
         QVERIFY(group.BuildUploadRequests(batches));
         const UploadRecord records[] = { GroupBench::record(0x2F, 4, slot(0), eventRecord(5, 1, 1, 1, 1)),
-                                         GroupBench::record(0x2F, 4, slot(1), eventRecord(5, 1, 1, 1, 1).left(15)) };
+            GroupBench::record(0x2F, 4, slot(1), eventRecord(5, 1, 1, 1, 1).left(15)) };
         QVERIFY(!group.ParseReplies(records, 2));
-        QCOMPARE(bench.log.rows(), QStringList { QStringLiteral("Panel returned incorrect data length for History Group.") });
+        QCOMPARE(bench.log.rows(),
+            QStringList { QStringLiteral("Panel returned incorrect data length for History Group.") });
         QCOMPARE(bench.queue.size(), 2); // the DELETE and the first event stay queued
     }
 
@@ -173,7 +181,7 @@ private slots:
         PanelMemory memory = ProgrammingPanel::memoryOf(counts);
         for (int i = 0; i < counts.events; ++i)
             memory.setValue({ 0x2F, 4, slot((counts.historyPointer + i) % counts.events) },
-                            i == endSlot ? QByteArray() : eventRecord(5, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i));
+                i == endSlot ? QByteArray() : eventRecord(5, 1 + i % 12, 1 + i % 28, i % 24, i % 60, i));
         PanelCall call;
         QVERIFY(call.connect());
         ProgrammingPanel::load(*call.sim, memory);

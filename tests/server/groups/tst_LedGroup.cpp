@@ -19,9 +19,9 @@ void insertLed(DbConnection &db, qint32 account, int index, const QVariant &modu
 {
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, 3, 7, 0, 0, 0, 1)")
                 .arg(q(QStringLiteral("tblLED")),
-                     TableCatalog::quotedList({ "AccountId", "LEDindex", "LEDModuleID", "LEDNumber", "LEDFunction",
-                                                "LEDData1", "LEDData2", "LEDData3", "LEDData4" })),
-            { account, index, moduleId });
+                    TableCatalog::quotedList({ "AccountId", "LEDindex", "LEDModuleID", "LEDNumber",
+                        "LEDFunction", "LEDData1", "LEDData2", "LEDData3", "LEDData4" })),
+        { account, index, moduleId });
 }
 } // namespace
 
@@ -63,7 +63,8 @@ private slots:
         BatchList writes;
         QVERIFY(download.BuildDownload(writes));
         const QByteArray all = GroupBench::joined(writes);
-        QCOMPARE(all.left(15 + 6), b({ 0x2F, 0x1B, 0, 1, 0, 9, 0xA1, 0xB2, 0xC3, 3, 7, 0, 0, 0, 1, 0x2F, 0x1B, 0, 2, 0, 0 }));
+        QCOMPARE(all.left(15 + 6),
+            b({ 0x2F, 0x1B, 0, 1, 0, 9, 0xA1, 0xB2, 0xC3, 3, 7, 0, 0, 0, 1, 0x2F, 0x1B, 0, 2, 0, 0 }));
         QCOMPARE(all.mid(21, 15), b({ 0x2F, 0x1B, 0, 3, 0, 9, 0, 0, 0, 3, 7, 0, 0, 0, 1 }));
         QCOMPARE(all.right(15), b({ 0x2F, 0x1B, 0, 0x2C, 0x01, 9, 0x01, 0xA2, 0xFF, 3, 7, 0, 0, 0, 1 }));
 
@@ -71,8 +72,9 @@ private slots:
         bench.attach(upload, account);
         BatchList reads;
         QVERIFY(upload.BuildUploadRequests(reads));
-        const UploadRecord records[] = { GroupBench::record(0x2F, 0x1B, b({ 1, 0 }), b({ 0xA1, 0xB2, 0xC3, 3, 7, 0, 0, 0, 1 })),
-                                         GroupBench::record(0x2F, 0x1B, b({ 2, 0 }), QByteArray()) };
+        const UploadRecord records[]
+            = { GroupBench::record(0x2F, 0x1B, b({ 1, 0 }), b({ 0xA1, 0xB2, 0xC3, 3, 7, 0, 0, 0, 1 })),
+                  GroupBench::record(0x2F, 0x1B, b({ 2, 0 }), QByteArray()) };
         QVERIFY(upload.ParseReplies(records, 2));
         bench.write();
         const auto rows = GroupTestAccount::rows(bench.db(), QStringLiteral("tblLED"), account);
@@ -96,7 +98,8 @@ private slots:
         bench.attach(group, 7);
         const UploadRecord r = GroupBench::record(0x2F, 0x1B, b({ 1, 0 }), QByteArray(length, '\1'));
         QVERIFY(!group.ParseReplies(&r, 1));
-        QCOMPARE(bench.log.rows(), QStringList { QStringLiteral("Panel returned incorrect data length for LED Group.") });
+        QCOMPARE(bench.log.rows(),
+            QStringList { QStringLiteral("Panel returned incorrect data length for LED Group.") });
     }
 };
 

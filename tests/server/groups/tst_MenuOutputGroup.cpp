@@ -16,12 +16,14 @@ QByteArray b(std::initializer_list<int> bytes)
 }
 
 void insertOutput(DbConnection &db, qint32 account, int partition, int output, int type, const QVariant &text,
-                  const QVariant &notes = QVariant(QMetaType::fromType<QString>()))
+    const QVariant &notes = QVariant(QMetaType::fromType<QString>()))
 {
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, ?, ?, ?)")
                 .arg(q(QStringLiteral("tblMenuOutputControl")),
-                     TableCatalog::quotedList({ "AccountId", "PartitionNumber", "OutputNumber", "Type", "OutputText", "Notes" })),
-            { account, partition, output, type, text.isValid() ? text : QVariant(QMetaType::fromType<QString>()), notes });
+                    TableCatalog::quotedList(
+                        { "AccountId", "PartitionNumber", "OutputNumber", "Type", "OutputText", "Notes" })),
+        { account, partition, output, type, text.isValid() ? text : QVariant(QMetaType::fromType<QString>()),
+            notes });
 }
 
 QByteArray output(int p, int o, int type)
@@ -82,7 +84,8 @@ private slots:
         QVERIFY(group.BuildUploadRequests(batches));
         // 80 pairs of 10 bytes asking for 29 reply bytes each, 2 per body.
         QCOMPARE(batches.size(), 40);
-        QCOMPARE(batches.first(), b({ 0x2F, 8, 0, 1, 1, 0x31, 3, 0, 1, 1, 0x2F, 8, 0, 1, 2, 0x31, 3, 0, 1, 2 }));
+        QCOMPARE(
+            batches.first(), b({ 0x2F, 8, 0, 1, 1, 0x31, 3, 0, 1, 1, 0x2F, 8, 0, 1, 2, 0x31, 3, 0, 1, 2 }));
         const UploadRecord first[] = {
             GroupBench::record(0x2F, 8, b({ 1, 3 }), QByteArray()),
             GroupBench::record(0x31, 3, b({ 1, 3 }), b({ 0x41 })), // no output: its text is not read
@@ -91,15 +94,16 @@ private slots:
         QVERIFY(group.ParseReplies(first, 3));
         // The text of output (2, 1) arrives in the next slice.
         const UploadRecord second[] = { GroupBench::record(0x31, 3, b({ 2, 1 }), b({ 0x41, 0x42 })),
-                                        GroupBench::record(0x2F, 8, b({ 2, 2 }), b({ 3 })),
-                                        GroupBench::record(0x31, 3, b({ 2, 2 }), QByteArray()) };
+            GroupBench::record(0x2F, 8, b({ 2, 2 }), b({ 3 })),
+            GroupBench::record(0x31, 3, b({ 2, 2 }), QByteArray()) };
         QVERIFY(group.ParseReplies(second, 3));
         bench.write();
         const auto rows = GroupTestAccount::rows(bench.db(), QStringLiteral("tblMenuOutputControl"), account);
         QCOMPARE(rows.size(), 2);
         QCOMPARE(rows.at(0).value(QStringLiteral("Type")).toInt(), 8);
         QCOMPARE(rows.at(0).value(QStringLiteral("OutputText")).toString(), QStringLiteral("4142"));
-        QCOMPARE(rows.at(0).value(QStringLiteral("Notes")).toString(), QStringLiteral("porch light, it's 'on'"));
+        QCOMPARE(
+            rows.at(0).value(QStringLiteral("Notes")).toString(), QStringLiteral("porch light, it's 'on'"));
         QVERIFY(rows.at(1).value(QStringLiteral("OutputText")).isNull());
         QVERIFY(rows.at(1).value(QStringLiteral("Notes")).isNull());
     }
@@ -110,9 +114,10 @@ private slots:
         MenuOutputGroup group;
         bench.attach(group, 7);
         const UploadRecord records[] = { GroupBench::record(0x2F, 8, b({ 1, 1 }), b({ 1 })),
-                                         GroupBench::record(0x31, 3, b({ 1, 1 }), b({ 0x41 })) };
+            GroupBench::record(0x31, 3, b({ 1, 1 }), b({ 0x41 })) };
         QVERIFY(!group.ParseReplies(records, 2));
-        QCOMPARE(bench.log.rows(), QStringList { QStringLiteral("Panel returned incorrect data length for Menu Group.") });
+        QCOMPARE(bench.log.rows(),
+            QStringList { QStringLiteral("Panel returned incorrect data length for Menu Group.") });
     }
 };
 

@@ -58,11 +58,13 @@ private slots:
         QVERIFY(GroupBench::joined(reads).contains(b({ 0x2F, 7, 0, 0x2C, 0x01 })));
         const UploadRecord records[] = {
             GroupBench::record(0x2F, 7, b({ 1, 0 }), QByteArray()),
-            GroupBench::record(0x2F, 7, b({ 0x2C, 1 }), statement(0xA2, { 0x85, 0xFF, 0x7F, 0x00 }) + b({ 9, 9 })),
+            GroupBench::record(
+                0x2F, 7, b({ 0x2C, 1 }), statement(0xA2, { 0x85, 0xFF, 0x7F, 0x00 }) + b({ 9, 9 })),
         };
         QVERIFY(group.ParseReplies(records, 2));
         bench.write();
-        const auto statements = GroupTestAccount::rows(bench.db(), QStringLiteral("tblOutputStatement"), account);
+        const auto statements
+            = GroupTestAccount::rows(bench.db(), QStringLiteral("tblOutputStatement"), account);
         QCOMPARE(statements.size(), 1);
         const QVariantMap &s = statements.first();
         QCOMPARE(s.value(QStringLiteral("OutputStatementNumber")).toInt(), 300);
@@ -70,7 +72,8 @@ private slots:
         QCOMPARE(s.value(QStringLiteral("Delayed")).toInt(), 1);
         QCOMPARE(s.value(QStringLiteral("Toggle")).toInt(), 0);
         QCOMPARE(s.value(QStringLiteral("OutputMappingByte5")).toInt(), 5);
-        const auto conditions = GroupTestAccount::rows(bench.db(), QStringLiteral("tblOutputConditions"), account);
+        const auto conditions
+            = GroupTestAccount::rows(bench.db(), QStringLiteral("tblOutputConditions"), account);
         QCOMPARE(conditions.size(), 8);
         QCOMPARE(conditions.at(0).value(QStringLiteral("ConditionType")).toInt(), 5);
         QCOMPARE(conditions.at(0).value(QStringLiteral("Inverted")).toInt(), 1);
@@ -86,7 +89,8 @@ private slots:
         const QByteArray all = GroupBench::joined(writes);
         const QByteArray sent = all.mid(all.indexOf(head(300)));
         // The unprogrammed header 255 goes back as 127.
-        QCOMPARE(sent.toHex(' '), (head(300) + char(71) + statement(0xA2, { 0x85, 0x7F, 0x7F, 0x00 })).toHex(' '));
+        QCOMPARE(
+            sent.toHex(' '), (head(300) + char(71) + statement(0xA2, { 0x85, 0x7F, 0x7F, 0x00 })).toHex(' '));
         QCOMPARE(all.left(6), head(1) + char(0));
     }
 
@@ -97,7 +101,8 @@ private slots:
         bench.attach(group, 7);
         const UploadRecord r = GroupBench::record(0x2F, 7, b({ 1, 0 }), statement(1, {}).left(70));
         QVERIFY(!group.ParseReplies(&r, 1));
-        QCOMPARE(bench.log.rows(), QStringList { QStringLiteral("Panel returned incorrect data length for Output Group.") });
+        QCOMPARE(bench.log.rows(),
+            QStringList { QStringLiteral("Panel returned incorrect data length for Output Group.") });
     }
 
     void statementWithoutItsEightConditionsFailsTheDownload()
@@ -110,12 +115,13 @@ private slots:
         BatchList reads;
         QVERIFY(upload.BuildUploadRequests(reads));
         const UploadRecord records[] = { GroupBench::record(0x2F, 7, b({ 1, 0 }), statement(1, {})),
-                                         GroupBench::record(0x2F, 7, b({ 3, 0 }), statement(2, {})) };
+            GroupBench::record(0x2F, 7, b({ 3, 0 }), statement(2, {})) };
         QVERIFY(upload.ParseReplies(records, 2));
         bench.write();
-        bench.db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 3 AND %3 = 8")
-                            .arg(q(QStringLiteral("tblOutputConditions")), q(QStringLiteral("OutputStatementNumber")),
-                                 q(QStringLiteral("ConditionNumber"))));
+        bench.db().exec(
+            QStringLiteral("DELETE FROM %1 WHERE %2 = 3 AND %3 = 8")
+                .arg(q(QStringLiteral("tblOutputConditions")), q(QStringLiteral("OutputStatementNumber")),
+                    q(QStringLiteral("ConditionNumber"))));
         OutputGroup download;
         bench.attach(download, account);
         BatchList writes;
@@ -127,25 +133,30 @@ private slots:
     {
         GroupBench bench;
         const qint32 account = AccountFixture::create(bench.db(), QStringLiteral("00004321"));
-        bench.db().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 2 AND %4 = 4")
-                            .arg(q(QStringLiteral("tblOutputConditions")), q(QStringLiteral("Notes")),
-                                 q(QStringLiteral("OutputStatementNumber")), q(QStringLiteral("ConditionNumber"))),
-                        { QStringLiteral("door 'B', (north)") });
+        bench.db().exec(
+            QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = 2 AND %4 = 4")
+                .arg(q(QStringLiteral("tblOutputConditions")), q(QStringLiteral("Notes")),
+                    q(QStringLiteral("OutputStatementNumber")), q(QStringLiteral("ConditionNumber"))),
+            { QStringLiteral("door 'B', (north)") });
         bench.limits.setWord(PanelLimits::OutputStatements, 2);
         OutputGroup group;
         bench.attach(group, account);
         BatchList reads;
         QVERIFY(group.BuildUploadRequests(reads));
         const UploadRecord records[] = { GroupBench::record(0x2F, 7, b({ 1, 0 }), QByteArray()),
-                                         GroupBench::record(0x2F, 7, b({ 2, 0 }), statement(1, {})) };
+            GroupBench::record(0x2F, 7, b({ 2, 0 }), statement(1, {})) };
         QVERIFY(group.ParseReplies(records, 2));
         bench.write();
-        const auto statements = GroupTestAccount::rows(bench.db(), QStringLiteral("tblOutputStatement"), account);
+        const auto statements
+            = GroupTestAccount::rows(bench.db(), QStringLiteral("tblOutputStatement"), account);
         QCOMPARE(statements.size(), 1);
-        QCOMPARE(statements.first().value(QStringLiteral("Notes")).toString(), QStringLiteral("Notes of row 2, it's \"quoted\""));
-        const auto conditions = GroupTestAccount::rows(bench.db(), QStringLiteral("tblOutputConditions"), account);
+        QCOMPARE(statements.first().value(QStringLiteral("Notes")).toString(),
+            QStringLiteral("Notes of row 2, it's \"quoted\""));
+        const auto conditions
+            = GroupTestAccount::rows(bench.db(), QStringLiteral("tblOutputConditions"), account);
         QCOMPARE(conditions.size(), 8);
-        QCOMPARE(conditions.at(3).value(QStringLiteral("Notes")).toString(), QStringLiteral("door 'B', (north)"));
+        QCOMPARE(
+            conditions.at(3).value(QStringLiteral("Notes")).toString(), QStringLiteral("door 'B', (north)"));
     }
 };
 

@@ -45,7 +45,9 @@ private slots:
             if (column != QLatin1String("AccountId") && column != QLatin1String("PartitionNumber")
                 && column != QLatin1String("AuthorityLevel") && rows.first().value(column).toInt() == 1)
                 set << column;
-        QCOMPARE(set, (QStringList { "Level1Arming", "RemoteAccess", "ScheduleMenuAccess", "SensorTest", "StandardSensorBypass" }));
+        QCOMPARE(set,
+            (QStringList { "Level1Arming", "RemoteAccess", "ScheduleMenuAccess", "SensorTest",
+                "StandardSensorBypass" }));
 
         ProgAuthorityGroup download;
         bench.attach(download, account);
@@ -60,14 +62,15 @@ private slots:
         GroupBench bench;
         const qint32 account = AccountFixture::create(bench.db(), QStringLiteral("00004321"));
         bench.db().exec(QStringLiteral("DELETE FROM %1 WHERE %2 = 2 AND %3 = 8")
-                            .arg(q(QStringLiteral("tblAuthorityLevels")), q(QStringLiteral("PartitionNumber")),
-                                 q(QStringLiteral("AuthorityLevel"))));
+                            .arg(q(QStringLiteral("tblAuthorityLevels")),
+                                q(QStringLiteral("PartitionNumber")), q(QStringLiteral("AuthorityLevel"))));
         bench.limits.setWord(PanelLimits::Partitions, 2);
         ProgAuthorityGroup group;
         bench.attach(group, account, 64);
         BatchList writes;
         QVERIFY(!group.BuildDownload(writes));
-        QCOMPARE(bench.log.rows(), QStringList { QStringLiteral("Missing Data in tblAuthorityLevels Table For Current Account") });
+        QCOMPARE(bench.log.rows(),
+            QStringList { QStringLiteral("Missing Data in tblAuthorityLevels Table For Current Account") });
         QVERIFY(!writes.isEmpty());
         // With one partition the same rows are complete.
         bench.limits.setWord(PanelLimits::Partitions, 1);
@@ -85,7 +88,8 @@ private slots:
         bench.attach(group, 7);
         const UploadRecord r = GroupBench::record(0x2F, 13, b({ 1, 1 }), b({ 1 }));
         QVERIFY(!group.ParseReplies(&r, 1));
-        QCOMPARE(bench.log.rows(), QStringList { QStringLiteral("Panel returned incorrect data length for Access Group.") });
+        QCOMPARE(bench.log.rows(),
+            QStringList { QStringLiteral("Panel returned incorrect data length for Access Group.") });
     }
 };
 

@@ -12,26 +12,29 @@ using namespace ProgrammingPanel;
 
 namespace
 {
-struct GroupInfo
-{
+struct GroupInfo {
     const char *simGroup;
     const char *jobColumn;
 };
 
 const GroupInfo kGroups[] = {
-    { "MenuOutput", "MenuOutputTransferMode" },     { "Schedule", "ScheduleTransferMode" },
-    { "EventMask", "EventMaskTransferMode" },       { "AlarmPriority", "AlarmPriorityTransferMode" },
-    { "Holiday", "HolidayTransferMode" },           { "Led", "LEDTransferMode" },
-    { "Authority", "ProgramAuthorityTransferMode" }, { "Accessory", "AccessoryTransferMode" },
-    { "BusText", "AccessoryTransferMode" },         { "Action", "ActionTransferMode" },
-    { "Output", "ProgramOutputTransferMode" },      { "FixedOutput", "FixedOutputsTransferMode" },
+    { "MenuOutput", "MenuOutputTransferMode" },
+    { "Schedule", "ScheduleTransferMode" },
+    { "EventMask", "EventMaskTransferMode" },
+    { "AlarmPriority", "AlarmPriorityTransferMode" },
+    { "Holiday", "HolidayTransferMode" },
+    { "Led", "LEDTransferMode" },
+    { "Authority", "ProgramAuthorityTransferMode" },
+    { "Accessory", "AccessoryTransferMode" },
+    { "BusText", "AccessoryTransferMode" },
+    { "Action", "ActionTransferMode" },
+    { "Output", "ProgramOutputTransferMode" },
+    { "FixedOutput", "FixedOutputsTransferMode" },
 };
 
-const char *const kTables[] = { "tblMenuOutputControl", "tblSchedule",       "tblEventReportingMask",
-                                "tblEventAlarmPriority", "tblHoliday",       "tblLED",
-                                "tblAuthorityLevels",   "tblAccessoryModules", "tblBusModuleText",
-                                "tblAction",            "tblOutputStatement", "tblOutputConditions",
-                                "tblFixedOutputs" };
+const char *const kTables[] = { "tblMenuOutputControl", "tblSchedule", "tblEventReportingMask",
+    "tblEventAlarmPriority", "tblHoliday", "tblLED", "tblAuthorityLevels", "tblAccessoryModules",
+    "tblBusModuleText", "tblAction", "tblOutputStatement", "tblOutputConditions", "tblFixedOutputs" };
 
 } // namespace
 
@@ -46,8 +49,8 @@ private:
     QueuedSqlList m_queue;
     PanelLimits m_limits;
 
-    std::unique_ptr<GroupTransfer> transfer(int revision, qint32 accountId, std::shared_ptr<RecordSet> job,
-                                            int bufferSize, const Counts &counts)
+    std::unique_ptr<GroupTransfer> transfer(
+        int revision, qint32 accountId, std::shared_ptr<RecordSet> job, int bufferSize, const Counts &counts)
     {
         auto t = GroupTransfer::create(25, revision);
         m_limits = limitsOf(counts);
@@ -99,24 +102,25 @@ private slots:
         QTest::addColumn<int>("revision");
         QTest::addColumn<int>("direction");
         QTest::addColumn<QStringList>("names");
-        const QStringList common16 { "MenuOutputGroup", "ScheduleGroup16", "EventMaskGroup16", "AlarmPriorityGroup",
-                                     "HolidayGroup", "LedGroup", "ProgAuthorityGroup", "AccessoryGroup" };
+        const QStringList common16 { "MenuOutputGroup", "ScheduleGroup16", "EventMaskGroup16",
+            "AlarmPriorityGroup", "HolidayGroup", "LedGroup", "ProgAuthorityGroup", "AccessoryGroup" };
         QTest::newRow("1.6 upload") << 6 << 0
-                                    << common16 + QStringList { "AccessoryDependentGroup", "BusModuleTextGroup", "ActionGroup16",
-                                                                "OutputGroup", "FixedOutputGroup", "HistoryGroup" };
+                                    << common16
+                + QStringList { "AccessoryDependentGroup", "BusModuleTextGroup", "ActionGroup16",
+                      "OutputGroup", "FixedOutputGroup", "HistoryGroup" };
         QTest::newRow("1.6 download") << 6 << 1
-                                      << common16 + QStringList { "BusModuleTextGroup", "ActionGroup16", "OutputGroup",
-                                                                  "FixedOutputGroup" };
+                                      << common16
+                + QStringList { "BusModuleTextGroup", "ActionGroup16", "OutputGroup", "FixedOutputGroup" };
         QTest::newRow("1.4 upload") << 4 << 0
                                     << QStringList { "MenuOutputGroup", "ScheduleGroup", "EventMaskGroup13",
-                                                     "AlarmPriorityGroup", "HolidayGroup", "ProgAuthorityGroup",
-                                                     "AccessoryGroup", "AccessoryDependentGroup", "BusModuleTextGroup",
-                                                     "ActionGroup", "OutputGroup", "FixedOutputGroup", "HistoryGroup" };
-        QTest::newRow("1.1 download") << 2 << 1
-                                      << QStringList { "MenuOutputGroup", "ScheduleGroup", "EventMaskGroup",
-                                                       "AlarmPriorityGroup", "HolidayGroup", "ProgAuthorityGroup",
-                                                       "AccessoryGroup", "BusModuleTextGroup", "ActionGroup",
-                                                       "OutputGroup", "FixedOutputGroup" };
+                                           "AlarmPriorityGroup", "HolidayGroup", "ProgAuthorityGroup",
+                                           "AccessoryGroup", "AccessoryDependentGroup", "BusModuleTextGroup",
+                                           "ActionGroup", "OutputGroup", "FixedOutputGroup", "HistoryGroup" };
+        QTest::newRow("1.1 download")
+            << 2 << 1
+            << QStringList { "MenuOutputGroup", "ScheduleGroup", "EventMaskGroup", "AlarmPriorityGroup",
+                   "HolidayGroup", "ProgAuthorityGroup", "AccessoryGroup", "BusModuleTextGroup",
+                   "ActionGroup", "OutputGroup", "FixedOutputGroup" };
     }
 
     void groupListHoldsEveryGroupInOrder()
@@ -174,7 +178,8 @@ private slots:
             PanelCall call;
             QVERIFY(call.connect());
             load(*call.sim, first);
-            auto t = transfer(revision, account, createJob(db, account, { { jobColumn, 0 } }), bufferSize, counts);
+            auto t = transfer(
+                revision, account, createJob(db, account, { { jobColumn, 0 } }), bufferSize, counts);
             QCOMPARE(run(call, *t, GroupTransfer::Upload), 1);
             QVERIFY2(m_log->rows().isEmpty(), qPrintable(m_log->rows().join(u'\n')));
             for (int size : std::as_const(call.requestSizes))
@@ -184,7 +189,8 @@ private slots:
         PanelCall second;
         QVERIFY(second.connect());
         load(*second.sim, memoryOf(counts));
-        auto t = transfer(revision, account, createJob(db, account, { { jobColumn, 1 } }), bufferSize, counts);
+        auto t
+            = transfer(revision, account, createJob(db, account, { { jobColumn, 1 } }), bufferSize, counts);
         QCOMPARE(run(second, *t, GroupTransfer::Download), 1);
         QVERIFY2(m_log->rows().isEmpty(), qPrintable(m_log->rows().join(u'\n')));
         for (int size : std::as_const(second.requestSizes))
@@ -195,9 +201,10 @@ private slots:
         for (auto it = was.cbegin(); it != was.cend(); ++it) {
             const QByteArray now = second.sim->element(it.key()).value_or(QByteArray());
             programmed += it.value().isEmpty() ? 0 : 1;
-            QVERIFY2(now == it.value(), qPrintable(QStringLiteral("%1: %2 became %3")
-                                                       .arg(describe(it.key()), QString::fromLatin1(it.value().toHex()),
-                                                            QString::fromLatin1(now.toHex()))));
+            QVERIFY2(now == it.value(),
+                qPrintable(QStringLiteral("%1: %2 became %3")
+                               .arg(describe(it.key()), QString::fromLatin1(it.value().toHex()),
+                                   QString::fromLatin1(now.toHex()))));
         }
         QVERIFY(programmed > 0);
     }
@@ -235,11 +242,13 @@ private slots:
             const TableDef *def = TableCatalog::table(QStringLiteral("tblEventAlarmPriority"));
             for (int p = 1; p <= limits.partitions; ++p)
                 for (int s = limits.alarmSpecificTypes; s < 39; ++s)
-                    db.exec(QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
-                                .arg(q(def->name), q(QStringLiteral("AccountId")), q(QStringLiteral("PartitionNumber")),
-                                     q(QStringLiteral("SpecificType")), q(QStringLiteral("NotAbortable")),
-                                     q(QStringLiteral("ReportingDelay")), q(QStringLiteral("Priority"))),
-                            { account, p, s, s % 2 ? -1 : 0, s % 4, s % 16 });
+                    db.exec(
+                        QStringLiteral("INSERT INTO %1 (%2, %3, %4, %5, %6, %7) VALUES (?, ?, ?, ?, ?, ?)")
+                            .arg(q(def->name), q(QStringLiteral("AccountId")),
+                                q(QStringLiteral("PartitionNumber")), q(QStringLiteral("SpecificType")),
+                                q(QStringLiteral("NotAbortable")), q(QStringLiteral("ReportingDelay")),
+                                q(QStringLiteral("Priority"))),
+                        { account, p, s, s % 2 ? -1 : 0, s % 4, s % 16 });
         }
         QMap<QString, int> down;
         QMap<QString, int> up;
@@ -283,8 +292,11 @@ private slots:
                     if (want == QLatin1String("skip"))
                         continue;
                     const QString got = normal(c, after.at(r).value(c.name));
-                    QVERIFY2(got == want, qPrintable(QStringLiteral("%1 row %2 %3: %4 became %5")
-                                                         .arg(table).arg(r).arg(c.name, want, got)));
+                    QVERIFY2(got == want,
+                        qPrintable(QStringLiteral("%1 row %2 %3: %4 became %5")
+                                       .arg(table)
+                                       .arg(r)
+                                       .arg(c.name, want, got)));
                 }
             }
         }

@@ -46,14 +46,14 @@ private slots:
         QTest::addColumn<QString>("onTime");
         QTest::addColumn<QString>("offTime");
         QTest::addColumn<QByteArray>("sent");
-        QTest::newRow("8:30 to 17:00") << 4 << b({ 0x41, 8, 30, 17, 0, 60, 0x05, 3, 1 }) << "08:30" << "17:00"
-                                       << b({ 0x41, 8, 30, 17, 0, 60, 0x05, 3, 1 });
-        QTest::newRow("no times") << 4 << b({ 0x7F, 255, 255, 24, 0, 1, 0x0F, 0, 0 }) << "NULL" << "NULL"
-                                  << b({ 0x7F, 255, 255, 255, 255, 1, 0x0F, 0, 0 });
-        QTest::newRow("minute 60") << 4 << b({ 0x00, 12, 60, 0, 0, 0, 0, 0, 5 }) << "NULL" << "00:00"
-                                   << b({ 0x00, 255, 255, 0, 0, 0, 0, 0, 1 });
-        QTest::newRow("1.6 daylight") << 6 << b({ 0x01, 6, 5, 7, 9, 2, 0x08, 1, 1, 3 }) << "06:05" << "07:09"
-                                      << b({ 0x01, 6, 5, 7, 9, 2, 0x08, 1, 1, 3 });
+        QTest::newRow("8:30 to 17:00") << 4 << b({ 0x41, 8, 30, 17, 0, 60, 0x05, 3, 1 }) << "08:30"
+                                       << "17:00" << b({ 0x41, 8, 30, 17, 0, 60, 0x05, 3, 1 });
+        QTest::newRow("no times") << 4 << b({ 0x7F, 255, 255, 24, 0, 1, 0x0F, 0, 0 }) << "NULL"
+                                  << "NULL" << b({ 0x7F, 255, 255, 255, 255, 1, 0x0F, 0, 0 });
+        QTest::newRow("minute 60") << 4 << b({ 0x00, 12, 60, 0, 0, 0, 0, 0, 5 }) << "NULL"
+                                   << "00:00" << b({ 0x00, 255, 255, 0, 0, 0, 0, 0, 1 });
+        QTest::newRow("1.6 daylight") << 6 << b({ 0x01, 6, 5, 7, 9, 2, 0x08, 1, 1, 3 }) << "06:05"
+                                      << "07:09" << b({ 0x01, 6, 5, 7, 9, 2, 0x08, 1, 1, 3 });
     }
 
     void recordBothWays()
@@ -65,13 +65,15 @@ private slots:
         QFETCH(QByteArray, sent);
         GroupBench bench;
         const qint32 account = createEmpty(bench.db(), QStringLiteral("00000042"));
-        bench.db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, 1, 1, ?)")
-                            .arg(q(QStringLiteral("tblSchedule")),
-                                 TableCatalog::quotedList({ "AccountId", "PartitionNumber", "ScheduleNumber", "Notes" })),
-                        { account, QStringLiteral("shop hours, 'summer'") });
+        bench.db().exec(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (?, 1, 1, ?)")
+                .arg(q(QStringLiteral("tblSchedule")),
+                    TableCatalog::quotedList({ "AccountId", "PartitionNumber", "ScheduleNumber", "Notes" })),
+            { account, QStringLiteral("shop hours, 'summer'") });
         bench.limits.setWord(PanelLimits::Partitions, 1);
         bench.limits.setWord(PanelLimits::Schedules, 1);
-        std::unique_ptr<ScheduleGroup> upload = revision >= 6 ? std::make_unique<ScheduleGroup16>() : std::make_unique<ScheduleGroup>();
+        std::unique_ptr<ScheduleGroup> upload
+            = revision >= 6 ? std::make_unique<ScheduleGroup16>() : std::make_unique<ScheduleGroup>();
         bench.attach(*upload, account);
         BatchList reads;
         QVERIFY(upload->BuildUploadRequests(reads));
@@ -81,19 +83,24 @@ private slots:
         const auto rows = GroupTestAccount::rows(bench.db(), QStringLiteral("tblSchedule"), account);
         QCOMPARE(rows.size(), 1);
         const TableDef *def = TableCatalog::table(QStringLiteral("tblSchedule"));
-        QCOMPARE(normal(*def->column(QStringLiteral("OnTime")), rows.first().value(QStringLiteral("OnTime"))), onTime);
-        QCOMPARE(normal(*def->column(QStringLiteral("OffTime")), rows.first().value(QStringLiteral("OffTime"))), offTime);
+        QCOMPARE(normal(*def->column(QStringLiteral("OnTime")), rows.first().value(QStringLiteral("OnTime"))),
+            onTime);
+        QCOMPARE(
+            normal(*def->column(QStringLiteral("OffTime")), rows.first().value(QStringLiteral("OffTime"))),
+            offTime);
         QCOMPARE(rows.first().value(QStringLiteral("ActiveMonday")).toInt(), int(data.at(0)) & 1);
         QCOMPARE(rows.first().value(QStringLiteral("ActiveSunday")).toInt(), (int(data.at(0)) >> 6) & 1);
         QCOMPARE(rows.first().value(QStringLiteral("HolidayBSchedule")).toInt(), (int(data.at(6)) >> 2) & 1);
-        QCOMPARE(rows.first().value(QStringLiteral("Notes")).toString(), QStringLiteral("shop hours, 'summer'"));
+        QCOMPARE(
+            rows.first().value(QStringLiteral("Notes")).toString(), QStringLiteral("shop hours, 'summer'"));
 
-        std::unique_ptr<ScheduleGroup> download = revision >= 6 ? std::make_unique<ScheduleGroup16>() : std::make_unique<ScheduleGroup>();
+        std::unique_ptr<ScheduleGroup> download
+            = revision >= 6 ? std::make_unique<ScheduleGroup16>() : std::make_unique<ScheduleGroup>();
         bench.attach(*download, account);
         BatchList writes;
         QVERIFY(download->BuildDownload(writes));
         QCOMPARE(GroupBench::joined(writes).toHex(' '),
-                 (b({ 0x2F, 5, 0, 1, 1 }) + char(sent.size()) + sent).toHex(' '));
+            (b({ 0x2F, 5, 0, 1, 1 }) + char(sent.size()) + sent).toHex(' '));
     }
 
     void lengthOfTheOtherLayoutIsWrong()
@@ -107,7 +114,8 @@ private slots:
         const UploadRecord ten = GroupBench::record(0x2F, 5, b({ 1, 1 }), QByteArray(10, '\0'));
         QVERIFY(!group16.ParseReplies(&nine, 1));
         QVERIFY(!group.ParseReplies(&ten, 1));
-        QCOMPARE(bench.log.rows(), QStringList(2, QStringLiteral("Panel returned incorrect data length for Schedule Group.")));
+        QCOMPARE(bench.log.rows(),
+            QStringList(2, QStringLiteral("Panel returned incorrect data length for Schedule Group.")));
     }
 };
 

@@ -230,6 +230,10 @@ bool Importer::ImportCustomers()
         {}, customer->name, { AccountIdColumn });
 
     for (int k = 0; k < accounts.size(); ++k) {
+        // The window's Cancel works here as well: the accounts added so far
+        // are removed again like any not copied whole.
+        QCoreApplication::processEvents();
+        throwIfCanceled();
         status->setProgress(k + 1);
         const QSqlRecord &source = accounts.at(k);
         const QString sourceNumber = source.value(NumberColumn).toString();

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void missingSourceTableIsSkipped();
     void nullSystemColumnsBecomeZero();
     void cancelMidTableKeepsOnlyCompleteAccounts();
+    void cancelWhileCustomersAreCopied();
     void failedTableRemovesTheAccountsNotCopiedWhole();
     void anotherConnectionInsertsAccountsMeanwhile();
 
@@ -80,17 +81,20 @@ QString normalized(const QVariant &value)
     return text;
 }
 
-// Clicks Cancel of the import's status window once it shows the message.
+// Clicks Cancel of the import's status window once it shows the message
+// (and the progress, when one is given).
 class CancelWhen : public QObject
 {
 public:
-    CancelWhen(Importer &importer, QString message)
+    CancelWhen(Importer &importer, QString message, int progress = -1)
         : m_importer(importer)
         , m_message(std::move(message))
+        , m_progress(progress)
     {
         connect(&m_timer, &QTimer::timeout, this, [this] {
             frmStatus *status = m_importer.statusWindow();
-            if (!fired && status && status->statusMessage() == m_message) {
+            if (!fired && status && status->statusMessage() == m_message
+                && (m_progress < 0 || status->progress() == m_progress)) {
                 fired = true;
                 status->findChild<QPushButton *>()->click();
             }
@@ -102,6 +106,7 @@ public:
 private:
     Importer &m_importer;
     QString m_message;
+    int m_progress;
     QTimer m_timer;
 };
 
@@ -454,6 +459,24 @@ void tst_Importer::cancelMidTableKeepsOnlyCompleteAccounts()
         QCOMPARE(orphans, 0);
     }
     QCOMPARE(importer.importedAccountCount(), 1);
+}
+
+void tst_Importer::cancelWhileCustomersAreCopied()
+{
+    DbConnection source = makeSource({ QStringLiteral("00001111"), QStringLiteral("00003333") });
+    const int accountsBefore
+        = m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt();
+    Importer importer;
+    importer.Connections(source, m_db->connection());
+    // Pressed once the first account's row has been added.
+    CancelWhen cancel(importer, QStringLiteral("Copying accounts from tblCustomers table."), 1);
+    QCOMPARE(errorOf([&] { importer.ImportData(); }).number, 61);
+    QVERIFY(cancel.fired);
+    QCOMPARE(idOf(m_db->connection(), QStringLiteral("00001111")), -1);
+    QCOMPARE(m_db->connection().scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt(),
+        accountsBefore);
+    QCOMPARE(importer.importedAccountCount(), 0);
+    QVERIFY(!importer.statusWindow());
 }
 
 void tst_Importer::failedTableRemovesTheAccountsNotCopiedWhole()

@@ -98,7 +98,7 @@ bool AccessoryGroup::BuildDownload(BatchList &batches)
         Log(QStringLiteral("Found No Data in tblCustomer Table For Current Account"));
         return false;
     }
-    // Panels before revision 1.5 count their receivers from 0.
+    // Panels of revision 1.4 and older take the receiver number less one.
     const int revision = RowValues::number(*customer, QStringLiteral("PanelRevision"));
     auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), QStringLiteral("FamilyType"), kUnit });
     if (!rows) {

@@ -198,8 +198,8 @@ private slots:
         QVERIFY(bench.queue.isEmpty());
     }
 
-    // Panels before revision 1.5 count their receivers from 0: the download
-    // sends the number less one, the upload stores what the panel says.
+    // An account of revision 1.4 or older sends the receiver number less
+    // one; the upload stores what the panel says.
     void receiverNumberFollowsTheAccountsRevision_data()
     {
         QTest::addColumn<int>("revision");

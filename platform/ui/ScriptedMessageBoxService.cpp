@@ -45,10 +45,8 @@ QList<ScriptedMessageBoxService::Request> ScriptedMessageBoxService::messageBoxe
 QStringList ScriptedMessageBoxService::texts() const
 {
     QStringList result;
-    for (const Request &request : m_requests) {
-        if (request.kind == Kind::MessageBox)
-            result.append(request.text);
-    }
+    for (const Request &request : messageBoxes())
+        result.append(request.text);
     return result;
 }
 
@@ -108,21 +106,20 @@ std::optional<QString> ScriptedMessageBoxService::showInputBox(const QString &pr
 QString ScriptedMessageBoxService::showOpenFileDialog(const QString &title, const QString &folder,
                                                       const QString &filter)
 {
-    Request request;
-    request.kind = Kind::OpenFile;
-    request.text = title;
-    request.title = title;
-    request.defaultText = folder;
-    request.filter = filter;
-    m_requests.append(request);
-    return m_fileNames.isEmpty() ? QString() : m_fileNames.dequeue();
+    return answerFileDialog(Kind::OpenFile, title, folder, filter);
 }
 
 QString ScriptedMessageBoxService::showSaveFileDialog(const QString &title, const QString &folder,
                                                       const QString &filter)
 {
+    return answerFileDialog(Kind::SaveFile, title, folder, filter);
+}
+
+QString ScriptedMessageBoxService::answerFileDialog(Kind kind, const QString &title, const QString &folder,
+                                                    const QString &filter)
+{
     Request request;
-    request.kind = Kind::SaveFile;
+    request.kind = kind;
     request.text = title;
     request.title = title;
     request.defaultText = folder;

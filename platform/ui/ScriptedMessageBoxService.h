@@ -62,6 +62,9 @@ protected:
                                const QString &filter) override;
 
 private:
+    // Both file dialogs are recorded and answered alike, from one queue.
+    QString answerFileDialog(Kind kind, const QString &title, const QString &folder, const QString &filter);
+
     MessageBoxService *m_previous = nullptr;
     QList<Request> m_requests;
     QQueue<int> m_answers;

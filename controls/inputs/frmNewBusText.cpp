@@ -3,20 +3,15 @@
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
 
-#include <QApplication>
-#include <QFocusEvent>
 #include <QLineEdit>
 #include <QLoggingCategory>
-#include <QPushButton>
 
 Q_LOGGING_CATEGORY(lcBusText, "korvel.controls")
 
-frmNewBusText::frmNewBusText(QWidget *parent) : QDialog(parent)
+frmNewBusText::frmNewBusText(QWidget *parent)
+    : BusIdDialog(QStringLiteral("New Bus Text"), QStringLiteral("0-9 are the only valid characters for device ID's"),
+                  parent)
 {
-    m_face = BusIdEntry::buildFace(this, QStringLiteral("New Bus Text"));
-    m_face.text->installEventFilter(this);
-    connect(m_face.add, &QPushButton::clicked, this, &frmNewBusText::add);
-    connect(m_face.cancel, &QPushButton::clicked, this, &frmNewBusText::cancel);
 }
 
 frmNewBusText::~frmNewBusText() = default;
@@ -26,22 +21,11 @@ void frmNewBusText::setBusTextRecordSet(RecordSet *recordSet)
     m_clone = recordSet ? recordSet->clone() : nullptr;
 }
 
-bool frmNewBusText::validateEntry()
-{
-    const auto refusal =
-        BusIdEntry::check(m_face.text->text(), QStringLiteral("0-9 are the only valid characters for device ID's"));
-    if (!refusal)
-        return true;
-    MessageBoxService::instance()->messageBox(*refusal, MessageBoxService::OkOnly, QStringLiteral("ERROR"));
-    m_face.text->setFocus();
-    return false;
-}
-
 void frmNewBusText::add()
 {
     if (!validateEntry())
         return;
-    const QString entry = m_face.text->text();
+    const QString entry = textBox()->text();
     const QString hex =
         QStringLiteral("%1").arg(BusIdEntry::number(entry), 6, 16, QLatin1Char('0')).toUpper();
     try {
@@ -93,17 +77,5 @@ void frmNewBusText::cancel()
 void frmNewBusText::done(int result)
 {
     m_clone.reset();
-    QDialog::done(result);
-}
-
-bool frmNewBusText::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_face.text && event->type() == QEvent::FocusOut
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
-        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason) {
-        QWidget *next = QApplication::focusWidget();
-        if (next && next != m_face.cancel && next != m_face.add && isAncestorOf(next))
-            validateEntry();
-    }
-    return QDialog::eventFilter(watched, event);
+    BusIdDialog::done(result);
 }

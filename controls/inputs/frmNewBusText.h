@@ -1,8 +1,7 @@
 #pragma once
 
-#include "BusIdEntry.h"
+#include "BusIdDialog.h"
 
-#include <QDialog>
 #include <memory>
 
 class RecordSet;
@@ -12,7 +11,7 @@ class RecordSet;
 // as 6 upper-case hex digits (id()) with the lowest text index from 1 to
 // maxIndex that no row uses (index(); 0 when all are used). "Cancel", or a
 // refused "Add", leaves id() empty. The dialog writes nothing into the rows.
-class frmNewBusText : public QDialog
+class frmNewBusText : public BusIdDialog
 {
     Q_OBJECT
 
@@ -25,18 +24,14 @@ public:
     void setMaxIndex(int maxIndex) { m_maxIndex = maxIndex; }
     QString id() const { return m_id; }
     int index() const { return m_index; }
-    QLineEdit *textBox() const { return m_face.text; }
 
-    bool validateEntry();
-    void add();
-    void cancel();
+    void add() override;
+    void cancel() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void done(int result) override;
 
 private:
-    BusIdEntry::Face m_face;
     std::unique_ptr<RecordSet> m_clone;
     int m_maxIndex = 0;
     int m_index = 0;

@@ -1,21 +1,18 @@
 #include "NumToTextCombo.h"
 
-#include "InputEvents.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/binding/EditRequest.h"
 #include "platform/binding/PropertyBag.h"
 
 #include <QComboBox>
-#include <QKeyEvent>
-#include <QLineEdit>
+#include <QEvent>
 
 KORVEL_REGISTER_CLASS(NumToTextCombo);
 
-NumToTextCombo::NumToTextCombo(QWidget *parent) : QWidget(parent), m_list(new QComboBox(this))
+NumToTextCombo::NumToTextCombo(QWidget *parent) : InnerWidgetControl(parent), m_list(new QComboBox(this))
 {
     m_list->setEditable(false);
-    setFocusProxy(m_list);
-    m_list->installEventFilter(this);
+    setInner(m_list);
     connect(m_list, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT clicked(); });
     resize(120, m_list->sizeHint().height());
 }
@@ -46,33 +43,6 @@ void NumToTextCombo::setForeColor(const QColor &color)
     p.setColor(QPalette::ButtonText, color);
     m_list->setPalette(p);
     Q_EMIT foreColorChanged();
-}
-
-bool NumToTextCombo::isEnabled() const
-{
-    return m_list->isEnabled();
-}
-
-void NumToTextCombo::setEnabled(bool enabled)
-{
-    m_list->setEnabled(enabled);
-    Q_EMIT enabledChanged();
-}
-
-QFont NumToTextCombo::font() const
-{
-    return m_list->font();
-}
-
-void NumToTextCombo::setFont(const QFont &font)
-{
-    m_list->setFont(font);
-    Q_EMIT fontChanged();
-}
-
-void NumToTextCombo::refresh()
-{
-    m_list->update();
 }
 
 void NumToTextCombo::addItem(const QString &item, int index)
@@ -154,54 +124,22 @@ void NumToTextCombo::setValue(int value)
     }
 }
 
-QString NumToTextCombo::toolTips() const
-{
-    return m_list->toolTip();
-}
-
-void NumToTextCombo::setToolTips(const QString &tips)
-{
-    m_list->setToolTip(tips);
-    Q_EMIT toolTipsChanged();
-}
-
 bool NumToTextCombo::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_list)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::FocusOut:
-        if (m_list->currentIndex() >= 0)
-            setValue(itemData(m_list->currentIndex()));
-        break;
-    case QEvent::MouseButtonDblClick:
-        Q_EMIT dblClick();
-        break;
-    case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        int code = key->key();
-        int shift = InputEvents::shiftState(key->modifiers());
-        Q_EMIT keyDown(code, shift);
-        if (int ascii = InputEvents::keyAscii(key)) {
-            Q_EMIT keyPress(ascii);
-            if (ascii == 0)
-                return true;
+    if (watched == m_list) {
+        switch (event->type()) {
+        case QEvent::FocusOut:
+            if (m_list->currentIndex() >= 0)
+                setValue(itemData(m_list->currentIndex()));
+            break;
+        case QEvent::MouseButtonDblClick:
+            Q_EMIT dblClick();
+            break;
+        default:
+            break;
         }
-        if (code == 0)
-            return true;
-        break;
     }
-    case QEvent::KeyRelease: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        int code = key->key();
-        int shift = InputEvents::shiftState(key->modifiers());
-        Q_EMIT keyUp(code, shift);
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+    return InnerWidgetControl::eventFilter(watched, event);
 }
 
 void NumToTextCombo::resizeEvent(QResizeEvent *event)
@@ -217,9 +155,7 @@ void NumToTextCombo::readProperties(const PropertyBag &bag)
 {
     setBackColor(bag.read(QStringLiteral("BackColor"), QWidget::palette().color(QPalette::Base)).value<QColor>());
     setForeColor(bag.read(QStringLiteral("ForeColor"), QWidget::palette().color(QPalette::Text)).value<QColor>());
-    setEnabled(bag.read(QStringLiteral("Enabled"), true).toBool());
-    const QWidget *container = parentWidget();
-    setFont(bag.read(QStringLiteral("Font"), container ? container->font() : QWidget::font()).value<QFont>());
+    readEnabledAndFont(bag);
     m_causesValidation = bag.read(QStringLiteral("CausesValidation"), false).toBool();
     setToolTips(bag.read(QStringLiteral("ToolTips"), QString()).toString());
 }
@@ -228,8 +164,7 @@ void NumToTextCombo::writeProperties(PropertyBag &bag) const
 {
     bag.write(QStringLiteral("BackColor"), backColor());
     bag.write(QStringLiteral("ForeColor"), foreColor());
-    bag.write(QStringLiteral("Enabled"), isEnabled());
-    bag.write(QStringLiteral("Font"), font());
+    writeEnabledAndFont(bag);
     bag.write(QStringLiteral("CausesValidation"), m_causesValidation);
     bag.write(QStringLiteral("ToolTips"), toolTips());
 }

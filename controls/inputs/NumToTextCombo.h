@@ -1,8 +1,8 @@
 #pragma once
 
+#include "InnerWidgetControl.h"
+
 #include <QColor>
-#include <QFont>
-#include <QWidget>
 
 class PropertyBag;
 class QComboBox;
@@ -18,18 +18,15 @@ class QComboBox;
 // Pages fill the list once: setList(i, text) then setItemData(i, number) for
 // i = 0, 1, 2 ... (writing one past the last text adds it there); addItem()
 // without a position puts the text at its place in text order.
-class NumToTextCombo : public QWidget
+class NumToTextCombo : public InnerWidgetControl
 {
     Q_OBJECT
     Q_PROPERTY(QColor backColor READ backColor WRITE setBackColor NOTIFY backColorChanged)
     Q_PROPERTY(QColor foreColor READ foreColor WRITE setForeColor NOTIFY foreColorChanged)
-    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
-    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
     Q_PROPERTY(bool causesValidation READ causesValidation WRITE setCausesValidation NOTIFY causesValidationChanged)
     Q_PROPERTY(int listIndex READ listIndex)
     Q_PROPERTY(bool sorted READ isSorted)
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged USER true)
-    Q_PROPERTY(QString toolTips READ toolTips WRITE setToolTips NOTIFY toolTipsChanged)
 
 public:
     explicit NumToTextCombo(QWidget *parent = nullptr);
@@ -38,11 +35,6 @@ public:
     void setBackColor(const QColor &color);
     QColor foreColor() const;
     void setForeColor(const QColor &color);
-    bool isEnabled() const;
-    void setEnabled(bool enabled);
-    QFont font() const;
-    void setFont(const QFont &font);
-    void refresh();
     // index -1: at the text's place in text order.
     void addItem(const QString &item, int index = -1);
     bool causesValidation() const { return m_causesValidation; }
@@ -56,8 +48,6 @@ public:
     bool isSorted() const { return true; }
     int value() const;
     void setValue(int value);
-    QString toolTips() const;
-    void setToolTips(const QString &tips);
 
     QComboBox *comboBox() const { return m_list; }
 
@@ -69,18 +59,12 @@ public:
 Q_SIGNALS:
     void backColorChanged();
     void foreColorChanged();
-    void enabledChanged();
-    void fontChanged();
     void causesValidationChanged();
     void itemDataChanged();
     void listChanged();
     void valueChanged();
-    void toolTipsChanged();
     void clicked();
     void dblClick();
-    void keyDown(int &keyCode, int &shift);
-    void keyPress(int &keyAscii);
-    void keyUp(int &keyCode, int &shift);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

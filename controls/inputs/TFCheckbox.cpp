@@ -6,15 +6,13 @@
 #include "platform/ui/MessageBoxService.h"
 
 #include <QCheckBox>
-#include <QKeyEvent>
 #include <QMouseEvent>
 
 KORVEL_REGISTER_CLASS(TFCheckbox);
 
-TFCheckbox::TFCheckbox(QWidget *parent) : QWidget(parent), m_box(new QCheckBox(this))
+TFCheckbox::TFCheckbox(QWidget *parent) : InnerWidgetControl(parent), m_box(new QCheckBox(this))
 {
-    setFocusProxy(m_box);
-    m_box->installEventFilter(this);
+    setInner(m_box);
     // The inner box reports a click whenever its state changes, by the
     // operator or by a write of value.
     connect(m_box, &QCheckBox::stateChanged, this, [this] {
@@ -49,33 +47,6 @@ void TFCheckbox::setForeColor(const QColor &color)
     p.setColor(QPalette::WindowText, color);
     m_box->setPalette(p);
     Q_EMIT foreColorChanged();
-}
-
-bool TFCheckbox::isEnabled() const
-{
-    return m_box->isEnabled();
-}
-
-void TFCheckbox::setEnabled(bool enabled)
-{
-    m_box->setEnabled(enabled);
-    Q_EMIT enabledChanged();
-}
-
-QFont TFCheckbox::font() const
-{
-    return m_box->font();
-}
-
-void TFCheckbox::setFont(const QFont &font)
-{
-    m_box->setFont(font);
-    Q_EMIT fontChanged();
-}
-
-void TFCheckbox::refresh()
-{
-    m_box->update();
 }
 
 bool TFCheckbox::value() const
@@ -135,64 +106,32 @@ void TFCheckbox::setAlignment(int alignment)
     Q_EMIT alignmentChanged();
 }
 
-QString TFCheckbox::toolTips() const
-{
-    return m_box->toolTip();
-}
-
-void TFCheckbox::setToolTips(const QString &tips)
-{
-    m_box->setToolTip(tips);
-    Q_EMIT toolTipsChanged();
-}
-
 bool TFCheckbox::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched != m_box)
-        return QWidget::eventFilter(watched, event);
-    switch (event->type()) {
-    case QEvent::KeyPress: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        int code = key->key();
-        int shift = InputEvents::shiftState(key->modifiers());
-        Q_EMIT keyDown(code, shift);
-        if (int ascii = InputEvents::keyAscii(key)) {
-            Q_EMIT keyPress(ascii);
-            if (ascii == 0)
-                return true;
+    if (watched == m_box) {
+        switch (event->type()) {
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseMove:
+        case QEvent::MouseButtonRelease: {
+            auto *mouse = static_cast<QMouseEvent *>(event);
+            const int buttons = InputEvents::buttons(event->type() == QEvent::MouseButtonRelease ? mouse->button()
+                                                                                                 : mouse->buttons());
+            const int shift = InputEvents::shiftState(mouse->modifiers());
+            const float x = float(mouse->position().x());
+            const float y = float(mouse->position().y());
+            if (event->type() == QEvent::MouseButtonPress)
+                Q_EMIT mouseDown(buttons, shift, x, y);
+            else if (event->type() == QEvent::MouseMove)
+                Q_EMIT mouseMove(buttons, shift, x, y);
+            else
+                Q_EMIT mouseUp(buttons, shift, x, y);
+            break;
         }
-        if (code == 0)
-            return true;
-        break;
+        default:
+            break;
+        }
     }
-    case QEvent::KeyRelease: {
-        auto *key = static_cast<QKeyEvent *>(event);
-        int code = key->key();
-        int shift = InputEvents::shiftState(key->modifiers());
-        Q_EMIT keyUp(code, shift);
-        break;
-    }
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseMove:
-    case QEvent::MouseButtonRelease: {
-        auto *mouse = static_cast<QMouseEvent *>(event);
-        const int buttons = InputEvents::buttons(event->type() == QEvent::MouseButtonRelease ? mouse->button()
-                                                                                             : mouse->buttons());
-        const int shift = InputEvents::shiftState(mouse->modifiers());
-        const float x = float(mouse->position().x());
-        const float y = float(mouse->position().y());
-        if (event->type() == QEvent::MouseButtonPress)
-            Q_EMIT mouseDown(buttons, shift, x, y);
-        else if (event->type() == QEvent::MouseMove)
-            Q_EMIT mouseMove(buttons, shift, x, y);
-        else
-            Q_EMIT mouseUp(buttons, shift, x, y);
-        break;
-    }
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
+    return InnerWidgetControl::eventFilter(watched, event);
 }
 
 void TFCheckbox::resizeEvent(QResizeEvent *event)
@@ -205,9 +144,7 @@ void TFCheckbox::readProperties(const PropertyBag &bag)
 {
     setBackColor(bag.read(QStringLiteral("BackColor"), QWidget::palette().color(QPalette::Button)).value<QColor>());
     setForeColor(bag.read(QStringLiteral("ForeColor"), QWidget::palette().color(QPalette::ButtonText)).value<QColor>());
-    setEnabled(bag.read(QStringLiteral("Enabled"), true).toBool());
-    const QWidget *container = parentWidget();
-    setFont(bag.read(QStringLiteral("Font"), container ? container->font() : QWidget::font()).value<QFont>());
+    readEnabledAndFont(bag);
     setState(bag.read(QStringLiteral("Value"), 0).toInt());
     setCaption(bag.read(QStringLiteral("Caption"), QString()).toString());
     const int alignment = bag.read(QStringLiteral("Alignment"), 0).toInt();
@@ -221,8 +158,7 @@ void TFCheckbox::writeProperties(PropertyBag &bag) const
 {
     bag.write(QStringLiteral("BackColor"), backColor());
     bag.write(QStringLiteral("ForeColor"), foreColor());
-    bag.write(QStringLiteral("Enabled"), isEnabled());
-    bag.write(QStringLiteral("Font"), font());
+    writeEnabledAndFont(bag);
     bag.write(QStringLiteral("Value"), state());
     bag.write(QStringLiteral("Caption"), caption());
     bag.write(QStringLiteral("Alignment"), m_alignment);

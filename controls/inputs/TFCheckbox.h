@@ -1,8 +1,8 @@
 #pragma once
 
+#include "InnerWidgetControl.h"
+
 #include <QColor>
-#include <QFont>
-#include <QWidget>
 
 class PropertyBag;
 class QCheckBox;
@@ -13,17 +13,14 @@ class QCheckBox;
 // outside is valueChanged, clicked, valueChanged. The key and mouse events
 // of the inner box are passed on; a keyPress handler that sets the key to 0
 // cancels it.
-class TFCheckbox : public QWidget
+class TFCheckbox : public InnerWidgetControl
 {
     Q_OBJECT
     Q_PROPERTY(QColor backColor READ backColor WRITE setBackColor NOTIFY backColorChanged)
     Q_PROPERTY(QColor foreColor READ foreColor WRITE setForeColor NOTIFY foreColorChanged)
-    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
-    Q_PROPERTY(QFont font READ font WRITE setFont NOTIFY fontChanged)
     Q_PROPERTY(bool value READ value WRITE setValue NOTIFY valueChanged USER true)
     Q_PROPERTY(QString caption READ caption WRITE setCaption NOTIFY captionChanged)
     Q_PROPERTY(int alignment READ alignment WRITE setAlignment NOTIFY alignmentChanged)
-    Q_PROPERTY(QString toolTips READ toolTips WRITE setToolTips NOTIFY toolTipsChanged)
     Q_PROPERTY(bool causesValidation READ causesValidation WRITE setCausesValidation)
 
 public:
@@ -36,12 +33,6 @@ public:
     void setBackColor(const QColor &color);
     QColor foreColor() const;
     void setForeColor(const QColor &color);
-    // The inner box's enabled state.
-    bool isEnabled() const;
-    void setEnabled(bool enabled);
-    QFont font() const;
-    void setFont(const QFont &font);
-    void refresh();
     bool value() const;
     void setValue(bool value);
     // The inner state: 0 clear, 1 ticked, 2 grayed.
@@ -51,8 +42,6 @@ public:
     int alignment() const { return m_alignment; }
     // 0 box left of the caption, 1 right of it; 2 is refused with a message.
     void setAlignment(int alignment);
-    QString toolTips() const;
-    void setToolTips(const QString &tips);
     bool causesValidation() const { return m_causesValidation; }
     void setCausesValidation(bool on) { m_causesValidation = on; }
 
@@ -66,16 +55,10 @@ public:
 Q_SIGNALS:
     void backColorChanged();
     void foreColorChanged();
-    void enabledChanged();
-    void fontChanged();
     void valueChanged();
     void captionChanged();
     void alignmentChanged();
-    void toolTipsChanged();
     void clicked();
-    void keyDown(int &keyCode, int &shift);
-    void keyPress(int &keyAscii);
-    void keyUp(int &keyCode, int &shift);
     void mouseDown(int button, int shift, float x, float y);
     void mouseMove(int button, int shift, float x, float y);
     void mouseUp(int button, int shift, float x, float y);

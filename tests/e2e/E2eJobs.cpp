@@ -170,10 +170,13 @@ PanelMemory countsOf(DbConnection &db, qint32 accountId)
     if (!query.next())
         return memory;
     for (int j = 0; j < kCountColumns.size(); ++j) {
-        const int v = query.value(j).toInt();
+        // The access-code slots are numbered from 0: one more slot than codes.
+        const int v = query.value(j).toInt() + (j == 0 ? 1 : 0);
         memory.setValue({ PanelMemory::kCountItems, uint16_t(j + 1), {} },
                         QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF));
     }
+    // Every panel answers with its buddy transmitter id.
+    memory.setValue({ PanelMemory::kPanelGroup, 19, {} }, QByteArray("\x9A\x7B\x2C", 3));
     return memory;
 }
 

@@ -41,7 +41,8 @@ void insertDueJob(DbConnection &db, qint32 accountId, Direction direction);
 int count(DbConnection &db, const QString &table, const QString &where = {}, const QVariantList &values = {});
 QStringList logRows(DbConnection &db, const QString &accountNumber);
 
-// The panel counts (count items 1 to 14) that match the account's system row.
+// A blank panel whose counts (count items 1 to 14) match the account's
+// system row.
 PanelMemory countsOf(DbConnection &db, qint32 accountId);
 
 // Every per-account table of the account as text, one line per row in key

@@ -49,6 +49,8 @@ void PanelFarm::fill(int port, int seed)
     PanelMemory memory = panel(port).memory();
     for (const SimGroup &group : SimGroup::all())
         group.fill(memory, kRevision, seed);
+    // No dealer code: the panel lets any dealer's server in.
+    memory.remove(PanelMemory::kSystemItems, 107);
     panel(port).setMemory(memory);
 }
 

@@ -13,11 +13,13 @@ class PanelFarm
 {
 public:
     // The panel a revision 1.6 account expects: its type, revision, account
-    // number and accepted downloader access code.
+    // number and accepted downloader access code. The default account number
+    // lets the panel answer whichever account it is called for, since the
+    // scheduler chooses the port.
     struct Panel {
         uint8_t panelType = 25;
         uint8_t panelRevision = 6;
-        QByteArray accountNumber = "00001234";
+        QByteArray accountNumber = "00000000";
         QByteArray accessCode = "12345";
         int lineSpeed = 0;
     };
@@ -33,7 +35,8 @@ public:
 
     void setPanel(int port, const Panel &panel);
     // Fills the port's panel with every data group the simulator knows, with
-    // values of the seed (a panel that has programming to upload).
+    // values of the seed (a panel that has programming to upload), and no
+    // dealer code.
     void fill(int port, int seed);
     // The elements of the simulator's data groups of these names as the
     // panel would answer them (absent = empty): two panels with equal

@@ -136,22 +136,11 @@ void tst_EightPorts::eightJobsOnEightPorts()
     // Every panel holds the same programming to begin with, and answers to
     // whichever account it is called for (a panel with the default account
     // number), since the scheduler chooses the port.
-    PanelMemory counts = countsOf(db, downloadIds.first());
-    // The access-code slots are numbered from 0: one more slot than codes.
-    const int codes = quint8(counts.value({ PanelMemory::kCountItems, 1, {} })->at(0)) + 1;
-    counts.setValue({ PanelMemory::kCountItems, 1, {} }, QByteArray(1, char(codes)) + char(0));
-    // Every panel answers with its buddy transmitter id.
-    counts.setValue({ PanelMemory::kPanelGroup, 19, {} }, QByteArray("\x9A\x7B\x2C", 3));
+    const PanelMemory counts = countsOf(db, downloadIds.first());
     for (int port = 1; port <= kPorts; ++port) {
-        PanelFarm::Panel panel;
-        panel.accountNumber = "00000000";
-        m_panels->setPanel(port, panel);
+        m_panels->setPanel(port, PanelFarm::Panel());
         m_panels->panel(port).setMemory(counts);
         m_panels->fill(port, 7);
-        // No dealer code: the panel lets any dealer's server in.
-        PanelMemory memory = m_panels->panel(port).memory();
-        memory.remove(PanelMemory::kSystemItems, 107);
-        m_panels->panel(port).setMemory(memory);
     }
     const auto original = m_panels->snapshot(1, movedPanelGroups());
 

@@ -5,6 +5,7 @@
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/ChildWindow.h"
 #include "platform/ui/MessageBoxService.h"
 #include "schema/TableCatalog.h"
 
@@ -158,14 +159,8 @@ void frmAccountManager::createGrid()
 void frmAccountManager::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_loaded && !load()) {
-        QTimer::singleShot(0, this, [this] {
-            if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget()))
-                subWindow->close();
-            else
-                close();
-        });
-    }
+    if (!m_loaded && !load())
+        ChildWindow::closeLater(this);
 }
 
 void frmAccountManager::closeEvent(QCloseEvent *event)

@@ -4,6 +4,7 @@
 #include "common/ProcessIdentification.h"
 #include "frmLogDeletionConfirmation.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/ChildWindow.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetModel.h"
 
@@ -142,15 +143,8 @@ void frmLogViewer::createGrid()
 void frmLogViewer::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    if (!m_loaded && !load()) {
-        // Closing from inside the show would leave the sub-window half shown.
-        QTimer::singleShot(0, this, [this] {
-            if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget()))
-                subWindow->close();
-            else
-                close();
-        });
-    }
+    if (!m_loaded && !load())
+        ChildWindow::closeLater(this);
 }
 
 void frmLogViewer::closeEvent(QCloseEvent *event)

@@ -8,7 +8,8 @@
 #include <QPushButton>
 
 BusIdDialog::BusIdDialog(const QString &caption, const QString &charactersMessage, QWidget *parent)
-    : QDialog(parent), m_charactersMessage(charactersMessage)
+    : QDialog(parent)
+    , m_charactersMessage(charactersMessage)
 {
     m_face = BusIdEntry::buildFace(this, caption);
     m_face.text->installEventFilter(this);

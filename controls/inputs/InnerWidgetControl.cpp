@@ -5,7 +5,8 @@
 
 #include <QKeyEvent>
 
-InnerWidgetControl::InnerWidgetControl(QWidget *parent) : QWidget(parent)
+InnerWidgetControl::InnerWidgetControl(QWidget *parent)
+    : QWidget(parent)
 {
 }
 

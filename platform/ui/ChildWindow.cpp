@@ -3,7 +3,8 @@
 #include <QMdiSubWindow>
 #include <QTimer>
 
-namespace ChildWindow {
+namespace ChildWindow
+{
 
 void closeLater(QWidget *window)
 {

@@ -4,7 +4,8 @@ class QWidget;
 
 // Windows that the main window shows in its workspace, alone or inside an
 // MDI sub-window.
-namespace ChildWindow {
+namespace ChildWindow
+{
 
 // Closes the window, or the sub-window that holds it, once the event now
 // being handled is done: a window whose contents fail to load while it is

@@ -184,8 +184,11 @@ public:
         return waitIdle();
     }
 
+    // The job is let go before the call's last Status text and log row; the
+    // port thread shows "Off Line" once the call has returned.
     bool waitIdle(int milliseconds = 60000)
     {
-        return QTest::qWaitFor([&] { return !port->hasJob() && !port->isBusy(); }, milliseconds);
+        return QTest::qWaitFor(
+            [&] { return !port->hasJob() && !port->isBusy() && status() == QLatin1String("Off Line"); }, milliseconds);
     }
 };

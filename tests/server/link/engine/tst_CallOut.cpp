@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "QuickRetryTransfers.h"
+#include "server/link/LinkTimeouts.h"
 
 class tst_CallOut : public QObject
 {
@@ -141,6 +142,10 @@ private slots:
     {
         f.addJob(EngineFixture::kAccount);
         f.sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
+        // Dial polls that take real time: the abort comes while the first
+        // dial waits for an answer.
+        FastClock slower(50);
+        f.port->setClock(&slower);
         f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
                      { EngineFixture::kAccount, int(EngineFixture::kServerId) });
         QVERIFY(f.port->takeBusy());
@@ -148,6 +153,10 @@ private slots:
         QVERIFY(QTest::qWaitFor([&] { return f.status().startsWith(QLatin1String("Dialing ")); }, 30000));
         f.setTag(QStringLiteral("Abort_Job"), true);
         QVERIFY(f.waitIdle());
+        f.port->setClock(&f.clock);
+
+        QCOMPARE(newLogRows(), QStringList());
+        QCOMPARE(f.sim->dialledNumbers().size(), 1);
 
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
         QVERIFY(!lockHeld());
@@ -159,6 +168,10 @@ private slots:
     {
         f.addJob(EngineFixture::kAccount);
         f.sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
+        // Dial polls that take real time, so that the first dial is still
+        // waiting for an answer when the redial is asked for.
+        FastClock slower(50);
+        f.port->setClock(&slower);
         f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
                      { EngineFixture::kAccount, int(EngineFixture::kServerId) });
         QVERIFY(f.port->takeBusy());
@@ -168,8 +181,10 @@ private slots:
         f.setTag(QStringLiteral("HangUp_Redial"), QVariant::fromValue<qint16>(1));
         QVERIFY(f.waitIdle());
 
+        f.port->setClock(&f.clock);
         QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
         QCOMPARE(f.sim->dialledNumbers().size(), 2);
+        QCOMPARE(slower.count(LinkTimeouts::kRedialPause), 1);
     }
 
     void abortWhileTransferring()
@@ -179,7 +194,10 @@ private slots:
                      { EngineFixture::kAccount, int(EngineFixture::kServerId) });
         QVERIFY(f.port->takeBusy());
         f.port->AssignJob(quint32(EngineFixture::kAccount));
-        QVERIFY(QTest::qWaitFor([&] { return f.status() == QLatin1String("Uploading Data From Panel"); }, 60000));
+        const QStringList transferring = { QStringLiteral("Uploading Data From Panel"),
+                                           QStringLiteral("Downloading Data to Panel"),
+                                           QStringLiteral("Sending Commands to Panel") };
+        QVERIFY(QTest::qWaitFor([&] { return transferring.contains(f.status()); }, 60000));
         f.setTag(QStringLiteral("Abort_Job"), true);
         QVERIFY(f.waitIdle());
 
@@ -310,6 +328,21 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
         QVERIFY(!lockHeld());
         QVERIFY(f.sim->dialledNumbers().isEmpty());
+    }
+
+    void databaseErrorDuringTheCallHangsUp()
+    {
+        f.addJob(EngineFixture::kAccount);
+        // The loading defaults cannot be read once the panel has answered.
+        f.sql().exec(R"(ALTER TABLE "tblLoadingSysDefaults" RENAME TO "tblLoadingSysDefaultsAway")");
+        QVERIFY(f.runCallOut());
+        f.sql().exec(R"(ALTER TABLE "tblLoadingSysDefaultsAway" RENAME TO "tblLoadingSysDefaults")");
+
+        QCOMPARE(f.sim->dialledNumbers().size(), 1);
+        QVERIFY(!f.sim->isOnline());
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
+        QVERIFY(!lockHeld());
+        QCOMPARE(newLogRows(), QStringList());
     }
 
     void serverIdZeroWritesNoLogRows()

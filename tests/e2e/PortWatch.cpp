@@ -28,8 +28,9 @@ bool PortWatch::watch(OPCServer &client, int portCount, int updateRateMs)
         if (!group || !group->setUpdateRate(updateRateMs))
             return false;
         connect(group, &OPCGroup::dataChange, this,
-                [this, port](quint32, const QList<quint32> &handles, const QVariantList &values) {
-                    record(port, handles, values);
+                [this, port](quint32, const QList<quint32> &handles, const QVariantList &values,
+                             const QList<quint16> &, const QList<QDateTime> &timeStamps) {
+                    record(port, handles, values, timeStamps);
                 });
         if (!group->setIsSubscribed(true))
             return false;
@@ -46,15 +47,24 @@ bool PortWatch::watch(OPCServer &client, int portCount, int updateRateMs)
     return true;
 }
 
-void PortWatch::record(int port, const QList<quint32> &clientHandles, const QVariantList &values)
+void PortWatch::record(int port, const QList<quint32> &clientHandles, const QVariantList &values,
+                       const QList<QDateTime> &timeStamps)
 {
     for (qsizetype i = 0; i < clientHandles.size() && i < values.size(); ++i) {
         if (clientHandles.at(i) >= quint32(itemNames().size()))
             continue;
-        QVariantList &list = m_history[port][itemNames().at(clientHandles.at(i))];
-        if (list.isEmpty() || list.last() != values.at(i))
+        const QString &name = itemNames().at(clientHandles.at(i));
+        QVariantList &list = m_history[port][name];
+        if (list.isEmpty() || list.last() != values.at(i)) {
             list << values.at(i);
+            m_times[port][name] << timeStamps.value(i);
+        }
     }
+}
+
+QList<QDateTime> PortWatch::times(int port, const QString &item) const
+{
+    return m_times.value(port).value(item);
 }
 
 QVariant PortWatch::value(int port, const QString &item) const

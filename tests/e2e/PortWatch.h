@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QMap>
 #include <QObject>
@@ -25,12 +26,16 @@ public:
 
     QVariant value(int port, const QString &item) const;
     QVariantList history(int port, const QString &item) const;
+    // When the server gave each value of history() (its item time stamps).
+    QList<QDateTime> times(int port, const QString &item) const;
     // Waits until every port's Status reads text (at most timeoutMs).
     bool waitForStatus(const QString &text, int timeoutMs);
 
 private:
-    void record(int port, const QList<quint32> &clientHandles, const QVariantList &values);
+    void record(int port, const QList<quint32> &clientHandles, const QVariantList &values,
+                const QList<QDateTime> &timeStamps);
 
     QMap<int, QMap<QString, QVariantList>> m_history;
+    QMap<int, QMap<QString, QList<QDateTime>>> m_times;
     int m_ports = 0;
 };

@@ -1,5 +1,5 @@
 // Record sets against plain SQL: reading 10,000 rows, and writing 1,000
-// changed rows in one transaction. The dialect is KORVEL_TEST_DIALECT's, as
+// changed rows in one transaction; and the record set's persistence file. The dialect is KORVEL_TEST_DIALECT's, as
 // in the tests (SQLite unless the PostgreSQL test cluster is named).
 
 #include "platform/db/RecordSet.h"
@@ -157,6 +157,43 @@ void BM_PlainSqlUpdate(benchmark::State &state)
     state.SetItemsProcessed(state.iterations() * EditCount);
 }
 BENCHMARK(BM_PlainSqlUpdate)->Unit(benchmark::kMillisecond);
+
+// Writing the 10,000 rows (a tenth of them edited) to a persistence file:
+// argument 0 waits for the disk, 1 does not (RecordSet::NoSync).
+void BM_RecordSetSave(benchmark::State &state)
+{
+    DbConnection &db = fixture().database.connection();
+    RecordSet rs;
+    rs.open(db, SelectAll, {}, QStringLiteral("tblBench"));
+    for (int i = 0; i < EditCount; ++i) {
+        rs.setAbsolutePosition(i * (RowCount / EditCount));
+        rs.setValue(QStringLiteral("Notes"), QStringLiteral("edited"));
+    }
+    const QString path = fixture().home.filePath(QStringLiteral("saved"));
+    const RecordSet::SaveOptions options = state.range(0) ? RecordSet::NoSync : RecordSet::NoSaveOption;
+    for (auto _ : state)
+        rs.save(path, options);
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+BENCHMARK(BM_RecordSetSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+void BM_RecordSetOpenFile(benchmark::State &state)
+{
+    DbConnection &db = fixture().database.connection();
+    const QString path = fixture().home.filePath(QStringLiteral("read"));
+    {
+        RecordSet rs;
+        rs.open(db, SelectAll, {}, QStringLiteral("tblBench"));
+        rs.save(path, RecordSet::NoSync);
+    }
+    RecordSet restored;
+    for (auto _ : state) {
+        restored.openFile(path);
+        benchmark::DoNotOptimize(restored.recordCount());
+    }
+    state.SetItemsProcessed(state.iterations() * RowCount);
+}
+BENCHMARK(BM_RecordSetOpenFile)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

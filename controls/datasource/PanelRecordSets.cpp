@@ -150,7 +150,9 @@ void PanelRecordSets::cache2Files()
         const QDir folder(m_cacheDir->path());
         for (qsizetype n = 0; n < m_entries.size(); ++n) {
             const QString path = folder.filePath(QString::number(n + 1));
-            m_entries.at(n).recordSet->save(path);
+            // The files only restore the record sets after a failed save
+            // within this process: they need not wait for the disk.
+            m_entries.at(n).recordSet->save(path, RecordSet::NoSync);
             if (!QFile::setPermissions(path, OwnerOnlyFile))
                 throw std::runtime_error("cannot restrict a cache file");
         }

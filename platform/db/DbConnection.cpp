@@ -2,6 +2,7 @@
 
 #include "DbLogging.h"
 #include "SoleUseLock.h"
+#include "TableInfo.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -207,6 +208,7 @@ struct DbConnection::Impl
         QSqlDatabase::removeDatabase(connectionName);
         connectionName.clear();
         inTransaction = false;
+        tables.clear();
     }
 
     void checkThread(const QString &source) const
@@ -252,7 +254,27 @@ struct DbConnection::Impl
     QThread *owner = nullptr;
     SoleUseLock lock;
     bool inTransaction = false;
+    TableInfoCache tables;
 };
+
+namespace {
+
+// A statement after which what the catalog said about tables may be wrong:
+// schema changes, and rollbacks (which take back schema changes on
+// PostgreSQL).
+bool mayChangeSchema(const QString &sql)
+{
+    QStringView text = QStringView(sql).trimmed();
+    for (const QLatin1String word : {QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP"),
+                                     QLatin1String("ROLLBACK")}) {
+        if (text.startsWith(word, Qt::CaseInsensitive)
+            && (text.size() == word.size() || !text.at(word.size()).isLetterOrNumber()))
+            return true;
+    }
+    return false;
+}
+
+} // namespace
 
 DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
 {
@@ -365,6 +387,8 @@ QSqlQuery DbConnection::exec(const QString &sql, const QVariantList &params)
             ok = query.exec();
         }
     }
+    if (mayChangeSchema(sql))
+        d->tables.clear(); // a statement that failed half way may have changed it as well
     if (!ok) {
         DbError error = classify(query.lastError(), sql);
         qCDebug(lcDb) << "failed:" << sql << error.text();
@@ -411,12 +435,18 @@ void DbConnection::rollback()
         throw DbError(DbErrorClass::Other, QStringLiteral("No transaction is in progress."));
     d->checkThread(QStringLiteral("ROLLBACK"));
     d->inTransaction = false;
+    d->tables.clear();
     d->run(QStringLiteral("ROLLBACK"));
 }
 
 bool DbConnection::inTransaction() const
 {
     return d && d->inTransaction;
+}
+
+TableInfoCache *DbConnection::tableInfoCache() const
+{
+    return isOpen() ? &d->tables : nullptr;
 }
 
 DbError DbConnection::classify(const QSqlError &error, const QString &source) const

@@ -107,6 +107,12 @@ public:
     static QString quoteIdentifier(const QString &identifier);
 
 private:
+    friend struct TableInfo;
+    // The table descriptions read through this connection; nullptr when the
+    // connection is not open. Emptied by every statement that may change
+    // the schema (CREATE, ALTER, DROP) and by a rollback.
+    struct TableInfoCache *tableInfoCache() const;
+
     struct Impl;
     std::shared_ptr<Impl> d;
 };

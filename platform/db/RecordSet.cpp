@@ -12,6 +12,7 @@
 #include <QSqlRecord>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 
@@ -70,12 +71,33 @@ bool isIntegerType(QMetaType type)
 
 // Null sorts before any value; text compares without regard to case, as the
 // operators expect of a sorted list.
+template <typename T>
+int compareNumbers(T x, T y)
+{
+    return x < y ? -1 : (y < x ? 1 : 0);
+}
+
 int compareValues(const QVariant &a, const QVariant &b)
 {
     const bool aNull = a.isNull();
     const bool bNull = b.isNull();
     if (aNull || bNull)
         return aNull == bNull ? 0 : (aNull ? -1 : 1);
+    // The common case of a sorted column: both of the column's type.
+    if (a.typeId() == b.typeId()) {
+        switch (a.typeId()) {
+        case QMetaType::Int:
+            return compareNumbers(*static_cast<const int *>(a.constData()), *static_cast<const int *>(b.constData()));
+        case QMetaType::LongLong:
+            return compareNumbers(*static_cast<const qlonglong *>(a.constData()),
+                                  *static_cast<const qlonglong *>(b.constData()));
+        case QMetaType::QString:
+            return QString::compare(*static_cast<const QString *>(a.constData()),
+                                    *static_cast<const QString *>(b.constData()), Qt::CaseInsensitive);
+        default:
+            break;
+        }
+    }
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
     if (isNumeric(a) && isNumeric(b)) {
@@ -109,6 +131,13 @@ QVariant normalized(const QVariant &value, QMetaType type)
         return QVariant(type);
     if (value.metaType() == type)
         return value;
+    // The driver's 64-bit integers for 32-bit columns, the bulk of every
+    // table, without QVariant's general conversion.
+    if (type.id() == QMetaType::Int && value.typeId() == QMetaType::LongLong) {
+        const qlonglong number = *static_cast<const qlonglong *>(value.constData());
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
+            return QVariant(int(number));
+    }
     if (type.id() == QMetaType::QDateTime && value.typeId() == QMetaType::QString) {
         const QDateTime dateTime = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
         return dateTime.isValid() ? QVariant(dateTime) : value;
@@ -151,6 +180,11 @@ QVariant RecordSet::Row::value(int column) const
 RecordSet::RowStatus RecordSet::Row::status() const
 {
     return m_set->m_shared->content.rows.at(size_t(m_row)).status;
+}
+
+RecordSet::Bookmark RecordSet::Row::bookmark() const
+{
+    return m_set->m_shared->content.rows.at(size_t(m_row)).bookmark;
 }
 
 // ---- Life -------------------------------------------------------------------
@@ -315,11 +349,25 @@ void RecordSet::load(Shared &shared)
 
     content.rows.clear();
     content.rows.reserve(raw.size());
+    // SQLite's date-time texts: each distinct text is converted once (the
+    // conversion asks the system for the local time zone every time).
+    QHash<QString, QVariant> dateTimes;
     for (QVariantList &values : raw) {
         RecordSetRow row;
         for (int i = 0; i < values.size(); ++i) {
-            if (content.fields.at(i).inTable)
-                values[i] = normalized(values.at(i), content.fields.at(i).type);
+            const RecordSetField &field = content.fields.at(i);
+            if (!field.inTable)
+                continue;
+            const QVariant &value = values.at(i);
+            if (field.type.id() == QMetaType::QDateTime && value.typeId() == QMetaType::QString && !value.isNull()) {
+                const QString text = value.toString();
+                auto it = dateTimes.constFind(text);
+                if (it == dateTimes.constEnd())
+                    it = dateTimes.insert(text, normalized(value, field.type));
+                values[i] = it.value();
+            } else {
+                values[i] = normalized(value, field.type);
+            }
         }
         row.original = values;
         row.current = std::move(values);
@@ -840,11 +888,9 @@ void RecordSet::cancelBatch()
 
 // ---- Persistence ----------------------------------------------------------------
 
-void RecordSet::save(const QString &path) const
+void RecordSet::save(const QString &path, SaveOptions options) const
 {
-    RecordSetContent content = m_shared->content;
-    content.sort = m_cursor->sort;
-    RecordSetFile::write(path, content);
+    RecordSetFile::write(path, m_shared->content, m_cursor->sort, options);
 }
 
 void RecordSet::openFile(const QString &path)

@@ -41,6 +41,7 @@ public:
         QVariant value(const QString &field) const;
         QVariant value(int column) const;
         RowStatus status() const;
+        Bookmark bookmark() const;
 
     private:
         friend class RecordSet;
@@ -134,8 +135,19 @@ public:
 
     // Persistence: the rows, the values read from the database, the current
     // values and each row's status, restored exactly by openFile(). The file
-    // does not depend on the filter.
-    void save(const QString &path) const;
+    // does not depend on the filter. It is written under another name and
+    // renamed into place, so that the file at path is always either the
+    // previous one or the whole new one, and is readable by its owner only.
+    enum SaveOption {
+        NoSaveOption = 0x0,
+        // Do not wait for the file to reach the disk: for files that only
+        // need to outlive the process's own next step (the cache of a save),
+        // not a crash of the computer.
+        NoSync = 0x1,
+    };
+    Q_DECLARE_FLAGS(SaveOptions, SaveOption)
+    Q_FLAG(SaveOptions)
+    void save(const QString &path, SaveOptions options = NoSaveOption) const;
     void openFile(const QString &path);
 
 Q_SIGNALS:
@@ -164,3 +176,5 @@ private:
     std::unique_ptr<Cursor> m_cursor;
     friend class Row;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(RecordSet::SaveOptions)

@@ -48,12 +48,14 @@ struct RecordSetContent
     QString sort; // the sort of the record set that saved the file
 };
 
-// Writes and reads persistence files: a versioned binary stream of the field
-// names and types, every row's values as read and as current, its status,
-// and the deleted rows. Files are written atomically and readable by their
-// owner only, as they may hold access codes.
+// Writes and reads persistence files: a versioned binary encoding of the
+// field names and types, every row's values as read and as current, its
+// status, and the deleted rows. Files are written atomically and readable by
+// their owner only, as they may hold access codes.
 namespace RecordSetFile {
-void write(const QString &path, const RecordSetContent &content);
+// sort replaces content.sort (the saving record set's own).
+void write(const QString &path, const RecordSetContent &content, const QString &sort,
+           RecordSet::SaveOptions options);
 // Throws DbError (Other) naming the file when it is missing or damaged.
 RecordSetContent read(const QString &path);
 } // namespace RecordSetFile

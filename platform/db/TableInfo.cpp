@@ -139,5 +139,24 @@ TableInfo TableInfo::read(DbConnection &connection, const QString &table)
 {
     if (table.isEmpty())
         return {};
-    return connection.dialect() == Dialect::SQLite ? readSqlite(connection, table) : readPostgres(connection, table);
+    const bool sqlite = connection.dialect() == Dialect::SQLite;
+    TableInfoCache *cache = connection.tableInfoCache();
+    if (cache && sqlite) {
+        // Another connection may have changed the schema since.
+        const qint64 version = connection.scalar(QStringLiteral("PRAGMA schema_version")).toLongLong();
+        if (version != cache->schemaVersion) {
+            cache->clear();
+            cache->schemaVersion = version;
+        }
+    }
+    if (cache) {
+        const auto it = cache->tables.constFind(table);
+        if (it != cache->tables.constEnd())
+            return it.value();
+    }
+    TableInfo info = sqlite ? readSqlite(connection, table) : readPostgres(connection, table);
+    // A table that does not exist yet is asked for again: it may be created.
+    if (cache && info.exists())
+        cache->tables.insert(table, info);
+    return info;
 }

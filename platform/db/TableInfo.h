@@ -2,6 +2,7 @@
 
 #include "DbConnection.h"
 
+#include <QHash>
 #include <QList>
 #include <QMetaType>
 #include <QString>
@@ -29,8 +30,24 @@ struct TableInfo
 
     // Reads the table's description; a table that does not exist gives an
     // empty TableInfo. Throws DbError when the catalog cannot be read.
+    // A description is read from the catalog once per connection and kept
+    // until a statement of the connection changes the schema; on SQLite
+    // also until another connection does (the schema version tells).
     static TableInfo read(DbConnection &connection, const QString &table);
 
     // The value type of a declared column type (SQLite's type names).
     static QMetaType typeOfDeclared(const QString &declaredType);
+};
+
+// What TableInfo::read() keeps of one connection's tables.
+struct TableInfoCache
+{
+    QHash<QString, TableInfo> tables; // by the name asked for
+    qint64 schemaVersion = -1;        // SQLite's schema version when they were read
+
+    void clear()
+    {
+        tables.clear();
+        schemaVersion = -1;
+    }
 };

@@ -8,9 +8,9 @@ Q_LOGGING_CATEGORY(lcGrid, "korvel.grid")
 
 namespace {
 
-// Moves the record set's cursor for a look at another row and puts it back
-// afterwards, with the record set's signals held so that nobody bound to the
-// record set sees the excursion.
+// Moves the record set's cursor to write a pending edit into another row and
+// puts it back afterwards, with the record set's signals held so that nobody
+// bound to the record set sees the excursion.
 class CursorExcursion
 {
 public:
@@ -62,11 +62,6 @@ bool sameValue(const QVariant &a, const QVariant &b)
     if (okA && okB)
         return na == nb;
     return a == b;
-}
-
-bool isCurrent(const RecordSet *rs, int row)
-{
-    return !rs->isBOF() && !rs->isEOF() && rs->absolutePosition() == row;
 }
 
 } // namespace
@@ -171,12 +166,10 @@ QVariant RecordSetModel::storedValue(int row, const QString &field) const
         if (it != m_pending.constEnd() && pendingRow() == row)
             return it.value();
     }
+    // Read without moving the cursor: everything bound to the record set
+    // follows the cursor, and a grid reads every cell it paints.
     try {
-        if (isCurrent(m_recordSet, row))
-            return m_recordSet->value(field);
-        CursorExcursion excursion(m_recordSet);
-        m_recordSet->setAbsolutePosition(row);
-        return m_recordSet->value(field);
+        return m_recordSet->row(row).value(field);
     } catch (const DbError &error) {
         qCWarning(lcGrid) << "could not read" << field << "of row" << row << ":" << error.text();
         return {};
@@ -188,11 +181,7 @@ RecordSet::Bookmark RecordSetModel::bookmarkAt(int row) const
     if (!m_recordSet || row < 0 || row >= rowCount())
         return RecordSet::NoBookmark;
     try {
-        if (isCurrent(m_recordSet, row))
-            return m_recordSet->bookmark();
-        CursorExcursion excursion(m_recordSet);
-        m_recordSet->setAbsolutePosition(row);
-        return m_recordSet->bookmark();
+        return m_recordSet->row(row).bookmark();
     } catch (const DbError &) {
         return RecordSet::NoBookmark;
     }
@@ -205,15 +194,12 @@ int RecordSetModel::pendingRow() const
     const int current = currentRow();
     if (current >= 0 && m_recordSet->bookmark() == m_pendingBookmark)
         return current;
-    try {
-        CursorExcursion excursion(m_recordSet);
-        m_recordSet->setBookmark(m_pendingBookmark);
-        if (m_recordSet->isBOF() || m_recordSet->isEOF())
-            return -1;
-        return m_recordSet->absolutePosition();
-    } catch (const DbError &) {
-        return -1;
+    const int rows = rowCount();
+    for (int position = 0; position < rows; ++position) {
+        if (m_recordSet->row(position).bookmark() == m_pendingBookmark)
+            return position;
     }
+    return -1;
 }
 
 bool RecordSetModel::isPendingRow(int row) const

@@ -3,11 +3,15 @@
 #include "support/TestHome.h"
 
 #include <QDateTime>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
+#include <csignal>
 #include <optional>
+#include <sys/resource.h>
 #include <sys/stat.h>
 
 // Record sets against a real database of the test dialect: two small tables,
@@ -53,6 +57,47 @@ private:
     }
 
     QVariant dbValue(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }
+
+    // The same value in every respect that a saved file must keep: type,
+    // null or not (a null text too), value and time spec.
+    static bool sameExactly(const QVariant &a, const QVariant &b)
+    {
+        if (a.metaType() != b.metaType() || a.isNull() != b.isNull())
+            return false;
+        if (a.typeId() == QMetaType::QString && a.toString().isNull() != b.toString().isNull())
+            return false;
+        if (a.typeId() == QMetaType::QDateTime && !a.isNull()
+            && (a.toDateTime().timeSpec() != b.toDateTime().timeSpec()
+                || a.toDateTime().offsetFromUtc() != b.toDateTime().offsetFromUtc()))
+            return false;
+        return a.isNull() || a == b;
+    }
+
+    // Lowers the size this process may give a file, for the life of the
+    // object; a write past it fails (instead of the signal ending the process).
+    class FileSizeLimit
+    {
+    public:
+        explicit FileSizeLimit(qint64 bytes)
+        {
+            ::getrlimit(RLIMIT_FSIZE, &m_previous);
+            m_handler = std::signal(SIGXFSZ, SIG_IGN);
+            rlimit limit = m_previous;
+            limit.rlim_cur = rlim_t(bytes);
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+        }
+        ~FileSizeLimit()
+        {
+            ::setrlimit(RLIMIT_FSIZE, &m_previous);
+            std::signal(SIGXFSZ, m_handler);
+        }
+        FileSizeLimit(const FileSizeLimit &) = delete;
+        FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    private:
+        rlimit m_previous{};
+        void (*m_handler)(int) = SIG_DFL;
+    };
 
     static QStringList names(RecordSet &rs)
     {
@@ -584,24 +629,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<bool>("write");
-        QTest::newRow("missing") << QByteArray() << false;
-        QTest::newRow("empty") << QByteArray() << true;
-        QTest::newRow("text") << QByteArray("Provider=SQLite;Data Source=x\n") << true;
-        QTest::newRow("truncated") << QByteArray("truncate") << true;
+        QTest::addColumn<int>("cut"); // bytes taken off the end of a saved file; negative adds bytes
+        QTest::newRow("missing") << QByteArray() << false << 0;
+        QTest::newRow("empty") << QByteArray() << true << 0;
+        QTest::newRow("text") << QByteArray("Provider=SQLite;Data Source=x\n") << true << 0;
+        QTest::newRow("truncated") << QByteArray("saved") << true << 7;
+        QTest::newRow("one byte short") << QByteArray("saved") << true << 1;
+        QTest::newRow("a byte too many") << QByteArray("saved") << true << -1;
     }
 
     void damagedFileChangesNothing()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(bool, write);
+        QFETCH(int, cut);
         const QString path = m_home->filePath(QStringLiteral("3"));
         RecordSet rs;
         openItems(rs);
-        if (bytes == "truncate") {
+        if (bytes == "saved") {
             rs.save(path);
             QFile file(path);
             QVERIFY(file.open(QIODevice::ReadWrite));
-            QVERIFY(file.resize(file.size() - 7));
+            QVERIFY(file.resize(file.size() - cut));
         } else if (write) {
             QFile file(path);
             QVERIFY(file.open(QIODevice::WriteOnly));
@@ -618,6 +667,109 @@ private Q_SLOTS:
         QCOMPARE(rs.recordCount(), 4);
         QCOMPARE(rs.value(QStringLiteral("Qty")).toInt(), 8);
         QVERIFY(rs.hasPendingChanges());
+    }
+
+    void fileReadsBackExactly_data()
+    {
+        QTest::addColumn<int>("options");
+        QTest::newRow("synced") << int(RecordSet::NoSaveOption);
+        QTest::newRow("not synced") << int(RecordSet::NoSync);
+    }
+
+    // Every row comes back as it was saved, with or without waiting for the
+    // disk: the values as read and as current with their types and nulls,
+    // each row's status, the deleted rows, and the query with its parameters.
+    void fileReadsBackExactly()
+    {
+        QFETCH(int, options);
+        const QString path = m_home->filePath(QStringLiteral("exact"));
+        const QString sql = QStringLiteral(
+            "SELECT \"Id\", \"Name\", \"Qty\", \"Flag\", \"When\", \"Qty\" * 2 AS \"Twice\", "
+            "NULL AS \"Nothing\" FROM \"tblItem\" WHERE \"Qty\" > ? ORDER BY \"Id\"");
+        RecordSet rs;
+        rs.open(db(), sql, {0}, QStringLiteral("tblItem"));
+        rs.moveFirst(); // delta
+        rs.setValue(QStringLiteral("Name"), QString());
+        rs.setValue(QStringLiteral("When"), QDateTime(QDate(2027, 3, 28), QTime(2, 30), Qt::UTC));
+        rs.moveNext(); // Alpha
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("\u00dcn\u00efc\u00f8d\u00e9 \u2713 \"quoted\""));
+        rs.setValue(QStringLiteral("Qty"), QVariant());
+        rs.setValue(QStringLiteral("When"), QDateTime(QDate(2026, 10, 25), QTime(2, 30, 15, 250)));
+        rs.moveNext(); // charlie
+        rs.deleteRecord();
+        rs.addNew();
+        rs.setValue(QStringLiteral("Name"), QStringLiteral(""));
+        rs.setValue(QStringLiteral("Flag"), true);
+        rs.setValue(QStringLiteral("When"),
+                    QDateTime(QDate(1899, 12, 30), QTime(23, 59), Qt::OffsetFromUTC, -5 * 3600));
+        rs.addNew();
+        rs.deleteRecord(); // added and dropped: not part of the rows
+        rs.save(path, RecordSet::SaveOptions(options));
+
+        RecordSet restored;
+        restored.openFile(path);
+        QCOMPARE(restored.fieldCount(), rs.fieldCount());
+        for (int c = 0; c < rs.fieldCount(); ++c) {
+            QCOMPARE(restored.fieldName(c), rs.fieldName(c));
+            QCOMPARE(restored.fieldType(c), rs.fieldType(c));
+            QCOMPARE(restored.isFieldUpdatable(c), rs.isFieldUpdatable(c));
+        }
+        QCOMPARE(restored.keyColumns(), rs.keyColumns());
+        QCOMPARE(restored.recordCount(), 4);
+        QCOMPARE(restored.recordCount(), rs.recordCount());
+        restored.moveFirst();
+        for (rs.moveFirst(); !rs.isEOF(); rs.moveNext(), restored.moveNext()) {
+            QCOMPARE(restored.status(), rs.status());
+            for (int c = 0; c < rs.fieldCount(); ++c) {
+                const QString name = rs.fieldName(c);
+                QVERIFY2(sameExactly(restored.value(c), rs.value(c)), qPrintable(name));
+                QVERIFY2(sameExactly(restored.originalValue(name), rs.originalValue(name)), qPrintable(name));
+            }
+        }
+
+        // The deleted row is still there to be deleted, and the query reads again.
+        restored.setConnection(db());
+        restored.updateBatch();
+        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'charlie'")).toInt(), 0);
+        restored.requery();
+        QCOMPARE(restored.recordCount(),
+                 dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Qty\" > 0")).toInt());
+    }
+
+    void interruptedSaveLeavesThePreviousFile_data()
+    {
+        fileReadsBackExactly_data();
+    }
+
+    // A save stopped half way (here by the file size limit) fails, and the
+    // folder holds the file as it was before, and nothing else.
+    void interruptedSaveLeavesThePreviousFile()
+    {
+        QFETCH(int, options);
+        const QDir folder(m_home->filePath(QStringLiteral("cache")));
+        QVERIFY(folder.mkpath(QStringLiteral(".")));
+        const QString path = folder.filePath(QStringLiteral("1"));
+        RecordSet rs;
+        openItems(rs);
+        rs.setValue(QStringLiteral("Qty"), 11);
+        rs.save(path, RecordSet::SaveOptions(options));
+        const qint64 size = QFileInfo(path).size();
+        rs.setValue(QStringLiteral("Qty"), 22);
+        {
+            const FileSizeLimit limit(size / 2);
+            QVERIFY_THROWS_EXCEPTION(DbError, rs.save(path, RecordSet::SaveOptions(options)));
+        }
+        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("1")});
+        QCOMPARE(QFileInfo(path).size(), size);
+        RecordSet restored;
+        restored.openFile(path);
+        restored.moveFirst();
+        QCOMPARE(restored.value(QStringLiteral("Qty")).toInt(), 11);
+
+        rs.save(path, RecordSet::SaveOptions(options)); // and a save that can finish replaces it
+        restored.openFile(path);
+        restored.moveFirst();
+        QCOMPARE(restored.value(QStringLiteral("Qty")).toInt(), 22);
     }
 
     void tableAndKeyTakenFromASingleTableQuery()

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void openEditorIsCommittedByTheGrid();
     void gridFollowsTheCursor();
     void frozenColumnsStayInSight();
+    void readingCellsLeavesTheCursorAlone_data();
+    void readingCellsLeavesTheCursorAlone();
 
 private:
     RecordSetModel *makeModel();
@@ -303,6 +305,71 @@ void tst_RecordSetModel::frozenColumnsStayInSight()
     // Scrolling right leaves the fixed part where it is.
     view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
     QCOMPARE(frozen->x(), view.verticalHeader()->width() + view.frameWidth());
+}
+
+void tst_RecordSetModel::readingCellsLeavesTheCursorAlone_data()
+{
+    QTest::addColumn<QString>("cursor");
+    QTest::addColumn<bool>("pendingEdit"); // an edit held for row 2
+    QTest::newRow("on a row") << QStringLiteral("row 1") << false;
+    QTest::newRow("on a row, an edit pending elsewhere") << QStringLiteral("row 1") << true;
+    QTest::newRow("before the first row") << QStringLiteral("BOF") << false;
+    QTest::newRow("after the last row") << QStringLiteral("EOF") << true;
+    QTest::newRow("on a row just deleted") << QStringLiteral("deleted") << false;
+}
+
+// A grid reads every cell it paints: the reads neither move the record set's
+// cursor nor tell anyone bound to it that it moved.
+void tst_RecordSetModel::readingCellsLeavesTheCursorAlone()
+{
+    QFETCH(QString, cursor);
+    QFETCH(bool, pendingEdit);
+    if (cursor == QLatin1String("BOF")) {
+        m_rs->moveFirst();
+        m_rs->movePrevious();
+    } else if (cursor == QLatin1String("EOF")) {
+        m_rs->moveLast();
+        m_rs->moveNext();
+    } else {
+        m_rs->setAbsolutePosition(1);
+        if (cursor == QLatin1String("deleted"))
+            m_rs->deleteRecord(); // Id 2; the row after it is Id 3
+    }
+    if (pendingEdit)
+        QVERIFY(m_model->setData(m_model->index(2, 4), QStringLiteral("pending")));
+    const bool bof = m_rs->isBOF();
+    const bool eof = m_rs->isEOF();
+    const int position = m_rs->absolutePosition();
+
+    QSignalSpy moved(m_rs.get(), &RecordSet::currentChanged);
+    QSignalSpy followed(m_model.get(), &RecordSetModel::currentRowChanged);
+    QStringList notes;
+    for (int row = 0; row < m_model->rowCount(); ++row) {
+        for (int column = 0; column < m_model->columnCount(); ++column) {
+            for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::CheckStateRole),
+                             RecordSetModel::StoredValueRole})
+                m_model->data(m_model->index(row, column), role);
+        }
+        notes.append(m_model->data(m_model->index(row, 4)).toString());
+    }
+    RecordSetGridView view;
+    view.setRecordSetModel(m_model.get());
+    view.resize(600, 200);
+    QVERIFY(!view.grab().isNull()); // paints every cell
+
+    QCOMPARE(moved.count(), 0);
+    QCOMPARE(followed.count(), 0);
+    QCOMPARE(m_rs->isBOF(), bof);
+    QCOMPARE(m_rs->isEOF(), eof);
+    QCOMPARE(m_rs->absolutePosition(), position);
+    if (cursor == QLatin1String("deleted")) {
+        QCOMPARE(notes, (QStringList{QStringLiteral("beta"), QString()}));
+        m_rs->moveNext();
+        QCOMPARE(m_rs->value(QStringLiteral("Id")).toInt(), 3);
+    } else {
+        QCOMPARE(notes, (QStringList{QStringLiteral("beta"), QStringLiteral("alpha"),
+                                     pendingEdit ? QStringLiteral("pending") : QString()}));
+    }
 }
 
 QTEST_MAIN(tst_RecordSetModel)

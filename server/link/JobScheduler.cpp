@@ -96,7 +96,8 @@ void JobScheduler::SchedulerThread()
         try {
             m_connection = DbConnection::open(CDoc::connectionInfo(), DbConnection::MustExist);
         } catch (const DbError &error) {
-            qCWarning(lcLink).noquote() << "the scheduler cannot open its database connection:" << error.text();
+            qCWarning(lcLink).noquote()
+                << "the scheduler cannot open its database connection:" << error.text();
             databaseOpen = false;
         }
     }
@@ -158,13 +159,15 @@ void JobScheduler::OpenAllPorts()
 void JobScheduler::DeleteExpiredJobs()
 {
     try {
-        QSqlQuery rows = m_connection.exec(QStringLiteral(R"(SELECT "AccountId" FROM "tblJob" WHERE "StopTime" < ?)"),
-                                           { QDateTime::currentDateTime() });
+        QSqlQuery rows
+            = m_connection.exec(QStringLiteral(R"(SELECT "AccountId" FROM "tblJob" WHERE "StopTime" < ?)"),
+                { QDateTime::currentDateTime() });
         QList<quint32> expired;
         while (rows.next())
             expired << quint32(rows.value(0).toLongLong());
         for (quint32 accountId : std::as_const(expired)) {
-            m_connection.exec(QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(accountId) });
+            m_connection.exec(
+                QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(accountId) });
             PortLog::instance()->log(accountId, QString(), QStringLiteral("Past Job Stop Time. Job Deleted"));
         }
     } catch (const DbError &error) {
@@ -177,10 +180,11 @@ bool JobScheduler::SelectDueJobs(quint32 *accountId)
     const QDateTime now = QDateTime::currentDateTime();
     try {
         QSqlQuery rows = m_connection.exec(
-            QStringLiteral(R"(SELECT "tblJob"."AccountId", "tblJob"."StartTime", "tblJob"."StopTime", "tblCustomerLock"."LockedBy" )"
-                           R"(FROM "tblJob" LEFT JOIN "tblCustomerLock" ON "tblJob"."AccountId" = "tblCustomerLock"."AccountId" )"
-                           R"(WHERE "tblJob"."StartTime" < ? AND "tblJob"."StopTime" > ? AND "tblCustomerLock"."LockedBy" IS NULL )"
-                           R"(AND "tblJob"."ConnectionType" = 1)"),
+            QStringLiteral(
+                R"(SELECT "tblJob"."AccountId", "tblJob"."StartTime", "tblJob"."StopTime", "tblCustomerLock"."LockedBy" )"
+                R"(FROM "tblJob" LEFT JOIN "tblCustomerLock" ON "tblJob"."AccountId" = "tblCustomerLock"."AccountId" )"
+                R"(WHERE "tblJob"."StartTime" < ? AND "tblJob"."StopTime" > ? AND "tblCustomerLock"."LockedBy" IS NULL )"
+                R"(AND "tblJob"."ConnectionType" = 1)"),
             { now, now });
         if (!rows.next())
             return false;
@@ -210,8 +214,9 @@ std::shared_ptr<OPort> JobScheduler::FindIdlePort()
 void JobScheduler::InsertLock(quint32 accountId)
 {
     try {
-        m_connection.exec(QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))"),
-                          { qint64(accountId), int(CDoc::serverId()) });
+        m_connection.exec(
+            QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))"),
+            { qint64(accountId), int(CDoc::serverId()) });
     } catch (const DbError &error) {
         // Another process may have locked the account first: the contest decides.
         qCDebug(lcLink).noquote() << "lock of account" << accountId << "not inserted:" << error.text();
@@ -222,7 +227,8 @@ bool JobScheduler::IsFirstLock(quint32 accountId)
 {
     try {
         QSqlQuery rows = m_connection.exec(
-            QStringLiteral(R"(SELECT "LockedBy" FROM "tblCustomerLock" WHERE "AccountId" = ? ORDER BY "LockedBy")"),
+            QStringLiteral(
+                R"(SELECT "LockedBy" FROM "tblCustomerLock" WHERE "AccountId" = ? ORDER BY "LockedBy")"),
             { qint64(accountId) });
         return rows.next() && qint16(rows.value(0).toInt()) == CDoc::serverId();
     } catch (const DbError &error) {
@@ -238,8 +244,9 @@ void JobScheduler::DeleteLock(quint32 accountId)
         const QString select
             = QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)");
         for (int i = 0; i < kMaxLockRows && m_connection.exec(select, keys).next(); ++i)
-            m_connection.exec(QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
-                              keys);
+            m_connection.exec(
+                QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
+                keys);
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << "cannot delete the lock of account" << accountId << error.text();
     }

@@ -115,9 +115,12 @@ bool LogWriter::write(const Entry &entry)
         const QVariant number = connection.scalar(
             QStringLiteral(R"(SELECT "DownloaderAccountNumber" FROM "tblCustomer" WHERE "AccountId" = ?)"),
             { qint64(entry.accountId) });
-        const QString account = number.isValid() && !number.isNull() ? number.toString() : QStringLiteral(" ");
-        connection.exec(QStringLiteral(R"(INSERT INTO "tblLog" ("DownloaderAccountNumber", "DateTime", "ProcessId", "Description") VALUES (?, ?, ?, ?))"),
-                        { account, entry.time, int(entry.serverId), entry.text });
+        const QString account
+            = number.isValid() && !number.isNull() ? number.toString() : QStringLiteral(" ");
+        connection.exec(
+            QStringLiteral(
+                R"(INSERT INTO "tblLog" ("DownloaderAccountNumber", "DateTime", "ProcessId", "Description") VALUES (?, ?, ?, ?))"),
+            { account, entry.time, int(entry.serverId), entry.text });
         return true;
     } catch (const DbError &error) {
         if (error.errorClass() == DbErrorClass::Locked)

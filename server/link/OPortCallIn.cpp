@@ -16,14 +16,11 @@ namespace
 const QString kStatus = QStringLiteral("Status");
 
 // The job columns a call-in job made from the defaults sets from its load type.
-const char *const kLoadTypeColumns[] = { "PanelTransferMode",          "PartitionTransferMode",
-                                         "EventMaskTransferMode",      "AlarmPriorityTransferMode",
-                                         "SensorTransferMode",         "AccessCodeTransferMode",
-                                         "PhoneTransferMode",          "AccessoryTransferMode",
-                                         "ProgramOutputTransferMode",  "FixedOutputsTransferMode",
-                                         "ProgramGroupTransferMode",   "ProgramAuthorityTransferMode",
-                                         "HolidayTransferMode",        "MenuOutputTransferMode",
-                                         "ActionTransferMode",         "ScheduleTransferMode" };
+const char *const kLoadTypeColumns[] = { "PanelTransferMode", "PartitionTransferMode",
+    "EventMaskTransferMode", "AlarmPriorityTransferMode", "SensorTransferMode", "AccessCodeTransferMode",
+    "PhoneTransferMode", "AccessoryTransferMode", "ProgramOutputTransferMode", "FixedOutputsTransferMode",
+    "ProgramGroupTransferMode", "ProgramAuthorityTransferMode", "HolidayTransferMode",
+    "MenuOutputTransferMode", "ActionTransferMode", "ScheduleTransferMode" };
 } // namespace
 
 void OPort::CallIn()
@@ -217,7 +214,8 @@ int OPort::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
         const int type = reply.ByteAt(2);
         const int revision = reply.ByteAt(3);
         const int site = reply.ByteAt(4);
-        const QString number = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
+        const QString number
+            = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
         m_siteLoadRequest = site;
         if (number.compare(QLatin1String("00000000"), Qt::CaseInsensitive) == 0) {
             statusAndLog(QStringLiteral("Account 00000000 called in.  Who is that? Job aborted."));
@@ -227,8 +225,8 @@ int OPort::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
         m_panelType = type;
         m_panelRevision = revision;
         auto row = std::make_shared<RecordSet>();
-        row->open(m_connection, QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"),
-                  { number });
+        row->open(m_connection,
+            QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"), { number });
         if (row->isEOF()) {
             Log(QStringLiteral("Account # %1 does not exist.  Auto creation is disabled.").arg(number));
             return 2;
@@ -245,8 +243,8 @@ int OPort::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
         }
         SetTag(kStatus, QStringLiteral("Wrong panel type or version."));
         Log(QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
-                .arg(PanelTypeName(accountType), RevisionName(accountType, accountRevision), PanelTypeName(type),
-                     RevisionName(type, revision)));
+                .arg(PanelTypeName(accountType), RevisionName(accountType, accountRevision),
+                    PanelTypeName(type), RevisionName(type, revision)));
         return 2;
     } catch (const DbError &error) {
         SetTag(kStatus, QStringLiteral("Error: ") + error.text());
@@ -257,14 +255,16 @@ int OPort::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
 bool OPort::LockAccount()
 {
     try {
-        QSqlQuery rows = m_connection.exec(QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ?)"),
-                                           { qint64(accountId()) });
+        QSqlQuery rows
+            = m_connection.exec(QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ?)"),
+                { qint64(accountId()) });
         if (rows.next()) {
             Log(QStringLiteral("Panel called in while account was in use by another process."));
             return false;
         }
-        m_connection.exec(QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))"),
-                          { qint64(accountId()), int(CDoc::serverId()) });
+        m_connection.exec(
+            QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))"),
+            { qint64(accountId()), int(CDoc::serverId()) });
         return true;
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot lock account" << accountId() << error.text();
@@ -315,7 +315,7 @@ bool OPort::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
     try {
         auto row = std::make_shared<RecordSet>();
         row->open(m_connection, QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
-                  { qint64(accountId()) });
+            { qint64(accountId()) });
         QSqlQuery defaults = m_connection.exec(
             QStringLiteral(R"(SELECT * FROM "tblJobDefaults" WHERE "PanelType" = ?)"), { m_panelType });
         if (!defaults.next())
@@ -337,17 +337,19 @@ bool OPort::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
         row->setValue(QStringLiteral("StopTime"), stop);
         for (const char *column : kLoadTypeColumns)
             row->setValue(QLatin1String(column), byLoadType(QLatin1String(column)));
-        row->setValue(QStringLiteral("LEDTransferMode"), quint8(defaults.value(QStringLiteral("LEDTransferMode")).toInt()));
+        row->setValue(QStringLiteral("LEDTransferMode"),
+            quint8(defaults.value(QStringLiteral("LEDTransferMode")).toInt()));
         row->setValue(QStringLiteral("AllowEarlyCallin"), defaults.value(QStringLiteral("AllowEarlyCallin")));
         row->setValue(QStringLiteral("ConnectionType"), 0);
         row->setValue(QStringLiteral("LoadType"), loadType);
         row->setValue(QStringLiteral("HistoryTransferMode"),
-                      loadType == 0 ? QVariant(0)
-                                    : loadType == 1 ? QVariant(2)
-                                                    : QVariant(quint8(defaults.value(QStringLiteral("HistoryTransferMode")).toInt())));
+            loadType == 0 ? QVariant(0)
+                : loadType == 1
+                ? QVariant(2)
+                : QVariant(quint8(defaults.value(QStringLiteral("HistoryTransferMode")).toInt())));
         row->setValue(QStringLiteral("ClearEventBuffer"),
-                      loadType == 2 ? QVariant(quint8(defaults.value(QStringLiteral("ClearEventBuffer")).toInt()))
-                                    : QVariant(0));
+            loadType == 2 ? QVariant(quint8(defaults.value(QStringLiteral("ClearEventBuffer")).toInt()))
+                          : QVariant(0));
         row->setValue(QStringLiteral("AccountId"), qint64(accountId()));
         // The job lives for this call only: a one-time job, completed by
         // writing what the call read.

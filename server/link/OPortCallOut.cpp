@@ -180,7 +180,8 @@ int OPort::LoadAccount(std::shared_ptr<RecordSet> &account)
         row->open(m_connection, kSelectCustomer, { qint64(accountId()) });
         if (row->isEOF())
             return 2;
-        SetTag(QStringLiteral("Account_Number"), row->value(QStringLiteral("DownloaderAccountNumber")).toString());
+        SetTag(QStringLiteral("Account_Number"),
+            row->value(QStringLiteral("DownloaderAccountNumber")).toString());
         if (!CheckFolder(*row))
             return 3;
         account = row;
@@ -246,7 +247,8 @@ int OPort::IdentifyPanel(const RecordSet &account)
         const int type = reply.ByteAt(2);
         const int revision = reply.ByteAt(3);
         if (type == accountType && revision == accountRevision) {
-            const QString panelNumber = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
+            const QString panelNumber
+                = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
             if (panelNumber.compare(accountNumber, Qt::CaseInsensitive) == 0)
                 return 1;
             if (panelNumber == QLatin1String("00000000")) {
@@ -258,8 +260,8 @@ int OPort::IdentifyPanel(const RecordSet &account)
         }
         SetTag(kStatus, QStringLiteral("Wrong panel type or version."));
         Log(QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
-                .arg(PanelTypeName(accountType), RevisionName(accountType, accountRevision), PanelTypeName(type),
-                     RevisionName(type, revision)));
+                .arg(PanelTypeName(accountType), RevisionName(accountType, accountRevision),
+                    PanelTypeName(type), RevisionName(type, revision)));
         return 3;
     } catch (const DbError &error) {
         SetTag(kStatus, QStringLiteral("Error: ") + error.text());
@@ -270,16 +272,26 @@ int OPort::IdentifyPanel(const RecordSet &account)
 QString OPort::PanelTypeName(int type)
 {
     switch (type) {
-    case 13: return QStringLiteral("Korvel Fire 250");
-    case 15: return QStringLiteral("Korvel Norwen 132");
-    case 16: return QStringLiteral("Korvel Commercial 250");
-    case 17: return QStringLiteral("Korvel Norwen 250");
-    case 21: return QStringLiteral("Korvel Commercial 500");
-    case 22: return QStringLiteral("Korvel Fire 500");
-    case 23: return QStringLiteral("Korvel Fire 132");
-    case 24: return QStringLiteral("Korvel Commercial 132");
-    case 25: return QStringLiteral("Korvel Fire 1000");
-    default: return QStringLiteral("Unrecognized");
+    case 13:
+        return QStringLiteral("Korvel Fire 250");
+    case 15:
+        return QStringLiteral("Korvel Norwen 132");
+    case 16:
+        return QStringLiteral("Korvel Commercial 250");
+    case 17:
+        return QStringLiteral("Korvel Norwen 250");
+    case 21:
+        return QStringLiteral("Korvel Commercial 500");
+    case 22:
+        return QStringLiteral("Korvel Fire 500");
+    case 23:
+        return QStringLiteral("Korvel Fire 132");
+    case 24:
+        return QStringLiteral("Korvel Commercial 132");
+    case 25:
+        return QStringLiteral("Korvel Fire 1000");
+    default:
+        return QStringLiteral("Unrecognized");
     }
 }
 
@@ -288,13 +300,20 @@ QString OPort::RevisionName(int type, int revision)
     if (PanelTypeName(type) == QLatin1String("Unrecognized"))
         return QStringLiteral("Unknown");
     switch (revision) {
-    case 1: return QStringLiteral("Beta");
-    case 2: return QStringLiteral("1.1");
-    case 3: return QStringLiteral("1.3");
-    case 4: return QStringLiteral("1.4");
-    case 5: return QStringLiteral("1.5");
-    case 6: return QStringLiteral("1.6");
-    default: return QStringLiteral("Unknown");
+    case 1:
+        return QStringLiteral("Beta");
+    case 2:
+        return QStringLiteral("1.1");
+    case 3:
+        return QStringLiteral("1.3");
+    case 4:
+        return QStringLiteral("1.4");
+    case 5:
+        return QStringLiteral("1.5");
+    case 6:
+        return QStringLiteral("1.6");
+    default:
+        return QStringLiteral("Unknown");
     }
 }
 
@@ -315,8 +334,9 @@ int OPort::SendDownloaderCode()
         if (result == 4)
             result = SendCode(fallbackDownloaderCode());
         if (result == 1)
-            m_queuedSql.append({ QStringLiteral(R"(UPDATE "tblSystem" SET "DLCodeLastLoad" = ? WHERE "AccountId" = ?)"),
-                                 { m_lastCodeSent, qint64(accountId()) } });
+            m_queuedSql.append(
+                { QStringLiteral(R"(UPDATE "tblSystem" SET "DLCodeLastLoad" = ? WHERE "AccountId" = ?)"),
+                    { m_lastCodeSent, qint64(accountId()) } });
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot read the access codes:" << error.text();
         return 3;
@@ -366,8 +386,9 @@ int OPort::SendCode(const QVariant &code)
         SendGoodbye();
         EndCall(false);
         try {
-            m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = 0 WHERE "AccountId" = ?)"),
-                              { qint64(accountId()) });
+            m_connection.exec(
+                QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = 0 WHERE "AccountId" = ?)"),
+                { qint64(accountId()) });
         } catch (const DbError &error) {
             qCWarning(lcLink).noquote() << name() << "cannot make the job wait for the call:" << error.text();
         }
@@ -390,14 +411,18 @@ int OPort::CheckDealerCode()
         const int result = ReadDealerCode(code);
         if (result != 1)
             return result;
-        const QString sql = QStringLiteral(R"(UPDATE "tblSystem" SET "DealerCodeLastLoad" = ? WHERE "AccountId" = ?)");
+        const QString sql
+            = QStringLiteral(R"(UPDATE "tblSystem" SET "DealerCodeLastLoad" = ? WHERE "AccountId" = ?)");
         if (code.isEmpty()) {
             m_queuedSql.append({ sql, { QVariant(QMetaType(QMetaType::QString)), qint64(accountId()) } });
             return 1;
         }
         const QString panelCode = QString::fromLatin1(code);
-        if (panelCode.compare(textOrEmpty(fieldOf(system, QStringLiteral("DealerAccessCode"))), Qt::CaseInsensitive) == 0
-            || panelCode.compare(textOrEmpty(fieldOf(system, QStringLiteral("DealerCodeLastLoad"))), Qt::CaseInsensitive)
+        if (panelCode.compare(
+                textOrEmpty(fieldOf(system, QStringLiteral("DealerAccessCode"))), Qt::CaseInsensitive)
+                == 0
+            || panelCode.compare(
+                   textOrEmpty(fieldOf(system, QStringLiteral("DealerCodeLastLoad"))), Qt::CaseInsensitive)
                 == 0) {
             m_queuedSql.append({ sql, { panelCode, qint64(accountId()) } });
             return 1;
@@ -524,13 +549,10 @@ int OPort::readLimits(bool revision16)
             position += step;
             used += step;
         }
-        static const char *const columns[] = { "AccessCodeCount",  "SensorCount",
-                                                "TrannelModuleCount", "EventCount",
-                                                "PartitionCount",   "ScheduleCount",
-                                                "ProgrammableOutputStatementCount", "HolidayListCount",
-                                                "HolidaysPerListCount", "TrannelTextIdCount",
-                                                "TrannelPortCount", "DockettCount",
-                                                "BuddyCount" };
+        static const char *const columns[] = { "AccessCodeCount", "SensorCount", "TrannelModuleCount",
+            "EventCount", "PartitionCount", "ScheduleCount", "ProgrammableOutputStatementCount",
+            "HolidayListCount", "HolidaysPerListCount", "TrannelTextIdCount", "TrannelPortCount",
+            "DockettCount", "BuddyCount" };
         QStringList sets;
         QVariantList values;
         for (int i = 0; i < 13; ++i) {
@@ -542,9 +564,9 @@ int OPort::readLimits(bool revision16)
             values << int(m_limits.word(PanelLimits::Leds));
         }
         values << qint64(accountId());
-        m_queuedSql.append(
-            { QStringLiteral("UPDATE \"tblSystem\" SET %1 WHERE \"AccountId\" = ?").arg(sets.join(QStringLiteral(", "))),
-              values });
+        m_queuedSql.append({ QStringLiteral("UPDATE \"tblSystem\" SET %1 WHERE \"AccountId\" = ?")
+                                 .arg(sets.join(QStringLiteral(", "))),
+            values });
     }
     if (result == 1)
         return 1;

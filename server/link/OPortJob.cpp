@@ -16,14 +16,11 @@ namespace
 const QString kStatus = QStringLiteral("Status");
 
 // The job columns a permanent job's reset sets from its load type.
-const char *const kResetColumns[] = { "PanelTransferMode",         "PartitionTransferMode",
-                                      "EventMaskTransferMode",     "AlarmPriorityTransferMode",
-                                      "SensorTransferMode",        "AccessCodeTransferMode",
-                                      "PhoneTransferMode",         "AccessoryTransferMode",
-                                      "ProgramOutputTransferMode", "FixedOutputsTransferMode",
-                                      "ProgramGroupTransferMode",  "ProgramAuthorityTransferMode",
-                                      "HolidayTransferMode",       "MenuOutputTransferMode",
-                                      "ActionTransferMode",        "ScheduleTransferMode" };
+const char *const kResetColumns[] = { "PanelTransferMode", "PartitionTransferMode", "EventMaskTransferMode",
+    "AlarmPriorityTransferMode", "SensorTransferMode", "AccessCodeTransferMode", "PhoneTransferMode",
+    "AccessoryTransferMode", "ProgramOutputTransferMode", "FixedOutputsTransferMode",
+    "ProgramGroupTransferMode", "ProgramAuthorityTransferMode", "HolidayTransferMode",
+    "MenuOutputTransferMode", "ActionTransferMode", "ScheduleTransferMode" };
 
 // More rows of one account and holder than this cannot be: the loop that
 // deletes them stops there rather than spin on a table that will not change.
@@ -36,13 +33,14 @@ int OPort::ReadJob(std::shared_ptr<RecordSet> &job)
     try {
         auto row = std::make_shared<RecordSet>();
         row->open(m_connection, QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
-                  { qint64(accountId()) });
+            { qint64(accountId()) });
         if (row->isEOF())
             return 0;
         job = row;
         return 1;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot read the job of account" << accountId() << error.text();
+        qCWarning(lcLink).noquote() << name() << "cannot read the job of account" << accountId()
+                                    << error.text();
         return 0;
     }
 }
@@ -91,24 +89,30 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
 void OPort::ResetJobAsCallIn(int connectionType, int loadType)
 {
     const qint64 id = accountId();
-    m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = ?, "LoadType" = ? WHERE "AccountId" = ?)"),
-                      { connectionType, loadType, id });
+    m_connection.exec(
+        QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = ?, "LoadType" = ? WHERE "AccountId" = ?)"),
+        { connectionType, loadType, id });
     const int mode = loadType == 0 ? 0 : loadType == 1 ? 1 : 2;
     for (const char *column : kResetColumns)
-        m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = ? WHERE "AccountId" = ?)").arg(QLatin1String(column)),
-                          { mode, id });
+        m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = ? WHERE "AccountId" = ?)")
+                              .arg(QLatin1String(column)),
+            { mode, id });
     // A permanent download leaves the panel's history alone; an upload reads it.
-    m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "HistoryTransferMode" = ? WHERE "AccountId" = ?)"),
-                      { loadType != 0 ? 2 : 0, id });
-    m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "ClearEventBuffer" = ? WHERE "AccountId" = ?)"), { 0, id });
+    m_connection.exec(
+        QStringLiteral(R"(UPDATE "tblJob" SET "HistoryTransferMode" = ? WHERE "AccountId" = ?)"),
+        { loadType != 0 ? 2 : 0, id });
+    m_connection.exec(
+        QStringLiteral(R"(UPDATE "tblJob" SET "ClearEventBuffer" = ? WHERE "AccountId" = ?)"), { 0, id });
 }
 
 void OPort::deleteJobRow()
 {
     try {
-        m_connection.exec(QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(accountId()) });
+        m_connection.exec(
+            QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(accountId()) });
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot delete the job of account" << accountId() << error.text();
+        qCWarning(lcLink).noquote() << name() << "cannot delete the job of account" << accountId()
+                                    << error.text();
     }
 }
 
@@ -121,12 +125,13 @@ void OPort::rescheduleJob(uint8_t goodbyeCode)
         if (quint8(job->value(QStringLiteral("ConnectionType")).toInt()) != 1)
             return;
         if (goodbyeCode == 1) {
-            m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = 0 WHERE "AccountId" = ?)"),
-                              { qint64(accountId()) });
+            m_connection.exec(
+                QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = 0 WHERE "AccountId" = ?)"),
+                { qint64(accountId()) });
         } else {
             const QDateTime later = QDateTime::currentDateTime().addSecs(kRescheduleMinutes * 60);
             m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "StartTime" = ? WHERE "AccountId" = ?)"),
-                              { later, qint64(accountId()) });
+                { later, qint64(accountId()) });
         }
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot reschedule the job of account" << accountId()
@@ -142,8 +147,9 @@ void OPort::releaseAccount()
         const QString select
             = QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)");
         for (int i = 0; i < kMaxLockRows && m_connection.exec(select, keys).next(); ++i)
-            m_connection.exec(QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
-                              keys);
+            m_connection.exec(
+                QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
+                keys);
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot release account" << accountId() << error.text();
     }

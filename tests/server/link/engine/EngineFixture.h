@@ -39,8 +39,8 @@ public:
     static void initTestCase()
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QDir::tempPath() + QStringLiteral("/korvel-jobengine-settings-")
-                               + QString::number(QCoreApplication::applicationPid()));
+            QDir::tempPath() + QStringLiteral("/korvel-jobengine-settings-")
+                + QString::number(QCoreApplication::applicationPid()));
         Groups::install();
     }
 
@@ -63,12 +63,10 @@ public:
         group = std::make_shared<OTagGroup>(QStringLiteral("com1"));
         const QList<std::pair<OKorvelServerTag::Kind, QString>> items
             = { { OKorvelServerTag::AccountNumber, "Account_Number" },
-                { OKorvelServerTag::CallDirection, "Call_Direction" },
-                { OKorvelServerTag::LoadProgress, "Load_Progress" },
-                { OKorvelServerTag::Status, "Status" },
-                { OKorvelServerTag::Redial, "Redial" },
-                { OKorvelServerTag::AbortJob, "Abort_Job" },
-                { OKorvelServerTag::HangUpRedial, "HangUp_Redial" } };
+                  { OKorvelServerTag::CallDirection, "Call_Direction" },
+                  { OKorvelServerTag::LoadProgress, "Load_Progress" }, { OKorvelServerTag::Status, "Status" },
+                  { OKorvelServerTag::Redial, "Redial" }, { OKorvelServerTag::AbortJob, "Abort_Job" },
+                  { OKorvelServerTag::HangUpRedial, "HangUp_Redial" } };
         for (const auto &[kind, name] : items)
             group->insertTag(OKorvelServerTag::create(kind, name));
         port->setTagGroup(group);
@@ -112,50 +110,60 @@ public:
     DbConnection &sql() { return db->connection(); }
 
     void addAccount(qint32 id, const QString &number, const QString &folder = QStringLiteral("Dealer"),
-                    int type = 13, int revision = 5)
+        int type = 13, int revision = 5)
     {
-        sql().exec(QStringLiteral(R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", "Folder", )"
-                                  R"("PanelType", "PanelRevision", "PanelPhoneNumberLine1") VALUES (?, ?, ?, ?, ?, ?))"),
-                   { id, number, folder, type, revision, QStringLiteral("5551234") });
-        sql().exec(QStringLiteral(R"(INSERT INTO "tblSystem" ("AccountId", "DownLoaderAccessCode", "AccessCodeLength") )"
-                                  R"(VALUES (?, ?, ?))"),
-                   { id, QStringLiteral("12345"), 4 });
+        sql().exec(QStringLiteral(
+                       R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", "Folder", )"
+                       R"("PanelType", "PanelRevision", "PanelPhoneNumberLine1") VALUES (?, ?, ?, ?, ?, ?))"),
+            { id, number, folder, type, revision, QStringLiteral("5551234") });
+        sql().exec(QStringLiteral(
+                       R"(INSERT INTO "tblSystem" ("AccountId", "DownLoaderAccessCode", "AccessCodeLength") )"
+                       R"(VALUES (?, ?, ?))"),
+            { id, QStringLiteral("12345"), 4 });
     }
 
     // A job whose every transfer mode is "don't transfer".
     void addJob(qint32 id, int connectionType = 1, int permanent = 0, const QDateTime &start = {},
-                bool earlyCallIn = false)
+        bool earlyCallIn = false)
     {
         const QDateTime now = QDateTime::currentDateTime();
-        sql().exec(QStringLiteral(R"(INSERT INTO "tblJob" ("AccountId", "StartTime", "StopTime", "ConnectionType", )"
-                                  R"("LoadType", "AllowEarlyCallin", "PermaJobLoadType", "ClearEventBuffer") )"
-                                  R"(VALUES (?, ?, ?, ?, 2, ?, ?, 0))"),
-                   { id, start.isValid() ? start : now.addSecs(-60), now.addDays(1), connectionType,
-                     earlyCallIn ? -1 : 0, permanent });
+        sql().exec(
+            QStringLiteral(R"(INSERT INTO "tblJob" ("AccountId", "StartTime", "StopTime", "ConnectionType", )"
+                           R"("LoadType", "AllowEarlyCallin", "PermaJobLoadType", "ClearEventBuffer") )"
+                           R"(VALUES (?, ?, ?, ?, 2, ?, ?, 0))"),
+            { id, start.isValid() ? start : now.addSecs(-60), now.addDays(1), connectionType,
+                earlyCallIn ? -1 : 0, permanent });
         for (const QString &column : transferModeColumns())
-            sql().exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = 2 WHERE "AccountId" = ?)").arg(column), { id });
+            sql().exec(
+                QStringLiteral(R"(UPDATE "tblJob" SET "%1" = 2 WHERE "AccountId" = ?)").arg(column), { id });
     }
 
     static QStringList transferModeColumns()
     {
-        return { "PanelTransferMode",        "PartitionTransferMode",     "EventMaskTransferMode",
-                 "AlarmPriorityTransferMode", "SensorTransferMode",        "AccessCodeTransferMode",
-                 "PhoneTransferMode",         "HistoryTransferMode",       "AccessoryTransferMode",
-                 "FixedOutputsTransferMode",  "ProgramOutputTransferMode", "ProgramAuthorityTransferMode",
-                 "HolidayTransferMode",       "MenuOutputTransferMode",    "ActionTransferMode",
-                 "ScheduleTransferMode",      "LEDTransferMode",           "ProgramGroupTransferMode" };
+        return { "PanelTransferMode", "PartitionTransferMode", "EventMaskTransferMode",
+            "AlarmPriorityTransferMode", "SensorTransferMode", "AccessCodeTransferMode", "PhoneTransferMode",
+            "HistoryTransferMode", "AccessoryTransferMode", "FixedOutputsTransferMode",
+            "ProgramOutputTransferMode", "ProgramAuthorityTransferMode", "HolidayTransferMode",
+            "MenuOutputTransferMode", "ActionTransferMode", "ScheduleTransferMode", "LEDTransferMode",
+            "ProgramGroupTransferMode" };
     }
 
-    QVariant value(const QString &sqlText, const QVariantList &params = {}) { return sql().scalar(sqlText, params); }
+    QVariant value(const QString &sqlText, const QVariantList &params = {})
+    {
+        return sql().scalar(sqlText, params);
+    }
 
     int count(const QString &table, qint32 account)
     {
-        return value(QStringLiteral(R"(SELECT COUNT(*) FROM "%1" WHERE "AccountId" = ?)").arg(table), { account }).toInt();
+        return value(
+            QStringLiteral(R"(SELECT COUNT(*) FROM "%1" WHERE "AccountId" = ?)").arg(table), { account })
+            .toInt();
     }
 
     QVariant job(const QString &column, qint32 account = kAccount)
     {
-        return value(QStringLiteral(R"(SELECT "%1" FROM "tblJob" WHERE "AccountId" = ?)").arg(column), { account });
+        return value(
+            QStringLiteral(R"(SELECT "%1" FROM "tblJob" WHERE "AccountId" = ?)").arg(column), { account });
     }
 
     // The log rows written so far: "account|text", in order.
@@ -177,7 +185,7 @@ public:
     bool runCallOut(qint32 account = kAccount)
     {
         sql().exec(QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))"),
-                   { account, int(kServerId) });
+            { account, int(kServerId) });
         if (!port->takeBusy())
             return false;
         port->AssignJob(quint32(account));
@@ -189,6 +197,7 @@ public:
     bool waitIdle(int milliseconds = 60000)
     {
         return QTest::qWaitFor(
-            [&] { return !port->hasJob() && !port->isBusy() && status() == QLatin1String("Off Line"); }, milliseconds);
+            [&] { return !port->hasJob() && !port->isBusy() && status() == QLatin1String("Off Line"); },
+            milliseconds);
     }
 };

@@ -1,8 +1,8 @@
 #include "QuickRetryTransfers.h"
 
+#include "server/groups/GroupsSetup.h"
 #include "server/groups/PanelGroupTransfer13.h"
 #include "server/groups/PanelGroupTransfer16.h"
-#include "server/groups/GroupsSetup.h"
 
 namespace QuickRetryTransfers
 {

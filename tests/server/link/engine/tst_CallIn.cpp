@@ -11,9 +11,10 @@ class tst_CallIn : public QObject
 
     void setLoadingDefaults(int defaultLoadType, int preference, bool autoCreation = false)
     {
-        f.sql().exec(R"(UPDATE "tblLoadingSysDefaults" SET "DefaultLoadType" = ?, "LoadConfictPreference" = ?, )"
-                     R"("AllowAutoAccountCreation" = ?)",
-                     { defaultLoadType, preference, autoCreation ? -1 : 0 });
+        f.sql().exec(
+            R"(UPDATE "tblLoadingSysDefaults" SET "DefaultLoadType" = ?, "LoadConfictPreference" = ?, )"
+            R"("AllowAutoAccountCreation" = ?)",
+            { defaultLoadType, preference, autoCreation ? -1 : 0 });
     }
 
     void setIdentity(const QByteArray &account, int siteLoadRequest = 0, int type = 13, int revision = 5)
@@ -34,7 +35,10 @@ class tst_CallIn : public QObject
         if (!QTest::qWaitFor([&] { return f.sim->isOnline(); }, 30000))
             return false;
         return QTest::qWaitFor(
-            [&] { return !f.sim->isOnline() && !f.port->isBusy() && f.status() == QLatin1String("Off Line"); }, 60000);
+            [&] {
+                return !f.sim->isOnline() && !f.port->isBusy() && f.status() == QLatin1String("Off Line");
+            },
+            60000);
     }
 
     bool locked(qint32 account) { return f.count(QStringLiteral("tblCustomerLock"), account) > 0; }
@@ -69,29 +73,35 @@ private slots:
 
         QTest::newRow("account 00000000")
             << QByteArray("00000000") << "Dealer" << 5 << true << -60 << false << 0
-            << QStringList { " |Account 00000000 called in.  Who is that? Job aborted.", " |Connection terminated." } << true;
+            << QStringList { " |Account 00000000 called in.  Who is that? Job aborted.",
+                   " |Connection terminated." }
+            << true;
         QTest::newRow("unknown account, auto creation allowed")
             << QByteArray("00009999") << "Dealer" << 5 << true << -60 << false << 0
-            << QStringList { " |Account # 00009999 does not exist.  Auto creation is disabled.", " |Connection terminated." }
+            << QStringList { " |Account # 00009999 does not exist.  Auto creation is disabled.",
+                   " |Connection terminated." }
             << true;
         QTest::newRow("template folder")
             << QByteArray("00001234") << "template" << 5 << true << -60 << false << 0
-            << QStringList { "00001234|Jobs may not be performed for accounts in Template Folder.", "00001234|Job aborted." }
+            << QStringList { "00001234|Jobs may not be performed for accounts in Template Folder.",
+                   "00001234|Job aborted." }
             << false;
         QTest::newRow("other revision")
             << QByteArray("00001234") << "Dealer" << 6 << true << -60 << false << 0
             << QStringList { "00001234|Expected a Korvel Fire 250 1.5.  Panel is a Korvel Fire 250 1.6.",
-                             "00001234|Connection terminated." }
+                   "00001234|Connection terminated." }
             << true;
-        QTest::newRow("early call") << QByteArray("00001234") << "Dealer" << 5 << true << 3600 << false << 0
-                                    << QStringList { "00001234|Panel called in early.  Early callin is not allowed.",
-                                                     "00001234|Connection terminated." }
-                                    << true;
-        QTest::newRow("early call allowed") << QByteArray("00001234") << "Dealer" << 5 << true << 3600 << true << 0
-                                            << QStringList { "00001234|Job completed" } << false;
+        QTest::newRow("early call")
+            << QByteArray("00001234") << "Dealer" << 5 << true << 3600 << false << 0
+            << QStringList { "00001234|Panel called in early.  Early callin is not allowed.",
+                   "00001234|Connection terminated." }
+            << true;
+        QTest::newRow("early call allowed") << QByteArray("00001234") << "Dealer" << 5 << true << 3600 << true
+                                            << 0 << QStringList { "00001234|Job completed" } << false;
         QTest::newRow("no job, no defaults")
             << QByteArray("00001234") << "Dealer" << 5 << false << 0 << false << 4
-            << QStringList { "00001234|No job scheduled for account.", "00001234|Connection terminated." } << false;
+            << QStringList { "00001234|No job scheduled for account.", "00001234|Connection terminated." }
+            << false;
     }
 
     void refusedCalls()
@@ -105,9 +115,11 @@ private slots:
         QFETCH(int, defaultLoadType);
         QFETCH(QStringList, rows);
         QFETCH(bool, jobKept);
-        f.sql().exec(R"(UPDATE "tblCustomer" SET "Folder" = ? WHERE "AccountId" = ?)", { folder, EngineFixture::kAccount });
+        f.sql().exec(R"(UPDATE "tblCustomer" SET "Folder" = ? WHERE "AccountId" = ?)",
+            { folder, EngineFixture::kAccount });
         if (hasJob)
-            f.addJob(EngineFixture::kAccount, 0, 0, QDateTime::currentDateTime().addSecs(startsInSeconds), earlyAllowed);
+            f.addJob(EngineFixture::kAccount, 0, 0, QDateTime::currentDateTime().addSecs(startsInSeconds),
+                earlyAllowed);
         setLoadingDefaults(defaultLoadType, 0, true);
         setIdentity(panelAccount, 0, 13, panelRevision);
         QVERIFY(callIn());
@@ -121,16 +133,18 @@ private slots:
     void lockedAccountIsRefused()
     {
         f.addJob(EngineFixture::kAccount, 0);
-        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, 3))", { EngineFixture::kAccount });
+        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, 3))",
+            { EngineFixture::kAccount });
         setIdentity("00001234");
         QVERIFY(callIn());
 
         QCOMPARE(newLogRows(),
-                 QStringList { "00001234|Panel called in while account was in use by another process." });
+            QStringList { "00001234|Panel called in while account was in use by another process." });
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
-        QCOMPARE(f.value(R"(SELECT "LockedBy" FROM "tblCustomerLock" WHERE "AccountId" = ?)", { EngineFixture::kAccount })
+        QCOMPARE(f.value(R"(SELECT "LockedBy" FROM "tblCustomerLock" WHERE "AccountId" = ?)",
+                      { EngineFixture::kAccount })
                      .toInt(),
-                 3);
+            3);
         QVERIFY(f.sim->sessionEnded());
     }
 
@@ -141,8 +155,9 @@ private slots:
         setIdentity("00001234");
         QVERIFY(callIn());
 
-        QCOMPARE(newLogRows(), (QStringList { "00001234|Incorrect downloader access code.",
-                                              "00001234|Connection terminated." }));
+        QCOMPARE(newLogRows(),
+            (QStringList {
+                "00001234|Incorrect downloader access code.", "00001234|Connection terminated." }));
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
         QVERIFY(!locked(EngineFixture::kAccount));
     }
@@ -156,9 +171,10 @@ private slots:
         QCOMPARE(newLogRows(), QStringList { "00001234|Job completed" });
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
         QVERIFY(!locked(EngineFixture::kAccount));
-        QCOMPARE(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)", { EngineFixture::kAccount })
+        QCOMPARE(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
+                      { EngineFixture::kAccount })
                      .toString(),
-                 QStringLiteral("12345"));
+            QStringLiteral("12345"));
     }
 
     void jobFromTheDefaults_data()
@@ -174,7 +190,7 @@ private slots:
         QTest::newRow("conflict aborts the load")
             << 1 << 1 << 0
             << QStringList { "00001234|Site and downloader are specifying different load types.",
-                             "00001234|Connection terminated." };
+                   "00001234|Connection terminated." };
     }
 
     void jobFromTheDefaults()
@@ -195,9 +211,10 @@ private slots:
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
         QVERIFY(!locked(EngineFixture::kAccount));
         const bool completed = rows.last().endsWith(QLatin1String("Job completed"));
-        QCOMPARE(f.value(R"(SELECT "AccessCodeCount" FROM "tblSystem" WHERE "AccountId" = ?)", { EngineFixture::kAccount })
+        QCOMPARE(f.value(R"(SELECT "AccessCodeCount" FROM "tblSystem" WHERE "AccountId" = ?)",
+                      { EngineFixture::kAccount })
                      .toInt(),
-                 completed ? 64 : 0);
+            completed ? 64 : 0);
     }
 };
 

@@ -47,17 +47,21 @@ private slots:
         QVERIFY(!f.sim->isOnline());
         // The accepted code, the cleared dealer code and the panel's counts
         // were written with the job's completion.
-        QCOMPARE(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)", { EngineFixture::kAccount })
+        QCOMPARE(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
+                      { EngineFixture::kAccount })
                      .toString(),
-                 QStringLiteral("12345"));
+            QStringLiteral("12345"));
         QVERIFY(f.value(R"(SELECT "DealerCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
-                        { EngineFixture::kAccount })
+                     { EngineFixture::kAccount })
                     .isNull());
-        QCOMPARE(f.value(R"(SELECT "AccessCodeCount" FROM "tblSystem" WHERE "AccountId" = ?)", { EngineFixture::kAccount })
+        QCOMPARE(f.value(R"(SELECT "AccessCodeCount" FROM "tblSystem" WHERE "AccountId" = ?)",
+                      { EngineFixture::kAccount })
                      .toInt(),
-                 64);
-        QCOMPARE(f.value(R"(SELECT "BuddyCount" FROM "tblSystem" WHERE "AccountId" = ?)", { EngineFixture::kAccount }).toInt(),
-                 16);
+            64);
+        QCOMPARE(f.value(R"(SELECT "BuddyCount" FROM "tblSystem" WHERE "AccountId" = ?)",
+                      { EngineFixture::kAccount })
+                     .toInt(),
+            16);
         QCOMPARE(f.port->limits().word(PanelLimits::AccessCodeLength), quint16(4));
         QCOMPARE(f.port->bufferSizeA(), 256);
     }
@@ -79,8 +83,9 @@ private slots:
         QFETCH(int, mode);
         QFETCH(int, history);
         f.addJob(EngineFixture::kAccount, 1, permanent);
-        f.sql().exec(R"(UPDATE "tblJob" SET "LEDTransferMode" = 1, "ClearEventBuffer" = -1 WHERE "AccountId" = ?)",
-                     { EngineFixture::kAccount });
+        f.sql().exec(
+            R"(UPDATE "tblJob" SET "LEDTransferMode" = 1, "ClearEventBuffer" = -1 WHERE "AccountId" = ?)",
+            { EngineFixture::kAccount });
         const QVariant stop = f.job(QStringLiteral("StopTime"));
         QVERIFY(f.runCallOut());
 
@@ -131,8 +136,9 @@ private slots:
         } else {
             QCOMPARE(f.job(QStringLiteral("ConnectionType")).toInt(), 1);
             const QDateTime start = f.job(QStringLiteral("StartTime")).toDateTime();
-            QVERIFY2(start >= before.addSecs(15 * 60 - 2) && start <= QDateTime::currentDateTime().addSecs(15 * 60),
-                     qPrintable(start.toString(Qt::ISODate)));
+            QVERIFY2(start >= before.addSecs(15 * 60 - 2)
+                    && start <= QDateTime::currentDateTime().addSecs(15 * 60),
+                qPrintable(start.toString(Qt::ISODate)));
         }
         QVERIFY(!lockHeld());
         QVERIFY(!f.sim->isOnline());
@@ -147,7 +153,7 @@ private slots:
         FastClock slower(50);
         f.port->setClock(&slower);
         f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
-                     { EngineFixture::kAccount, int(EngineFixture::kServerId) });
+            { EngineFixture::kAccount, int(EngineFixture::kServerId) });
         QVERIFY(f.port->takeBusy());
         f.port->AssignJob(quint32(EngineFixture::kAccount));
         QVERIFY(QTest::qWaitFor([&] { return f.status().startsWith(QLatin1String("Dialing ")); }, 30000));
@@ -173,7 +179,7 @@ private slots:
         FastClock slower(50);
         f.port->setClock(&slower);
         f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
-                     { EngineFixture::kAccount, int(EngineFixture::kServerId) });
+            { EngineFixture::kAccount, int(EngineFixture::kServerId) });
         QVERIFY(f.port->takeBusy());
         f.port->AssignJob(quint32(EngineFixture::kAccount));
         QVERIFY(QTest::qWaitFor([&] { return f.status().startsWith(QLatin1String("Dialing ")); }, 30000));
@@ -191,23 +197,24 @@ private slots:
     {
         f.addJob(EngineFixture::kAccount);
         f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
-                     { EngineFixture::kAccount, int(EngineFixture::kServerId) });
+            { EngineFixture::kAccount, int(EngineFixture::kServerId) });
         QVERIFY(f.port->takeBusy());
         f.port->AssignJob(quint32(EngineFixture::kAccount));
         const QStringList transferring = { QStringLiteral("Uploading Data From Panel"),
-                                           QStringLiteral("Downloading Data to Panel"),
-                                           QStringLiteral("Sending Commands to Panel") };
+            QStringLiteral("Downloading Data to Panel"), QStringLiteral("Sending Commands to Panel") };
         QVERIFY(QTest::qWaitFor([&] { return transferring.contains(f.status()); }, 60000));
         f.setTag(QStringLiteral("Abort_Job"), true);
         QVERIFY(f.waitIdle());
 
-        QCOMPARE(newLogRows(), (QStringList { QStringLiteral("00001234|Received an Abort Job From Client"),
-                                              QStringLiteral("00001234|Job aborted.") }));
+        QCOMPARE(newLogRows(),
+            (QStringList { QStringLiteral("00001234|Received an Abort Job From Client"),
+                QStringLiteral("00001234|Job aborted.") }));
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
         QVERIFY(!lockHeld());
         QVERIFY(!f.sim->isOnline());
         // The call's queued statements were dropped.
-        QVERIFY(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)", { EngineFixture::kAccount })
+        QVERIFY(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
+                     { EngineFixture::kAccount })
                     .isNull());
     }
 
@@ -224,14 +231,14 @@ private slots:
         f.addJob(EngineFixture::kAccount);
         QuickRetryTransfers::install(50);
         f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
-                     { EngineFixture::kAccount, int(EngineFixture::kServerId) });
+            { EngineFixture::kAccount, int(EngineFixture::kServerId) });
         QVERIFY(f.port->takeBusy());
         // Another program holds the lock of the account's system row (on
         // SQLite: of the database) while the call writes its data.
         DbConnection blocker = f.db->openConnection();
         blocker.beginTransaction();
         blocker.exec(R"(UPDATE "tblSystem" SET "DealerAccessCode" = '000000' WHERE "AccountId" = ?)",
-                     { EngineFixture::kAccount });
+            { EngineFixture::kAccount });
         f.port->AssignJob(quint32(EngineFixture::kAccount));
         QVERIFY(QTest::qWaitFor([&] { return f.status() == QLatin1String("Updating DataBase"); }, 60000));
         if (released) {
@@ -249,17 +256,19 @@ private slots:
             QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
             QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
             QCOMPARE(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
-                             { EngineFixture::kAccount })
+                          { EngineFixture::kAccount })
                          .toString(),
-                     QStringLiteral("12345"));
+                QStringLiteral("12345"));
         } else {
-            QCOMPARE(newLogRows(), (QStringList { QStringLiteral("00001234|Error in Updating Database"),
-                                                  QStringLiteral("00001234|Job aborted") }));
+            QCOMPARE(newLogRows(),
+                (QStringList { QStringLiteral("00001234|Error in Updating Database"),
+                    QStringLiteral("00001234|Job aborted") }));
             // The job stays, 15 minutes later, so that the data is fetched again.
             QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
-            QVERIFY(f.job(QStringLiteral("StartTime")).toDateTime() > QDateTime::currentDateTime().addSecs(14 * 60));
+            QVERIFY(f.job(QStringLiteral("StartTime")).toDateTime()
+                > QDateTime::currentDateTime().addSecs(14 * 60));
             QVERIFY(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
-                            { EngineFixture::kAccount })
+                         { EngineFixture::kAccount })
                         .isNull());
         }
         QVERIFY(!lockHeld());
@@ -274,23 +283,25 @@ private slots:
         QTest::addColumn<QByteArray>("panelAccount");
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<bool>("jobKept");
-        QTest::newRow("template folder") << "tEMPLATE" << 13 << 5 << QByteArray("00001234")
-                                         << QStringList { "00001234|Jobs may not be performed for accounts in Template Folder." }
-                                         << false;
+        QTest::newRow("template folder")
+            << "tEMPLATE" << 13 << 5 << QByteArray("00001234")
+            << QStringList { "00001234|Jobs may not be performed for accounts in Template Folder." } << false;
         QTest::newRow("factory default folder")
             << "Factory Default" << 13 << 5 << QByteArray("00001234")
-            << QStringList { "00001234|Jobs may not be performed for accounts in Factory Default Folder." } << false;
+            << QStringList { "00001234|Jobs may not be performed for accounts in Factory Default Folder." }
+            << false;
         QTest::newRow("other revision")
             << "Dealer" << 13 << 6 << QByteArray("00001234")
             << QStringList { "00001234|Expected a Korvel Fire 250 1.5.  Panel is a Korvel Fire 250 1.6.",
-                             "00001234|Job aborted." }
+                   "00001234|Job aborted." }
             << false;
-        QTest::newRow("wrong account number") << "Dealer" << 13 << 5 << QByteArray("00004321")
-                                              << QStringList { "00001234|Wrong Account Number", "00001234|Job aborted." }
-                                              << false;
+        QTest::newRow("wrong account number")
+            << "Dealer" << 13 << 5 << QByteArray("00004321")
+            << QStringList { "00001234|Wrong Account Number", "00001234|Job aborted." } << false;
         QTest::newRow("default account number")
             << "Dealer" << 13 << 5 << QByteArray("00000000")
-            << QStringList { "00001234|Warning:  Panel contained default account number.", "00001234|Job completed" }
+            << QStringList { "00001234|Warning:  Panel contained default account number.",
+                   "00001234|Job completed" }
             << false;
     }
 
@@ -302,7 +313,8 @@ private slots:
         QFETCH(QByteArray, panelAccount);
         QFETCH(QStringList, rows);
         QFETCH(bool, jobKept);
-        f.sql().exec(R"(UPDATE "tblCustomer" SET "Folder" = ? WHERE "AccountId" = ?)", { folder, EngineFixture::kAccount });
+        f.sql().exec(R"(UPDATE "tblCustomer" SET "Folder" = ? WHERE "AccountId" = ?)",
+            { folder, EngineFixture::kAccount });
         f.addJob(EngineFixture::kAccount);
         SimPanel::Identity identity;
         identity.panelType = uint8_t(panelType);
@@ -349,7 +361,8 @@ private slots:
     {
         CDoc::setServerId(0);
         f.addJob(EngineFixture::kAccount);
-        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, 0))", { EngineFixture::kAccount });
+        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, 0))",
+            { EngineFixture::kAccount });
         QVERIFY(f.port->takeBusy());
         f.port->AssignJob(quint32(EngineFixture::kAccount));
         QVERIFY(f.waitIdle());

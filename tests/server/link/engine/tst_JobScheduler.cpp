@@ -49,7 +49,9 @@ public:
                 }
                 return tag->onClientWrite();
             };
-            ok = ok && write(QStringLiteral("Comm_Ports.Comm_Port_Settings"), QStringLiteral("Communications port = com1"));
+            ok = ok
+                && write(QStringLiteral("Comm_Ports.Comm_Port_Settings"),
+                    QStringLiteral("Communications port = com1"));
             ok = ok && write(QStringLiteral("Comm_Ports.Server_ID"), QVariant::fromValue<qint16>(m_serverId));
         }
         CDoc::setServerId(0);
@@ -68,9 +70,9 @@ public:
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         const QString address = QStringLiteral("unix:path=") + m_folder + QStringLiteral("/bus");
         m_bus.setProcessEnvironment(env);
-        m_bus.start(QStringLiteral("dbus-daemon"), { QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                     QStringLiteral("--address=") + address,
-                                                     QStringLiteral("--print-address=1") });
+        m_bus.start(QStringLiteral("dbus-daemon"),
+            { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + address,
+                QStringLiteral("--print-address=1") });
         if (!m_bus.waitForStarted() || !m_bus.waitForReadyRead(10000))
             return false;
         env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), address);
@@ -124,17 +126,19 @@ class tst_JobScheduler : public QObject
     void addDueJob(qint32 account)
     {
         const QDateTime now = QDateTime::currentDateTime();
-        sql().exec(R"(INSERT INTO "tblJob" ("AccountId", "StartTime", "StopTime", "ConnectionType", "LoadType", )"
-                   R"("AllowEarlyCallin", "PermaJobLoadType", "ClearEventBuffer") VALUES (?, ?, ?, 1, 2, 0, 0, 0))",
-                   { account, now.addSecs(-60), now.addDays(1) });
-        for (const char *column :
-             { "PanelTransferMode", "PartitionTransferMode", "EventMaskTransferMode", "AlarmPriorityTransferMode",
-               "SensorTransferMode", "AccessCodeTransferMode", "PhoneTransferMode", "HistoryTransferMode",
-               "AccessoryTransferMode", "FixedOutputsTransferMode", "ProgramOutputTransferMode",
-               "ProgramAuthorityTransferMode", "HolidayTransferMode", "MenuOutputTransferMode", "ActionTransferMode",
-               "ScheduleTransferMode", "LEDTransferMode", "ProgramGroupTransferMode" })
-            sql().exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = 2 WHERE "AccountId" = ?)").arg(QLatin1String(column)),
-                       { account });
+        sql().exec(
+            R"(INSERT INTO "tblJob" ("AccountId", "StartTime", "StopTime", "ConnectionType", "LoadType", )"
+            R"("AllowEarlyCallin", "PermaJobLoadType", "ClearEventBuffer") VALUES (?, ?, ?, 1, 2, 0, 0, 0))",
+            { account, now.addSecs(-60), now.addDays(1) });
+        for (const char *column : { "PanelTransferMode", "PartitionTransferMode", "EventMaskTransferMode",
+                 "AlarmPriorityTransferMode", "SensorTransferMode", "AccessCodeTransferMode",
+                 "PhoneTransferMode", "HistoryTransferMode", "AccessoryTransferMode",
+                 "FixedOutputsTransferMode", "ProgramOutputTransferMode", "ProgramAuthorityTransferMode",
+                 "HolidayTransferMode", "MenuOutputTransferMode", "ActionTransferMode",
+                 "ScheduleTransferMode", "LEDTransferMode", "ProgramGroupTransferMode" })
+            sql().exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = 2 WHERE "AccountId" = ?)")
+                           .arg(QLatin1String(column)),
+                { account });
     }
 
     void holdLockTableWhileBothSelect()
@@ -165,20 +169,21 @@ private slots:
     {
         KORVEL_REQUIRE_TEST_DATABASE();
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
-                           QDir::tempPath() + QStringLiteral("/korvel-scheduler-settings-")
-                               + QString::number(QCoreApplication::applicationPid()));
+            QDir::tempPath() + QStringLiteral("/korvel-scheduler-settings-")
+                + QString::number(QCoreApplication::applicationPid()));
     }
 
     void init()
     {
         m_home = std::make_unique<TestHome>();
         m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
-        sql().exec(R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", "Folder", "PanelType", )"
-                   R"("PanelRevision", "PanelPhoneNumberLine1") VALUES (?, '00001234', 'Dealer', 13, 5, '5551234'))",
-                   { kAccount });
+        sql().exec(
+            R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", "Folder", "PanelType", )"
+            R"("PanelRevision", "PanelPhoneNumberLine1") VALUES (?, '00001234', 'Dealer', 13, 5, '5551234'))",
+            { kAccount });
         sql().exec(R"(INSERT INTO "tblSystem" ("AccountId", "DownLoaderAccessCode", "AccessCodeLength") )"
                    R"(VALUES (?, '12345', 4))",
-                   { kAccount });
+            { kAccount });
     }
 
     void cleanup()
@@ -198,15 +203,18 @@ private slots:
         QVERIFY(low.writeDocument());
         QVERIFY(high.writeDocument());
         // A stale lock of the low server from an earlier run, cleared at its start.
-        sql().exec(R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", "PanelType", "PanelRevision") )"
-                   R"(VALUES (502, '00000502', 13, 5))");
+        sql().exec(
+            R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", "PanelType", "PanelRevision") )"
+            R"(VALUES (502, '00000502', 13, 5))");
         sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (502, 3))");
         QVERIFY(low.start());
         QVERIFY(high.start());
-        QVERIFY(QTest::qWaitFor([&] { return count(R"(SELECT COUNT(*) FROM "tblCustomerLock")") == 0; }, 30000));
+        QVERIFY(
+            QTest::qWaitFor([&] { return count(R"(SELECT COUNT(*) FROM "tblCustomerLock")") == 0; }, 30000));
         // Both ports are up before the first job is due.
-        QVERIFY(QTest::qWaitFor([&] { return !low.sim.modemCommands().isEmpty() && !high.sim.modemCommands().isEmpty(); },
-                                30000));
+        QVERIFY(QTest::qWaitFor(
+            [&] { return !low.sim.modemCommands().isEmpty() && !high.sim.modemCommands().isEmpty(); },
+            30000));
 
         // Every other round holds the lock table while the job is due, so
         // that both schedulers select it and contest the lock when it is let go.
@@ -215,21 +223,24 @@ private slots:
             addDueJob(kAccount);
             if (round % 2 == 0)
                 holdLockTableWhileBothSelect();
-            QVERIFY2(QTest::qWaitFor(
-                         [&] {
-                             return count(R"(SELECT COUNT(*) FROM "tblJob")") == 0
-                                 && count(R"(SELECT COUNT(*) FROM "tblCustomerLock")") == 0
-                                 && count(R"(SELECT COUNT(*) FROM "tblLog" WHERE "Description" = 'Job completed')")
-                                 == round;
-                         },
-                         60000),
-                     qPrintable(QStringLiteral("round %1").arg(round)));
+            QVERIFY2(
+                QTest::qWaitFor(
+                    [&] {
+                        return count(R"(SELECT COUNT(*) FROM "tblJob")") == 0
+                            && count(R"(SELECT COUNT(*) FROM "tblCustomerLock")") == 0
+                            && count(R"(SELECT COUNT(*) FROM "tblLog" WHERE "Description" = 'Job completed')")
+                            == round;
+                    },
+                    60000),
+                qPrintable(QStringLiteral("round %1").arg(round)));
             QCOMPARE(low.sim.dialledNumbers().size() + high.sim.dialledNumbers().size(), round);
             QVERIFY(low.isRunning() && high.isRunning());
         }
         // Each completion is logged by the server that ran the job.
-        const int byLow = count(R"(SELECT COUNT(*) FROM "tblLog" WHERE "Description" = 'Job completed' AND "ProcessId" = 3)");
-        const int byHigh = count(R"(SELECT COUNT(*) FROM "tblLog" WHERE "Description" = 'Job completed' AND "ProcessId" = 5)");
+        const int byLow = count(
+            R"(SELECT COUNT(*) FROM "tblLog" WHERE "Description" = 'Job completed' AND "ProcessId" = 3)");
+        const int byHigh = count(
+            R"(SELECT COUNT(*) FROM "tblLog" WHERE "Description" = 'Job completed' AND "ProcessId" = 5)");
         QCOMPARE(byLow, int(low.sim.dialledNumbers().size()));
         QCOMPARE(byHigh, int(high.sim.dialledNumbers().size()));
         low.stop();
@@ -243,19 +254,22 @@ private slots:
         ServerProcess server(m_home->filePath(QStringLiteral("server4")), 4, m_db->info());
         QVERIFY(server.sim.start());
         QVERIFY(server.writeDocument());
-        sql().exec(R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", "PanelType", "PanelRevision") )"
-                   R"(VALUES (503, '00000503', 13, 5))");
+        sql().exec(
+            R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", "PanelType", "PanelRevision") )"
+            R"(VALUES (503, '00000503', 13, 5))");
         const QDateTime now = QDateTime::currentDateTime();
-        sql().exec(R"(INSERT INTO "tblJob" ("AccountId", "StartTime", "StopTime", "ConnectionType", "LoadType") )"
-                   R"(VALUES (503, ?, ?, 0, 0))",
-                   { now.addDays(-2), now.addSecs(-5) });
+        sql().exec(
+            R"(INSERT INTO "tblJob" ("AccountId", "StartTime", "StopTime", "ConnectionType", "LoadType") )"
+            R"(VALUES (503, ?, ?, 0, 0))",
+            { now.addDays(-2), now.addSecs(-5) });
         addDueJob(kAccount);
         sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, 1))", { kAccount });
         QVERIFY(server.start());
         QVERIFY(QTest::qWaitFor(
             [&] {
-                return count(R"(SELECT COUNT(*) FROM "tblLog" WHERE "Description" = 'Past Job Stop Time. Job Deleted' )"
-                             R"(AND "DownloaderAccountNumber" = '00000503')")
+                return count(
+                           R"(SELECT COUNT(*) FROM "tblLog" WHERE "Description" = 'Past Job Stop Time. Job Deleted' )"
+                           R"(AND "DownloaderAccountNumber" = '00000503')")
                     == 1;
             },
             30000));
@@ -266,7 +280,10 @@ private slots:
         sql().exec(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ?)", { kAccount });
         QVERIFY(QTest::qWaitFor([&] { return count(R"(SELECT COUNT(*) FROM "tblJob")") == 0; }, 60000));
         QVERIFY(QTest::qWaitFor(
-            [&] { return count(R"(SELECT COUNT(*) FROM "tblLog" WHERE "Description" = 'Job completed')") == 1; }, 30000));
+            [&] {
+                return count(R"(SELECT COUNT(*) FROM "tblLog" WHERE "Description" = 'Job completed')") == 1;
+            },
+            30000));
         QCOMPARE(server.sim.dialledNumbers(), QStringList { QStringLiteral("5551234") });
         server.stop();
     }

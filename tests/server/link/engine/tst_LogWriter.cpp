@@ -28,7 +28,8 @@ class tst_LogWriter : public QObject
         QSqlQuery q = m_db->connection().exec(QStringLiteral(
             R"(SELECT "DownloaderAccountNumber", "DateTime", "ProcessId", "Description" FROM "tblLog" ORDER BY "Id")"));
         while (q.next())
-            result.append({ q.value(0).toString(), q.value(1).toDateTime(), q.value(2).toInt(), q.value(3).toString() });
+            result.append({ q.value(0).toString(), q.value(1).toDateTime(), q.value(2).toInt(),
+                q.value(3).toString() });
         return result;
     }
 
@@ -41,8 +42,9 @@ private slots:
         m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
         m_doc = std::make_unique<CDoc>();
         QVERIFY(m_doc->openDatabase());
-        m_db->connection().exec(QStringLiteral(R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", )"
-                                               R"("PanelType", "PanelRevision") VALUES (601, '00000601', 13, 5))"));
+        m_db->connection().exec(
+            QStringLiteral(R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", )"
+                           R"("PanelType", "PanelRevision") VALUES (601, '00000601', 13, 5))"));
         CDoc::setServerId(9);
     }
 
@@ -59,9 +61,12 @@ private slots:
         QTest::addColumn<quint32>("accountId");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("account");
-        QTest::newRow("known account") << 601u << "Job completed" << "00000601";
-        QTest::newRow("no account yet") << 0u << "Account # 0000'1; DROP does not exist." << " ";
-        QTest::newRow("unknown account") << 999u << "Connection terminated." << " ";
+        QTest::newRow("known account") << 601u << "Job completed"
+                                       << "00000601";
+        QTest::newRow("no account yet") << 0u << "Account # 0000'1; DROP does not exist."
+                                        << " ";
+        QTest::newRow("unknown account") << 999u << "Connection terminated."
+                                         << " ";
     }
 
     void rowsCarryAccountTimeAndServer()
@@ -118,14 +123,16 @@ private slots:
         if (blocker.dialect() == Dialect::PostgreSQL)
             blocker.exec(QStringLiteral(R"(LOCK TABLE "tblLog" IN EXCLUSIVE MODE)"));
         else
-            blocker.exec(QStringLiteral(R"(UPDATE "tblCustomer" SET "Folder" = 'x' WHERE "AccountId" = 601)"));
+            blocker.exec(
+                QStringLiteral(R"(UPDATE "tblCustomer" SET "Folder" = 'x' WHERE "AccountId" = 601)"));
         constexpr int kThreads = 3;
         constexpr int kRows = 20;
         QList<QThread *> threads;
         for (int t = 0; t < kThreads; ++t) {
             threads << QThread::create([&log, t] {
                 for (int i = 0; i < kRows; ++i)
-                    log.log(601, QStringLiteral("com%1").arg(t + 1), QStringLiteral("thread %1 row %2").arg(t).arg(i));
+                    log.log(601, QStringLiteral("com%1").arg(t + 1),
+                        QStringLiteral("thread %1 row %2").arg(t).arg(i));
             });
             threads.last()->start();
         }

@@ -329,6 +329,94 @@ private slots:
         QVERIFY(!f.sim->isOnline());
     }
 
+    void accessAndDealerCodes_data()
+    {
+        QTest::addColumn<int>("accessResult");
+        QTest::addColumn<QByteArray>("panelCode");
+        QTest::addColumn<QString>("fallback");
+        QTest::addColumn<QByteArray>("panelDealer");
+        QTest::addColumn<QString>("accountDealer");
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("connectionType"); // of the job left, -1 none
+        QTest::addColumn<QString>("codeLastLoad");
+        QTest::addColumn<QString>("dealerLastLoad");
+
+        QTest::newRow("callback security")
+            << 0x52 << QByteArray("12345") << "" << QByteArray() << ""
+            << QStringList { "00001234|Panel invoked callback security." } << 0 << ""
+            << "";
+        QTest::newRow("sessions not allowed")
+            << 0x50 << QByteArray("12345") << "" << QByteArray() << ""
+            << QStringList { "00001234|The panel is not currently allowing downloader sessions.",
+                   "00001234|Job aborted." }
+            << -1 << ""
+            << "";
+        QTest::newRow("no code accepted")
+            << -1 << QByteArray("99999") << "" << QByteArray() << ""
+            << QStringList { "00001234|Incorrect downloader access code.", "00001234|Job aborted." } << -1
+            << ""
+            << "";
+        QTest::newRow("fallback code accepted") << -1 << QByteArray("77777") << "77777" << QByteArray() << ""
+                                                << QStringList { "00001234|Job completed" } << -1 << "77777"
+                                                << "";
+        QTest::newRow("dealer code matches")
+            << -1 << QByteArray("12345") << "" << QByteArray("123456") << "123456"
+            << QStringList { "00001234|Job completed" } << -1 << "12345"
+            << "123456";
+        QTest::newRow("wrong dealer code")
+            << -1 << QByteArray("12345") << "" << QByteArray("123456") << "654321"
+            << QStringList { "00001234|Wrong Dealer Access Code", "00001234|Job aborted." } << -1 << ""
+            << "";
+    }
+
+    void accessAndDealerCodes()
+    {
+        QFETCH(int, accessResult);
+        QFETCH(QByteArray, panelCode);
+        QFETCH(QString, fallback);
+        QFETCH(QByteArray, panelDealer);
+        QFETCH(QString, accountDealer);
+        QFETCH(QStringList, rows);
+        QFETCH(int, connectionType);
+        QFETCH(QString, codeLastLoad);
+        QFETCH(QString, dealerLastLoad);
+        f.addJob(EngineFixture::kAccount);
+        f.sim->setAccessResult(accessResult);
+        f.sim->setAcceptedCodes({ panelCode });
+        if (!panelDealer.isEmpty())
+            f.sim->setElement({ 0x11, 0x6B, {} }, panelDealer);
+        if (!accountDealer.isEmpty())
+            f.sql().exec(R"(UPDATE "tblSystem" SET "DealerAccessCode" = ? WHERE "AccountId" = ?)",
+                { accountDealer, EngineFixture::kAccount });
+        QSettings settings(QStringLiteral("Orv"), QStringLiteral("KorvelServer"));
+        if (fallback.isEmpty())
+            settings.remove(QStringLiteral("Link/FallbackDownloaderCode"));
+        else
+            settings.setValue(QStringLiteral("Link/FallbackDownloaderCode"), fallback);
+        settings.sync();
+        QVERIFY(f.runCallOut());
+        settings.remove(QStringLiteral("Link/FallbackDownloaderCode"));
+
+        QCOMPARE(newLogRows(), rows);
+        if (connectionType < 0) {
+            QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
+        } else {
+            QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
+            QCOMPARE(f.job(QStringLiteral("ConnectionType")).toInt(), connectionType);
+        }
+        const auto system = [&](const char *column) {
+            return f
+                .value(QStringLiteral(R"(SELECT "%1" FROM "tblSystem" WHERE "AccountId" = ?)")
+                           .arg(QLatin1String(column)),
+                    { EngineFixture::kAccount })
+                .toString();
+        };
+        QCOMPARE(system("DLCodeLastLoad"), codeLastLoad);
+        QCOMPARE(system("DealerCodeLastLoad"), dealerLastLoad);
+        QVERIFY(!lockHeld());
+        QVERIFY(!f.sim->isOnline());
+    }
+
     void databaseErrorLoadingTheAccountKeepsTheJob()
     {
         f.addJob(EngineFixture::kAccount);

@@ -417,6 +417,24 @@ private slots:
         QVERIFY(!f.sim->isOnline());
     }
 
+    // A step that fails with a bad reply is tried again on the next cycles,
+    // three calls in all, and then the job is aborted.
+    void failedStepIsRetriedThenAborted()
+    {
+        f.addJob(EngineFixture::kAccount);
+        SimPanel::Faults faults;
+        faults.badCrcReplies = 1000000;
+        f.sim->setFaults(faults);
+        QVERIFY(f.runCallOut());
+
+        const QString bad = QStringLiteral("00001234|Bad message from panel - Account #.");
+        QCOMPARE(newLogRows(), (QStringList { bad, bad, bad, QStringLiteral("00001234|Job aborted.") }));
+        QCOMPARE(f.sim->dialledNumbers().size(), 3);
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
+        QVERIFY(!lockHeld());
+        QVERIFY(!f.sim->isOnline());
+    }
+
     void databaseErrorLoadingTheAccountKeepsTheJob()
     {
         f.addJob(EngineFixture::kAccount);

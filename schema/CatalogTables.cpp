@@ -479,11 +479,16 @@ TableDef tblSchedule()
 TableDef tblAction()
 {
     // Schedule1..Schedule32 are the fifth to the thirty-sixth column: the
-    // action report reads them by position.
+    // action report reads them by position. Notes comes last, after them:
+    // the server keeps an action's notes across an upload as it does for
+    // every other table with operators' text.
     TableBuilder b = accountTable(QStringLiteral("tblAction"),
                                   {QStringLiteral("PartitionNumber"), QStringLiteral("ObjectType"),
                                    QStringLiteral("ObjectNumber")});
-    b.bytes({"PartitionNumber", "ObjectType"}).words({"ObjectNumber"}).series("Schedule%1", 1, 32, K::Flag);
+    b.bytes({"PartitionNumber", "ObjectType"})
+        .words({"ObjectNumber"})
+        .series("Schedule%1", 1, 32, K::Flag)
+        .notes();
     return perAccount(b);
 }
 

@@ -1,6 +1,10 @@
 #include "common/ProgramInfo.h"
 #include "common/frmStartupSplash.h"
+#include "downloader/accounts/JobAndImportCommands.h"
+#include "downloader/accounts/JobTable.h"
 #include "downloader/accounts/frmAccountManager.h"
+#include "downloader/accounts/frmJobDefaults.h"
+#include "downloader/accounts/frmLoadingSystemDefaults.h"
 #include "downloader/shell/DownloaderStartup.h"
 #include "downloader/shell/frmDLMain.h"
 
@@ -19,7 +23,26 @@ QWidget *createAccountManager(frmDLMain *mainWindow)
     manager->setCurrentOperator(mainWindow->currentOperator());
     QObject::connect(
         mainWindow, &frmDLMain::currentOperatorChanged, manager, &frmAccountManager::setCurrentOperator);
+    JobAndImportCommands::install(manager);
     return manager;
+}
+
+void openSystemDefaults(frmDLMain *mainWindow)
+{
+    frmLoadingSystemDefaults dialog(mainWindow);
+    dialog.setConnection(mainWindow->connection());
+    dialog.setCurrentOperator(mainWindow->currentOperator());
+    dialog.exec();
+}
+
+// KorvelDL edits the job defaults of the first panel type; new jobs of every
+// type are copied from them.
+void openJobDefaults(frmDLMain *mainWindow)
+{
+    frmJobDefaults dialog(mainWindow);
+    dialog.setConnection(mainWindow->connection());
+    dialog.setPanelType(JobTable::JobDefaultsPanelType);
+    dialog.exec();
 }
 
 } // namespace
@@ -37,6 +60,8 @@ int main(int argc, char *argv[])
     frmDLMain window;
     window.setConnection(startup.connection());
     window.setAccountManagerFactory(createAccountManager);
+    window.setSystemDefaultsOpener(openSystemDefaults);
+    window.setJobDefaultsOpener(openJobDefaults);
     if (!window.load(startup.takeSplash()))
         return 1;
     window.show();

@@ -82,10 +82,18 @@ void frmDLMain::createActions()
     m_systemAction = new QAction(tr("&System"), this);
     m_systemAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
     m_systemAction->setEnabled(false);
+    connect(m_systemAction, &QAction::triggered, this, [this] {
+        if (m_systemDefaultsOpener)
+            m_systemDefaultsOpener(this);
+    });
     m_operatorAction = action(tr("&Operator"), QKeySequence(Qt::CTRL | Qt::Key_O), &frmDLMain::editOperators);
     m_jobDefaultsAction = new QAction(tr("&Job Defaults"), this);
     m_jobDefaultsAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_J));
     m_jobDefaultsAction->setEnabled(false);
+    connect(m_jobDefaultsAction, &QAction::triggered, this, [this] {
+        if (m_jobDefaultsOpener)
+            m_jobDefaultsOpener(this);
+    });
     m_contentsAction
         = action(tr("&Contents"), QKeySequence(Qt::CTRL | Qt::Key_C), &frmDLMain::showHelpContents);
     m_keywordAction
@@ -328,6 +336,18 @@ void frmDLMain::setAccountManagerFactory(AccountManagerFactory factory)
     const bool available = bool(m_accountManagerFactory);
     m_accountManagerAction->setEnabled(available);
     m_toolAccountManager->setEnabled(available);
+}
+
+void frmDLMain::setSystemDefaultsOpener(SetupDialogOpener opener)
+{
+    m_systemDefaultsOpener = std::move(opener);
+    m_systemAction->setEnabled(bool(m_systemDefaultsOpener));
+}
+
+void frmDLMain::setJobDefaultsOpener(SetupDialogOpener opener)
+{
+    m_jobDefaultsOpener = std::move(opener);
+    m_jobDefaultsAction->setEnabled(bool(m_jobDefaultsOpener));
 }
 
 void frmDLMain::showAccountManager()

@@ -48,6 +48,13 @@ public:
     void setAccountManagerFactory(AccountManagerFactory factory);
     QWidget *accountManager() const { return m_accountManager; }
 
+    // The Setup dialogs (loading-system defaults, job defaults) belong to a
+    // library above this one as well: the program hands over how to open
+    // each. Without an opener the menu entry stays disabled.
+    using SetupDialogOpener = std::function<void(frmDLMain *mainWindow)>;
+    void setSystemDefaultsOpener(SetupDialogOpener opener);
+    void setJobDefaultsOpener(SetupDialogOpener opener);
+
     std::shared_ptr<Operator> currentOperator() const { return m_currentOperator; }
     QString helpFile() const { return m_helpFile; }
     QMdiArea *workspace() const { return m_workspace; }
@@ -97,6 +104,8 @@ private:
 
     QMdiArea *m_workspace = nullptr;
     AccountManagerFactory m_accountManagerFactory;
+    SetupDialogOpener m_systemDefaultsOpener;
+    SetupDialogOpener m_jobDefaultsOpener;
     QPointer<QWidget> m_accountManager;
     QPointer<QMdiSubWindow> m_accountManagerWindow;
     QPointer<frmLogViewer> m_logViewer;

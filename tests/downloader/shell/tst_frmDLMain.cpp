@@ -88,6 +88,7 @@ private Q_SLOTS:
     void ownPasswordChangeKeepsAuthority();
     void logViewerIsKeptAndReloaded();
     void accountManagerIsKeptAndFollowsOperator();
+    void setupDialogsOpenThroughTheirOpeners();
 
 private:
     std::unique_ptr<frmDLMain> loadedWindow();
@@ -233,7 +234,8 @@ void tst_frmDLMain::menusAndToolbar()
     for (QAction *button : window->findChild<QToolBar *>(QStringLiteral("tlbMainToolbar"))->actions())
         keys.append(button->objectName());
     QCOMPARE(keys, (QStringList { "AccountManager", "Operator", "LogViewer", "Logout", "Exit", "Close" }));
-    // Windows that come with the accounts and jobs are not offered yet.
+    // Windows of the libraries above the shell are offered only once the
+    // program hands over how to open them.
     for (QAction *action : window->findChildren<QAction *>()) {
         const QString text = action->text();
         if (text == QLatin1String("Account &Manager") || text == QLatin1String("&System")
@@ -479,6 +481,39 @@ void tst_frmDLMain::accountManagerIsKeptAndFollowsOperator()
     QCOMPARE(held, window->currentOperator());
     QVERIFY(held->hasAuthority(Operator::OperatorMaintenance));
     QVERIFY(m_boxes->texts().isEmpty());
+}
+
+
+void tst_frmDLMain::setupDialogsOpenThroughTheirOpeners()
+{
+    auto window = loadedWindow();
+    QVERIFY(window);
+    auto entry = [&](const QString &text) {
+        for (QAction *action : window->findChildren<QAction *>())
+            if (action->text() == text)
+                return action;
+        return static_cast<QAction *>(nullptr);
+    };
+    QAction *system = entry(QStringLiteral("&System"));
+    QAction *jobDefaults = entry(QStringLiteral("&Job Defaults"));
+    QVERIFY(system && jobDefaults);
+
+    QList<QString> opened;
+    window->setSystemDefaultsOpener([&](frmDLMain *mainWindow) {
+        QCOMPARE(mainWindow, window.get());
+        opened.append(QStringLiteral("system"));
+    });
+    QVERIFY(system->isEnabled());
+    QVERIFY(!jobDefaults->isEnabled());
+    window->setJobDefaultsOpener([&](frmDLMain *) { opened.append(QStringLiteral("job defaults")); });
+    QVERIFY(jobDefaults->isEnabled());
+
+    system->trigger();
+    jobDefaults->trigger();
+    QCOMPARE(opened, (QList<QString> { QStringLiteral("system"), QStringLiteral("job defaults") }));
+
+    window->setSystemDefaultsOpener({});
+    QVERIFY(!system->isEnabled());
 }
 
 QTEST_MAIN(tst_frmDLMain)

@@ -53,4 +53,7 @@ constexpr int kLockSettle = 300;
 constexpr int kSchedulerCycle = 1000;
 // The log writer: the pause before a row is tried again on a busy database.
 constexpr int kLogRetryPause = 250;
+// How long a completed call waits for its log row to be written before the
+// job row changes.
+constexpr int kLogFlushWait = 10000;
 } // namespace LinkTimeouts

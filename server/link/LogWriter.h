@@ -27,7 +27,7 @@ public:
 
     // Waits until every row taken so far is written (or given up); false
     // when the time ran out.
-    bool flush(int milliseconds = 30000);
+    bool flush(int milliseconds = 30000) override;
     // Writes what is queued and ends the writer's thread.
     void stop();
 

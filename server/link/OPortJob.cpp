@@ -3,6 +3,7 @@
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
 #include "OPort.h"
+#include "PortLog.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
@@ -58,12 +59,22 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
         ReleaseJob();
         return;
     }
+    bool inTransaction = false;
     try {
         const QVariant value = job ? job->value(QStringLiteral("PermaJobLoadType")) : QVariant(0);
         bool isNumber = value.isNull();
         const int permanent = value.isNull() ? 0 : qint16(value.toInt(&isNumber));
         if (!isNumber)
             throw DbError(DbErrorClass::Other, QStringLiteral("PermaJobLoadType is not a number"));
+        // The data is in: the log row is written before the job row changes,
+        // and the job row's change and the account's release are committed
+        // together, so that whoever sees the job gone finds its log row and
+        // the account free.
+        SetTag(kStatus, QStringLiteral("Job completed"));
+        Log(QStringLiteral("Job completed"));
+        PortLog::instance()->flush(kLogFlushWait);
+        m_connection.beginTransaction();
+        inTransaction = true;
         switch (permanent) {
         case 0:
             DeleteJob();
@@ -77,12 +88,21 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
         default:
             break;
         }
-        SetTag(kStatus, QStringLiteral("Job completed"));
-        Log(QStringLiteral("Job completed"));
+        ReleaseJob();
+        m_connection.commit();
+        inTransaction = false;
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot complete the job of account" << accountId()
                                     << error.text();
+        if (inTransaction) {
+            try {
+                m_connection.rollback();
+            } catch (const DbError &rollbackError) {
+                qCWarning(lcLink).noquote() << name() << "cannot roll back:" << rollbackError.text();
+            }
+        }
     }
+    // Outside the transaction as well: the lock is given back whatever failed.
     ReleaseJob();
 }
 

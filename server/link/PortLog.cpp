@@ -17,6 +17,11 @@ void PortLog::log(quint32 accountId, const QString &portName, const QString &tex
     qCInfo(lcLink).noquote() << portName << "account" << accountId << ":" << text;
 }
 
+bool PortLog::flush(int)
+{
+    return true;
+}
+
 PortLog *PortLog::instance()
 {
     PortLog *log = installed.load();

@@ -9,6 +9,8 @@ class PortLog
 public:
     virtual ~PortLog();
     virtual void log(quint32 accountId, const QString &portName, const QString &text);
+    // Waits until the rows taken so far are written; false when the time ran out.
+    virtual bool flush(int milliseconds);
 
     // The log every port writes to; never null.
     static PortLog *instance();

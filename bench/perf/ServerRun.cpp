@@ -120,10 +120,11 @@ bool ServerRun::run()
             call.databaseSeconds = times.at(at).msecsTo(times.at(at + 1)) / 1000.0;
         m_calls << call;
     }
-    for (qint32 id : std::as_const(accounts)) {
-        if (!logRows(db, QStringLiteral("0700%1").arg(accounts.indexOf(id) + 1, 4, 10, QLatin1Char('0')))
-                 .contains(QStringLiteral("Job completed")))
-            return fail(QStringLiteral("a job did not complete"));
+    for (int port = 1; port <= m_options.ports; ++port) {
+        const QString account = QStringLiteral("0700%1").arg(port, 4, 10, QLatin1Char('0'));
+        const QStringList log = logRows(db, account);
+        if (!log.contains(QStringLiteral("Job completed")))
+            return fail(QStringLiteral("the job of %1 did not complete: %2").arg(account, log.join(QStringLiteral(" | "))));
     }
     return true;
 }

@@ -104,14 +104,15 @@ bool portLoad(int ports, qint64 *peakKiB)
     const double idleRate = (run.afterIdle().cpuSeconds - run.idle().cpuSeconds) / run.idleSeconds();
     const double jobsCpu = run.end().cpuSeconds - run.afterIdle().cpuSeconds;
     const double perCall = (jobsCpu - idleRate * run.jobsSeconds()) / ports;
-    print(QStringLiteral("  %1 ports: peak memory %2 MiB; CPU %3 s at start-up, %4 s/s idle, %5 s for %1 calls in %6 s; "
-                         "%7 s per call net of idling (goal under 1 s)")
+    print(QStringLiteral("  %1 ports: peak memory %2 MiB; CPU %3 s at start-up, %4 s/s idle, %5 s for %1 calls in %6 s: "
+                         "%7 s per call, %8 s net of idling (goal under 1 s)")
               .arg(ports)
               .arg(run.end().peakKiB / 1024.0, 0, 'f', 1)
               .arg(run.idle().cpuSeconds, 0, 'f', 2)
               .arg(idleRate, 0, 'f', 3)
               .arg(jobsCpu, 0, 'f', 2)
               .arg(run.jobsSeconds(), 0, 'f', 1)
+              .arg(jobsCpu / ports, 0, 'f', 3)
               .arg(perCall, 0, 'f', 3));
     *peakKiB = run.end().peakKiB;
     return true;

@@ -56,14 +56,13 @@ void tst_ServerKilled::killedWhileUpdatingTheDatabase()
     // SQLite (which locks the whole file) the write lock, taken once the
     // call is under way.
     DbConnection other = database.openConnection();
-    other.beginTransaction();
     const bool postgres = database.dialect() == Dialect::PostgreSQL;
-    if (postgres)
+    if (postgres) {
+        other.beginTransaction();
         other.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? FOR UPDATE")
                        .arg(TableCatalog::quoted(QStringLiteral("tblSensor")), TableCatalog::quoted(QStringLiteral("AccountId"))),
                    { id });
-    else
-        other.rollback();
+    }
 
     insertDueJob(db, id, Direction::Upload);
     if (!postgres) {
@@ -83,6 +82,18 @@ void tst_ServerKilled::killedWhileUpdatingTheDatabase()
     const QStringList diff = differences(tables(db, id), before);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));
     QVERIFY(!logRows(db, account).contains(QStringLiteral("Job completed")));
+
+    // Started again, the server clears the lock it left and runs the job.
+    panels.panel(1).setLineSpeed(0);
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    OPCServer again;
+    QVERIFY2(server.connect(again), qPrintable(server.errorString()));
+    QVERIFY(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 30000));
+    QVERIFY(logRows(db, account).contains(QStringLiteral("Job completed")));
+    QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);
+    QVERIFY(!differences(tables(db, id), before).isEmpty());
+    again.disconnectFromServer();
+    QVERIFY(server.stop());
 }
 
 QTEST_GUILESS_MAIN(tst_ServerKilled)

@@ -29,15 +29,19 @@ qint64 PanelSimulator::nowUs() const
 }
 
 // Holds the caller until the line has carried one more byte at the line
-// speed. Bytes are paced against a running schedule, not slept one by one, so
-// that the sleeps' own overshoot does not slow the line below its speed.
+// speed. The bytes of a burst keep to one running schedule, so that a sleep
+// that overshoots is made up by the next bytes instead of slowing the line
+// below its speed; a line that has been idle starts a new schedule.
 void PanelSimulator::paceByte()
 {
     const int speed = m_lineSpeed;
     if (speed <= 0)
         return;
+    const qint64 byteUs = 10'000'000 / speed;
     const qint64 t = nowUs();
-    m_lineFreeAtUs = std::max(m_lineFreeAtUs, t) + 10'000'000 / speed;
+    if (t > m_lineFreeAtUs + 4 * byteUs)
+        m_lineFreeAtUs = t;
+    m_lineFreeAtUs += byteUs;
     if (m_lineFreeAtUs > t)
         std::this_thread::sleep_for(std::chrono::microseconds(m_lineFreeAtUs - t));
 }

@@ -121,31 +121,34 @@ int compareValues(const QVariant &a, const QVariant &b)
     return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
 }
 
-// A value as the record set keeps it: of the field's type, a typed null for
-// no value.
-QVariant normalized(const QVariant &value, QMetaType type)
+// Makes a value what the record set keeps: of the field's type, a typed null
+// for no value. A value already of the type (the common case) is left alone.
+void normalize(QVariant &value, QMetaType type)
 {
-    if (!type.isValid())
-        return value;
-    if (!value.isValid() || value.isNull())
-        return QVariant(type);
-    if (value.metaType() == type)
-        return value;
+    if (!type.isValid() || value.metaType() == type)
+        return;
+    if (!value.isValid() || value.isNull()) {
+        value = QVariant(type);
+        return;
+    }
     // The driver's 64-bit integers for 32-bit columns, the bulk of every
     // table, without QVariant's general conversion.
     if (type.id() == QMetaType::Int && value.typeId() == QMetaType::LongLong) {
         const qlonglong number = *static_cast<const qlonglong *>(value.constData());
-        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max())
-            return QVariant(int(number));
+        if (number >= std::numeric_limits<int>::min() && number <= std::numeric_limits<int>::max()) {
+            value = QVariant(int(number));
+            return;
+        }
     }
     if (type.id() == QMetaType::QDateTime && value.typeId() == QMetaType::QString) {
         const QDateTime dateTime = QDateTime::fromString(value.toString(), Qt::ISODateWithMs);
-        return dateTime.isValid() ? QVariant(dateTime) : value;
+        if (dateTime.isValid())
+            value = dateTime;
+        return;
     }
     QVariant converted = value;
     if (converted.convert(type))
-        return converted;
-    return value;
+        value = std::move(converted);
 }
 
 } // namespace
@@ -349,24 +352,34 @@ void RecordSet::load(Shared &shared)
 
     content.rows.clear();
     content.rows.reserve(raw.size());
-    // SQLite's date-time texts: each distinct text is converted once (the
-    // conversion asks the system for the local time zone every time).
+    // Only the update table's columns take its types. SQLite's date-time
+    // texts: each distinct text is converted once (the conversion asks the
+    // system for the local time zone every time).
+    enum class Kind { AsRead, OfTable, DateTime };
+    std::vector<Kind> kinds;
+    for (const RecordSetField &field : std::as_const(content.fields)) {
+        kinds.push_back(!field.inTable ? Kind::AsRead
+                        : field.type.id() == QMetaType::QDateTime ? Kind::DateTime
+                                                                   : Kind::OfTable);
+    }
     QHash<QString, QVariant> dateTimes;
     for (QVariantList &values : raw) {
         RecordSetRow row;
         for (int i = 0; i < values.size(); ++i) {
-            const RecordSetField &field = content.fields.at(i);
-            if (!field.inTable)
+            if (kinds[size_t(i)] == Kind::AsRead)
                 continue;
-            const QVariant &value = values.at(i);
-            if (field.type.id() == QMetaType::QDateTime && value.typeId() == QMetaType::QString && !value.isNull()) {
+            QVariant &value = values[i];
+            if (kinds[size_t(i)] == Kind::DateTime && value.typeId() == QMetaType::QString && !value.isNull()) {
                 const QString text = value.toString();
                 auto it = dateTimes.constFind(text);
-                if (it == dateTimes.constEnd())
-                    it = dateTimes.insert(text, normalized(value, field.type));
-                values[i] = it.value();
+                if (it == dateTimes.constEnd()) {
+                    normalize(value, content.fields.at(i).type);
+                    dateTimes.insert(text, value);
+                } else {
+                    value = it.value();
+                }
             } else {
-                values[i] = normalized(value, field.type);
+                normalize(value, content.fields.at(i).type);
             }
         }
         row.original = values;

@@ -124,12 +124,11 @@ public:
 
     void value(const QVariant &value)
     {
-        const QMetaType meta = value.metaType();
-        if (!meta.isValid()) {
+        const int type = value.typeId();
+        if (type == QMetaType::UnknownType) {
             tag(Tag::Invalid);
             return;
         }
-        const int type = meta.id();
         const bool null = value.isNull();
         if (null && type < QMetaType::User) {
             tag(Tag::Null);

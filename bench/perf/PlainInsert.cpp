@@ -7,7 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-PlainInsert::Result PlainInsert::copy(DbConnection &db, qint32 fromAccountId, const QStringList &tables)
+PlainInsert::Result PlainInsert::copy(DbConnection &db, qint32 fromAccountId, const QStringList &tables,
+                                      const QString &toAccountNumber)
 {
     // Read first, so that only the inserts are timed.
     struct TableRows {
@@ -30,7 +31,7 @@ PlainInsert::Result PlainInsert::copy(DbConnection &db, qint32 fromAccountId, co
         }
         all << t;
     }
-    const qint32 to = AccountFixture::createCustomer(db, QStringLiteral("08888888"));
+    const qint32 to = AccountFixture::createCustomer(db, toAccountNumber);
 
     Result result;
     QElapsedTimer timer;

@@ -14,6 +14,7 @@ public:
         double seconds = 0;
     };
 
-    // Copies the account's rows of these tables; throws DbError.
-    static Result copy(DbConnection &db, qint32 fromAccountId, const QStringList &tables);
+    // Copies the account's rows of these tables into a new account of that
+    // number; throws DbError.
+    static Result copy(DbConnection &db, qint32 fromAccountId, const QStringList &tables, const QString &toAccountNumber);
 };

@@ -78,15 +78,26 @@ bool accountCall(int lineSpeed)
         int rows = 0;
         for (const QString &table : E2eJobs::movedTables())
             rows += E2eJobs::count(run.database(), table, QStringLiteral("\"AccountId\" = ?"), { call.accountId });
-        print(QStringLiteral("  queued database writes of the account (%1 rows, %2): %3 s (goal under 1 s on SQLite)")
+        // From the Status item's time stamps: the port looks at the update
+        // every 100 ms, so the figure is at that resolution.
+        print(QStringLiteral("  queued database writes of the account (%1 rows, %2): %3 s, to the port's 100 ms poll "
+                             "(goal under 1 s on SQLite)")
                   .arg(rows)
                   .arg(run.database().dialect() == Dialect::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"))
                   .arg(call.databaseSeconds, 0, 'f', 3));
-        const PlainInsert::Result plain = PlainInsert::copy(run.database(), call.accountId, E2eJobs::movedTables());
-        print(QStringLiteral("  the same %1 rows by plain SQL in one transaction: %2 s; ratio %3 (goal at most 2)")
+        // The median of five copies, each into a new account.
+        QList<qint64> copies;
+        PlainInsert::Result plain;
+        for (int i = 0; i < 5; ++i) {
+            plain = PlainInsert::copy(run.database(), call.accountId, E2eJobs::movedTables(),
+                                      QStringLiteral("0888888%1").arg(i));
+            copies << qint64(plain.seconds * 1e6);
+        }
+        const double plainSeconds = percentile(copies, 0.5) / 1e6;
+        print(QStringLiteral("  the same %1 rows by plain SQL in one transaction (median of 5): %2 s; ratio %3 (goal at most 2)")
                   .arg(plain.rows)
-                  .arg(plain.seconds, 0, 'f', 3)
-                  .arg(call.databaseSeconds / std::max(1e-6, plain.seconds), 0, 'f', 2));
+                  .arg(plainSeconds, 0, 'f', 3)
+                  .arg(call.databaseSeconds / std::max(1e-6, plainSeconds), 0, 'f', 2));
     }
     return true;
 }

@@ -158,7 +158,8 @@ void tst_EightPorts::eightJobsOnEightPorts()
     QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 10000));
     QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);
 
-    // Each job went to a port of its own, and every port took one.
+    // Each job was dialled on some port, completed and logged, and the
+    // monitor saw its call.
     QSet<int> ports;
     for (const QString &account : downloads + uploads) {
         const int port = portOf(account);
@@ -175,7 +176,8 @@ void tst_EightPorts::eightJobsOnEightPorts()
                  qPrintable(QStringLiteral("com%1: %2").arg(port).arg(QVariant(status).toStringList().join(u'|'))));
         QVERIFY(watch.history(port, QStringLiteral("Load_Progress")).size() > 1);
     }
-    // Every port's modem was made ready, and the calls ran side by side.
+    // Every port's modem was made ready, and the calls were spread over the
+    // ports.
     for (int port = 1; port <= kPorts; ++port)
         QVERIFY(m_panels->panel(port).modemCommands().contains(QStringLiteral("AT&F&D2S7=150S0=0%C0")));
     QVERIFY2(ports.size() > 1, qPrintable(diagnosis(watch)));

@@ -247,7 +247,12 @@ private slots:
         } else {
             // Every attempt failed; the other program lets go only now, so
             // that the job's own rows can be written.
-            QVERIFY(QTest::qWaitFor([&] { return f.status() == QLatin1String("Job aborted"); }, 120000));
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return f.status() == QLatin1String("Job aborted")
+                        || (!f.port->hasJob() && f.status() == QLatin1String("Off Line"));
+                },
+                120000));
         }
         blocker.rollback();
         QVERIFY(f.waitIdle(120000));

@@ -37,8 +37,14 @@ void JobScheduler::setWaits(int settleMs, int cycleMs)
 
 void JobScheduler::start(CDoc *doc)
 {
-    if (m_thread)
-        return;
+    if (m_thread) {
+        // A scheduler that ended by itself (no database) may start again.
+        if (!m_thread->isFinished())
+            return;
+        m_thread->wait();
+        delete m_thread;
+        m_thread = nullptr;
+    }
     m_doc = doc;
     m_stopSignalled = false;
     m_running = true;

@@ -11,8 +11,8 @@
 // The group transfers differ in the layouts they create.
 enum class TransferVariant { Base, Rev13, Rev16 };
 
-using GroupPtr = std::unique_ptr<DataGroup>;
-using GroupVector = std::vector<GroupPtr>;
+using DataGroupPtr = std::unique_ptr<DataGroup>;
+using GroupVector = std::vector<DataGroupPtr>;
 
 // One step of a call's group list: the job column that selects it and the
 // groups it adds for a transfer variant and direction (none when the step

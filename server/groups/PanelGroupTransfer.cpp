@@ -200,7 +200,7 @@ void PanelGroupTransfer::BuildGroupList()
             m_historyGroup = added.back().get();
             m_historyFlag = true;
         }
-        for (GroupPtr &group : added) {
+        for (DataGroupPtr &group : added) {
             AttachGroup(*group);
             m_groups.push_back(std::move(group));
         }
@@ -210,7 +210,7 @@ void PanelGroupTransfer::BuildGroupList()
 QStringList PanelGroupTransfer::groupNames() const
 {
     QStringList names;
-    for (const GroupPtr &group : m_groups) {
+    for (const DataGroupPtr &group : m_groups) {
         const DataGroup &g = *group;
         names << QString::fromLatin1(typeid(g).name()).remove(QRegularExpression(QStringLiteral("^[0-9]+")));
     }

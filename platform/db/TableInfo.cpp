@@ -3,6 +3,8 @@
 #include <QDateTime>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 int TableInfo::indexOf(const QString &column) const
 {
     for (int i = 0; i < columns.size(); ++i) {
@@ -99,37 +101,43 @@ TableInfo readSqlite(DbConnection &connection, const QString &table)
     return info;
 }
 
+// One query of the system catalog, rather than three of the information
+// schema (whose views cost several milliseconds each): the table (the one
+// spelled exactly so first, then any other spelling), its columns in order,
+// each one's position in the primary key and whether the database numbers it.
 TableInfo readPostgres(DbConnection &connection, const QString &table)
 {
     TableInfo info;
-    QSqlQuery name = connection.exec(
-        QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-                       "AND lower(table_name) = lower(?) ORDER BY (table_name = ?) DESC"),
-        {table, table});
-    if (!name.next())
-        return info;
-    info.name = name.value(0).toString();
     QSqlQuery columns = connection.exec(
-        QStringLiteral("SELECT column_name, data_type, column_default, is_identity FROM information_schema.columns "
-                       "WHERE table_schema = current_schema() AND table_name = ? ORDER BY ordinal_position"),
-        {info.name});
+        QStringLiteral("SELECT c.relname, a.attname, format_type(a.atttypid, NULL), "
+                       "coalesce(pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false) OR a.attidentity <> '', "
+                       "array_position(i.indkey::int2[], a.attnum) "
+                       "FROM pg_class c "
+                       "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+                       "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+                       "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
+                       "WHERE c.relnamespace = current_schema()::regnamespace "
+                       "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND lower(c.relname) = lower(?) "
+                       "ORDER BY (c.relname = ?) DESC, c.relname, a.attnum"),
+        {table, table});
+    QList<std::pair<int, QString>> keyParts;
     while (columns.next()) {
+        const QString name = columns.value(0).toString();
+        if (info.name.isEmpty())
+            info.name = name;
+        else if (name != info.name)
+            break; // another spelling of the name
         TableInfo::Column column;
-        column.name = columns.value(0).toString();
-        column.type = typeOfPostgres(columns.value(1).toString());
-        column.autoNumber = columns.value(2).toString().startsWith(QLatin1String("nextval("))
-            || columns.value(3).toString() == QLatin1String("YES");
+        column.name = columns.value(1).toString();
+        column.type = typeOfPostgres(columns.value(2).toString());
+        column.autoNumber = columns.value(3).toBool();
+        if (!columns.value(4).isNull())
+            keyParts.append({columns.value(4).toInt(), column.name});
         info.columns.append(column);
     }
-    QSqlQuery key = connection.exec(
-        QStringLiteral("SELECT k.column_name FROM information_schema.table_constraints c "
-                       "JOIN information_schema.key_column_usage k ON k.constraint_schema = c.constraint_schema "
-                       "AND k.constraint_name = c.constraint_name AND k.table_name = c.table_name "
-                       "WHERE c.constraint_type = 'PRIMARY KEY' AND c.table_schema = current_schema() "
-                       "AND c.table_name = ? ORDER BY k.ordinal_position"),
-        {info.name});
-    while (key.next())
-        info.primaryKey.append(key.value(0).toString());
+    std::sort(keyParts.begin(), keyParts.end());
+    for (const auto &part : std::as_const(keyParts))
+        info.primaryKey.append(part.second);
     return info;
 }
 

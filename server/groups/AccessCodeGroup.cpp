@@ -6,7 +6,6 @@ namespace
 {
 const QString kTable = QStringLiteral("tblAccess");
 const QString kOpenError = QStringLiteral("Error in Opening tblAccess Table in Database");
-const QString kNoData = QStringLiteral("Found No Data in tblAccess Table For Current Account");
 
 QByteArray head(uint8_t first, uint8_t id, int slot)
 {
@@ -96,11 +95,10 @@ bool AccessCodeGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool AccessCodeGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), QStringLiteral("Id") });
-    if (!rows) {
-        Log(kOpenError);
+    auto rows
+        = openAccountRows(kTable, EmptyRows::Allowed, { QStringLiteral("AccountId"), QStringLiteral("Id") });
+    if (!rows)
         return false;
-    }
     const int codes = limit(PanelLimits::AccessCodes);
     QByteArray pending;
     QByteArray item;

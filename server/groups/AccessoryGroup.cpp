@@ -89,22 +89,15 @@ bool AccessoryGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool AccessoryGroup::BuildDownload(BatchList &batches)
 {
-    auto customer = OpenTable(QStringLiteral("tblCustomer"));
-    if (!customer) {
-        Log(QStringLiteral("Error in Opening tblCustomer Table in Database"));
+    auto customer = openAccountRows(QStringLiteral("tblCustomer"), EmptyRows::Refused);
+    if (!customer)
         return false;
-    }
-    if (customer->isEOF()) {
-        Log(QStringLiteral("Found No Data in tblCustomer Table For Current Account"));
-        return false;
-    }
     // Panels of revision 1.4 and older take the receiver number less one.
     const int revision = RowValues::number(*customer, QStringLiteral("PanelRevision"));
-    auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), QStringLiteral("FamilyType"), kUnit });
-    if (!rows) {
-        Log(QStringLiteral("Error in Opening tblAccessoryModules Table in Database"));
+    auto rows = openAccountRows(
+        kTable, EmptyRows::Allowed, { QStringLiteral("AccountId"), QStringLiteral("FamilyType"), kUnit });
+    if (!rows)
         return false;
-    }
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     const auto family = [](int type) {
         return [type](const RecordSet::Row &row) {

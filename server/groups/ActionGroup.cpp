@@ -82,11 +82,10 @@ bool ActionGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool ActionGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, QStringList { QStringLiteral("AccountId") } + kKey);
-    if (!rows) {
-        Log(kOpenError);
+    auto rows
+        = openAccountRows(kTable, EmptyRows::Allowed, QStringList { QStringLiteral("AccountId") } + kKey);
+    if (!rows)
         return false;
-    }
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     const auto write = [&](KeyWalk &walk, int p, int type, int number) {
         QByteArray item = head(p, type, number);

@@ -47,11 +47,9 @@ bool BusModuleTextGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool BusModuleTextGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), kIndex });
-    if (!rows) {
-        Log(QStringLiteral("Error in Opening tblBusModuleText Table in Database"));
+    auto rows = openAccountRows(kTable, EmptyRows::Allowed, { QStringLiteral("AccountId"), kIndex });
+    if (!rows)
         return false;
-    }
     KeyWalk walk(*rows, { kIndex });
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     const int texts = limit(PanelLimits::BusTextIds);

@@ -146,6 +146,21 @@ std::unique_ptr<RecordSet> DataGroup::OpenTable(const QString &table, const QStr
     return set;
 }
 
+std::unique_ptr<RecordSet> DataGroup::openAccountRows(
+    const QString &table, EmptyRows empty, const QStringList &keys)
+{
+    auto rows = OpenTable(table, keys);
+    if (!rows) {
+        Log(QStringLiteral("Error in Opening %1 Table in Database").arg(table));
+        return nullptr;
+    }
+    if (empty == EmptyRows::Refused && rows->isEOF()) {
+        Log(QStringLiteral("Found No Data in %1 Table For Current Account").arg(table));
+        return nullptr;
+    }
+    return rows;
+}
+
 std::unique_ptr<RecordSet> DataGroup::openQuery(const QString &sql)
 {
     if (!m_context.connection.isOpen())

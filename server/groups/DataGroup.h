@@ -83,6 +83,13 @@ protected:
     // The account's rows of a table, sorted by the key columns; null after a
     // log row when the table cannot be read.
     std::unique_ptr<RecordSet> OpenTable(const QString &table, const QStringList &keys = {});
+    // Whether a download can go on when the account has no rows in a table.
+    enum class EmptyRows { Allowed, Refused };
+    // OpenTable for a download: the log names the table when it cannot be
+    // read and, with EmptyRows::Refused, when the account has no rows in it;
+    // null in both cases.
+    std::unique_ptr<RecordSet> openAccountRows(
+        const QString &table, EmptyRows empty, const QStringList &keys = {});
     // Runs a query of the account's rows (the group's own SQL, with the
     // AccountId bound as the first parameter); null when it fails.
     std::unique_ptr<RecordSet> openQuery(const QString &sql);

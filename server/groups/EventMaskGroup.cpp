@@ -91,15 +91,10 @@ bool EventMaskGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool EventMaskGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, QStringList { QStringLiteral("AccountId") } + kKey);
-    if (!rows) {
-        Log(kOpenError);
+    auto rows
+        = openAccountRows(kTable, EmptyRows::Refused, QStringList { QStringLiteral("AccountId") } + kKey);
+    if (!rows)
         return false;
-    }
-    if (rows->isEOF()) {
-        Log(QStringLiteral("Found No Data in tblEventReportingMask Table For Current Account"));
-        return false;
-    }
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     for (const Event &e : events()) {
         if (rows->isEOF() || RowValues::number(*rows, kKey[0]) != e.partition

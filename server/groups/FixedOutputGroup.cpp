@@ -56,12 +56,10 @@ bool FixedOutputGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool FixedOutputGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable,
+    auto rows = openAccountRows(kTable, EmptyRows::Allowed,
         { QStringLiteral("AccountId"), QStringLiteral("PartitionNumber"), QStringLiteral("OutputType") });
-    if (!rows) {
-        Log(QStringLiteral("Error in Opening tblFixedOutputs Table in Database"));
+    if (!rows)
         return false;
-    }
     KeyWalk walk(*rows, { QStringLiteral("PartitionNumber"), QStringLiteral("OutputType") });
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     const int partitions = limit(PanelLimits::Partitions);

@@ -72,11 +72,10 @@ bool HolidayGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool HolidayGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, QStringList { QStringLiteral("AccountId") } + kKey);
-    if (!rows) {
-        Log(kOpenError);
+    auto rows
+        = openAccountRows(kTable, EmptyRows::Allowed, QStringList { QStringLiteral("AccountId") } + kKey);
+    if (!rows)
         return false;
-    }
     KeyWalk walk(*rows, kKey);
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     const int partitions = limit(PanelLimits::Partitions);

@@ -94,11 +94,9 @@ bool LedGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool LedGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), kIndex });
-    if (!rows) {
-        Log(kOpenError);
+    auto rows = openAccountRows(kTable, EmptyRows::Allowed, { QStringLiteral("AccountId"), kIndex });
+    if (!rows)
         return false;
-    }
     KeyWalk walk(*rows, { kIndex });
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     const int leds = limit(PanelLimits::Leds);

@@ -85,11 +85,10 @@ bool MenuOutputGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool MenuOutputGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, QStringList { QStringLiteral("AccountId") } + kKey);
-    if (!rows) {
-        Log(kOpenError);
+    auto rows
+        = openAccountRows(kTable, EmptyRows::Allowed, QStringList { QStringLiteral("AccountId") } + kKey);
+    if (!rows)
         return false;
-    }
     // Rows pair with outputs in (PartitionNumber, OutputNumber) order, so a
     // row no output has (an output number above 40) never holds back the
     // rows after it.

@@ -91,16 +91,14 @@ bool OutputGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool OutputGroup::BuildDownload(BatchList &batches)
 {
-    auto statements = OpenTable(kStatements, { QStringLiteral("AccountId"), kNumber });
-    if (!statements) {
-        Log(QStringLiteral("Error in Opening tblOutputStatement Table in Database"));
+    auto statements
+        = openAccountRows(kStatements, EmptyRows::Allowed, { QStringLiteral("AccountId"), kNumber });
+    if (!statements)
         return false;
-    }
-    auto conditions = OpenTable(kConditionsTable, { QStringLiteral("AccountId"), kNumber, kCondition });
-    if (!conditions) {
-        Log(QStringLiteral("Error in Opening tblOutputConditions Table in Database"));
+    auto conditions = openAccountRows(
+        kConditionsTable, EmptyRows::Allowed, { QStringLiteral("AccountId"), kNumber, kCondition });
+    if (!conditions)
         return false;
-    }
     KeyWalk walk(*statements, { kNumber });
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     const int count = limit(PanelLimits::OutputStatements);

@@ -8,7 +8,6 @@ namespace
 {
 const QString kTable = QStringLiteral("tblPartition");
 const QString kOpenError = QStringLiteral("Error in Opening tblPartition Table in Database");
-const QString kNoData = QStringLiteral("Found No Data in tblPartition Table For Current Account");
 const QString kNotEnough = QStringLiteral("Not enough data in tblPartition Table For Current Account");
 
 QByteArray head(uint8_t first, uint8_t id, int partition)
@@ -119,15 +118,10 @@ bool PartitionGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool PartitionGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), QStringLiteral("PartitionNumber") });
-    if (!rows) {
-        Log(kOpenError);
+    auto rows = openAccountRows(
+        kTable, EmptyRows::Refused, { QStringLiteral("AccountId"), QStringLiteral("PartitionNumber") });
+    if (!rows)
         return false;
-    }
-    if (rows->recordCount() == 0) {
-        Log(kNoData);
-        return false;
-    }
     const int partitions = limit(PanelLimits::Partitions);
     QByteArray pending;
     const auto room = [&](int bytes) {

@@ -6,7 +6,6 @@ namespace
 {
 const QString kTable = QStringLiteral("tblPhone");
 const QString kOpenError = QStringLiteral("Error in Opening tblPhone Table in Database");
-const QString kNoData = QStringLiteral("Found No Data in tblPhone Table For Current Account");
 } // namespace
 
 QList<PhoneGroup::Entry> PhoneGroup::entries()
@@ -111,15 +110,10 @@ bool PhoneGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool PhoneGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), QStringLiteral("Type"), QStringLiteral("ID") });
-    if (!rows) {
-        Log(kOpenError);
+    auto rows = openAccountRows(kTable, EmptyRows::Refused,
+        { QStringLiteral("AccountId"), QStringLiteral("Type"), QStringLiteral("ID") });
+    if (!rows)
         return false;
-    }
-    if (rows->recordCount() == 0) {
-        Log(kNoData);
-        return false;
-    }
     rows->moveFirst();
     QByteArray pending;
     const QList<Entry> all = entries();

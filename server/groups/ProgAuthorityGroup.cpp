@@ -70,15 +70,10 @@ bool ProgAuthorityGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool ProgAuthorityGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, QStringList { QStringLiteral("AccountId") } + kKey);
-    if (!rows) {
-        Log(kOpenError);
+    auto rows
+        = openAccountRows(kTable, EmptyRows::Refused, QStringList { QStringLiteral("AccountId") } + kKey);
+    if (!rows)
         return false;
-    }
-    if (rows->isEOF()) {
-        Log(QStringLiteral("Found No Data in tblAuthorityLevels Table For Current Account"));
-        return false;
-    }
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     const int partitions = limit(PanelLimits::Partitions);
     for (int p = 1; p <= partitions; ++p) {

@@ -97,11 +97,10 @@ bool ScheduleGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool ScheduleGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, QStringList { QStringLiteral("AccountId") } + kKey);
-    if (!rows) {
-        Log(kOpenError);
+    auto rows
+        = openAccountRows(kTable, EmptyRows::Allowed, QStringList { QStringLiteral("AccountId") } + kKey);
+    if (!rows)
         return false;
-    }
     KeyWalk walk(*rows, kKey);
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     const int partitions = limit(PanelLimits::Partitions);

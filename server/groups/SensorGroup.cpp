@@ -108,11 +108,10 @@ bool SensorGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool SensorGroup::BuildDownload(BatchList &batches)
 {
-    auto rows = OpenTable(kTable, { QStringLiteral("AccountId"), QStringLiteral("SensorNumber") });
-    if (!rows) {
-        Log(QStringLiteral("Error in Opening tblSensor Table in Database"));
+    auto rows = openAccountRows(
+        kTable, EmptyRows::Allowed, { QStringLiteral("AccountId"), QStringLiteral("SensorNumber") });
+    if (!rows)
         return false;
-    }
     const int zones = limit(PanelLimits::Sensors);
     QByteArray batch;
     const auto add = [&](const QByteArray &item) {

@@ -23,15 +23,9 @@ QByteArray SetTimeGroup::clockItems(const QDateTime &panelTime)
 bool SetTimeGroup::BuildDownload(BatchList &batches)
 {
     const QDateTime now = m_clock ? m_clock() : QDateTime::currentDateTime();
-    auto system = OpenTable(QStringLiteral("tblSystem"));
-    if (!system) {
-        Log(QStringLiteral("Error in Opening tblSystem Table in Database"));
+    auto system = openAccountRows(QStringLiteral("tblSystem"), EmptyRows::Refused);
+    if (!system)
         return false;
-    }
-    if (system->recordCount() == 0) {
-        Log(QStringLiteral("Found No Data in tblSystem Table For Current Account"));
-        return false;
-    }
     system->moveFirst();
     const QVariant offset = system->value(QStringLiteral("TimeOffset"));
     // No offset: the panel keeps its clock, and the download goes on.

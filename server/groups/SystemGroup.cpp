@@ -123,15 +123,9 @@ bool SystemGroup::ParseReplies(const UploadRecord *records, int count)
 
 QString SystemGroup::ReadAccountNumber()
 {
-    auto customer = OpenTable(QStringLiteral("tblCustomer"));
-    if (!customer) {
-        Log(QStringLiteral("Error in Opening tblCustomer Table in Database"));
+    auto customer = openAccountRows(QStringLiteral("tblCustomer"), EmptyRows::Refused);
+    if (!customer)
         return QString();
-    }
-    if (customer->recordCount() == 0) {
-        Log(QStringLiteral("Found No Data in tblCustomer Table For Current Account"));
-        return QString();
-    }
     customer->moveFirst();
     const QVariant number = customer->value(QStringLiteral("DownloaderAccountNumber"));
     if (number.isNull() || number.typeId() != QMetaType::QString)
@@ -151,15 +145,9 @@ bool SystemGroup::QueueLastLoadUpdates(const RecordSet &system)
 
 bool SystemGroup::BuildDownload(BatchList &batches)
 {
-    auto system = OpenTable(kTable);
-    if (!system) {
-        Log(QStringLiteral("Error in Opening tblSystem Table in Database"));
+    auto system = openAccountRows(kTable, EmptyRows::Refused);
+    if (!system)
         return false;
-    }
-    if (system->recordCount() == 0) {
-        Log(QStringLiteral("Found No Data in tblSystem Table For Current Account"));
-        return false;
-    }
     system->moveFirst();
     if (!AppendItemWrites(batches, *m_items, kBlock, *system) || batches.isEmpty())
         return false;

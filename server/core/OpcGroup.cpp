@@ -285,19 +285,30 @@ HResult OpcGroup::validateItems(const QList<ItemDef> &)
     return E_NOTIMPL;
 }
 
-Errors OpcGroup::removeItems(const QList<quint32> &handles)
+template <typename Change>
+Errors OpcGroup::changeItems(const QList<quint32> &handles, Change change)
 {
     Errors result;
     QMutexLocker locker(&m_groupLock);
-    for (quint32 handle : handles) {
-        if (handle == 0)
+    for (qsizetype i = 0; i < handles.size(); ++i) {
+        // A zero handle ends the call: the items before it stay changed.
+        if (handles[i] == 0)
             return Errors{E_FAIL, result.errors};
-        const auto found = m_items.find(handle);
+        const auto found = m_items.find(handles[i]);
         if (found == m_items.end()) {
             result.errors.append(OPC_E_INVALIDHANDLE);
             result.result = S_FALSE;
             continue;
         }
+        change(i, found);
+        result.errors.append(S_OK);
+    }
+    return result;
+}
+
+Errors OpcGroup::removeItems(const QList<quint32> &handles)
+{
+    return changeItems(handles, [this](qsizetype, std::map<quint32, Item>::iterator found) {
         for (Topic &topic : m_topics) {
             if (topic.device == found->second.device) {
                 topic.tags.removeOne(found->second.tag);
@@ -306,9 +317,7 @@ Errors OpcGroup::removeItems(const QList<quint32> &handles)
         }
         found->second.tag->releaseUse();
         m_items.erase(found);
-        result.errors.append(S_OK);
-    }
-    return result;
+    });
 }
 
 QList<HResult> OpcGroup::checkHandles(const QList<quint32> &handles, QList<quint32> *valid) const
@@ -328,63 +337,27 @@ QList<HResult> OpcGroup::checkHandles(const QList<quint32> &handles, QList<quint
 
 Errors OpcGroup::setActiveState(const QList<quint32> &handles, bool active)
 {
-    Errors result;
-    QMutexLocker locker(&m_groupLock);
-    for (quint32 handle : handles) {
-        if (handle == 0)
-            return Errors{E_FAIL, result.errors};
-        const auto found = m_items.find(handle);
-        if (found == m_items.end()) {
-            result.errors.append(OPC_E_INVALIDHANDLE);
-            result.result = S_FALSE;
-            continue;
-        }
+    return changeItems(handles, [active](qsizetype, std::map<quint32, Item>::iterator found) {
         found->second.active = active;
-        result.errors.append(S_OK);
-    }
-    return result;
+    });
 }
 
 Errors OpcGroup::setClientHandles(const QList<quint32> &handles, const QList<quint32> &clientHandles)
 {
     if (handles.size() != clientHandles.size())
         return Errors{E_INVALIDARG, {}};
-    Errors result;
-    QMutexLocker locker(&m_groupLock);
-    for (qsizetype i = 0; i < handles.size(); ++i) {
-        if (handles[i] == 0)
-            return Errors{E_FAIL, result.errors};
-        const auto found = m_items.find(handles[i]);
-        if (found == m_items.end()) {
-            result.errors.append(OPC_E_INVALIDHANDLE);
-            result.result = S_FALSE;
-            continue;
-        }
+    return changeItems(handles, [&clientHandles](qsizetype i, std::map<quint32, Item>::iterator found) {
         found->second.clientHandle = clientHandles[i];
-        result.errors.append(S_OK);
-    }
-    return result;
+    });
 }
 
 Errors OpcGroup::setDatatypes(const QList<quint32> &handles, const QList<quint16> &types)
 {
     if (handles.size() != types.size())
         return Errors{E_INVALIDARG, {}};
-    Errors result;
-    QMutexLocker locker(&m_groupLock);
-    for (qsizetype i = 0; i < handles.size(); ++i) {
-        if (handles[i] == 0)
-            return Errors{E_FAIL, result.errors};
-        const auto found = m_items.find(handles[i]);
-        if (found == m_items.end()) {
-            result.errors.append(OPC_E_INVALIDHANDLE);
-            result.result = S_FALSE;
-            continue;
-        }
+    return changeItems(handles, [&types](qsizetype i, std::map<quint32, Item>::iterator found) {
         found->second.requestedType = types[i] == VT_EMPTY ? found->second.tag->canonicalType() : types[i];
-        result.errors.append(S_OK);
-    }
-    return result;
+    });
 }
 
 QList<ItemAttributes> OpcGroup::itemAttributes()

@@ -136,6 +136,12 @@ private:
     bool hasSinks() const;
     Opc::AsyncResult queue(Request request, const QList<Opc::HResult> &errors);
     QList<Opc::HResult> checkHandles(const QList<quint32> &handles, QList<quint32> *valid) const;
+    // Calls change(index, item) for each known handle under m_groupLock, with
+    // the per-handle errors the item calls report: an unknown handle is
+    // OPC_E_INVALIDHANDLE and makes the result S_FALSE, a zero handle ends the
+    // call with E_FAIL.
+    template <typename Change>
+    Opc::Errors changeItems(const QList<quint32> &handles, Change change);
     // The write of one item: conversion, store under TagValueLock, hook.
     Opc::HResult writeItem(const TagPtr &tag, const QVariant &value, bool *accepted);
     void refreshCache(); // under m_groupLock

@@ -84,9 +84,7 @@ bool AccessCodeGroup::ParseReplies(const UploadRecord *records, int count)
                                          { QStringLiteral("Authority"), int(r.data[3]) },
                                          { QStringLiteral("LimitingType"), int(r.data[1]) },
                                          { QStringLiteral("Limit"), int(r.data[2]) } };
-        const QString notes = m_notes.find({ slot });
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        m_notes.appendTo(row, { slot });
         queue(SqlStatements::insert(kTable, row));
         m_codeStored = true;
     }

@@ -72,9 +72,8 @@ bool ActionGroup::ParseReplies(const UploadRecord *records, int count)
             { kKey[1], type }, { kKey[2], number } };
         for (int s = 0; s < 32; ++s)
             row.append({ kSchedule.arg(s + 1), (r.data[size_t(s / 8)] >> (s % 8)) & 1 });
-        const QString notes = m_keepsNotes ? m_notes.find({ p, type, number }) : QString();
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        if (m_keepsNotes)
+            m_notes.appendTo(row, { p, type, number });
         queue(SqlStatements::insert(kTable, row));
     }
     return true;

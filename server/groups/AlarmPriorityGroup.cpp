@@ -52,9 +52,7 @@ bool AlarmPriorityGroup::ParseReplies(const UploadRecord *records, int count)
             { QStringLiteral("NotAbortable"), (priority >> 6) & 1 },
             { QStringLiteral("ReportingDelay"), (priority >> 4) & 3 },
             { QStringLiteral("Priority"), priority & 0x0F } };
-        const QString notes = m_notes.find({ p, s });
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        m_notes.appendTo(row, { p, s });
         queue(SqlStatements::insert(kTable, row));
     }
     return true;

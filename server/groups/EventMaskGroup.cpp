@@ -81,9 +81,7 @@ bool EventMaskGroup::ParseReplies(const UploadRecord *records, int count)
             { kKey[1], g }, { kKey[2], s } };
         for (const MaskBit &b : kBits)
             row.append({ QString::fromLatin1(b.column), (r.data[0] >> b.bit) & 1 });
-        const QString notes = m_notes.find({ p, g, s });
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        m_notes.appendTo(row, { p, g, s });
         queue(SqlStatements::insert(kTable, row));
     }
     return true;

@@ -62,9 +62,7 @@ bool HolidayGroup::ParseReplies(const UploadRecord *records, int count)
             { QStringLiteral("PartitionNumber"), p }, { QStringLiteral("ListNumber"), l },
             { QStringLiteral("HolidayNumber"), h }, { QStringLiteral("Month"), int(r.data[0]) },
             { QStringLiteral("Day"), int(r.data[1]) } };
-        const QString notes = m_notes.find({ p, l, h });
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        m_notes.appendTo(row, { p, l, h });
         queue(SqlStatements::insert(kTable, row));
     }
     return true;

@@ -30,3 +30,10 @@ bool KeptNotes::load(DbConnection &connection, const QString &table, const QStri
     }
     return true;
 }
+
+void KeptNotes::appendTo(SqlStatements::Assignments &row, const QList<int> &key) const
+{
+    const QString notes = find(key);
+    if (!notes.isEmpty())
+        row.append({ QStringLiteral("Notes"), notes });
+}

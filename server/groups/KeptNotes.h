@@ -1,5 +1,6 @@
 #pragma once
 
+#include "SqlStatements.h"
 #include "platform/db/DbConnection.h"
 
 #include <QList>
@@ -17,6 +18,9 @@ public:
     bool load(DbConnection &connection, const QString &table, const QStringList &keyColumns, quint32 accountId);
     // The notes of the row with these key values, or an empty text.
     QString find(const QList<int> &key) const { return m_notes.value(key); }
+    // Gives the new row of that key the notes its old row had; a row that
+    // had none gets no Notes column, so the column keeps its default.
+    void appendTo(SqlStatements::Assignments &row, const QList<int> &key) const;
     int size() const { return int(m_notes.size()); }
 
 private:

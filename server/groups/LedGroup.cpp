@@ -84,9 +84,7 @@ bool LedGroup::ParseReplies(const UploadRecord *records, int count)
             { kIndex, index }, { QStringLiteral("LEDModuleID"), hexText(r.data.data(), 3) } };
         for (int i = 0; i < 6; ++i)
             row.append({ QString::fromLatin1(kBytes[i]), int(r.data[size_t(3 + i)]) });
-        const QString notes = m_notes.find({ index });
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        m_notes.appendTo(row, { index });
         queue(SqlStatements::insert(kTable, row));
     }
     return true;

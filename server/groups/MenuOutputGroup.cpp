@@ -74,9 +74,7 @@ bool MenuOutputGroup::ParseReplies(const UploadRecord *records, int count)
         }
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) }, { kKey[0], p },
             { kKey[1], o }, { QStringLiteral("Type"), int(r.data[0]) } };
-        const QString notes = m_notes.find({ p, o });
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        m_notes.appendTo(row, { p, o });
         queue(SqlStatements::insert(kTable, row));
         m_outputStored = true;
     }

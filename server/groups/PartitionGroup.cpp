@@ -34,9 +34,7 @@ bool PartitionGroup::BuildUploadRequests(BatchList &batches)
     for (int n = 1; n <= partitions; ++n) {
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
                                          { QStringLiteral("PartitionNumber"), n } };
-        const QString notes = m_notes.find({ n });
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        m_notes.appendTo(row, { n });
         queue(SqlStatements::insert(kTable, row));
 
         const int total = AppendItemReads(batches, ItemTable::partitionItems(), uint8_t(n));

@@ -36,9 +36,7 @@ bool PhoneGroup::BuildUploadRequests(BatchList &batches)
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
                                          { QStringLiteral("Type"), e.type },
                                          { QStringLiteral("ID"), e.id } };
-        const QString notes = m_notes.find({ e.type, e.id });
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        m_notes.appendTo(row, { e.type, e.id });
         queue(SqlStatements::insert(kTable, row));
     }
 

@@ -60,9 +60,7 @@ bool ProgAuthorityGroup::ParseReplies(const UploadRecord *records, int count)
             { kKey[1], l } };
         for (int b = 0; b < 11; ++b)
             row.append({ QString::fromLatin1(kBits[b]), (bits >> b) & 1 });
-        const QString notes = m_notes.find({ p, l });
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        m_notes.appendTo(row, { p, l });
         queue(SqlStatements::insert(kTable, row));
     }
     return true;

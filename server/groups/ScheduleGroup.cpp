@@ -87,9 +87,7 @@ bool ScheduleGroup::ParseReplies(const UploadRecord *records, int count)
         row.append({ QStringLiteral("OpenCloseSchedule"), int(r.data[8]) });
         if (recordLength() > 9)
             row.append({ QStringLiteral("DaylightSchedule"), int(r.data[9]) });
-        const QString notes = m_notes.find({ p, s });
-        if (!notes.isEmpty())
-            row.append({ QStringLiteral("Notes"), notes });
+        m_notes.appendTo(row, { p, s });
         queue(SqlStatements::insert(kTable, row));
     }
     return true;

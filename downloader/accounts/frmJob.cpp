@@ -4,7 +4,6 @@
 #include "FieldNameSetCollection.h"
 #include "JobFormParts.h"
 #include "JobTable.h"
-#include "TransferModeLists.h"
 #include "common/FilterValidatorUC.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
@@ -20,12 +19,10 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLoggingCategory>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QTemporaryDir>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -40,16 +37,10 @@ const QString PhoneCharacters = QStringLiteral("0-9*#A-D,W!");
 const QString PickerFormat = QStringLiteral("MM/dd/yyyy hh:mm AP");
 constexpr int PhoneMaxLength = 24;
 
-QString readOnlyText(const char *property)
-{
-    return QStringLiteral("%1 property is read only after recordset is openned.")
-        .arg(QLatin1String(property));
-}
-
 } // namespace
 
 frmJob::frmJob(QWidget *parent)
-    : QDialog(parent)
+    : JobFormBase(parent)
 {
     setObjectName(QStringLiteral("frmJob"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
@@ -88,22 +79,7 @@ void frmJob::setMode(int mode)
 
 void frmJob::createControls()
 {
-    QList<QRadioButton *> loadOptions;
-    m_loadType = JobFormParts::createOptionFrame(this, QStringLiteral("fraLoadType"), tr("What to do"),
-        QStringLiteral("optLoadType"),
-        { tr("&Upload from panel"), tr("&Download to panel"), tr("&User specified") }, &loadOptions);
-    for (int i = 0; i < 3; ++i) {
-        m_loadTypeOptions[i] = loadOptions.at(i);
-        connect(loadOptions.at(i), &QRadioButton::clicked, this, [this, i] { ConfigureXferModeFrame(i); });
-    }
-    m_clearEventBuffer = new TFCheckbox(m_loadType);
-    m_clearEventBuffer->setObjectName(QStringLiteral("chkClearEventBuffer"));
-    m_clearEventBuffer->setCaption(tr("&Clear History Buffer"));
-    static_cast<QGridLayout *>(m_loadType->layout())->addWidget(m_clearEventBuffer, 3, 0);
-
-    m_connectionType = JobFormParts::createOptionFrame(this, QStringLiteral("fraConnectionType"),
-        tr("How to call"), QStringLiteral("optConnectionType"),
-        { tr("&Wait for call from panel"), tr("Dial o&ut to panel") });
+    createChoiceFrames();
     m_panelPhone = new QLineEdit(m_connectionType);
     m_panelPhone->setObjectName(QStringLiteral("txtPanelPhone1"));
     m_panelPhone->setMaxLength(PhoneMaxLength);
@@ -112,51 +88,22 @@ void frmJob::createControls()
     connectionGrid->addWidget(new QLabel(tr("Phone number to dial:"), m_connectionType), 2, 0);
     connectionGrid->addWidget(m_panelPhone, 3, 0);
 
-    m_ok = JobFormParts::createOkButton(this);
-    m_ok->setDefault(true);
-    m_cancel = JobFormParts::createCancelButton(this);
-    m_advanced = new QPushButton(tr("Advancd"), this);
-    m_advanced->setObjectName(QStringLiteral("cmdAdvanced"));
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_advanced);
-    buttons->addStretch();
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_loadType);
-    top->addWidget(m_connectionType);
-    top->addLayout(buttons);
-
-    m_transferLists = new TransferModeLists(TransferModeLists::HistoryOnDownload::DontTransfer, this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_transferLists);
+    QVBoxLayout *layout = createButtonsAndLists(TransferModeLists::HistoryOnDownload::DontTransfer);
     layout->addWidget(createAdvancedPart());
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
     connect(m_ok, &QPushButton::clicked, this, &frmJob::saveJob);
-    connect(m_cancel, &QPushButton::clicked, this, &frmJob::reject);
-    connect(m_advanced, &QPushButton::clicked, this, &frmJob::showAdvanced);
 }
 
 QWidget *frmJob::createAdvancedPart()
 {
-    m_advancedPart = new QWidget(this);
-    m_advancedPart->setObjectName(QStringLiteral("advancedPart"));
-    m_permaJobType = JobFormParts::createOptionFrame(m_advancedPart, QStringLiteral("fraPermaJobType"),
-        tr("Subsequent loads"), QStringLiteral("optPermaJobLoadType"),
-        { tr("&None (one time job)"), tr("&Upload from panel"), tr("&Download to panel") });
+    createAdvancedPartWidget();
+    createPermaJobTypeFrame();
     m_startTime = new QDateTimeEdit(m_advancedPart);
     m_startTime->setObjectName(QStringLiteral("dtpStartTime"));
     m_startTime->setDisplayFormat(PickerFormat);
     m_stopTime = new QDateTimeEdit(m_advancedPart);
     m_stopTime->setObjectName(QStringLiteral("dtpStopTime"));
     m_stopTime->setDisplayFormat(PickerFormat);
-    m_allowEarlyCallin = new TFCheckbox(m_advancedPart);
-    m_allowEarlyCallin->setObjectName(QStringLiteral("chkAllowEarlyCallin"));
-    m_allowEarlyCallin->setCaption(tr("&Allow early call from panel"));
+    createAllowEarlyCallinBox();
 
     auto *grid = new QGridLayout(m_advancedPart);
     grid->setContentsMargins(0, 0, 0, 0);
@@ -166,12 +113,7 @@ QWidget *frmJob::createAdvancedPart()
     grid->addWidget(new QLabel(tr("Stop time:"), m_advancedPart), 1, 1);
     grid->addWidget(m_stopTime, 1, 2);
     grid->addWidget(m_allowEarlyCallin, 2, 1, 1, 2);
-    // The advanced part stays cut off, and its controls disabled, until
-    // Advanced is pressed.
-    for (QWidget *control : { static_cast<QWidget *>(m_permaJobType), static_cast<QWidget *>(m_startTime),
-             static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_allowEarlyCallin) })
-        control->setEnabled(false);
-    m_advancedPart->hide();
+    hideAdvancedPart({ m_permaJobType, m_startTime, m_stopTime, m_allowEarlyCallin });
     return m_advancedPart;
 }
 
@@ -183,7 +125,7 @@ bool frmJob::load()
         setWindowTitle(QStringLiteral("Job for account # %1").arg(m_accountNumber));
         OpenJobRecord();
         BindControls();
-        FillTransferLists();
+        FillTransferLists(*m_jobSet, m_panelVersion > JobTable::LastRevisionWithoutLeds);
         ConfigureForm();
     } catch (const std::exception &error) {
         General::showError(error, General::OkExclamation);
@@ -196,13 +138,6 @@ bool frmJob::load()
     }
     m_loaded = true;
     return true;
-}
-
-int frmJob::exec()
-{
-    if (!load())
-        return Rejected;
-    return QDialog::exec();
 }
 
 void frmJob::OpenJobRecord()
@@ -277,27 +212,9 @@ void frmJob::BindControls()
     ConfigureXferModeFrame(m_loadType->value());
 }
 
-void frmJob::FillTransferLists()
-{
-    m_categories = std::make_unique<FieldNameSetCollection>();
-    JobTable::BuildFieldNameSets(*m_categories, m_panelVersion > JobTable::LastRevisionWithoutLeds);
-    m_transferLists->setCategories(m_categories.get());
-    m_transferLists->FillTransferLists(*m_jobSet);
-}
-
 void frmJob::ConfigureForm()
 {
     m_ok->setEnabled(m_mode != ViewJob);
-}
-
-void frmJob::ConfigureXferModeFrame(int loadType)
-{
-    m_transferLists->ConfigureXferModeFrame(loadType);
-}
-
-void frmJob::ConfigureXferModeListBoxes(int loadType)
-{
-    m_transferLists->ConfigureXferModeListBoxes(loadType);
 }
 
 bool frmJob::checkPhoneNumber()
@@ -356,12 +273,6 @@ bool frmJob::ValidateTransferLists()
         return false;
     }
     return true;
-}
-
-void frmJob::WriteTransferModes()
-{
-    for (int mode : { int(JobTable::Upload), int(JobTable::Download), int(JobTable::DontTransfer) })
-        WriteTransferModeList(mode);
 }
 
 void frmJob::WriteTransferModeList(int mode)
@@ -425,13 +336,4 @@ void frmJob::restorePending(const QString &customerFile, const QString &jobFile)
             qCWarning(lcJobForm) << "restoring the pending changes failed:" << error.text();
         }
     }
-}
-
-void frmJob::showAdvanced()
-{
-    m_advancedPart->show();
-    m_advanced->setEnabled(false);
-    for (QWidget *control : { static_cast<QWidget *>(m_permaJobType), static_cast<QWidget *>(m_startTime),
-             static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_allowEarlyCallin) })
-        control->setEnabled(true);
 }

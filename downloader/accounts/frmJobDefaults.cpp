@@ -3,7 +3,6 @@
 #include "FieldNameSetCollection.h"
 #include "JobFormParts.h"
 #include "JobTable.h"
-#include "TransferModeLists.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -14,7 +13,6 @@
 #include "schema/TableCatalog.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,16 +27,10 @@ const QString DefaultsTable = QStringLiteral("tblJobDefaults");
 constexpr int MinDays = 1;
 constexpr int MaxDays = 255;
 
-QString readOnlyText(const char *property)
-{
-    return QStringLiteral("%1 property is read only after recordset is openned.")
-        .arg(QLatin1String(property));
-}
-
 } // namespace
 
 frmJobDefaults::frmJobDefaults(QWidget *parent)
-    : QDialog(parent)
+    : JobFormBase(parent)
 {
     setObjectName(QStringLiteral("frmJobDefaults"));
     setWindowTitle(tr("Job Defaults"));
@@ -68,56 +60,15 @@ void frmJobDefaults::setPanelType(int panelType)
 
 void frmJobDefaults::createControls()
 {
-    QList<QRadioButton *> loadOptions;
-    m_loadType = JobFormParts::createOptionFrame(this, QStringLiteral("fraLoadType"), tr("What to do"),
-        QStringLiteral("optLoadType"),
-        { tr("&Upload from panel"), tr("&Download to panel"), tr("&User specified") }, &loadOptions);
-    for (int i = 0; i < 3; ++i) {
-        m_loadTypeOptions[i] = loadOptions.at(i);
-        connect(loadOptions.at(i), &QRadioButton::clicked, this, [this, i] { ConfigureXferModeFrame(i); });
-    }
-    m_clearEventBuffer = new TFCheckbox(m_loadType);
-    m_clearEventBuffer->setObjectName(QStringLiteral("chkClearEventBuffer"));
-    m_clearEventBuffer->setCaption(tr("&Clear History Buffer"));
-    static_cast<QGridLayout *>(m_loadType->layout())->addWidget(m_clearEventBuffer, 3, 0);
-
-    m_connectionType = JobFormParts::createOptionFrame(this, QStringLiteral("fraConnectionType"),
-        tr("How to call"), QStringLiteral("optConnectionType"),
-        { tr("&Wait for call from panel"), tr("Dial o&ut to panel") });
-
-    m_ok = JobFormParts::createOkButton(this);
-    m_ok->setDefault(true);
-    m_cancel = JobFormParts::createCancelButton(this);
-    m_advanced = new QPushButton(tr("Advancd"), this);
-    m_advanced->setObjectName(QStringLiteral("cmdAdvanced"));
-    auto *buttons = new QVBoxLayout;
-    buttons->addWidget(m_ok);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_advanced);
-    buttons->addStretch();
-
-    auto *top = new QHBoxLayout;
-    top->addWidget(m_loadType);
-    top->addWidget(m_connectionType);
-    top->addLayout(buttons);
-
-    m_transferLists = new TransferModeLists(TransferModeLists::HistoryOnDownload::Download, this);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addLayout(top);
-    layout->addWidget(m_transferLists);
+    createChoiceFrames();
+    QVBoxLayout *layout = createButtonsAndLists(TransferModeLists::HistoryOnDownload::Download);
     layout->addWidget(createAdvancedPart());
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
     connect(m_ok, &QPushButton::clicked, this, &frmJobDefaults::saveDefaults);
-    connect(m_cancel, &QPushButton::clicked, this, &frmJobDefaults::reject);
-    connect(m_advanced, &QPushButton::clicked, this, &frmJobDefaults::showAdvanced);
 }
 
 QWidget *frmJobDefaults::createAdvancedPart()
 {
-    m_advancedPart = new QWidget(this);
-    m_advancedPart->setObjectName(QStringLiteral("advancedPart"));
+    createAdvancedPartWidget();
     QList<QRadioButton *> stopOptions;
     m_stopTime = JobFormParts::createOptionFrame(m_advancedPart, QStringLiteral("fraStopTime"),
         tr("Stop time"), QStringLiteral("optStopTimeUnits"),
@@ -132,22 +83,15 @@ QWidget *frmJobDefaults::createAdvancedPart()
     // The stop-time rule follows the option however it was chosen.
     connect(m_stopTime, &OptionFrame::valueChanged, this, [this] { configureStopTime(m_stopTime->value()); });
 
-    m_permaJobType = JobFormParts::createOptionFrame(m_advancedPart, QStringLiteral("fraPermaJobType"),
-        tr("Subsequent loads"), QStringLiteral("optPermaJobLoadType"),
-        { tr("&None (one time job)"), tr("&Upload from panel"), tr("&Download to panel") });
-    m_allowEarlyCallin = new TFCheckbox(m_advancedPart);
-    m_allowEarlyCallin->setObjectName(QStringLiteral("chkAllowEarlyCallin"));
-    m_allowEarlyCallin->setCaption(tr("&Allow early call from panel"));
+    createPermaJobTypeFrame();
+    createAllowEarlyCallinBox();
 
     auto *grid = new QGridLayout(m_advancedPart);
     grid->setContentsMargins(0, 0, 0, 0);
     grid->addWidget(m_stopTime, 0, 0);
     grid->addWidget(m_permaJobType, 0, 1);
     grid->addWidget(m_allowEarlyCallin, 1, 0, 1, 2);
-    for (QWidget *control : { static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_permaJobType),
-             static_cast<QWidget *>(m_allowEarlyCallin) })
-        control->setEnabled(false);
-    m_advancedPart->hide();
+    hideAdvancedPart({ m_stopTime, m_permaJobType, m_allowEarlyCallin });
     return m_advancedPart;
 }
 
@@ -158,7 +102,7 @@ bool frmJobDefaults::load()
     try {
         OpenDefaults();
         BindControls();
-        FillTransferLists();
+        FillTransferLists(*m_defaults, true);
     } catch (const std::exception &error) {
         General::showError(error, General::OkExclamation);
         delete m_bindings;
@@ -167,13 +111,6 @@ bool frmJobDefaults::load()
     }
     m_loaded = true;
     return true;
-}
-
-int frmJobDefaults::exec()
-{
-    if (!load())
-        return Rejected;
-    return QDialog::exec();
 }
 
 void frmJobDefaults::OpenDefaults()
@@ -210,33 +147,9 @@ void frmJobDefaults::BindControls()
     ConfigureXferModeFrame(m_loadType->value());
 }
 
-void frmJobDefaults::FillTransferLists()
-{
-    m_categories = std::make_unique<FieldNameSetCollection>();
-    JobTable::BuildFieldNameSets(*m_categories, true);
-    m_transferLists->setCategories(m_categories.get());
-    m_transferLists->FillTransferLists(*m_defaults);
-}
-
-void frmJobDefaults::ConfigureXferModeFrame(int loadType)
-{
-    m_transferLists->ConfigureXferModeFrame(loadType);
-}
-
-void frmJobDefaults::ConfigureXferModeListBoxes(int loadType)
-{
-    m_transferLists->ConfigureXferModeListBoxes(loadType);
-}
-
 void frmJobDefaults::configureStopTime(int units)
 {
     m_daysFromNow->setEnabled(units == JobTable::DaysFromNow);
-}
-
-void frmJobDefaults::WriteTransferModes()
-{
-    for (int mode : { int(JobTable::Upload), int(JobTable::Download), int(JobTable::DontTransfer) })
-        WriteTransferModeList(mode);
 }
 
 void frmJobDefaults::WriteTransferModeList(int mode)
@@ -276,10 +189,6 @@ void frmJobDefaults::saveDefaults()
 
 void frmJobDefaults::showAdvanced()
 {
-    m_advancedPart->show();
-    m_advanced->setEnabled(false);
-    for (QWidget *control : { static_cast<QWidget *>(m_stopTime), static_cast<QWidget *>(m_permaJobType),
-             static_cast<QWidget *>(m_allowEarlyCallin) })
-        control->setEnabled(true);
+    JobFormBase::showAdvanced();
     configureStopTime(m_stopTime->value());
 }

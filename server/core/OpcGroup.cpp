@@ -335,6 +335,21 @@ QList<HResult> OpcGroup::checkHandles(const QList<quint32> &handles, QList<quint
     return errors;
 }
 
+QList<HResult> OpcGroup::checkWrites(const QList<quint32> &handles, const QVariantList &values,
+                                     Request *request) const
+{
+    QList<HResult> errors;
+    for (qsizetype i = 0; i < handles.size(); ++i) {
+        const bool known = m_items.count(handles[i]);
+        errors.append(known ? S_OK : OPC_E_INVALIDHANDLE);
+        if (known) {
+            request->handles.append(handles[i]);
+            request->values.append(values[i]);
+        }
+    }
+    return errors;
+}
+
 Errors OpcGroup::setActiveState(const QList<quint32> &handles, bool active)
 {
     return changeItems(handles, [active](qsizetype, std::map<quint32, Item>::iterator found) {
@@ -572,14 +587,7 @@ AsyncResult OpcGroup::asyncWrite10(quint32, const QList<quint32> &handles, const
     QList<HResult> errors;
     {
         QMutexLocker locker(&m_groupLock);
-        for (qsizetype i = 0; i < handles.size(); ++i) {
-            const bool known = m_items.count(handles[i]);
-            errors.append(known ? S_OK : OPC_E_INVALIDHANDLE);
-            if (known) {
-                r.handles.append(handles[i]);
-                r.values.append(values[i]);
-            }
-        }
+        errors = checkWrites(handles, values, &r);
         r.transactionId = m_transactionCounter++;
     }
     return queue(std::move(r), errors);
@@ -623,14 +631,7 @@ AsyncResult OpcGroup::asyncWrite(quint32 transactionId, const QList<quint32> &ha
     QList<HResult> errors;
     {
         QMutexLocker locker(&m_groupLock);
-        for (qsizetype i = 0; i < handles.size(); ++i) {
-            const bool known = m_items.count(handles[i]);
-            errors.append(known ? S_OK : OPC_E_INVALIDHANDLE);
-            if (known) {
-                r.handles.append(handles[i]);
-                r.values.append(values[i]);
-            }
-        }
+        errors = checkWrites(handles, values, &r);
     }
     return queue(std::move(r), errors);
 }

@@ -136,6 +136,10 @@ private:
     bool hasSinks() const;
     Opc::AsyncResult queue(Request request, const QList<Opc::HResult> &errors);
     QList<Opc::HResult> checkHandles(const QList<quint32> &handles, QList<quint32> *valid) const;
+    // As checkHandles, for a write: each known handle goes into the request
+    // with its value; under m_groupLock.
+    QList<Opc::HResult> checkWrites(const QList<quint32> &handles, const QVariantList &values,
+                                    Request *request) const;
     // Calls change(index, item) for each known handle under m_groupLock, with
     // the per-handle errors the item calls report: an unknown handle is
     // OPC_E_INVALIDHANDLE and makes the result S_FALSE, a zero handle ends the

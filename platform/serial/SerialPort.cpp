@@ -1,5 +1,6 @@
 #include "SerialPort.h"
 
+#include <QDeadlineTimer>
 #include <QSettings>
 #include <cerrno>
 #include <cstring>
@@ -177,6 +178,40 @@ SerialPort::ReadResult SerialPort::readByte(uint8_t *byte)
             continue;
         fail(QStringLiteral("Cannot read from"));
         return ReadResult::Failed;
+    }
+}
+
+SerialPort::ReadResult SerialPort::readByte(uint8_t *byte, int milliseconds)
+{
+    const ReadResult first = readByte(byte);
+    if (first != ReadResult::NoneWaiting || milliseconds <= 0)
+        return first;
+    // Woken by the kernel as soon as a byte arrives, so a reply is handled
+    // the moment its last byte is in rather than at the next poll.
+    const QDeadlineTimer deadline(milliseconds);
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        if (left <= 0)
+            return ReadResult::NoneWaiting;
+        pollfd p { m_fd, POLLIN, 0 };
+        const int ready = ::poll(&p, 1, int(left));
+        if (ready < 0) {
+            if (errno == EINTR)
+                continue;
+            fail(QStringLiteral("Cannot wait for"));
+            return ReadResult::Failed;
+        }
+        if (ready == 0)
+            return ReadResult::NoneWaiting;
+        const ReadResult result = readByte(byte);
+        if (result != ReadResult::NoneWaiting)
+            return result;
+        if (p.revents & (POLLHUP | POLLERR | POLLNVAL)) {
+            // The far end is gone: waiting on would only spin.
+            errno = EIO;
+            fail(QStringLiteral("Cannot read from"));
+            return ReadResult::Failed;
+        }
     }
 }
 

@@ -42,6 +42,9 @@ public:
     // Bytes written, or -1 on error (errorNumber() then holds the system's code).
     qint64 write(const QByteArray &bytes);
     ReadResult readByte(uint8_t *byte);
+    // The next byte, waiting for it up to the given time: NoneWaiting when
+    // none came in time, Failed on error or when the far end hung up.
+    ReadResult readByte(uint8_t *byte, int milliseconds);
     int bytesWaiting();
     // The next byte, or -1 on error or when none waits.
     int takeByte();

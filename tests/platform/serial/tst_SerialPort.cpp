@@ -110,6 +110,37 @@ private slots:
         QVERIFY(!port.isOpen());
     }
 
+    void waitingReadTakesTheByteThatArrives()
+    {
+        PanelSimulator sim;
+        QVERIFY(sim.start());
+        SerialPort port;
+        QVERIFY(port.openDevice(sim.devicePath()));
+        uint8_t byte = 0;
+        QCOMPARE(port.readByte(&byte, 50), SerialPort::ReadResult::NoneWaiting);
+        QCOMPARE(port.write("AT\r"), 3);
+        QCOMPARE(port.readByte(&byte, 5000), SerialPort::ReadResult::Read);
+        QCOMPARE(byte, uint8_t('A'));
+        QCOMPARE(port.readByte(&byte, 5000), SerialPort::ReadResult::Read);
+        QCOMPARE(byte, uint8_t('T'));
+    }
+
+    void waitingReadFailsWhenTheFarEndHangsUp()
+    {
+        PanelSimulator sim;
+        QVERIFY(sim.start());
+        SerialPort port;
+        QVERIFY(port.openDevice(sim.devicePath()));
+        sim.stop();
+        uint8_t byte = 0;
+        QElapsedTimer timer;
+        timer.start();
+        QCOMPARE(port.readByte(&byte, 60000), SerialPort::ReadResult::Failed);
+        QVERIFY(port.errorNumber() != 0);
+        // The hang-up ends the wait; it does not run to its end.
+        QVERIFY(timer.elapsed() < 60000);
+    }
+
 private:
     QTemporaryDir m_settings;
 };

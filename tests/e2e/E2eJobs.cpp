@@ -2,6 +2,8 @@
 
 #include "controls/datasource/AccountFixture.h"
 #include "schema/TableCatalog.h"
+#include "server/groups/CarriedValues.h"
+#include "server/groups/EventMaskRows.h"
 
 #include <QDateTime>
 #include <QSqlQuery>
@@ -40,6 +42,17 @@ const QStringList kCountColumns = { "AccessCodeCount",   "SensorCount",
                                     "TrannelPortCount",  "DockettCount",
                                     "BuddyCount",        "LEDCount" };
 
+// The panel group of the settings a bus module's record announces: uploads
+// read them, downloads leave them as they are.
+constexpr uint16_t kModuleSettings = 15;
+
+// The tables of the panel's record groups, whose rows travel as the
+// records' bytes carry them.
+const QStringList kRecordTables { "tblMenuOutputControl", "tblSchedule", "tblEventReportingMask",
+                                  "tblEventAlarmPriority", "tblHoliday", "tblLED", "tblAuthorityLevels",
+                                  "tblAccessoryModules", "tblBusModuleText", "tblAction", "tblOutputStatement",
+                                  "tblOutputConditions", "tblFixedOutputs" };
+
 // A value as what it means: flags as true or false (any non-zero is true),
 // times by their hour and minute. A chime travels as on or off.
 QString text(const ColumnDef &column, const QVariant &value)
@@ -64,21 +77,54 @@ QString text(const ColumnDef &column, const QVariant &value)
 
 const QStringList &movedGroups()
 {
+    // Every group of a panel; the programmable groups live in the database alone.
     static const QStringList columns { "PanelTransferMode", "PartitionTransferMode", "PhoneTransferMode",
-                                       "AccessCodeTransferMode", "SensorTransferMode" };
+                                       "AccessCodeTransferMode", "SensorTransferMode", "MenuOutputTransferMode",
+                                       "ScheduleTransferMode", "EventMaskTransferMode", "AlarmPriorityTransferMode",
+                                       "HolidayTransferMode", "LEDTransferMode", "ProgramAuthorityTransferMode",
+                                       "AccessoryTransferMode", "ActionTransferMode", "ProgramOutputTransferMode",
+                                       "FixedOutputsTransferMode", "HistoryTransferMode" };
     return columns;
 }
 
 const QStringList &movedTables()
 {
-    static const QStringList tables { "tblSystem", "tblPartition", "tblPhone", "tblAccess", "tblSensor" };
+    static const QStringList tables { "tblSystem",          "tblPartition",          "tblPhone",
+                                      "tblAccess",          "tblSensor",             "tblBuddy",
+                                      "tblMenuOutputControl", "tblSchedule",         "tblEventReportingMask",
+                                      "tblEventAlarmPriority", "tblHoliday",         "tblLED",
+                                      "tblAuthorityLevels", "tblAccessoryModules",   "tblBusModuleText",
+                                      "tblAction",          "tblOutputStatement",    "tblOutputConditions",
+                                      "tblFixedOutputs",    "tblHistoryBuffer" };
     return tables;
+}
+
+const QStringList &uploadedOnly()
+{
+    static const QStringList parts { "tblBuddy",
+                                     "tblHistoryBuffer",
+                                     "tblAccessoryModules.NumberInputs",
+                                     "tblAccessoryModules.ResetSmokePower",
+                                     "tblAccessoryModules.NumberRelayOutputs",
+                                     "tblAccessoryModules.ReceiverNumber",
+                                     "tblAccessoryModules.TouchPadBrightness" };
+    return parts;
 }
 
 const QStringList &movedPanelGroups()
 {
-    static const QStringList groups { "System", "Partition", "Phone", "AccessCode", "Sensor" };
+    static const QStringList groups { "System",    "Partition",     "Phone",   "AccessCode", "Sensor",    "MenuOutput",
+                                      "Schedule",  "EventMask",     "AlarmPriority", "Holiday", "Led",   "Authority",
+                                      "Accessory", "BusText",       "Action",  "Output",     "FixedOutput" };
     return groups;
+}
+
+QMap<PanelMemory::Key, QByteArray> withoutUploadOnly(QMap<PanelMemory::Key, QByteArray> snapshot)
+{
+    snapshot.removeIf([](const auto &element) {
+        return element.key().first == PanelMemory::kPanelGroup && element.key().id == kModuleSettings;
+    });
+    return snapshot;
 }
 
 const QStringList &notCarried()
@@ -100,7 +146,19 @@ QString phoneOf(const QString &accountNumber)
 
 qint32 createFilled(DbConnection &db, const QString &accountNumber)
 {
-    const qint32 id = AccountFixture::create(db, accountNumber);
+    // Every alarm priority and event mask a panel has, and access codes
+    // enough for the panel to keep actions of some of them.
+    AccountFixture::Limits limits = AccountFixture::typical();
+    limits.alarmSpecificTypes = 39;
+    limits.accessCodes = 6;
+    const qint32 id = AccountFixture::create(db, accountNumber, limits);
+    EventMaskRows::layOut(db, id, limits.partitions);
+    // The panel keeps no action for the access codes below the partition
+    // count + 2.
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = 1 AND %4 < ?")
+                .arg(q(QStringLiteral("tblAction")), q(QStringLiteral("AccountId")), q(QStringLiteral("ObjectType")),
+                     q(QStringLiteral("ObjectNumber"))),
+            { id, limits.partitions + 2 });
     makeReachable(db, id, accountNumber);
     return id;
 }
@@ -127,7 +185,10 @@ void insertDueJob(DbConnection &db, qint32 accountId, Direction direction)
     for (const ColumnDef &c : job->columns) {
         if (c.name.endsWith(QLatin1String("TransferMode"))) {
             columns << c.name;
-            values << (movedGroups().contains(c.name) ? mode : 2);
+            // The panel's history is only ever read.
+            const bool moved = movedGroups().contains(c.name)
+                && (direction == Direction::Upload || c.name != QLatin1String("HistoryTransferMode"));
+            values << (moved ? mode : 2);
         }
     }
     QStringList marks;
@@ -184,7 +245,7 @@ QMap<QString, QStringList> tables(DbConnection &db, qint32 accountId, const QStr
 {
     QMap<QString, QStringList> all;
     for (const TableDef *table : TableCatalog::perAccountTables()) {
-        if (!movedTables().contains(table->name))
+        if (!movedTables().contains(table->name) || leaveOut.contains(table->name, Qt::CaseInsensitive))
             continue;
         QStringList columns;
         for (const ColumnDef &c : table->columns) {
@@ -193,8 +254,10 @@ QMap<QString, QStringList> tables(DbConnection &db, qint32 accountId, const QStr
                 && !leaveOut.contains(table->name + u'.' + c.name, Qt::CaseInsensitive))
                 columns << c.name;
         }
+        // Every column is read: what a record carries of one column can
+        // depend on others (a module's capabilities announce its settings).
         QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                          .arg(table->quotedColumns(columns), q(table->name), q(QStringLiteral("AccountId")));
+                          .arg(table->quotedColumns(table->columnNames()), q(table->name), q(QStringLiteral("AccountId")));
         QStringList key;
         for (const QString &k : table->naturalKey) {
             if (k.compare(QLatin1String("AccountId"), Qt::CaseInsensitive) != 0)
@@ -203,20 +266,26 @@ QMap<QString, QStringList> tables(DbConnection &db, qint32 accountId, const QStr
         if (!key.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + table->quotedColumns(key);
         QSqlQuery query = db.exec(sql, { accountId });
+        const bool record = kRecordTables.contains(table->name);
         QStringList rows;
-        // A phone row is a telephone or a pager: the other kind's columns do
-        // not travel.
-        const int typeAt = int(columns.indexOf(QStringLiteral("Type")));
         while (query.next()) {
+            QVariantMap row;
+            for (qsizetype i = 0; i < table->columns.size(); ++i)
+                row.insert(table->columns.at(i).name, query.value(int(i)));
+            // A phone row is a telephone or a pager: the other kind's columns
+            // do not travel.
+            const bool pager = row.value(QStringLiteral("Type")).toInt() == 2;
             QStringList cells;
-            const bool pager = typeAt >= 0 && query.value(typeAt).toInt() == 2;
-            for (int i = 0; i < columns.size(); ++i) {
-                const QString &name = columns.at(i);
+            for (const QString &name : std::as_const(columns)) {
+                const ColumnDef &column = *table->column(name);
                 const bool otherKind = table->name == QLatin1String("tblPhone")
                     && (pager ? name == QLatin1String("SpecialPanicReport")
                               : name == QLatin1String("CharacterFormat") || name.contains(QLatin1String("Pager"))
                                     || name == QLatin1String("MaxMessageLength"));
-                cells << name + u'=' + (otherKind ? QStringLiteral("-") : text(*table->column(name), query.value(i)));
+                QString cell = record ? CarriedValues::carried(table->name, column, row) : text(column, row.value(name));
+                if (otherKind || cell == QLatin1String("skip"))
+                    cell = QStringLiteral("-");
+                cells << name + u'=' + cell;
             }
             rows << cells.join(QStringLiteral("; "));
         }

@@ -19,21 +19,31 @@ enum class Direction { Upload, Download };
 QString phoneOf(const QString &accountNumber);
 
 // A revision 1.6 account filled in every table (the fixture's typical
-// limits), reachable by phone, with the downloader code "12345".
+// limits, with every alarm priority and event mask a panel has and no row a
+// panel has no room for), reachable by phone, with the downloader code
+// "12345".
 qint32 createFilled(DbConnection &db, const QString &accountNumber);
 // A revision 1.6 account with its customer and system rows only: a panel
 // that has not been uploaded yet.
 qint32 createEmpty(DbConnection &db, const QString &accountNumber);
 
-// The job columns of the data groups that the calls move; every other group
-// is left alone ("don't transfer").
+// The job columns of the data groups that the calls move: every group of a
+// panel (the history in uploads only); the programmable groups, which no
+// panel holds, are left alone ("don't transfer").
 const QStringList &movedGroups();
 // The tables those groups fill, and the columns of theirs that no panel
 // carries (the account's own counts and settings, the last-loaded codes).
 const QStringList &movedTables();
-// The same groups as the panel simulator names them.
-const QStringList &movedPanelGroups();
 const QStringList &notCarried();
+// The tables and columns ("table.column") that only uploads fill: the
+// buddies, the history and the settings a bus module announces. A download
+// leaves the panel's own in place.
+const QStringList &uploadedOnly();
+// The groups that a download writes, as the panel simulator names them.
+const QStringList &movedPanelGroups();
+// A snapshot of those groups without the elements that only uploads read:
+// what a download decides.
+QMap<PanelMemory::Key, QByteArray> withoutUploadOnly(QMap<PanelMemory::Key, QByteArray> snapshot);
 
 // A one-time dial-out job that is due now, moving those groups one way.
 void insertDueJob(DbConnection &db, qint32 accountId, Direction direction);
@@ -45,9 +55,10 @@ QStringList logRows(DbConnection &db, const QString &accountNumber);
 // system row.
 PanelMemory countsOf(DbConnection &db, qint32 accountId);
 
-// Every per-account table of the account as text, one line per row in key
-// order, without the AccountId and the columns left out: tables compare
-// equal when the programming is the same.
+// Every moved table of the account as text, one line per row in key order,
+// a record's row as its bytes carry it, without the AccountId and the tables
+// and columns left out: tables compare equal when the programming is the
+// same.
 QMap<QString, QStringList> tables(DbConnection &db, qint32 accountId, const QStringList &leaveOut = {});
 // The lines where two accounts' tables differ, for a failure message.
 QStringList differences(const QMap<QString, QStringList> &a, const QMap<QString, QStringList> &b);

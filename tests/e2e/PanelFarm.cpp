@@ -1,6 +1,7 @@
 #include "PanelFarm.h"
 
 #include "tools/panelsim/SimGroup.h"
+#include "tools/panelsim/SimRecordGroup.h"
 
 PanelFarm::PanelFarm(int count)
 {
@@ -49,6 +50,8 @@ void PanelFarm::fill(int port, int seed)
     PanelMemory memory = panel(port).memory();
     for (const SimGroup &group : SimGroup::all())
         group.fill(memory, kRevision, seed);
+    for (const SimRecordGroup &group : SimRecordGroup::all())
+        group.fill(memory, kRevision, seed);
     // No dealer code: the panel lets any dealer's server in.
     memory.remove(PanelMemory::kSystemItems, 107);
     panel(port).setMemory(memory);
@@ -58,7 +61,11 @@ QMap<PanelMemory::Key, QByteArray> PanelFarm::snapshot(int port, const QStringLi
 {
     const PanelMemory memory = panel(port).memory();
     QMap<PanelMemory::Key, QByteArray> all;
-    for (const QString &name : groups)
-        all.insert(SimGroup::find(name)->snapshot(memory, kRevision));
+    for (const QString &name : groups) {
+        if (const SimGroup *group = SimGroup::find(name))
+            all.insert(group->snapshot(memory, kRevision));
+        else
+            all.insert(SimRecordGroup::find(name)->snapshot(memory, kRevision));
+    }
     return all;
 }

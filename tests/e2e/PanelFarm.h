@@ -34,13 +34,13 @@ public:
     QStringList devices() const;
 
     void setPanel(int port, const Panel &panel);
-    // Fills the port's panel with every data group the simulator knows, with
-    // values of the seed (a panel that has programming to upload), and no
-    // dealer code.
+    // Fills the port's panel with every data group the simulator knows (the
+    // history, buddies and module settings included), with values of the
+    // seed (a panel that has programming to upload), and no dealer code.
     void fill(int port, int seed);
-    // The elements of the simulator's data groups of these names as the
-    // panel would answer them (absent = empty): two panels with equal
-    // snapshots hold the same programming.
+    // The elements of the simulator's data groups (item and record groups)
+    // of these names as the panel would answer them (absent = empty): two
+    // panels with equal snapshots hold the same programming.
     QMap<PanelMemory::Key, QByteArray> snapshot(int port, const QStringList &groups);
 
 private:

@@ -32,6 +32,8 @@ private:
     QList<int> dialledSoFar();
     // What the ports, panels and log show, for a failure message.
     QString diagnosis(const PortWatch &watch);
+    // What a download decides of the port's panel: every group it writes.
+    QMap<PanelMemory::Key, QByteArray> written(int port);
     bool waitForNoJobs(int timeoutMs);
 
     static constexpr int kPorts = 8;
@@ -105,6 +107,11 @@ QString tst_EightPorts::diagnosis(const PortWatch &watch)
     return lines.join(u'\n');
 }
 
+QMap<PanelMemory::Key, QByteArray> tst_EightPorts::written(int port)
+{
+    return withoutUploadOnly(m_panels->snapshot(port, movedPanelGroups()));
+}
+
 QList<int> tst_EightPorts::dialledSoFar()
 {
     QList<int> sizes;
@@ -142,7 +149,7 @@ void tst_EightPorts::eightJobsOnEightPorts()
         m_panels->panel(port).setMemory(counts);
         m_panels->fill(port, 7);
     }
-    const auto original = m_panels->snapshot(1, movedPanelGroups());
+    const auto original = written(1);
 
     OPCServer client;
     QVERIFY2(m_server->connect(client), qPrintable(m_server->errorString()));
@@ -184,8 +191,20 @@ void tst_EightPorts::eightJobsOnEightPorts()
 
     // A port serves one call after another: an upload brings what its
     // panel held then, the first programming or, after a download on the
-    // same panel, the downloaded account's.
-    const auto filledAccount = tables(db, downloadIds.first(), notCarried());
+    // same panel, the downloaded account's. What only uploads read (the
+    // buddies, the history, the modules' settings) stays the panel's own.
+    const QStringList leftOut = notCarried() + uploadedOnly();
+    const auto filledAccount = tables(db, downloadIds.first(), leftOut);
+    const auto ownOf = [&](qint32 id) {
+        const auto all = tables(db, id, notCarried());
+        return QMap<QString, QStringList> { { QStringLiteral("tblBuddy"), all.value(QStringLiteral("tblBuddy")) },
+                                            { QStringLiteral("tblHistoryBuffer"),
+                                              all.value(QStringLiteral("tblHistoryBuffer")) } };
+    };
+    const auto panelsOwn = ownOf(uploadIds.first());
+    // The panels' rings are full: as many events as the account counts.
+    QCOMPARE(panelsOwn.value(QStringLiteral("tblHistoryBuffer")).size(),
+             count(db, QStringLiteral("tblHistoryBuffer"), QStringLiteral("\"AccountId\" = ?"), { downloadIds.first() }));
     QList<qint32> fromFirst;
     for (qsizetype i = 0; i < uploads.size(); ++i) {
         const QStringList dialled = m_panels->panel(portOf(uploads.at(i))).dialledNumbers();
@@ -193,23 +212,26 @@ void tst_EightPorts::eightJobsOnEightPorts()
         bool afterDownload = false;
         for (const QString &d : std::as_const(downloads))
             afterDownload = afterDownload || dialled.mid(0, at).contains(phoneOf(d));
-        const auto uploaded = tables(db, uploadIds.at(i), notCarried());
-        QVERIFY(!uploaded.value(QStringLiteral("tblSensor")).isEmpty());
+        for (const QString &table : movedTables())
+            QVERIFY2(count(db, table, QStringLiteral("\"AccountId\" = ?"), { uploadIds.at(i) }) > 0, qPrintable(table));
+        const QStringList own = differences(ownOf(uploadIds.at(i)), panelsOwn);
+        QVERIFY2(own.isEmpty(), qPrintable(own.mid(0, 20).join(u'\n')));
         if (afterDownload) {
-            const QStringList diff = differences(uploaded, filledAccount);
+            const QStringList diff = differences(tables(db, uploadIds.at(i), leftOut), filledAccount);
             QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));
         } else {
             fromFirst << uploadIds.at(i);
-            const QStringList diff = differences(uploaded, tables(db, fromFirst.first(), notCarried()));
+            const QStringList diff = differences(tables(db, uploadIds.at(i), notCarried()),
+                                                 tables(db, fromFirst.first(), notCarried()));
             QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));
         }
     }
     // Every download left the same programming in its panel.
     const int downloadPort = portOf(downloads.first());
-    const auto downloaded = m_panels->snapshot(downloadPort, movedPanelGroups());
+    const auto downloaded = written(downloadPort);
     QVERIFY(downloaded != original);
     for (const QString &account : std::as_const(downloads)) {
-        const QStringList diff = differences(m_panels->snapshot(portOf(account), movedPanelGroups()), downloaded);
+        const QStringList diff = differences(written(portOf(account)), downloaded);
         QVERIFY2(diff.isEmpty(), qPrintable(account + u' ' + diff.mid(0, 10).join(u'\n')));
     }
 
@@ -223,7 +245,7 @@ void tst_EightPorts::eightJobsOnEightPorts()
     const qint32 copyId = createEmpty(db, QStringLiteral("00003001"));
     insertDueJob(db, copyId, Direction::Upload);
     QVERIFY(waitForNoJobs(30000));
-    const QStringList diff = differences(tables(db, copyId, notCarried()), filledAccount);
+    const QStringList diff = differences(tables(db, copyId, leftOut), filledAccount);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));
 
     if (fromFirst.isEmpty())
@@ -236,7 +258,7 @@ void tst_EightPorts::eightJobsOnEightPorts()
     const QString account = uploads.at(uploadIds.indexOf(fromFirst.first()));
     const int port = portOf(account, before);
     QVERIFY(port > 0);
-    const QStringList back = differences(m_panels->snapshot(port, movedPanelGroups()), original);
+    const QStringList back = differences(written(port), original);
     QVERIFY2(back.isEmpty(), qPrintable(back.mid(0, 10).join(u'\n')));
     QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);
 }

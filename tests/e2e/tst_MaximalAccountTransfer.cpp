@@ -142,7 +142,10 @@ private slots:
         QMap<QString, QList<QVariantMap>> before;
         for (const QString &table : kRecordTables)
             before.insert(table, GroupTestAccount::rows(db, table, account));
-        const auto itemsBefore = tables(db, account, notCarried());
+        // The item groups: the record groups are compared below, the history
+        // and the buddies are the panel's own.
+        const QStringList itemsOnly = notCarried() + uploadedOnly() + kRecordTables;
+        const auto itemsBefore = tables(db, account, itemsOnly);
 
         insertJob(db, account, 1);
         QVERIFY2(waitForNoJobs(), qPrintable(diagnosis(watch)));
@@ -170,7 +173,7 @@ private slots:
                     .contains(QStringLiteral("Downloading LED Data To Panel")));
 
         // The item groups came back as they were.
-        const QStringList diff = differences(tables(db, account, notCarried()), itemsBefore);
+        const QStringList diff = differences(tables(db, account, itemsOnly), itemsBefore);
         QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));
 
         // The record groups came back as their records carry them, Notes included.

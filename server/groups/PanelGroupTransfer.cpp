@@ -7,7 +7,10 @@
 #include "server/link/PortLog.h"
 
 #include <QDeadlineTimer>
+#include <QHash>
 #include <QRegularExpression>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QThread>
 #include <typeinfo>
 
@@ -298,12 +301,26 @@ int PanelGroupTransfer::RunPendingSql()
         return error.errorClass() == DbErrorClass::Locked ? 3 : DatabaseFailed;
     }
     try {
+        // A call queues many rows of few kinds: each distinct statement is
+        // prepared once and run again with the next row's values.
+        QHash<QString, QSqlQuery> prepared;
         int written = 0;
         for (const QueuedStatement &statement : list) {
-            db.exec(statement.sql, statement.values);
+            auto query = prepared.find(statement.sql);
+            if (query == prepared.end()) {
+                query = prepared.insert(statement.sql, QSqlQuery(db.database()));
+                query->setForwardOnly(true);
+                if (!query->prepare(statement.sql))
+                    throw db.classify(query->lastError(), statement.sql);
+            }
+            for (qsizetype i = 0; i < statement.values.size(); ++i)
+                query->bindValue(int(i), DbConnection::bindable(statement.values.at(i)));
+            if (!query->exec())
+                throw db.classify(query->lastError(), statement.sql);
             ++written;
             m_progress.store(written * 100 / total);
         }
+        prepared.clear();
         db.commit();
     } catch (const DbError &error) {
         if (db.inTransaction())

@@ -88,6 +88,26 @@ private slots:
         QVERIFY(m_queue.isEmpty());
     }
 
+    // The same statement run again binds each run's own values: a NULL
+    // after a text stays NULL, a text after a NULL is written.
+    void repeatedStatementTakesEachRunsValues()
+    {
+        auto t = transfer();
+        m_queue << setNotes(QStringLiteral("first"));
+        m_queue << QueuedStatement { setNotes({}).sql, { QVariant(QMetaType::fromType<QString>()), m_account } };
+        QVERIFY(t->StartDatabaseUpdate());
+        QVERIFY(PanelCall::wait(*t));
+        QCOMPARE(t->status(), 1);
+        QVERIFY(rows(m_db->connection(), QStringLiteral("tblPartition"), m_account).at(0).value(QStringLiteral("Notes")).isNull());
+        m_queue << QueuedStatement { setNotes({}).sql, { QVariant(QMetaType::fromType<QString>()), m_account } };
+        m_queue << setNotes(QStringLiteral("last"));
+        QVERIFY(t->StartDatabaseUpdate());
+        QVERIFY(PanelCall::wait(*t));
+        QCOMPARE(t->status(), 1);
+        QCOMPARE(t->databaseProgress(), 100);
+        QCOMPARE(notes(), QStringLiteral("last"));
+    }
+
     // A lock that goes away is waited for: the statements are tried again.
     void lockReleasedBeforeTheLastAttempt()
     {

@@ -5,7 +5,6 @@
 namespace
 {
 const QString kTable = QStringLiteral("tblAccess");
-const QString kOpenError = QStringLiteral("Error in Opening tblAccess Table in Database");
 
 QByteArray head(uint8_t first, uint8_t id, int slot)
 {
@@ -24,12 +23,9 @@ int AccessCodeGroup::ReplyLength(uint8_t first, uint16_t) const
 
 bool AccessCodeGroup::BuildUploadRequests(BatchList &batches)
 {
-    if (!m_notes.load(connection(), kTable, { QStringLiteral("Id") }, accountId())) {
-        Log(kOpenError);
+    if (!keepNotesAndClearRows(m_notes, kTable, { QStringLiteral("Id") }))
         return false;
-    }
     m_codeStored = false;
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
     const int codes = limit(PanelLimits::AccessCodes);
     const int a = ReplyLength(0x2F, 2) + ReplyLength(0x31, 6);
     QByteArray pending;

@@ -7,7 +7,6 @@
 namespace
 {
 const QString kTable = QStringLiteral("tblEventAlarmPriority");
-const QString kOpenError = QStringLiteral("Error in Opening tblEventAlarmPriority Table in Database");
 const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("SpecificType") };
 
 QByteArray head(int partition, int specific)
@@ -23,11 +22,8 @@ QByteArray head(int partition, int specific)
 
 bool AlarmPriorityGroup::BuildUploadRequests(BatchList &batches)
 {
-    if (!m_notes.load(connection(), kTable, kKey, accountId())) {
-        Log(kOpenError);
+    if (!keepNotesAndClearRows(m_notes, kTable, kKey))
         return false;
-    }
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
     BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
     const int partitions = limit(PanelLimits::Partitions);
     for (int p = 1; p <= partitions; ++p) {

@@ -1,6 +1,7 @@
 #include "DataGroup.h"
 
 #include "GroupsLogging.h"
+#include "KeptNotes.h"
 #include "platform/db/RecordSet.h"
 #include "schema/TableCatalog.h"
 #include "server/link/PortLog.h"
@@ -159,6 +160,16 @@ std::unique_ptr<RecordSet> DataGroup::openAccountRows(
         return nullptr;
     }
     return rows;
+}
+
+bool DataGroup::keepNotesAndClearRows(KeptNotes &notes, const QString &table, const QStringList &keys)
+{
+    if (!notes.load(m_context.connection, table, keys, accountId())) {
+        Log(QStringLiteral("Error in Opening %1 Table in Database").arg(table));
+        return false;
+    }
+    queue(SqlStatements::deleteAccountRows(table, accountId()));
+    return true;
 }
 
 std::unique_ptr<RecordSet> DataGroup::openQuery(const QString &sql)

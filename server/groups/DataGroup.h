@@ -10,6 +10,7 @@
 #include <QString>
 #include <memory>
 
+class KeptNotes;
 class RecordSet;
 
 using BatchList = QList<QByteArray>;
@@ -90,6 +91,11 @@ protected:
     // null in both cases.
     std::unique_ptr<RecordSet> openAccountRows(
         const QString &table, EmptyRows empty, const QStringList &keys = {});
+    // The first step of an upload that replaces the account's rows of a
+    // table: keeps the operators' notes by the key columns, then queues the
+    // delete of the old rows. False, after the table's open error is logged
+    // and with nothing queued, when the notes cannot be read.
+    bool keepNotesAndClearRows(KeptNotes &notes, const QString &table, const QStringList &keys);
     // Runs a query of the account's rows (the group's own SQL, with the
     // AccountId bound as the first parameter); null when it fails.
     std::unique_ptr<RecordSet> openQuery(const QString &sql);

@@ -7,7 +7,6 @@
 namespace
 {
 const QString kTable = QStringLiteral("tblEventReportingMask");
-const QString kOpenError = QStringLiteral("Error in Opening tblEventReportingMask Table in Database");
 const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("GeneralType"),
     QStringLiteral("SpecificType") };
 
@@ -56,11 +55,8 @@ QList<EventMaskGroup::Event> EventMaskGroup::events()
 
 bool EventMaskGroup::BuildUploadRequests(BatchList &batches)
 {
-    if (!m_notes.load(connection(), kTable, kKey, accountId())) {
-        Log(kOpenError);
+    if (!keepNotesAndClearRows(m_notes, kTable, kKey))
         return false;
-    }
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
     BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
     for (const Event &e : events())
         builder.add(head(e), ReplyLength(0x2F, 10));

@@ -8,7 +8,6 @@
 namespace
 {
 const QString kTable = QStringLiteral("tblHoliday");
-const QString kOpenError = QStringLiteral("Error in Opening tblHoliday Table in Database");
 const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("ListNumber"),
     QStringLiteral("HolidayNumber") };
 
@@ -26,11 +25,8 @@ QByteArray head(int partition, int list, int holiday)
 
 bool HolidayGroup::BuildUploadRequests(BatchList &batches)
 {
-    if (!m_notes.load(connection(), kTable, kKey, accountId())) {
-        Log(kOpenError);
+    if (!keepNotesAndClearRows(m_notes, kTable, kKey))
         return false;
-    }
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
     BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
     const int partitions = limit(PanelLimits::Partitions);
     const int lists = limit(PanelLimits::HolidayLists);

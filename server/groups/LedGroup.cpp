@@ -8,7 +8,6 @@
 namespace
 {
 const QString kTable = QStringLiteral("tblLED");
-const QString kOpenError = QStringLiteral("Error in Opening tblLED Table in Database");
 const QString kIndex = QStringLiteral("LEDindex");
 const char *const kBytes[] = { "LEDNumber", "LEDFunction", "LEDData1", "LEDData2", "LEDData3", "LEDData4" };
 
@@ -56,11 +55,8 @@ QByteArray LedGroup::moduleIdBytes(const QString &text)
 
 bool LedGroup::BuildUploadRequests(BatchList &batches)
 {
-    if (!m_notes.load(connection(), kTable, { kIndex }, accountId())) {
-        Log(kOpenError);
+    if (!keepNotesAndClearRows(m_notes, kTable, { kIndex }))
         return false;
-    }
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
     BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
     const int leds = limit(PanelLimits::Leds);
     for (int i = 1; i <= leds; ++i)

@@ -8,7 +8,6 @@
 namespace
 {
 const QString kTable = QStringLiteral("tblMenuOutputControl");
-const QString kOpenError = QStringLiteral("Error in Opening tblMenuOutputControl Table in Database");
 const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("OutputNumber") };
 
 QByteArray head(uint8_t first, uint8_t id, int partition, int output)
@@ -33,12 +32,9 @@ int MenuOutputGroup::ReplyLength(uint8_t first, uint16_t) const
 
 bool MenuOutputGroup::BuildUploadRequests(BatchList &batches)
 {
-    if (!m_notes.load(connection(), kTable, kKey, accountId())) {
-        Log(kOpenError);
+    if (!keepNotesAndClearRows(m_notes, kTable, kKey))
         return false;
-    }
     m_outputStored = false;
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
     BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
     const int partitions = limit(PanelLimits::Partitions);
     for (int p = 1; p <= partitions; ++p) {

@@ -7,7 +7,6 @@
 namespace
 {
 const QString kTable = QStringLiteral("tblPartition");
-const QString kOpenError = QStringLiteral("Error in Opening tblPartition Table in Database");
 const QString kNotEnough = QStringLiteral("Not enough data in tblPartition Table For Current Account");
 
 QByteArray head(uint8_t first, uint8_t id, int partition)
@@ -23,11 +22,8 @@ int PartitionGroup::ReplyLength(uint8_t, uint16_t id) const
 
 bool PartitionGroup::BuildUploadRequests(BatchList &batches)
 {
-    if (!m_notes.load(connection(), kTable, { QStringLiteral("PartitionNumber") }, accountId())) {
-        Log(kOpenError);
+    if (!keepNotesAndClearRows(m_notes, kTable, { QStringLiteral("PartitionNumber") }))
         return false;
-    }
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
     const int partitions = limit(PanelLimits::Partitions);
     QByteArray pending;
     int pendingTotal = 0;

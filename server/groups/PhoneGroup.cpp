@@ -5,7 +5,6 @@
 namespace
 {
 const QString kTable = QStringLiteral("tblPhone");
-const QString kOpenError = QStringLiteral("Error in Opening tblPhone Table in Database");
 } // namespace
 
 QList<PhoneGroup::Entry> PhoneGroup::entries()
@@ -27,11 +26,8 @@ const ItemTable &PhoneGroup::tableOf(uint8_t block)
 
 bool PhoneGroup::BuildUploadRequests(BatchList &batches)
 {
-    if (!m_notes.load(connection(), kTable, { QStringLiteral("Type"), QStringLiteral("ID") }, accountId())) {
-        Log(kOpenError);
+    if (!keepNotesAndClearRows(m_notes, kTable, { QStringLiteral("Type"), QStringLiteral("ID") }))
         return false;
-    }
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
     for (const Entry &e : entries()) {
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
                                          { QStringLiteral("Type"), e.type },

@@ -7,7 +7,6 @@
 namespace
 {
 const QString kTable = QStringLiteral("tblAuthorityLevels");
-const QString kOpenError = QStringLiteral("Error in Opening tblAuthorityLevels Table in Database");
 const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("AuthorityLevel") };
 
 // The permission bits: byte 0 bits 0 to 7, then byte 1 bits 0 to 2.
@@ -28,11 +27,8 @@ QByteArray head(int partition, int level)
 
 bool ProgAuthorityGroup::BuildUploadRequests(BatchList &batches)
 {
-    if (!m_notes.load(connection(), kTable, kKey, accountId())) {
-        Log(kOpenError);
+    if (!keepNotesAndClearRows(m_notes, kTable, kKey))
         return false;
-    }
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
     BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
     const int partitions = limit(PanelLimits::Partitions);
     for (int p = 1; p <= partitions; ++p) {

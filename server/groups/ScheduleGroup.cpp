@@ -10,7 +10,6 @@
 namespace
 {
 const QString kTable = QStringLiteral("tblSchedule");
-const QString kOpenError = QStringLiteral("Error in Opening tblSchedule Table in Database");
 const QStringList kKey { QStringLiteral("PartitionNumber"), QStringLiteral("ScheduleNumber") };
 const char *const kDays[] = { "ActiveMonday", "ActiveTuesday", "ActiveWednesday", "ActiveThursday",
     "ActiveFriday", "ActiveSaturday", "ActiveSunday" };
@@ -46,11 +45,8 @@ QByteArray timeBytes(const QVariant &value)
 
 bool ScheduleGroup::BuildUploadRequests(BatchList &batches)
 {
-    if (!m_notes.load(connection(), kTable, kKey, accountId())) {
-        Log(kOpenError);
+    if (!keepNotesAndClearRows(m_notes, kTable, kKey))
         return false;
-    }
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
     BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
     const int partitions = limit(PanelLimits::Partitions);
     const int schedules = limit(PanelLimits::Schedules);

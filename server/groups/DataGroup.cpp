@@ -130,6 +130,21 @@ bool DataGroup::AppendItemWrites(BatchList &batches, const ItemTable &table, uin
     return true;
 }
 
+bool DataGroup::AppendItemWritesToPending(
+    BatchList &batches, QByteArray &pending, const ItemTable &table, uint8_t block, const RecordSet &row)
+{
+    if (!AppendItemWrites(batches, table, block, row) || batches.isEmpty())
+        return false;
+    const QByteArray last = batches.takeLast();
+    if (pending.size() + last.size() + 16 > requestLimit()) {
+        batches.append(pending);
+        pending = last;
+    } else {
+        pending += last;
+    }
+    return true;
+}
+
 std::unique_ptr<RecordSet> DataGroup::OpenTable(const QString &table, const QStringList &keys)
 {
     const TableDef *def = TableCatalog::table(table);

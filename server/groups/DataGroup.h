@@ -81,6 +81,12 @@ protected:
     // Item writes of every entry from the current row of the record set;
     // false when a column holds no value that the item can carry.
     bool AppendItemWrites(BatchList &batches, const ItemTable &table, uint8_t block, const RecordSet &row);
+    // AppendItemWrites for a group that sends more than item writes in one
+    // body: the last batch of the writes joins the pending body when both fit
+    // with room to spare, or else the pending body is sent and the last batch
+    // becomes it. False when the row cannot be written.
+    bool AppendItemWritesToPending(
+        BatchList &batches, QByteArray &pending, const ItemTable &table, uint8_t block, const RecordSet &row);
     // The account's rows of a table, sorted by the key columns; null after a
     // log row when the table cannot be read.
     std::unique_ptr<RecordSet> OpenTable(const QString &table, const QStringList &keys = {});

@@ -135,15 +135,8 @@ bool PartitionGroup::BuildDownload(BatchList &batches)
             Log(kNotEnough);
             return false;
         }
-        if (!AppendItemWrites(batches, ItemTable::partitionItems(), uint8_t(n), *rows) || batches.isEmpty())
+        if (!AppendItemWritesToPending(batches, pending, ItemTable::partitionItems(), uint8_t(n), *rows))
             return false;
-        const QByteArray last = batches.takeLast();
-        if (pending.size() + last.size() + 16 > requestLimit()) {
-            batches.append(pending);
-            pending = last;
-        } else {
-            pending += last;
-        }
 
         room(16);
         const QVariant latch = rows->value(QStringLiteral("LatchKeyTime"));

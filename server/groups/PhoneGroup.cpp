@@ -117,15 +117,8 @@ bool PhoneGroup::BuildDownload(BatchList &batches)
         const QVariant id = rows->value(QStringLiteral("ID"));
         if (type.isNull() || id.isNull() || type.toInt() != e.type || id.toInt() != e.id)
             return false;
-        if (!AppendItemWrites(batches, tableOf(e.block), e.block, *rows) || batches.isEmpty())
+        if (!AppendItemWritesToPending(batches, pending, tableOf(e.block), e.block, *rows))
             return false;
-        const QByteArray last = batches.takeLast();
-        if (pending.size() + last.size() + 16 > requestLimit()) {
-            batches.append(pending);
-            pending = last;
-        } else {
-            pending += last;
-        }
         rows->moveNext();
         if (rows->isEOF() && k + 1 < all.size())
             return false;

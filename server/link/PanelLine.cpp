@@ -63,11 +63,12 @@ PanelMessage &PanelLine::Transact(PanelMessage &request)
             return request;
         }
         while (!m_reply.IsComplete()) {
-            // The port wakes on each byte, so the next request follows the
-            // reply's last byte at once; the panel's silence limit (its read
-            // retries, a pause each) is waited for as one.
             uint8_t byte = 0;
-            const SerialPort::ReadResult result = m_port.readByte(&byte, kReadRetries * kReadRetryPause);
+            SerialPort::ReadResult result = m_port.readByte(&byte);
+            for (int retry = 0; result != SerialPort::ReadResult::Read && retry < kReadRetries; ++retry) {
+                m_clock->sleep(kReadRetryPause);
+                result = m_port.readByte(&byte);
+            }
             if (result == SerialPort::ReadResult::NoneWaiting)
                 break;
             if (result == SerialPort::ReadResult::Failed) {

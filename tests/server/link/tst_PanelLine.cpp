@@ -126,15 +126,11 @@ private slots:
         faults.silentReplies = -1;
         m_sim->setFaults(faults);
         PanelMessage message;
-        QElapsedTimer timer;
-        timer.start();
         identify(message);
         QCOMPARE(message.length(), 0u);
         QCOMPARE(m_sim->frameCount(0x01), 3);
-        // Each attempt waited the whole silence limit of 200 read retries of
-        // 20 ms on the port itself, not in pauses of the clock.
-        QVERIFY2(timer.elapsed() >= 3 * kReadRetries * kReadRetryPause, qPrintable(QString::number(timer.elapsed())));
-        QCOMPARE(m_clock->count(kReadRetryPause), 0);
+        // Each attempt waited 200 read retries of 20 ms.
+        QCOMPARE(m_clock->count(kReadRetryPause), 3 * kReadRetries);
     }
 
     void nakWaitsForThePanelsNak()

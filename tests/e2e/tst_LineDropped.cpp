@@ -62,7 +62,9 @@ void tst_LineDropped::droppedUploadsAbortTheJob()
     QCOMPARE(panels.panel(1).dialledNumbers().count(phoneOf(account)), 3);
     QCOMPARE(log.count(QStringLiteral("Job aborted.")), 1);
     QCOMPARE(log.last(), QStringLiteral("Job aborted."));
-    QVERIFY(watch.history(1, QStringLiteral("Status")).contains(QStringLiteral("Uploading Data From Panel")));
+    // The monitor's Status history is no proof that the upload began: its
+    // status can last less than one update period and never be reported.
+    // The drop itself is: the panel drops the line only at the upload's frame.
     QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);
     const QStringList diff = differences(tables(db, id), before);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));

@@ -183,6 +183,9 @@ private slots:
         QVERIFY(f.port->takeBusy());
         f.port->AssignJob(quint32(EngineFixture::kAccount));
         QVERIFY(QTest::qWaitFor([&] { return f.status().startsWith(QLatin1String("Dialing ")); }, 30000));
+        // The status is shown before the number goes out: only once the
+        // modem has the first dial may the next one be answered.
+        QVERIFY(QTest::qWaitFor([&] { return f.sim->dialledNumbers().size() == 1; }, 30000));
         f.sim->setDialAnswer(PanelSimulator::DialAnswer::Connect);
         f.setTag(QStringLiteral("HangUp_Redial"), QVariant::fromValue<qint16>(1));
         QVERIFY(f.waitIdle());

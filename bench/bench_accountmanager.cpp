@@ -5,6 +5,7 @@
 
 #include "downloader/accounts/frmAccountManager.h"
 #include "platform/db/RecordSet.h"
+#include "DatabaseBenchmarkMain.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -186,17 +187,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const QString reason = TestDatabase::unavailableReason();
-    if (!reason.isEmpty()) {
-        qWarning("%s", qPrintable(reason));
-        return 1;
-    }
-    theFixture = std::make_unique<Fixture>();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theFixture.reset();
-    return 0;
+    return runDatabaseBenchmarks(argc, argv, theFixture);
 }

@@ -11,6 +11,7 @@
 #include "controls/datasource/PanelRecordSets.h"
 #include "platform/db/RecordSet.h"
 #include "schema/TableCatalog.h"
+#include "DatabaseBenchmarkMain.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -275,17 +276,5 @@ int main(int argc, char **argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen"); // the progress form needs a screen
     QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const QString reason = TestDatabase::unavailableReason();
-    if (!reason.isEmpty()) {
-        qWarning("%s", qPrintable(reason));
-        return 1;
-    }
-    theFixture = std::make_unique<Fixture>();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theFixture.reset();
-    return 0;
+    return runDatabaseBenchmarks(argc, argv, theFixture);
 }

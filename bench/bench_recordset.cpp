@@ -3,6 +3,7 @@
 // in the tests (SQLite unless the PostgreSQL test cluster is named).
 
 #include "platform/db/RecordSet.h"
+#include "DatabaseBenchmarkMain.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -200,17 +201,5 @@ BENCHMARK(BM_RecordSetOpenFile)->Unit(benchmark::kMillisecond);
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const QString reason = TestDatabase::unavailableReason();
-    if (!reason.isEmpty()) {
-        qWarning("%s", qPrintable(reason));
-        return 1;
-    }
-    theFixture = std::make_unique<Fixture>();
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    theFixture.reset();
-    return 0;
+    return runDatabaseBenchmarks(argc, argv, theFixture);
 }

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "support/TestDatabase.h"
+
+#include <QDebug>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+// The body of a benchmark program that measures against a test database:
+// the caller creates its Qt application first (a widget one where a form is
+// shown), then this reads the benchmark arguments, refuses to run without a
+// database, and keeps one fixture alive for every benchmark.
+template<typename Fixture>
+int runDatabaseBenchmarks(int &argc, char **argv, std::unique_ptr<Fixture> &fixture)
+{
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const QString reason = TestDatabase::unavailableReason();
+    if (!reason.isEmpty()) {
+        qWarning("%s", qPrintable(reason));
+        return 1;
+    }
+    fixture = std::make_unique<Fixture>();
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    fixture.reset();
+    return 0;
+}

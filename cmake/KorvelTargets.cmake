@@ -42,6 +42,7 @@ function(korvel_program name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS})
   korvel_warnings(${name})
+  set_property(GLOBAL APPEND PROPERTY KORVEL_PROGRAMS ${name})
 endfunction()
 
 # korvel_add_tests(LIBS <targets>... [DATABASE])

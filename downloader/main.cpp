@@ -7,6 +7,7 @@
 #include "downloader/accounts/frmLoadingSystemDefaults.h"
 #include "downloader/shell/DownloaderStartup.h"
 #include "downloader/shell/frmDLMain.h"
+#include "platform/ui/DisplayCheck.h"
 
 #include <QApplication>
 
@@ -49,6 +50,8 @@ void openJobDefaults(frmDLMain *mainWindow)
 
 int main(int argc, char *argv[])
 {
+    if (!DisplayCheck::canOpen("KorvelDL", argc, argv))
+        return 1;
     QApplication app(argc, argv);
     ProgramInfo::setCurrent({ QStringLiteral("Korvel Downloader"), 1, 4, 37,
         QStringLiteral("Downloader for Orv Korvel family of alarm panels.") });

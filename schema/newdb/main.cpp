@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTextStream>
 #include <new>
 
@@ -16,6 +17,17 @@ namespace {
 
 const QString DatabaseName = QStringLiteral("panels.db");
 const QString UdlName = QStringLiteral("panels.udl");
+const char Usage[] = "usage: korvel-newdb <folder>\n"
+                     "Creates panels.db (SQLite, every table and the seed rows) and panels.udl in the folder.\n"
+                     "  -h, --help  show this text\n";
+
+// Tells the first administrator which password their login starts with.
+QString passwordSource()
+{
+    if (QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelDL")).contains(QStringLiteral("DefaultPassword")))
+        return QStringLiteral("the DefaultPassword setting of Orv/KorvelDL");
+    return Schema::defaultPassword() + QStringLiteral(", the shipped default; change it after the first login");
+}
 
 void removeDatabaseFiles(const QString &databasePath)
 {
@@ -32,14 +44,27 @@ int main(int argc, char *argv[])
     QTextStream out(stdout);
     QTextStream err(stderr);
 
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 2) {
-        err << "usage: korvel-newdb <folder>\n"
-               "Creates panels.db (SQLite, every table and the seed rows) and panels.udl in the folder.\n";
+    // Anything that starts with "-" is an option, never a folder: "--help"
+    // must not create a folder of that name holding a database.
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    QStringList folders;
+    for (const QString &arg : args) {
+        if (arg == QLatin1String("-h") || arg == QLatin1String("--help")) {
+            out << Usage;
+            return 0;
+        }
+        if (arg.startsWith(QLatin1Char('-'))) {
+            err << "korvel-newdb: unknown option " << arg << "\n" << Usage;
+            return 2;
+        }
+        folders << arg;
+    }
+    if (folders.size() != 1) {
+        err << Usage;
         return 2;
     }
 
-    const QDir folder(QFileInfo(args.at(1)).absoluteFilePath());
+    const QDir folder(QFileInfo(folders.first()).absoluteFilePath());
     if (!folder.exists() && !QDir().mkpath(folder.path())) {
         err << "korvel-newdb: cannot create the folder " << folder.path() << "\n";
         return 1;
@@ -75,6 +100,6 @@ int main(int argc, char *argv[])
 
     out << "Created " << databasePath << " and " << udlPath << "\n"
         << "Administrator login: " << options.adminLoginName
-        << " (password: the DefaultPassword setting of Orv/KorvelDL)\n";
+        << " (password: " << passwordSource() << ")\n";
     return 0;
 }

@@ -19,6 +19,9 @@ private Q_SLOTS:
     void refusesToOverwrite_data();
     void refusesToOverwrite();
     void usageWithoutFolder();
+    void options_data();
+    void options();
+    void namesTheSetting();
 
 private:
     struct Result
@@ -62,7 +65,8 @@ void tst_NewDb::createsDatabaseAndDataLink()
     const Result result = run({folder});
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(result.out.contains(QLatin1String("Administrator login: admin")));
-    QVERIFY(!result.out.contains(QLatin1String("tulipmaw")));
+    // No setting: the line names the shipped default, so a first user can log in.
+    QVERIFY2(result.out.contains(QLatin1String("password: tulipmaw, the shipped default")), qPrintable(result.out));
 
     const QString udl = folder + QStringLiteral("/panels.udl");
     QCOMPARE(readUdlConnectionString(udl), QStringLiteral("Provider=SQLite;Data Source=panels.db"));
@@ -109,6 +113,61 @@ void tst_NewDb::usageWithoutFolder()
     const Result result = run({});
     QCOMPARE(result.exitCode, 2);
     QVERIFY(result.err.contains(QLatin1String("usage")));
+}
+
+void tst_NewDb::options_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("usageOn"); // "out" or "err"
+
+    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("out");
+    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QStringLiteral("out");
+    QTest::newRow("help beside a folder") << QStringList{QStringLiteral("folder"), QStringLiteral("--help")} << 0
+                                          << QStringLiteral("out");
+    QTest::newRow("unknown option") << QStringList{QStringLiteral("--force")} << 2 << QStringLiteral("err");
+    QTest::newRow("unknown short option") << QStringList{QStringLiteral("-x"), QStringLiteral("folder")} << 2
+                                          << QStringLiteral("err");
+    QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 2
+                                 << QStringLiteral("err");
+}
+
+// An option is never taken for a folder: nothing is created in the working folder.
+void tst_NewDb::options()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, usageOn);
+
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(m_program, arguments);
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), exitCode);
+    const QString text = QString::fromLocal8Bit(usageOn == QLatin1String("out") ? process.readAllStandardOutput()
+                                                                               : process.readAllStandardError());
+    QVERIFY2(text.contains(QLatin1String("usage: korvel-newdb")), qPrintable(text));
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+// With the setting in place, the line says the setting's value was used.
+void tst_NewDb::namesTheSetting()
+{
+    const QString configFile = m_config.filePath(QStringLiteral("Orv/KorvelDL.conf"));
+    QDir().mkpath(m_config.filePath(QStringLiteral("Orv")));
+    QFile file(configFile);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[General]\nDefaultPassword=Otter42\n");
+    file.close();
+
+    QTemporaryDir dir;
+    const Result result = run({dir.filePath(QStringLiteral("db"))});
+    QFile::remove(configFile);
+    QCOMPARE(result.exitCode, 0);
+    QVERIFY2(result.out.contains(QLatin1String("password: the DefaultPassword setting of Orv/KorvelDL")),
+             qPrintable(result.out));
+    QVERIFY(!result.out.contains(QLatin1String("Otter42")));
 }
 
 QTEST_GUILESS_MAIN(tst_NewDb)

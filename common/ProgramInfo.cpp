@@ -2,6 +2,8 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QIcon>
+#include "platform/ui/MessageBoxService.h"
 #include <QStringList>
 #include <optional>
 
@@ -14,7 +16,7 @@ ProgramInfo ProgramInfo::current()
     if (g_current)
         return *g_current;
     ProgramInfo info;
-    info.title = QGuiApplication::applicationDisplayName();
+    info.title = MessageBoxService::programTitle();
     const QStringList parts = QCoreApplication::applicationVersion().split(QLatin1Char('.'));
     info.major = parts.value(0).toInt();
     info.minor = parts.value(1).toInt();
@@ -25,7 +27,11 @@ ProgramInfo ProgramInfo::current()
 void ProgramInfo::setCurrent(const ProgramInfo &info)
 {
     g_current = info;
-    QGuiApplication::setApplicationDisplayName(info.title);
+    MessageBoxService::setProgramTitle(info.title);
+    // One icon for every window of the program (and its child windows, which
+    // would otherwise show the toolkit's own logo).
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/korvel/korvel.png")));
     QCoreApplication::setApplicationVersion(
         QStringLiteral("%1.%2.%3").arg(info.major).arg(info.minor).arg(info.revision));
 }

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include "platform/ui/WindowFit.h"
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -16,6 +17,11 @@
 #include <QVBoxLayout>
 
 Q_LOGGING_CATEGORY(lcAbout, "korvel.about")
+
+namespace {
+// The width of the About texts, in pixels.
+constexpr int TextWidth = 340;
+} // namespace
 
 frmAbout::frmAbout(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
@@ -44,6 +50,7 @@ frmAbout::frmAbout(QWidget *parent)
     m_description = new QLabel(info.description, this);
     m_description->setObjectName(QStringLiteral("lblDescription"));
     m_description->setWordWrap(true);
+    m_description->setMinimumWidth(TextWidth);
     m_disclaimer = new QLabel(
         QStringLiteral("Warning: This computer program is protected by copyright law and international "
                        "treaties. Unauthorized reproduction or distribution of this program, or any "
@@ -52,6 +59,7 @@ frmAbout::frmAbout(QWidget *parent)
         this);
     m_disclaimer->setObjectName(QStringLiteral("lblDisclaimer"));
     m_disclaimer->setWordWrap(true);
+    WindowFit::fitWrappedLabel(m_disclaimer, TextWidth);
 
     auto *ok = new QPushButton(QStringLiteral("OK"), this);
     ok->setObjectName(QStringLiteral("cmdOK"));
@@ -77,7 +85,7 @@ frmAbout::frmAbout(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(bottom);
-    setFixedWidth(460);
+    WindowFit::fixedDialog(this);
 
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     connect(sysInfo, &QPushButton::clicked, this, &frmAbout::startSysInfo);

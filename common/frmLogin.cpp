@@ -7,6 +7,7 @@
 #include "platform/ui/HelpService.h"
 #include "platform/ui/MessageBoxService.h"
 
+#include "platform/ui/WindowFit.h"
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -82,7 +83,7 @@ frmLogin::frmLogin(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(fields);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    WindowFit::fixedDialog(this);
 
     connect(m_ok, &QPushButton::clicked, this, &frmLogin::okClicked);
     connect(m_cancel, &QPushButton::clicked, this, &frmLogin::cancelClicked);

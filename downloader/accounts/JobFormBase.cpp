@@ -7,6 +7,7 @@
 #include "controls/inputs/TFCheckbox.h"
 #include "platform/db/RecordSet.h"
 
+#include "platform/ui/WindowFit.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -76,7 +77,7 @@ QVBoxLayout *JobFormBase::createButtonsAndLists(TransferModeLists::HistoryOnDown
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addWidget(m_transferLists);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    WindowFit::fixedDialog(this);
 
     connect(m_cancel, &QPushButton::clicked, this, &JobFormBase::reject);
     connect(m_advanced, &QPushButton::clicked, this, [this] { showAdvanced(); });

@@ -58,6 +58,12 @@ QString accountListQuery(Dialect dialect)
             job->quotedColumn(QStringLiteral("AccountId")), byFolder);
 }
 
+// The rows looked at when columns are fitted to their contents: enough for a
+// fair width, few enough for a list of 100,000 accounts.
+constexpr int ColumnSizingRows = 200;
+// The account list's column widths for this session.
+QList<int> g_sessionColumnWidths;
+
 } // namespace
 
 frmAccountManager::frmAccountManager(QWidget *parent)
@@ -94,6 +100,11 @@ void frmAccountManager::createToolBar()
     jobCaption->setObjectName(QStringLiteral("fraJobCaption"));
     m_toolBar->addWidget(jobCaption);
     m_toolBar->addActions(m_commands->jobActions());
+    // The commands are reachable from the keyboard: Tab reaches each button.
+    for (QAction *action : m_toolBar->actions()) {
+        if (QWidget *button = m_toolBar->widgetForAction(action); button && !action->isSeparator())
+            button->setFocusPolicy(Qt::TabFocus);
+    }
     layout()->addWidget(m_toolBar);
 }
 
@@ -143,6 +154,18 @@ void frmAccountManager::createGrid()
     m_grid->horizontalHeader()->setSectionsClickable(true);
     m_grid->horizontalHeader()->setSortIndicatorShown(false);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &frmAccountManager::sortByColumn);
+    // Columns fit their contents on the first load; after that the widths
+    // stay as they are (the operator's own included) for the session,
+    // across refreshes and filters, which reset the model.
+    m_grid->setWordWrap(false);
+    m_grid->horizontalHeader()->setStretchLastSection(true);
+    m_grid->horizontalHeader()->setResizeContentsPrecision(ColumnSizingRows);
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, &frmAccountManager::keepColumnWidths);
+    connect(m_model, &QAbstractItemModel::modelReset, this, &frmAccountManager::restoreColumnWidths);
+    connect(m_grid->horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
+        if (!m_applyingWidths && !g_sessionColumnWidths.isEmpty())
+            keepColumnWidths();
+    });
     // The grid's current row is the list's current row.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentRowChanged, this,
         [this](const QModelIndex &current) {
@@ -154,6 +177,33 @@ void frmAccountManager::createGrid()
             m_grid->setCurrentIndex(m_model->index(row, 0));
     });
     layout()->addWidget(m_grid);
+}
+
+void frmAccountManager::keepColumnWidths()
+{
+    const QHeaderView *header = m_grid->horizontalHeader();
+    if (header->count() == 0 || m_model->rowCount() == 0)
+        return;
+    QList<int> widths;
+    for (int i = 0; i < header->count(); ++i)
+        widths << header->sectionSize(i);
+    g_sessionColumnWidths = widths;
+}
+
+void frmAccountManager::restoreColumnWidths()
+{
+    QHeaderView *header = m_grid->horizontalHeader();
+    if (m_model->rowCount() == 0)
+        return;
+    m_applyingWidths = true;
+    if (g_sessionColumnWidths.size() == header->count()) {
+        for (int i = 0; i < header->count(); ++i)
+            header->resizeSection(i, g_sessionColumnWidths.at(i));
+    } else {
+        m_grid->resizeColumnsToContents();
+        keepColumnWidths();
+    }
+    m_applyingWidths = false;
 }
 
 void frmAccountManager::showEvent(QShowEvent *event)

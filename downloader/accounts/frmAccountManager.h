@@ -98,6 +98,8 @@ private:
     void restartFilterTimer();
     void showNoRecordsFound();
     bool selectAccount(const QVariant &accountId);
+    void keepColumnWidths();
+    void restoreColumnWidths();
     void showError(int number, const QString &text, bool exclamation = false);
 
     DbConnection m_connection;
@@ -108,6 +110,7 @@ private:
     bool m_busy = false;
     QString m_busyMessage;
     int m_waitDepth = 0;
+    bool m_applyingWidths = false;
 
     AccountManagerCommands *m_commands = nullptr;
     AccountListModel *m_model = nullptr;

@@ -12,6 +12,7 @@
 #include "platform/ui/HelpService.h"
 #include "schema/TableCatalog.h"
 
+#include "platform/ui/WindowFit.h"
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QPushButton>
@@ -102,7 +103,7 @@ void frmLoadingSystemDefaults::createControls()
     layout->addWidget(m_loadConflicts);
     layout->addWidget(m_autoCreate);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
+    WindowFit::fixedDialog(this);
 
     connect(m_ok, &QPushButton::clicked, this, &frmLoadingSystemDefaults::save);
     connect(m_cancel, &QPushButton::clicked, this, &frmLoadingSystemDefaults::reject);

@@ -9,6 +9,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
+#include "platform/ui/WindowFit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -29,6 +30,11 @@ frmNewAccount::frmNewAccount(QWidget *parent)
 }
 
 frmNewAccount::~frmNewAccount() = default;
+
+namespace {
+// The width of the explanation above the fields, in pixels.
+constexpr int MessageWidth = 340;
+} // namespace
 
 void frmNewAccount::createControls()
 {
@@ -62,6 +68,7 @@ void frmNewAccount::createControls()
     buttons->addWidget(m_create);
     buttons->addWidget(m_cancel);
     grid->addLayout(buttons, 3, 0, 1, 2);
+    WindowFit::fixedDialog(this);
     setTabOrder(m_accountNumber, m_folder);
     setTabOrder(m_folder, m_create);
     setTabOrder(m_create, m_cancel);
@@ -88,6 +95,7 @@ void frmNewAccount::buildMessageCaption()
         QStringLiteral("Create a new account by copying account # %1.  (Panel Type:  %2. Revision: %3.)")
             .arg(m_sourceAccountNumber, General::panelTypeName(m_sourcePanelType),
                 General::panelRevisionText(m_sourcePanelType, m_sourcePanelRevision)));
+    WindowFit::fitWrappedLabel(m_message, MessageWidth);
 }
 
 QString frmNewAccount::destinationAccountNumber() const

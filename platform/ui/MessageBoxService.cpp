@@ -6,12 +6,21 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
+#include <QLabel>
+#include "platform/ui/WindowFit.h"
 #include <QMessageBox>
 #include <QPushButton>
 
 namespace {
 
 // Shows real Qt dialogs, parented to the active window.
+// Message and input boxes have a title and a close button, no minimize or
+// maximize button: they are of fixed size.
+constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
+                                             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+// The width of an input box's prompt, in pixels.
+constexpr int InputPromptWidth = 360;
+
 class WidgetMessageBoxService final : public MessageBoxService
 {
 protected:
@@ -19,6 +28,7 @@ protected:
                        const QString &helpFile, int context) override
     {
         QMessageBox box(QApplication::activeWindow());
+        box.setWindowFlags(FixedDialogFlags);
         box.setWindowTitle(title);
         box.setText(text);
         switch (iconOf(style)) {
@@ -71,12 +81,16 @@ protected:
     std::optional<QString> showInputBox(const QString &prompt, const QString &title,
                                         const QString &defaultText) override
     {
-        bool ok = false;
-        const QString text = QInputDialog::getText(QApplication::activeWindow(), title, prompt,
-                                                   QLineEdit::Normal, defaultText, &ok);
-        if (!ok)
+        QInputDialog dialog(QApplication::activeWindow(), FixedDialogFlags);
+        dialog.setWindowTitle(title);
+        dialog.setLabelText(prompt);
+        dialog.setTextValue(defaultText);
+        // A long prompt wraps instead of making the box as wide as the screen.
+        if (auto *label = dialog.findChild<QLabel *>())
+            WindowFit::fitWrappedLabel(label, InputPromptWidth);
+        if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
-        return text;
+        return dialog.textValue();
     }
 
     QString showOpenFileDialog(const QString &title, const QString &folder,
@@ -124,9 +138,18 @@ MessageBoxService::Answer MessageBoxService::defaultAnswerOf(int style)
     return answers.value(index, answers.first());
 }
 
+namespace {
+QString g_programTitle;
+}
+
+void MessageBoxService::setProgramTitle(const QString &title)
+{
+    g_programTitle = title;
+}
+
 QString MessageBoxService::programTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    return g_programTitle.isEmpty() ? QGuiApplication::applicationDisplayName() : g_programTitle;
 }
 
 MessageBoxService *MessageBoxService::instance()

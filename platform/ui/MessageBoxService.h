@@ -57,6 +57,10 @@ public:
     static Answer defaultAnswerOf(int style);
 
     // The program's title: used as the title of every box that is given none.
+    // The title of message boxes: the program's name. Kept here rather than
+    // as the application display name, which the platform would append to
+    // every window title ("... - [Account Manager] — Korvel Downloader").
+    static void setProgramTitle(const QString &title);
     static QString programTitle();
 
     virtual ~MessageBoxService();

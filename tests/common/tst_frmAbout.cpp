@@ -25,7 +25,10 @@ private Q_SLOTS:
         QCOMPARE(text("lblBuild"), QStringLiteral("Build 37"));
         QCOMPARE(text("lblDescription"), QStringLiteral("Downloader for Orv Korvel family of alarm panels."));
         QVERIFY(text("lblDisclaimer").startsWith(QLatin1String("Warning: ")));
-        QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("Korvel Downloader"));
+        QCOMPARE(MessageBoxService::programTitle(), QStringLiteral("Korvel Downloader"));
+        // The platform appends the display name to every window title: left unset.
+        QVERIFY(QGuiApplication::applicationDisplayName() != QLatin1String("Korvel Downloader"));
+        QVERIFY(!QGuiApplication::windowIcon().isNull());
     }
 
     void systemInfoUnavailable()

@@ -110,6 +110,89 @@ OutputCondition::Group OutputCondition::groupOf(int conditionType, int panelRevi
     return Group::NoData;
 }
 
+OutputCondition::List OutputCondition::typeList(int panelRevision, TypeWording wording)
+{
+    static const List pageTypes = numbered({
+        { 0, "Condition False" },
+        { 1, "Condition True" },
+        { 2, "Alarm" },
+        { 3, "Fire Alarm" },
+        { 4, "Police Alarm" },
+        { 5, "Medical Alarm" },
+        { 6, "Auxiliary Alarm" },
+        { 7, "Silent Alarm" },
+        { 8, "Alarm Cancel" },
+        { 9, "Duress Code" },
+        { 10, "Zone Trip" },
+        { 11, "Zone Bypass" },
+        { 12, "Zone Trouble" },
+        { 13, "Fire Trouble" },
+        { 14, "Key Press" },
+        { 15, "FTC" },
+        { 16, "Arming Level" },
+        { 17, "Exit Delay" },
+        { 18, "Entry Delay" },
+        { 19, "Schedule" },
+        { 20, "System Trouble" },
+        { 21, "AC Failure" },
+        { 22, "Output State" },
+        { 23, "Program Mode" },
+        { 24, "Downloader Session" },
+        { 25, "Auto Pre-Arm" },
+        { 26, "Open/Close" },
+        { 27, "Agent Release" },
+        { 28, "Fire on Floor" },
+        { 29, "Smoke Reset" },
+        { 30, "Fire Alarm Not Silent" },
+        { NotProgrammed, "Not Programmed" },
+    });
+    static const List dialogTypes = numbered({
+        { 1, "Condition True" },
+        { 0, "Condition False" },
+        { 2, "Alarm" },
+        { 3, "Fire alarm" },
+        { 4, "Police alarm" },
+        { 5, "Medical alarm" },
+        { 6, "Auxiliary alarm" },
+        { 7, "Silent alarm" },
+        { 8, "Alarm cancel" },
+        { 9, "Duress code" },
+        { 10, "Zone trip" },
+        { 11, "Zone bypass" },
+        { 12, "Zone trouble" },
+        { 13, "Fire trouble" },
+        { 14, "Key press" },
+        { 15, "FTC" },
+        { 16, "Arming level" },
+        { 17, "Exit delay" },
+        { 18, "Entry delay" },
+        { 19, "Schedule" },
+        { 20, "System trouble" },
+        { 21, "AC failure" },
+        { 22, "Output state" },
+        { 23, "Program mode" },
+        { 24, "Downloader session" },
+        { 25, "Auto pre-arm" },
+        { 26, "Open/Close" },
+        { 27, "Agent release" },
+        { 28, "Fire on floor" },
+        { 29, "Smoke Reset" },
+        { 30, "Fire Alarm Not Silent" },
+        { NotProgrammed, "Not programmed" },
+    });
+    List list = wording == TypeWording::Page ? pageTypes : dialogTypes;
+    if (panelRevision <= NewTypesRevision)
+        list.removeIf(
+            [](const ListEntry &entry) { return entry.value == 29 || entry.value == FireAlarmNotSilent; });
+    return list;
+}
+
+bool OutputCondition::isOfferedType(int conditionType, int panelRevision)
+{
+    const int highest = panelRevision > NewTypesRevision ? int(FireAlarmNotSilent) : int(FireOnFloor);
+    return conditionType == NotProgrammed || (conditionType >= 0 && conditionType <= highest);
+}
+
 QList<OutputCondition::Source> OutputCondition::sourcesOf(Group group)
 {
     switch (group) {
@@ -235,11 +318,7 @@ OutputCondition::List OutputCondition::busDeviceList(const QList<OutputBusModule
 
 OutputCondition::List OutputCondition::withValue(List list, int value)
 {
-    const bool listed = std::any_of(
-        list.cbegin(), list.cend(), [value](const ListEntry &entry) { return entry.value == value; });
-    if (!listed)
-        list.append({ value, QStringLiteral("Unknown") });
-    return list;
+    return CodedValue::withValue(std::move(list), value);
 }
 
 OutputCondition::List OutputCondition::withBusDevice(List list, qint32 deviceId)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "CodedValue.h"
 #include "OutputBusModule.h"
 
 #include <QList>
@@ -68,17 +69,20 @@ public:
         int panelRevision = 0;
     };
 
-    // An entry of a drop-down list: the code it stands for and its text.
-    struct ListEntry {
-        int value = 0;
-        QString text;
-        bool operator==(const ListEntry &) const = default;
-    };
-    using List = QList<ListEntry>;
+    using ListEntry = CodedValue;
+    using List = CodedValueList;
 
     // The condition types; 29 and 30 exist above panel revision 5 only.
     static constexpr int NotProgrammed = 127;
     static Group groupOf(int conditionType, int panelRevision);
+    // The condition type lists, codes 0 to 28, 29 and 30 above revision 5,
+    // then 127: in the output page's words, or in the details dialog's (its
+    // own order and capitals).
+    enum class TypeWording { Page, DetailsDialog };
+    static List typeList(int panelRevision, TypeWording wording);
+    // The details dialog names a type above the highest it offers (127
+    // excepted) "Unknown" and opens no condition dialog for it.
+    static bool isOfferedType(int conditionType, int panelRevision);
     // The trigger options a group offers, in the dialog's order from left to
     // right; none for the groups without a choice of source.
     static QList<Source> sourcesOf(Group group);

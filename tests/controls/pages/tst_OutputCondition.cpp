@@ -94,6 +94,7 @@ private Q_SLOTS:
     void numbersAreKeptInTheirBoxes();
     void readersForTheReports();
     void lists();
+    void typeLists();
 };
 
 void tst_OutputCondition::groups_data()
@@ -471,6 +472,40 @@ void tst_OutputCondition::lists()
         (QList<Source> { Source::Any, Source::Zone, Source::ZoneType }));
     QCOMPARE(OutputCondition::partitionMinimum(Group::AgentRelease), 1);
     QVERIFY(!OutputCondition::hasPartition(Group::OutputState));
+}
+
+void tst_OutputCondition::typeLists()
+{
+    using Wording = OutputCondition::TypeWording;
+    const OutputCondition::List page5 = OutputCondition::typeList(5, Wording::Page);
+    QCOMPARE(page5.size(), 30);
+    QCOMPARE(page5.first(), (OutputCondition::ListEntry { 0, QStringLiteral("Condition False") }));
+    QCOMPARE(page5.at(28), (OutputCondition::ListEntry { 28, QStringLiteral("Fire on Floor") }));
+    QCOMPARE(page5.last(), (OutputCondition::ListEntry { 127, QStringLiteral("Not Programmed") }));
+    const OutputCondition::List page6 = OutputCondition::typeList(6, Wording::Page);
+    QCOMPARE(page6.size(), 32);
+    QCOMPARE(page6.at(29), (OutputCondition::ListEntry { 29, QStringLiteral("Smoke Reset") }));
+    QCOMPARE(page6.at(30), (OutputCondition::ListEntry { 30, QStringLiteral("Fire Alarm Not Silent") }));
+    QCOMPARE(page6.last().value, 127);
+
+    const OutputCondition::List dialog5 = OutputCondition::typeList(5, Wording::DetailsDialog);
+    QCOMPARE(dialog5.size(), 30);
+    QCOMPARE(dialog5.at(0), (OutputCondition::ListEntry { 1, QStringLiteral("Condition True") }));
+    QCOMPARE(dialog5.at(1), (OutputCondition::ListEntry { 0, QStringLiteral("Condition False") }));
+    QCOMPARE(dialog5.at(3), (OutputCondition::ListEntry { 3, QStringLiteral("Fire alarm") }));
+    QCOMPARE(dialog5.last(), (OutputCondition::ListEntry { 127, QStringLiteral("Not programmed") }));
+    const OutputCondition::List dialog6 = OutputCondition::typeList(6, Wording::DetailsDialog);
+    QCOMPARE(dialog6.size(), 32);
+    QCOMPARE(dialog6.at(30).value, 30);
+    QCOMPARE(dialog6.last().value, 127);
+
+    QVERIFY(OutputCondition::isOfferedType(28, 5));
+    QVERIFY(!OutputCondition::isOfferedType(29, 5));
+    QVERIFY(OutputCondition::isOfferedType(29, 6));
+    QVERIFY(OutputCondition::isOfferedType(30, 6));
+    QVERIFY(!OutputCondition::isOfferedType(31, 6));
+    QVERIFY(OutputCondition::isOfferedType(127, 5));
+    QVERIFY(!OutputCondition::isOfferedType(126, 6));
 }
 
 QTEST_APPLESS_MAIN(tst_OutputCondition)

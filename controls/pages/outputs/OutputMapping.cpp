@@ -214,6 +214,16 @@ void OutputMapping::setKindChecked(Kind kind, bool checked)
         m_kindChecks &= quint8(~(1u << int(kind)));
 }
 
+void OutputMapping::leaveKind(Kind kind, bool checked)
+{
+    if (checked)
+        selectKind(kind);
+    else if (kind == m_selectedKind)
+        selectKind(Kind::None);
+    else
+        setKindChecked(kind, false);
+}
+
 quint8 OutputMapping::boxes(Kind kind) const
 {
     return hasBoxes(kind) ? m_boxes[std::size_t(kind)] : 0;

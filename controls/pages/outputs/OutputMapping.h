@@ -96,6 +96,10 @@ public:
     bool isKindChecked(Kind kind) const;
     // A kind box toggled from the keyboard in the details dialog: only its own mark changes.
     void setKindChecked(Kind kind, bool checked);
+    // A kind box of the mapping control losing the focus with its mark as
+    // shown: checked selects its kind, cleared empties the choice if it was
+    // the selected kind.
+    void leaveKind(Kind kind, bool checked);
 
     // The check marks of the output boxes of panel outputs, Dockett cards,
     // long-range radio and the Trannel page, box k at bit k.

@@ -345,6 +345,16 @@ void tst_OutputMapping::kindChoice()
     const OutputMapping::Encoded written = mapping.encode();
     QCOMPARE(hex(written.bytes), hex(OutputMapping::NoOutput));
     QVERIFY(!written.noOutputsSelected);
+
+    // Leaving a kind box: a checked box selects its kind, the selected
+    // kind's box cleared empties the choice, another cleared box changes nothing.
+    mapping.leaveKind(Kind::Dockett, true);
+    QCOMPARE(mapping.selectedKind(), Kind::Dockett);
+    mapping.leaveKind(Kind::X10, false);
+    QCOMPARE(mapping.selectedKind(), Kind::Dockett);
+    mapping.leaveKind(Kind::Dockett, false);
+    QCOMPARE(mapping.selectedKind(), Kind::None);
+    QVERIFY(!mapping.isKindChecked(Kind::Dockett));
 }
 
 void tst_OutputMapping::detailsDialogKeyboardLeavesSeveralKindsChecked()

@@ -1,5 +1,6 @@
 #include "common/ProgramInfo.h"
 #include "common/frmStartupSplash.h"
+#include "controls/KorvelV1.h"
 #include "downloader/accounts/JobAndImportCommands.h"
 #include "downloader/accounts/JobTable.h"
 #include "downloader/accounts/frmAccountManager.h"
@@ -50,6 +51,8 @@ void openJobDefaults(frmDLMain *mainWindow)
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
+    // The pages are created by ProgID: their libraries must be loaded.
+    KorvelV1::registerClasses();
     ProgramInfo::setCurrent({ QStringLiteral("Korvel Downloader"), 1, 4, 37,
         QStringLiteral("Downloader for Orv Korvel family of alarm panels.") });
 

@@ -1,5 +1,6 @@
 #include "common/ProgramInfo.h"
 #include "common/frmStartupSplash.h"
+#include "controls/KorvelV1.h"
 #include "downloader/accounts/JobAndImportCommands.h"
 #include "downloader/accounts/JobTable.h"
 #include "downloader/accounts/frmAccountManager.h"
@@ -53,6 +54,8 @@ int main(int argc, char *argv[])
     if (!DisplayCheck::canOpen("KorvelDL", argc, argv))
         return 1;
     QApplication app(argc, argv);
+    // The pages are created by ProgID: their libraries must be loaded.
+    KorvelV1::registerClasses();
     ProgramInfo::setCurrent({ QStringLiteral("Korvel Downloader"), 1, 4, 37,
         QStringLiteral("Downloader for Orv Korvel family of alarm panels.") });
 

@@ -3,6 +3,7 @@
 #include "InputEvents.h"
 #include "platform/binding/PropertyBag.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 
 InnerWidgetControl::InnerWidgetControl(QWidget *parent)
@@ -10,22 +11,22 @@ InnerWidgetControl::InnerWidgetControl(QWidget *parent)
 {
 }
 
+void InnerWidgetControl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        Q_EMIT enabledChanged();
+}
+
 void InnerWidgetControl::setInner(QWidget *inner)
 {
     m_inner = inner;
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(inner);
+    setSizePolicy(inner->sizePolicy());
     setFocusProxy(m_inner);
     m_inner->installEventFilter(this);
-}
-
-bool InnerWidgetControl::isEnabled() const
-{
-    return m_inner->isEnabled();
-}
-
-void InnerWidgetControl::setEnabled(bool enabled)
-{
-    m_inner->setEnabled(enabled);
-    Q_EMIT enabledChanged();
 }
 
 QFont InnerWidgetControl::font() const

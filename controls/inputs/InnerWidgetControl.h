@@ -8,7 +8,8 @@ class PropertyBag;
 // The part of an input control that wraps one inner Qt widget (a list, a
 // check box): the control's enabled state, font and tool tips are the inner
 // widget's, each write notifies, and the inner widget's keys are passed on
-// as keyDown, keyPress and keyUp. A keyPress handler that sets the key to 0,
+// as keyDown, keyPress and keyUp. The control lays its inner widget out
+// without margins, so its size hint and policy are the inner widget's. A keyPress handler that sets the key to 0,
 // or a keyDown handler that sets the code to 0, cancels the key.
 class InnerWidgetControl : public QWidget
 {
@@ -18,9 +19,6 @@ class InnerWidgetControl : public QWidget
     Q_PROPERTY(QString toolTips READ toolTips WRITE setToolTips NOTIFY toolTipsChanged)
 
 public:
-    // The inner widget's enabled state.
-    bool isEnabled() const;
-    void setEnabled(bool enabled);
     QFont font() const;
     void setFont(const QFont &font);
     QString toolTips() const;
@@ -50,6 +48,8 @@ protected:
     // Passes the inner widget's keys on; a control that watches more of its
     // inner widget's events handles those and calls this for the rest.
     bool eventFilter(QObject *watched, QEvent *event) override;
+    // Notifies enabled however it changed (a disabled frame disables its controls too).
+    void changeEvent(QEvent *event) override;
 
 private:
     QWidget *m_inner = nullptr;

@@ -4,39 +4,35 @@
 
 #include <QCheckBox>
 #include <QGroupBox>
+#include <QGridLayout>
 #include <QLabel>
+#include <QVBoxLayout>
 
 KORVEL_REGISTER_CLASS(KorvelProgCadence);
-
-namespace {
-// Twips at 15 to the pixel: boxes 255 square, 360 apart, rows 600 apart,
-// the first at (240, 480); the control 3180 x 2715.
-constexpr int BoxSize = 17;
-constexpr int BoxPitch = 24;
-constexpr int RowPitch = 40;
-constexpr int FirstX = 16;
-constexpr int FirstY = 32;
-} // namespace
 
 KorvelProgCadence::KorvelProgCadence(QWidget *parent)
     : QWidget(parent), m_frame(new QGroupBox(QStringLiteral("Programmable cadence"), this))
 {
+    // Four rows of eight boxes, each row headed by the numbers of its first and last step.
+    auto *grid = new QGridLayout(m_frame);
+    grid->setHorizontalSpacing(6);
+    grid->setVerticalSpacing(2);
     for (int row = 0; row < 4; ++row) {
-        const int y = FirstY + row * RowPitch;
-        auto *first = new QLabel(QString::number(row * 8 + 1), m_frame);
-        first->move(FirstX, y - 16);
-        auto *last = new QLabel(QString::number(row * 8 + 8), m_frame);
-        last->move(FirstX + 7 * BoxPitch, y - 16);
+        grid->addWidget(new QLabel(QString::number(row * 8 + 1), m_frame), 2 * row, 0, Qt::AlignLeft);
+        grid->addWidget(new QLabel(QString::number(row * 8 + 8), m_frame), 2 * row, 7, Qt::AlignLeft);
         for (int column = 0; column < 8; ++column) {
             const int i = row * 8 + column;
             auto *box = new QCheckBox(m_frame);
-            box->setGeometry(FirstX + column * BoxPitch, y, BoxSize, BoxSize);
             box->setObjectName(QStringLiteral("chkStep%1").arg(i + 1));
             connect(box, &QCheckBox::toggled, this, [this, i] { boxChanged(i); });
+            grid->addWidget(box, 2 * row + 1, column);
             m_boxes << box;
         }
     }
-    resize(212, 181);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_frame);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 int KorvelProgCadence::byteValue(int k) const
@@ -96,8 +92,3 @@ void KorvelProgCadence::boxChanged(int i)
     }
 }
 
-void KorvelProgCadence::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_frame->setGeometry(0, 0, width(), height());
-}

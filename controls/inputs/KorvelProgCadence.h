@@ -51,9 +51,6 @@ Q_SIGNALS:
     void byte3Toggled();
     void byte4Toggled();
 
-protected:
-    void resizeEvent(QResizeEvent *event) override;
-
 private:
     void notifyByte(int k);
     void boxChanged(int i);

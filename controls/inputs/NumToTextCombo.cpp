@@ -14,7 +14,11 @@ NumToTextCombo::NumToTextCombo(QWidget *parent) : InnerWidgetControl(parent), m_
     m_list->setEditable(false);
     setInner(m_list);
     connect(m_list, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT clicked(); });
-    resize(120, m_list->sizeHint().height());
+    // The operator's choice ends a held number.
+    connect(m_list, &QComboBox::activated, this, [this](int index) {
+        if (index != m_unknownIndex)
+            m_held.reset();
+    });
 }
 
 QColor NumToTextCombo::backColor() const
@@ -106,6 +110,8 @@ int NumToTextCombo::count() const
 
 int NumToTextCombo::value() const
 {
+    if (m_held)
+        return *m_held;
     if (m_list->count() == 0 || m_list->currentIndex() < 0)
         return 0;
     return itemData(m_list->currentIndex());
@@ -118,10 +124,71 @@ void NumToTextCombo::setValue(int value)
             continue;
         if (!EditRequest::request(this, QStringLiteral("Value")))
             continue;
+        m_held.reset();
         m_list->setCurrentIndex(i);
+        if (i != m_unknownIndex)
+            removeUnknownEntry();
         Q_EMIT valueChanged();
         return;
     }
+    if (m_list->count() == 0 && m_unoffered == GridColumn::Unoffered::KeepShown)
+        return;
+    // No text carries the number: hold it.
+    switch (m_unoffered) {
+    case GridColumn::Unoffered::KeepShown:
+        m_held = value;
+        return;
+    case GridColumn::Unoffered::ShowNone:
+        m_held = value;
+        m_list->setCurrentIndex(-1);
+        break;
+    case GridColumn::Unoffered::ShowUnknown:
+        removeUnknownEntry();
+        m_held.reset();
+        {
+            const QSignalBlocker blocker(m_list);
+            m_list->addItem(GridColumn::unknownText(), value);
+        }
+        m_unknownIndex = m_list->count() - 1;
+        m_list->setCurrentIndex(m_unknownIndex);
+        break;
+    }
+    Q_EMIT valueChanged();
+}
+
+void NumToTextCombo::removeUnknownEntry()
+{
+    if (m_unknownIndex < 0 || m_unknownIndex >= m_list->count())
+        return;
+    const QSignalBlocker blocker(m_list);
+    const int selected = m_list->currentIndex();
+    m_list->removeItem(m_unknownIndex);
+    if (selected == m_unknownIndex)
+        m_list->setCurrentIndex(-1);
+    m_unknownIndex = -1;
+}
+
+void NumToTextCombo::setItems(const QList<GridValueItem> &items)
+{
+    const bool hadValue = m_held.has_value() || m_list->currentIndex() >= 0;
+    const int kept = value();
+    {
+        const QSignalBlocker listBlocker(m_list);
+        m_list->clear();
+        m_unknownIndex = -1;
+        for (const GridValueItem &item : items)
+            m_list->addItem(item.text, item.value.toInt());
+        m_list->setCurrentIndex(-1);
+    }
+    m_held.reset();
+    if (hadValue) {
+        // A rebuilt list shows the bound value again; nothing is written.
+        const QSignalBlocker blocker(this);
+        setValue(kept);
+        if (!m_held && m_list->currentIndex() < 0 && m_unoffered == GridColumn::Unoffered::KeepShown)
+            m_held = kept;
+    }
+    Q_EMIT listChanged();
 }
 
 bool NumToTextCombo::eventFilter(QObject *watched, QEvent *event)
@@ -129,7 +196,7 @@ bool NumToTextCombo::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_list) {
         switch (event->type()) {
         case QEvent::FocusOut:
-            if (m_list->currentIndex() >= 0)
+            if (m_list->currentIndex() >= 0 && !m_held)
                 setValue(itemData(m_list->currentIndex()));
             break;
         case QEvent::MouseButtonDblClick:
@@ -140,15 +207,6 @@ bool NumToTextCombo::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return InnerWidgetControl::eventFilter(watched, event);
-}
-
-void NumToTextCombo::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    const int listHeight = m_list->sizeHint().height();
-    m_list->setGeometry(0, 0, width(), listHeight);
-    if (height() != listHeight)
-        resize(width(), listHeight);
 }
 
 void NumToTextCombo::readProperties(const PropertyBag &bag)

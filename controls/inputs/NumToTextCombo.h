@@ -2,6 +2,10 @@
 
 #include "InnerWidgetControl.h"
 
+#include "platform/ui/GridColumn.h"
+
+#include <optional>
+
 #include <QColor>
 
 class PropertyBag;
@@ -14,6 +18,11 @@ class QComboBox;
 // notifies; a number no text carries changes nothing. A change of selection
 // raises clicked(). Losing the focus writes value again from the selection,
 // so that the choice on screen reaches a binding.
+//
+// A stored number that no text carries is held (value() returns it) and the
+// list shows it as unofferedPolicy says: as it was, no selection, or an
+// added "Unknown" text carrying the number; it stays the value until the
+// operator chooses, so it survives the focus leaving and a new row.
 //
 // Pages fill the list once: setList(i, text) then setItemData(i, number) for
 // i = 0, 1, 2 ... (writing one past the last text adds it there); addItem()
@@ -48,6 +57,12 @@ public:
     bool isSorted() const { return true; }
     int value() const;
     void setValue(int value);
+    GridColumn::Unoffered unofferedPolicy() const { return m_unoffered; }
+    void setUnofferedPolicy(GridColumn::Unoffered policy) { m_unoffered = policy; }
+    // Replaces every text, in the given order, keeping the value.
+    void setItems(const QList<GridValueItem> &items);
+    // True while the value is a number that no text of the list carries.
+    bool isHoldingUnoffered() const { return m_held.has_value(); }
 
     QComboBox *comboBox() const { return m_list; }
 
@@ -68,9 +83,13 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void removeUnknownEntry();
+
     QComboBox *m_list;
     bool m_causesValidation = false;
+    GridColumn::Unoffered m_unoffered = GridColumn::Unoffered::KeepShown;
+    std::optional<int> m_held;
+    int m_unknownIndex = -1;
 };

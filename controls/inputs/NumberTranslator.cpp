@@ -7,7 +7,9 @@
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
 #include <cmath>
@@ -34,7 +36,7 @@ NumberTranslator::NumberTranslator(QWidget *parent)
     connect(m_up, &QToolButton::clicked, this, [this] { step(+1); });
     connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
     showValue();
-    resize(80, m_text->sizeHint().height());
+    layOut();
 }
 
 void NumberTranslator::setFactor(float factor)
@@ -78,12 +80,6 @@ void NumberTranslator::setToolTips(const QString &tips)
     m_up->setToolTip(tips);
     m_down->setToolTip(tips);
     Q_EMIT toolTipsChanged();
-}
-
-void NumberTranslator::setEnabled(bool enabled)
-{
-    QWidget::setEnabled(enabled);
-    Q_EMIT enabledChanged();
 }
 
 QString NumberTranslator::text() const
@@ -201,19 +197,6 @@ bool NumberTranslator::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void NumberTranslator::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (width() < 2 * ButtonWidth) {
-        resize(2 * ButtonWidth, height());
-        return;
-    }
-    const int half = height() / 2;
-    m_text->setGeometry(0, 0, width() - ButtonWidth, height());
-    m_up->setGeometry(width() - ButtonWidth, 0, ButtonWidth, half);
-    m_down->setGeometry(width() - ButtonWidth, half, ButtonWidth, height() - half);
-}
-
 void NumberTranslator::readProperties(const PropertyBag &bag)
 {
     m_factor = bag.read(QStringLiteral("Factor"), 1.0f).toFloat();
@@ -234,4 +217,29 @@ void NumberTranslator::writeProperties(PropertyBag &bag) const
     bag.write(QStringLiteral("Incriment"), m_increment);
     bag.write(QStringLiteral("ToolTips"), toolTips());
     bag.write(QStringLiteral("Enabled"), isEnabled());
+}
+
+void NumberTranslator::layOut()
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_text);
+    auto *buttons = new QVBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    for (QToolButton *button : { m_up, m_down }) {
+        button->setFixedWidth(ButtonWidth);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void NumberTranslator::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        Q_EMIT enabledChanged();
 }

@@ -45,8 +45,6 @@ public:
     void setDisplayFormat(const QString &format);
     QString toolTips() const;
     void setToolTips(const QString &tips);
-    bool isEnabled() const { return QWidget::isEnabled(); }
-    void setEnabled(bool enabled);
 
     // The text shown, and the raw value held, without taking a typed entry.
     QString text() const;
@@ -72,7 +70,7 @@ Q_SIGNALS:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     struct Candidate
@@ -84,6 +82,7 @@ private:
     void readBack();
     void commit();
     void step(int direction);
+    void layOut();
     void showValue();
     bool acceptKey(const QString &typed) const;
 

@@ -21,10 +21,11 @@ void OptionFrame::setCaption(const QString &caption)
     Q_EMIT captionChanged();
 }
 
-void OptionFrame::setEnabled(bool enabled)
+void OptionFrame::changeEvent(QEvent *event)
 {
-    QWidget::setEnabled(enabled);
-    Q_EMIT enabledChanged();
+    QGroupBox::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        Q_EMIT enabledChanged();
 }
 
 void OptionFrame::setOptionIndex(QAbstractButton *button, int index)

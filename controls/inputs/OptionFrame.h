@@ -30,8 +30,6 @@ public:
 
     QString caption() const { return title(); }
     void setCaption(const QString &caption);
-    bool isEnabled() const { return QWidget::isEnabled(); }
-    void setEnabled(bool enabled);
     int value() const;
     void setValue(int value);
 
@@ -51,6 +49,7 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
+    void changeEvent(QEvent *event) override;
     void childEvent(QChildEvent *event) override;
 
 private:

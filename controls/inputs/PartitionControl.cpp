@@ -6,7 +6,9 @@
 #include "platform/binding/PropertyBag.h"
 
 #include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -30,7 +32,7 @@ PartitionControl::PartitionControl(QWidget *parent)
     connect(m_edit, &QLineEdit::textChanged, this, &PartitionControl::onTextChanged);
     connect(m_up, &QToolButton::clicked, this, [this] { step(+1); });
     connect(m_down, &QToolButton::clicked, this, [this] { step(-1); });
-    resize(48, m_edit->sizeHint().height());
+    layOut();
 }
 
 int PartitionControl::currentPartition() const
@@ -132,19 +134,6 @@ bool PartitionControl::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-void PartitionControl::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    if (width() < 2 * ButtonWidth) {
-        resize(2 * ButtonWidth, height());
-        return;
-    }
-    const int half = height() / 2;
-    m_edit->setGeometry(0, 0, width() - ButtonWidth, height());
-    m_up->setGeometry(width() - ButtonWidth, 0, ButtonWidth, half);
-    m_down->setGeometry(width() - ButtonWidth, half, ButtonWidth, height() - half);
-}
-
 void PartitionControl::readProperties(const PropertyBag &bag)
 {
     setMaximumPartition(bag.read(QStringLiteral("MaximumPartition"), 8).toInt());
@@ -155,4 +144,29 @@ void PartitionControl::writeProperties(PropertyBag &bag) const
 {
     bag.write(QStringLiteral("MaximumPartition"), m_maximum);
     bag.write(QStringLiteral("ToolTips"), toolTips());
+}
+
+void PartitionControl::layOut()
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_edit);
+    auto *buttons = new QVBoxLayout;
+    buttons->setContentsMargins(0, 0, 0, 0);
+    buttons->setSpacing(0);
+    for (QToolButton *button : { m_up, m_down }) {
+        button->setFixedWidth(ButtonWidth);
+        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void PartitionControl::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::EnabledChange)
+        Q_EMIT enabledChanged();
 }

@@ -24,6 +24,7 @@ class PartitionControl : public QWidget
     Q_PROPERTY(int currentPartition READ currentPartition WRITE setCurrentPartition NOTIFY currentPartitionChanged USER true)
     Q_PROPERTY(int maximumPartition READ maximumPartition WRITE setMaximumPartition NOTIFY maximumPartitionChanged)
     Q_PROPERTY(QString toolTips READ toolTips WRITE setToolTips NOTIFY toolTipsChanged)
+    Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
 
 public:
     explicit PartitionControl(QWidget *parent = nullptr);
@@ -47,15 +48,17 @@ Q_SIGNALS:
     void currentPartitionChanged();
     void maximumPartitionChanged();
     void toolTipsChanged();
+    void enabledChanged();
     void partitionChanged(int newPartition);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void onTextChanged();
     void step(int direction);
+    void layOut();
 
     QLineEdit *m_edit;
     QToolButton *m_up;

@@ -19,7 +19,6 @@ TFCheckbox::TFCheckbox(QWidget *parent) : InnerWidgetControl(parent), m_box(new 
         Q_EMIT valueChanged();
         Q_EMIT clicked();
     });
-    resize(m_box->sizeHint());
 }
 
 QColor TFCheckbox::backColor() const
@@ -132,12 +131,6 @@ bool TFCheckbox::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return InnerWidgetControl::eventFilter(watched, event);
-}
-
-void TFCheckbox::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    m_box->setGeometry(0, 0, width(), height());
 }
 
 void TFCheckbox::readProperties(const PropertyBag &bag)

@@ -1,74 +1,322 @@
 #include "PageField.h"
 
+#include "common/FilterValidator.h"
+#include "common/FilterValidatorUC.h"
+#include "schema/TableCatalog.h"
+
+#include <stdexcept>
+
 namespace {
-PageField make(PageField::Kind kind, const QString &property, const QString &member, const QString &column,
-               const QString &label)
-{
-    PageField f;
-    f.kind = kind;
-    f.property = property;
-    f.member = member;
-    f.column = column;
-    f.label = label;
-    return f;
-}
-} // namespace
 
-PageField PageField::checkBox(const QString &property, const QString &member, const QString &column,
-                              const QString &label)
+[[noreturn]] void declarationError(const QString &message)
 {
-    return make(Kind::CheckBox, property, member, column, label);
+    throw std::invalid_argument(message.toStdString());
 }
 
-PageField PageField::number(const QString &property, const QString &member, const QString &column,
-                            const QString &label, int min, int max, float factor, const QString &format)
-{
-    PageField f = make(Kind::Number, property, member, column, label);
-    f.min = min;
-    f.max = max;
-    f.factor = factor;
-    f.format = format;
-    return f;
-}
-
-PageField PageField::list(const QString &property, const QString &member, const QString &column,
-                          const QString &label, const QList<GridValueItem> &items)
-{
-    PageField f = make(Kind::List, property, member, column, label);
-    f.items = items;
-    return f;
-}
-
-PageField PageField::options(const QString &property, const QString &member, const QString &column,
-                             const QString &label, const QList<GridValueItem> &items)
-{
-    PageField f = make(Kind::Options, property, member, column, label);
-    f.items = items;
-    return f;
-}
-
-PageField PageField::text(const QString &property, const QString &member, const QString &column,
-                          const QString &label, int maxLength)
-{
-    PageField f = make(Kind::Text, property, member, column, label);
-    f.maxLength = maxLength;
-    return f;
-}
-
-PageField PageField::date(const QString &property, const QString &member, const QString &column,
-                          const QString &label)
-{
-    return make(Kind::Date, property, member, column, label);
-}
-
-QByteArray PageField::valueProperty() const
+PageField::Kind kindOf(ColumnKind kind)
 {
     switch (kind) {
-    case Kind::Text:
-        return QByteArrayLiteral("text");
-    case Kind::Date:
-        return QByteArrayLiteral("date");
-    default:
-        return QByteArrayLiteral("value");
+    case ColumnKind::Flag:
+        return PageField::Kind::CheckBox;
+    case ColumnKind::Byte:
+    case ColumnKind::Integer:
+    case ColumnKind::Word:
+    case ColumnKind::Long:
+        return PageField::Kind::Number;
+    case ColumnKind::PanelText:
+        return PageField::Kind::DescriptorText;
+    case ColumnKind::DeviceId:
+        return PageField::Kind::HexDeviceId;
+    case ColumnKind::DateTime:
+    case ColumnKind::Date:
+        return PageField::Kind::Date;
+    case ColumnKind::Time:
+        return PageField::Kind::Time;
+    case ColumnKind::Text:
+    case ColumnKind::Digits:
+    case ColumnKind::Memo:
+        break;
     }
+    return PageField::Kind::Text;
+}
+
+std::pair<int, int> rangeOf(ColumnKind kind)
+{
+    switch (kind) {
+    case ColumnKind::Flag:
+        return { -1, 0 };
+    case ColumnKind::Byte:
+        return { 0, 255 };
+    case ColumnKind::Integer:
+        return { -32768, 32767 };
+    case ColumnKind::Word:
+        return { 0, 65535 };
+    default:
+        return { INT_MIN, INT_MAX };
+    }
+}
+
+const QString &memberTable(const QString &member)
+{
+    static const QString customer = QStringLiteral("tblCustomer");
+    static const QString system = QStringLiteral("tblSystem");
+    static const QString partition = QStringLiteral("tblPartition");
+    if (member == QLatin1String("Customer"))
+        return customer;
+    if (member == QLatin1String("System"))
+        return system;
+    return partition;
+}
+
+PageField bound(const QString &member, const QString &property, const QString &column)
+{
+    PageField f = PageField::grid(memberTable(member), column);
+    f.property = property;
+    f.member = member;
+    return f;
+}
+
+} // namespace
+
+PageField PageField::fromCatalog(const QString &table, const QString &column)
+{
+    const TableDef *def = TableCatalog::table(table);
+    if (!def)
+        declarationError(QStringLiteral("unknown table %1 (column %2)").arg(table, column));
+    const ColumnDef *col = def->column(column);
+    if (!col)
+        declarationError(QStringLiteral("unknown column %1.%2").arg(table, column));
+    PageField f;
+    f.table = def->name;
+    f.column = col->name;
+    f.property = col->name;
+    f.kind = kindOf(col->kind);
+    f.nullable = col->nullable;
+    if (col->isText())
+        f.maxLength = col->size;
+    const auto [low, high] = rangeOf(col->kind);
+    f.typeMinimum = low;
+    f.typeMaximum = high;
+    // The catalog has no ranges: a number may hold what its kind holds.
+    f.minimum = low;
+    f.maximum = high;
+    return f;
+}
+
+PageField PageField::customer(const QString &property, const QString &column)
+{
+    return bound(QStringLiteral("Customer"), property, column);
+}
+
+PageField PageField::system(const QString &property, const QString &column)
+{
+    return bound(QStringLiteral("System"), property, column);
+}
+
+PageField PageField::partition(const QString &property, const QString &column)
+{
+    return bound(QStringLiteral("Partition"), property, column);
+}
+
+PageField PageField::grid(const QString &table, const QString &column)
+{
+    return fromCatalog(table, column);
+}
+
+PageField PageField::unbound(const QString &property, Kind kind)
+{
+    PageField f;
+    f.property = property;
+    f.kind = kind;
+    f.minimum = 0;
+    f.maximum = 255;
+    return f;
+}
+
+std::pair<int, int> PageField::kindRange(const QString &table, const QString &column)
+{
+    const PageField f = fromCatalog(table, column);
+    return { f.typeMinimum, f.typeMaximum };
+}
+
+PageField &PageField::label(const QString &text)
+{
+    labelText = text;
+    return *this;
+}
+
+PageField &PageField::as(Kind k)
+{
+    kind = k;
+    return *this;
+}
+
+PageField &PageField::range(int min, int max)
+{
+    if (min > max || min < typeMinimum || max > typeMaximum)
+        declarationError(QStringLiteral("range %1..%2 of %3.%4 is outside its type (%5..%6)")
+                             .arg(min)
+                             .arg(max)
+                             .arg(table, column)
+                             .arg(typeMinimum)
+                             .arg(typeMaximum));
+    minimum = min;
+    maximum = max;
+    return *this;
+}
+
+PageField &PageField::scale(float by, const QString &displayFormat)
+{
+    factor = by;
+    format = displayFormat;
+    return *this;
+}
+
+PageField &PageField::step(int by)
+{
+    increment = by;
+    return *this;
+}
+
+PageField &PageField::values(const QList<GridValueItem> &entries)
+{
+    kind = Kind::ValueList;
+    items = entries;
+    return *this;
+}
+
+PageField &PageField::options(const QList<GridValueItem> &entries)
+{
+    kind = Kind::Options;
+    items = entries;
+    return *this;
+}
+
+PageField &PageField::popup(const QList<GridValueItem> &entries)
+{
+    kind = Kind::PopupList;
+    items = entries;
+    return *this;
+}
+
+PageField &PageField::length(int characters)
+{
+    maxLength = characters;
+    return *this;
+}
+
+PageField &PageField::tip(const QString &menuCode)
+{
+    toolTip = menuCode;
+    return *this;
+}
+
+PageField &PageField::locked(bool on)
+{
+    isLocked = on;
+    return *this;
+}
+
+PageField &PageField::chars(const QString &set, LetterCase letters)
+{
+    charSet = set;
+    letterCase = letters;
+    return *this;
+}
+
+PageField &PageField::pad(int width)
+{
+    padWidth = width;
+    return *this;
+}
+
+PageField &PageField::rule(const PageRule &r)
+{
+    rules << r;
+    return *this;
+}
+
+PageField &PageField::whenUnoffered(Unoffered policy)
+{
+    unoffered = policy;
+    return *this;
+}
+
+PageField &PageField::checkedBy(Check c)
+{
+    check = std::move(c);
+    return *this;
+}
+
+PageField &PageField::bindAs(const QByteArray &controlProperty)
+{
+    boundProperty = controlProperty;
+    return *this;
+}
+
+PageField &PageField::width(int pixels)
+{
+    columnWidth = pixels;
+    return *this;
+}
+
+PageField &PageField::placed(QWidget *own)
+{
+    control = own;
+    return *this;
+}
+
+bool PageField::hasRule(PageRule::Kind k) const
+{
+    return findRule(k) != nullptr;
+}
+
+const PageRule *PageField::findRule(PageRule::Kind k) const
+{
+    for (const PageRule &r : rules) {
+        if (r.kind == k)
+            return &r;
+    }
+    return nullptr;
+}
+
+std::optional<QString> PageField::typedText(const QString &typed, bool showError) const
+{
+    QString text = typed;
+    if (!charSet.isEmpty()) {
+        bool ok = false;
+        if (letterCase == LetterCase::UpperCase) {
+            FilterValidatorUC validator;
+            validator.setCharSet(charSet);
+            ok = validator.isValid(text, showError);
+            text = text.toUpper();
+        } else {
+            FilterValidator validator;
+            validator.setCharSet(charSet);
+            ok = validator.isValid(text, showError);
+        }
+        if (!ok)
+            return std::nullopt;
+    } else if (letterCase == LetterCase::UpperCase) {
+        text = text.toUpper();
+    }
+    if (padWidth > 0 && !text.isEmpty() && text.size() < padWidth)
+        text = text.rightJustified(padWidth, QLatin1Char('0'));
+    return text;
+}
+
+GridColumn PageField::gridColumn() const
+{
+    GridColumn c = GridColumn::text(labelText, column, maxLength);
+    c.kind = kind;
+    c.locked = isLocked;
+    c.items = items;
+    c.unoffered = unoffered;
+    c.nullable = nullable;
+    c.width = columnWidth;
+    if (!charSet.isEmpty() || padWidth > 0 || letterCase == LetterCase::UpperCase) {
+        const PageField self = *this;
+        c.typedText = [self](const QString &typed) { return self.typedText(typed, true); };
+    }
+    return c;
 }

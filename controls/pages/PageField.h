@@ -1,94 +1,111 @@
 #pragma once
 
+#include "PageRule.h"
+
 #include "platform/ui/GridColumn.h"
 
 #include <QList>
 #include <QPointer>
 #include <QString>
 #include <QVariant>
+#include <QWidget>
 #include <functional>
 
 class ProgrammingPage;
-class QWidget;
 
-// One bound property of a programming page, declared as a row: the page
-// property's name, the data member and column it is bound to, the kind of
-// control that edits it, and the control's range, factor, format, label,
-// tool tip (menu code) and rules. The page framework makes the control,
-// binds it, switches UL 864 options and runs the field's check.
+
+// One column of a table as a page shows it: the bound property of a form
+// (made into a control) or a grid column (made into a GridColumn). Declared
+// from the table catalog, which gives the kind, the size, the nullability
+// and, for numbers, the range of the kind; the chained setters add what the
+// catalog cannot know. An unknown table or column throws at once, with its
+// name, so a wrong declaration fails when its page is created.
+//
+//   PageField::partition("SirenTimeOut", "SirenTimeOut").label("Siren &time-out").range(1, 255).tip("xx012")
 struct PageField
 {
-    enum class Kind {
-        CheckBox, // TFCheckbox, Boolean (Yes/No column)
-        Number,   // NumberTranslator: raw value shown x factor, clamped to min..max
-        List,     // NumToTextCombo: items of text and number
-        Options,  // OptionFrame with one option button per item (value = index)
-        Text,     // line edit, at most maxLength characters
-        Date,     // date picker
-    };
-    enum Rule {
-        NoRule = 0,
-        Ul864Forbidden = 1, // disabled (value kept) while the system is bound by UL 864
-    };
+    using Kind = GridColumn::Kind;
+    using Unoffered = GridColumn::Unoffered;
+    // How typed letters are taken: as typed (FilterValidator), or upper-cased (FilterValidatorUC).
+    enum class LetterCase { AsTyped, UpperCase };
 
-    // A check of the entry, run when the field loses the focus and by
-    // IsValid: false refuses it (the check tells the operator why).
+    // A check of the entry, run when the field is left and by IsValid: false
+    // refuses it (the check has told the operator why).
     using Check = std::function<bool(ProgrammingPage *page, const QVariant &value)>;
 
-    QString property;
-    QString member; // "Customer", "System" or "Partition"
+    QString property; // the page's name of the value (what the host binds)
+    QString member;   // "Customer", "System", "Partition"; empty for a grid column or an unbound field
+    QString table;
     QString column;
     Kind kind = Kind::Text;
-    int min = 0;
-    int max = 255;
+    bool nullable = true;
+    int minimum = 0;
+    int maximum = 0;
     int increment = 1;
     float factor = 1.0f;
     QString format;
-    QString label;
-    QString toolTip;
-    int rules = NoRule;
+    QString labelText; // a form's label (with its mnemonic) or a grid's caption
+    QString toolTip;   // the menu code
+    bool isLocked = false;
     int maxLength = 0;
     QList<GridValueItem> items;
+    QList<PageRule> rules;
+    QString charSet; // empty: any character
+    LetterCase letterCase = LetterCase::AsTyped;
+    int padWidth = 0; // left-padded with "0" to this width
+    Unoffered unoffered = Unoffered::KeepShown;
+    QByteArray boundProperty; // the control's property that holds the value; empty: its USER property
     Check check;
-    // Made by the page from the row (or given by the page's own layout).
+    int columnWidth = 0;
+    // What the column's type can hold (numbers); range() must stay inside it.
+    int typeMinimum = INT_MIN;
+    int typeMaximum = INT_MAX;
+    // Made by the page from the declaration, or given by the page (placed by hand).
     QPointer<QWidget> control;
     QPointer<QWidget> labelWidget;
 
-    static PageField checkBox(const QString &property, const QString &member, const QString &column,
-                              const QString &label);
-    static PageField number(const QString &property, const QString &member, const QString &column,
-                            const QString &label, int min, int max, float factor = 1.0f,
-                            const QString &format = {});
-    static PageField list(const QString &property, const QString &member, const QString &column,
-                          const QString &label, const QList<GridValueItem> &items);
-    static PageField options(const QString &property, const QString &member, const QString &column,
-                             const QString &label, const QList<GridValueItem> &items);
-    static PageField text(const QString &property, const QString &member, const QString &column,
-                          const QString &label, int maxLength);
-    static PageField date(const QString &property, const QString &member, const QString &column,
-                          const QString &label);
+    // A bound property of a form: page property <- column of the member's current row.
+    static PageField customer(const QString &property, const QString &column);
+    static PageField system(const QString &property, const QString &column);
+    static PageField partition(const QString &property, const QString &column);
+    // A column shown by a grid (its caption from label()).
+    static PageField grid(const QString &table, const QString &column);
+    // A form control the page fills itself (no column); kind as given.
+    static PageField unbound(const QString &property, Kind kind);
 
-    PageField &tip(const QString &menuCode)
-    {
-        toolTip = menuCode;
-        return *this;
-    }
-    PageField &ul864Forbidden()
-    {
-        rules |= Ul864Forbidden;
-        return *this;
-    }
-    PageField &step(int by)
-    {
-        increment = by;
-        return *this;
-    }
-    PageField &checkedBy(Check c)
-    {
-        check = std::move(c);
-        return *this;
-    }
+    PageField &label(const QString &text);
+    PageField &as(Kind k);
+    PageField &range(int min, int max);
+    PageField &scale(float by, const QString &displayFormat = {});
+    PageField &step(int by);
+    PageField &values(const QList<GridValueItem> &entries);  // a drop-down list (grid: a value list)
+    PageField &options(const QList<GridValueItem> &entries); // option buttons (grid: a value list)
+    PageField &popup(const QList<GridValueItem> &entries);   // grid: the value chosen from a list over the cell
+    PageField &length(int characters);
+    PageField &tip(const QString &menuCode);
+    PageField &locked(bool on = true);
+    PageField &chars(const QString &set, LetterCase letters = LetterCase::AsTyped);
+    PageField &pad(int width);
+    PageField &rule(const PageRule &r);
+    PageField &ul864Forbidden() { return rule(PageRule::ul864Forbidden()); }
+    PageField &whenUnoffered(Unoffered policy);
+    PageField &checkedBy(Check c);
+    // A control with several values (KorvelProgCadence's bytes) names the one this field binds.
+    PageField &bindAs(const QByteArray &controlProperty);
+    PageField &width(int pixels);
+    // The page places this control itself.
+    PageField &placed(QWidget *own);
 
-    // The control's property that holds the value (what a binding binds).
-    QByteArray valueProperty() const;
+    bool hasRule(PageRule::Kind k) const;
+    const PageRule *findRule(PageRule::Kind k) const;
+    // The form of a typed text that may be stored: nothing when it is
+    // refused (error 160 has been shown when showError).
+    std::optional<QString> typedText(const QString &typed, bool showError) const;
+    // The grid column made from the declaration.
+    GridColumn gridColumn() const;
+    // The range a number of this column's catalog kind can hold.
+    static std::pair<int, int> kindRange(const QString &table, const QString &column);
+
+private:
+    static PageField fromCatalog(const QString &table, const QString &column);
 };

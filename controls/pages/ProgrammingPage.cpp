@@ -2,12 +2,16 @@
 
 #include "frmValidating.h"
 
+#include "controls/inputs/CheckedTextBox.h"
+#include "controls/inputs/NullableTimeEdit.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/PartitionControl.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "platform/binding/BindingCollection.h"
+#include "platform/db/RecordSet.h"
+#include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
 
@@ -15,16 +19,55 @@
 #include <QDateEdit>
 #include <QFocusEvent>
 #include <QFormLayout>
+#include <QGroupBox>
 #include <QLabel>
-#include <QLineEdit>
 #include <QLoggingCategory>
+#include <QMetaProperty>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <memory>
+#include <stdexcept>
 
 Q_LOGGING_CATEGORY(lcPages, "korvel.pages")
 
-ProgrammingPage::ProgrammingPage(QWidget *parent) : QWidget(parent) {}
+namespace {
+
+bool sameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+// A field "has a value" for EnabledWhen: not Null, not zero, not empty, not false.
+bool holdsValue(const QVariant &value)
+{
+    if (value.isNull() || !value.isValid())
+        return false;
+    if (value.typeId() == QMetaType::QString)
+        return !value.toString().isEmpty();
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    bool ok = false;
+    const double n = value.toDouble(&ok);
+    return ok ? n != 0 : true;
+}
+
+bool sameItems(const QList<GridValueItem> &a, NumToTextCombo *list)
+{
+    if (a.size() != list->count())
+        return false;
+    for (int i = 0; i < a.size(); ++i) {
+        if (a.at(i).text != list->list(i) || a.at(i).value.toInt() != list->itemData(i))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+ProgrammingPage::ProgrammingPage(QWidget *parent) : QWidget(parent)
+{
+    m_limits.insert(QStringLiteral("partitionmax"), 8);
+}
 
 ProgrammingPage::~ProgrammingPage() = default;
 
@@ -76,37 +119,39 @@ bool ProgrammingPage::isValid()
     return m_valid;
 }
 
+int ProgrammingPage::limit(const QString &name) const
+{
+    return m_limits.value(name.toLower(), 0);
+}
+
+void ProgrammingPage::setLimit(const QString &name, int value)
+{
+    m_limits.insert(name.toLower(), value);
+    limitsChanged();
+    applyRules();
+}
+
 void ProgrammingPage::setPartitionMax(int max)
 {
-    m_partitionMax = max;
     if (m_partition)
         m_partition->setMaximumPartition(max);
-    limitsChanged();
+    setLimit(QStringLiteral("PartitionMax"), max);
 }
 
 void ProgrammingPage::setSensorMax(int max)
 {
-    m_sensorMax = max;
-    limitsChanged();
+    setLimit(QStringLiteral("SensorMax"), max);
 }
 
 void ProgrammingPage::setPanelRev(int revision)
 {
-    m_panelRev = revision;
-    limitsChanged();
+    setLimit(QStringLiteral("PanelRev"), revision);
 }
 
 void ProgrammingPage::setNonUL864(bool nonUL864)
 {
     m_nonUL864 = nonUL864;
-    for (const PageField &field : std::as_const(m_fields)) {
-        if (!(field.rules & PageField::Ul864Forbidden))
-            continue;
-        if (field.control)
-            field.control->QWidget::setEnabled(nonUL864);
-        if (field.labelWidget)
-            field.labelWidget->setEnabled(nonUL864);
-    }
+    applyRules();
 }
 
 void ProgrammingPage::setDataSource(QObject *dataSource)
@@ -130,49 +175,389 @@ void ProgrammingPage::setPartitionNumber(int partition)
 void ProgrammingPage::setPartitionControl(PartitionControl *selector)
 {
     m_partition = selector;
-    selector->setMaximumPartition(m_partitionMax);
+    selector->setMaximumPartition(partitionMax());
     connect(selector, &PartitionControl::partitionChanged, this, &ProgrammingPage::partitionChange);
+}
+
+// --- fields -------------------------------------------------------------
+
+int ProgrammingPage::fieldIndex(const QString &property) const
+{
+    for (int i = 0; i < m_fields.size(); ++i) {
+        if (sameName(m_fields.at(i).property, property))
+            return i;
+    }
+    return -1;
+}
+
+const PageField *ProgrammingPage::field(const QString &property) const
+{
+    const int i = fieldIndex(property);
+    return i >= 0 ? &m_fields.at(i) : nullptr;
 }
 
 QWidget *ProgrammingPage::fieldControl(const QString &property) const
 {
-    for (const PageField &field : m_fields) {
-        if (field.property.compare(property, Qt::CaseInsensitive) == 0)
-            return field.control;
-    }
-    return nullptr;
+    const PageField *f = field(property);
+    return f ? f->control.data() : nullptr;
+}
+
+QByteArray ProgrammingPage::valuePropertyOf(const PageField &field)
+{
+    if (!field.boundProperty.isEmpty())
+        return field.boundProperty;
+    if (!field.control)
+        return {};
+    return QByteArray(field.control->metaObject()->userProperty().name());
 }
 
 QVariant ProgrammingPage::fieldValue(const QString &property) const
 {
-    for (const PageField &field : m_fields) {
-        if (field.property.compare(property, Qt::CaseInsensitive) == 0 && field.control)
-            return field.control->property(field.valueProperty().constData());
-    }
-    return {};
+    const PageField *f = field(property);
+    if (!f || !f->control)
+        return {};
+    return f->control->property(valuePropertyOf(*f).constData());
 }
 
 void ProgrammingPage::setFieldValue(const QString &property, const QVariant &value)
 {
-    for (const PageField &field : std::as_const(m_fields)) {
-        if (field.property.compare(property, Qt::CaseInsensitive) == 0 && field.control)
-            field.control->setProperty(field.valueProperty().constData(), value);
+    const PageField *f = field(property);
+    if (f && f->control)
+        f->control->setProperty(valuePropertyOf(*f).constData(), value);
+}
+
+QList<QWidget *> ProgrammingPage::addFields(const QList<PageField> &fields)
+{
+    QList<QWidget *> controls;
+    for (const PageField &f : fields)
+        controls << addField(f, this);
+    return controls;
+}
+
+QWidget *ProgrammingPage::addField(PageField field, QWidget *parent)
+{
+    if (fieldIndex(field.property) >= 0)
+        throw std::invalid_argument(QStringLiteral("field %1 is declared twice").arg(field.property).toStdString());
+    if (!field.control)
+        field.control = makeControl(field, parent);
+    QWidget *control = field.control;
+    if (control->objectName().isEmpty())
+        control->setObjectName(field.property);
+    const QByteArray valueProperty = valuePropertyOf(field);
+    const int propertyIndex = control->metaObject()->indexOfProperty(valueProperty.constData());
+    if (propertyIndex < 0)
+        throw std::invalid_argument(
+            QStringLiteral("the control of %1 has no value property %2")
+                .arg(field.property, QString::fromLatin1(valueProperty))
+                .toStdString());
+    const QMetaProperty property = control->metaObject()->property(propertyIndex);
+    if (property.hasNotifySignal()) {
+        const int slot = metaObject()->indexOfSlot("controlNotified()");
+        connect(control, property.notifySignal(), this, metaObject()->method(slot));
+    }
+    if (auto *list = qobject_cast<NumToTextCombo *>(control))
+        connect(list, &NumToTextCombo::clicked, this, &ProgrammingPage::controlNotified);
+    control->installEventFilter(this);
+    const auto children = control->findChildren<QWidget *>();
+    for (QWidget *child : children)
+        child->installEventFilter(this);
+    if (!field.labelText.isEmpty() && !field.labelWidget && field.kind != PageField::Kind::CheckBox
+        && field.kind != PageField::Kind::Options) {
+        auto *label = new QLabel(field.labelText, parent);
+        label->setBuddy(control);
+        field.labelWidget = label;
+    }
+    m_fields << field;
+    m_forms << nullptr;
+    applyRules(int(m_fields.size()) - 1);
+    return control;
+}
+
+QWidget *ProgrammingPage::makeControl(PageField &field, QWidget *parent)
+{
+    switch (field.kind) {
+    case PageField::Kind::CheckBox: {
+        auto *box = new TFCheckbox(parent);
+        box->setCaption(field.labelText);
+        box->setToolTips(field.toolTip);
+        return box;
+    }
+    case PageField::Kind::Number: {
+        auto *ntr = new NumberTranslator(parent);
+        ntr->setFactor(field.factor);
+        ntr->setDisplayFormat(field.format);
+        ntr->setMin(field.minimum);
+        ntr->setMax(field.maximum);
+        ntr->setIncrement(field.increment);
+        ntr->setToolTips(field.toolTip);
+        return ntr;
+    }
+    case PageField::Kind::ValueList:
+    case PageField::Kind::PopupList: {
+        auto *n2t = new NumToTextCombo(parent);
+        n2t->setUnofferedPolicy(field.unoffered);
+        n2t->setItems(field.items);
+        n2t->setToolTips(field.toolTip);
+        return n2t;
+    }
+    case PageField::Kind::Options: {
+        auto *frame = new OptionFrame(parent);
+        frame->setCaption(field.labelText);
+        auto *layout = new QVBoxLayout(frame);
+        for (const GridValueItem &item : std::as_const(field.items)) {
+            auto *option = new QRadioButton(item.text, frame);
+            OptionFrame::setOptionIndex(option, item.value.toInt());
+            option->setToolTip(field.toolTip);
+            layout->addWidget(option);
+            connect(option, &QRadioButton::clicked, this, &ProgrammingPage::controlNotified);
+        }
+        return frame;
+    }
+    case PageField::Kind::Date: {
+        auto *date = new QDateEdit(parent);
+        date->setCalendarPopup(true);
+        date->setToolTip(field.toolTip);
+        return date;
+    }
+    case PageField::Kind::Time: {
+        auto *time = new NullableTimeEdit(parent);
+        time->setNullable(field.nullable);
+        time->setToolTip(field.toolTip);
+        return time;
+    }
+    case PageField::Kind::Text:
+    case PageField::Kind::DescriptorText:
+    case PageField::Kind::HexDeviceId:
+        break;
+    }
+    auto *text = new CheckedTextBox(parent);
+    if (field.maxLength > 0)
+        text->setMaxLength(field.maxLength);
+    text->setToolTip(field.toolTip);
+    text->setChecking(!field.charSet.isEmpty() || field.padWidth > 0
+                      || field.letterCase == PageField::LetterCase::UpperCase || bool(field.check));
+    return text;
+}
+
+void ProgrammingPage::placeInForm(int index, QFormLayout *form)
+{
+    const PageField &f = m_fields.at(index);
+    if (f.labelWidget)
+        form->addRow(f.labelWidget, f.control);
+    else
+        form->addRow(f.control);
+    m_forms[index] = form;
+    applyRules(index);
+}
+
+void ProgrammingPage::addToForm(QFormLayout *form, const QStringList &properties)
+{
+    for (const QString &property : properties) {
+        const int index = fieldIndex(property);
+        if (index >= 0 && m_fields.at(index).control)
+            placeInForm(index, form);
     }
 }
 
-int ProgrammingPage::bindFields(const QString &member, BindingCollection &bindings) const
+QList<GridColumn> ProgrammingPage::gridColumns(const QList<PageField> &columns)
 {
-    int bound = 0;
-    for (const PageField &field : m_fields) {
-        if (field.member.compare(member, Qt::CaseInsensitive) != 0 || !field.control)
+    QList<GridColumn> result;
+    for (const PageField &f : columns)
+        result << f.gridColumn();
+    return result;
+}
+
+// --- rules --------------------------------------------------------------
+
+void ProgrammingPage::applyRules()
+{
+    if (m_applying)
+        return;
+    m_applying = true;
+    for (int i = 0; i < m_fields.size(); ++i)
+        applyRules(i);
+    m_applying = false;
+}
+
+void ProgrammingPage::applyRules(int index)
+{
+    const PageField &f = m_fields.at(index);
+    if (!f.control || f.rules.isEmpty())
+        return;
+    const int revision = panelRev();
+    bool enabled = true;
+    bool visible = true;
+    bool rulesEnabling = false;
+    bool rulesShowing = false;
+    bool listChosen = false;
+    for (const PageRule &rule : f.rules) {
+        switch (rule.kind) {
+        case PageRule::Kind::Ul864Forbidden:
+            rulesEnabling = true;
+            enabled = enabled && m_nonUL864;
+            break;
+        case PageRule::Kind::ShownInRevisions:
+            rulesShowing = true;
+            visible = visible && rule.inRevision(revision);
+            break;
+        case PageRule::Kind::EnabledInRevisions:
+            rulesEnabling = true;
+            enabled = enabled && rule.inRevision(revision);
+            break;
+        case PageRule::Kind::BoundInRevisions:
+            break;
+        case PageRule::Kind::EnabledWhen: {
+            rulesEnabling = true;
+            const QVariant other = fieldValue(rule.name);
+            enabled = enabled
+                      && (rule.value.isValid() ? other.toString() == rule.value.toString() : holdsValue(other));
+            break;
+        }
+        case PageRule::Kind::MaxFromLimit:
+            if (auto *ntr = qobject_cast<NumberTranslator *>(f.control.data()))
+                ntr->setMax(qMax(ntr->min(), limit(rule.name) + rule.offset));
+            break;
+        case PageRule::Kind::ItemsUpToLimit:
+        case PageRule::Kind::ItemsInRevisions: {
+            if (listChosen || (rule.kind == PageRule::Kind::ItemsInRevisions && !rule.inRevision(revision)))
+                break;
+            listChosen = true;
+            const QList<GridValueItem> items = rule.listFor(limit(rule.name), revision);
+            if (auto *list = qobject_cast<NumToTextCombo *>(f.control.data())) {
+                if (!sameItems(items, list))
+                    list->setItems(items);
+            }
+            break;
+        }
+        }
+    }
+    if (rulesEnabling) {
+        f.control->setEnabled(enabled);
+        if (f.labelWidget)
+            f.labelWidget->setEnabled(enabled);
+    }
+    if (rulesShowing) {
+        if (QFormLayout *form = m_forms.value(index))
+            form->setRowVisible(f.control, visible);
+        else {
+            f.control->setVisible(visible);
+            if (f.labelWidget)
+                f.labelWidget->setVisible(visible);
+        }
+    }
+}
+
+void ProgrammingPage::controlNotified()
+{
+    auto *control = qobject_cast<QWidget *>(sender());
+    if (!control)
+        return;
+    // An option button notifies for its frame.
+    const int index = fieldIndexOf(control);
+    if (index >= 0)
+        onFieldNotified(m_fields.at(index).property);
+}
+
+void ProgrammingPage::onFieldNotified(const QString &property)
+{
+    Q_EMIT fieldChanged(property);
+    if (!isLoadingValues())
+        Q_EMIT fieldEdited(property);
+    applyRules();
+}
+
+// --- binding ------------------------------------------------------------
+
+void ProgrammingPage::bindPageProperty(const QString &property, const QString &member, const QString &column)
+{
+    m_pageBindings << Binding{ property, member, column };
+}
+
+void ProgrammingPage::setBindingOrder(const QStringList &properties)
+{
+    m_bindingOrder = properties;
+}
+
+QList<ProgrammingPage::Binding> ProgrammingPage::bindings(int revision) const
+{
+    QList<Binding> declared;
+    QStringList skipped;
+    for (const PageField &f : m_fields) {
+        if (f.member.isEmpty() || f.column.isEmpty())
             continue;
-        if (bindings.add(field.control, QString::fromLatin1(field.valueProperty()), field.column))
+        const PageRule *bound = f.findRule(PageRule::Kind::BoundInRevisions);
+        if (bound && !bound->inRevision(revision)) {
+            skipped << f.property.toLower();
+            continue;
+        }
+        declared << Binding{ f.property, f.member, f.column };
+    }
+    declared << m_pageBindings;
+    if (m_bindingOrder.isEmpty())
+        return declared;
+    QList<Binding> ordered;
+    for (const QString &name : m_bindingOrder) {
+        auto it = std::find_if(declared.begin(), declared.end(),
+                               [&name](const Binding &b) { return sameName(b.property, name); });
+        if (it != declared.end()) {
+            ordered << *it;
+            declared.erase(it);
+        } else if (!skipped.contains(name.toLower())) {
+            throw std::invalid_argument(
+                QStringLiteral("the binding order names %1, which the page does not bind").arg(name).toStdString());
+        }
+    }
+    if (!declared.isEmpty())
+        throw std::invalid_argument(
+            QStringLiteral("the binding order leaves out %1").arg(declared.first().property).toStdString());
+    return ordered;
+}
+
+int ProgrammingPage::bindPage(BindingCollection *customer, BindingCollection *partition, BindingCollection *system)
+{
+    const QList<Binding> list = bindings();
+    m_binding = true;
+    applyRules();
+    int bound = 0;
+    for (const Binding &b : list) {
+        BindingCollection *collection = sameName(b.member, QStringLiteral("Customer"))    ? customer
+                                        : sameName(b.member, QStringLiteral("Partition")) ? partition
+                                                                                          : system;
+        if (!collection) {
+            qCWarning(lcPages) << "no" << b.member << "collection to bind" << b.property;
+            continue;
+        }
+        QObject *target = this;
+        QString property = b.property;
+        if (const PageField *f = field(b.property); f && f->control) {
+            target = f->control;
+            property = QString::fromLatin1(valuePropertyOf(*f));
+        }
+        if (collection->add(target, property, b.column))
             ++bound;
         else
-            qCWarning(lcPages) << "could not bind" << field.property << "to" << member << field.column;
+            qCWarning(lcPages) << "could not bind" << b.property << "to" << b.member << b.column;
+        if (!m_collections.contains(collection)) {
+            m_collections << collection;
+            // Rules follow the row (a partition change).
+            if (RecordSet *rows = collection->recordSet())
+                connect(rows, &RecordSet::currentChanged, this, qOverload<>(&ProgrammingPage::applyRules));
+        }
     }
+    m_binding = false;
+    applyRules();
     return bound;
 }
+
+bool ProgrammingPage::isLoadingValues() const
+{
+    if (m_binding)
+        return true;
+    return std::any_of(m_collections.begin(), m_collections.end(),
+                       [](const QPointer<BindingCollection> &c) { return c && c->isLoading(); });
+}
+
+// --- grids --------------------------------------------------------------
 
 QList<RecordSetGridView *> ProgrammingPage::grids() const
 {
@@ -206,112 +591,7 @@ void ProgrammingPage::attachGrids()
     }
 }
 
-QList<QWidget *> ProgrammingPage::addFields(const QList<PageField> &fields)
-{
-    QList<QWidget *> controls;
-    for (PageField field : fields) {
-        if (!field.control)
-            field.control = makeControl(field);
-        QWidget *control = field.control;
-        control->setObjectName(field.property);
-        control->installEventFilter(this);
-        const auto children = control->findChildren<QWidget *>();
-        for (QWidget *child : children)
-            child->installEventFilter(this);
-        m_fields << field;
-        controls << control;
-    }
-    return controls;
-}
-
-QWidget *ProgrammingPage::makeControl(PageField &field)
-{
-    const QString property = field.property;
-    auto notify = [this, property] { Q_EMIT fieldChanged(property); };
-    auto makeLabel = [this, &field] {
-        auto *label = new QLabel(field.label, this);
-        field.labelWidget = label;
-    };
-    switch (field.kind) {
-    case PageField::Kind::CheckBox: {
-        auto *box = new TFCheckbox(this);
-        box->setCaption(field.label);
-        box->setToolTips(field.toolTip);
-        connect(box, &TFCheckbox::valueChanged, this, notify);
-        return box;
-    }
-    case PageField::Kind::Number: {
-        auto *ntr = new NumberTranslator(this);
-        ntr->setFactor(field.factor);
-        ntr->setDisplayFormat(field.format);
-        ntr->setMin(field.min);
-        ntr->setMax(field.max);
-        ntr->setIncrement(field.increment);
-        ntr->setToolTips(field.toolTip);
-        connect(ntr, &NumberTranslator::valueChanged, this, notify);
-        makeLabel();
-        return ntr;
-    }
-    case PageField::Kind::List: {
-        auto *n2t = new NumToTextCombo(this);
-        for (int i = 0; i < field.items.size(); ++i) {
-            n2t->setList(i, field.items.at(i).text);
-            n2t->setItemData(i, field.items.at(i).value.toInt());
-        }
-        n2t->setToolTips(field.toolTip);
-        connect(n2t, &NumToTextCombo::valueChanged, this, notify);
-        connect(n2t, &NumToTextCombo::clicked, this, notify);
-        makeLabel();
-        return n2t;
-    }
-    case PageField::Kind::Options: {
-        auto *frame = new OptionFrame(this);
-        frame->setCaption(field.label);
-        auto *layout = new QVBoxLayout(frame);
-        for (const GridValueItem &item : std::as_const(field.items)) {
-            auto *option = new QRadioButton(item.text, frame);
-            OptionFrame::setOptionIndex(option, item.value.toInt());
-            option->setToolTip(field.toolTip);
-            layout->addWidget(option);
-            connect(option, &QRadioButton::clicked, this, notify);
-        }
-        connect(frame, &OptionFrame::valueChanged, this, notify);
-        return frame;
-    }
-    case PageField::Kind::Text: {
-        auto *text = new QLineEdit(this);
-        if (field.maxLength > 0)
-            text->setMaxLength(field.maxLength);
-        text->setToolTip(field.toolTip);
-        connect(text, &QLineEdit::textChanged, this, notify);
-        makeLabel();
-        return text;
-    }
-    case PageField::Kind::Date: {
-        auto *date = new QDateEdit(this);
-        date->setCalendarPopup(true);
-        date->setToolTip(field.toolTip);
-        connect(date, &QDateEdit::dateChanged, this, notify);
-        makeLabel();
-        return date;
-    }
-    }
-    return nullptr;
-}
-
-void ProgrammingPage::addToForm(QFormLayout *form, const QStringList &properties) const
-{
-    for (const QString &property : properties) {
-        for (const PageField &field : m_fields) {
-            if (field.property.compare(property, Qt::CaseInsensitive) != 0 || !field.control)
-                continue;
-            if (field.labelWidget)
-                form->addRow(field.labelWidget, field.control);
-            else
-                form->addRow(field.control);
-        }
-    }
-}
+// --- checks -------------------------------------------------------------
 
 int ProgrammingPage::fieldIndexOf(const QWidget *widget) const
 {
@@ -325,14 +605,38 @@ int ProgrammingPage::fieldIndexOf(const QWidget *widget) const
 
 bool ProgrammingPage::runCheck(int index)
 {
-    const PageField &field = m_fields.at(index);
-    if (!field.check || !field.control || m_checking)
+    if (m_checking)
+        return true;
+    const PageField &f = m_fields.at(index);
+    if (!f.control)
         return true;
     m_checking = true;
-    const bool ok = field.check(this, fieldValue(field.property));
+    bool ok = true;
+    QVariant value;
+    QString accepted;
+    auto *text = qobject_cast<CheckedTextBox *>(f.control.data());
+    auto *time = qobject_cast<NullableTimeEdit *>(f.control.data());
+    if (text && text->isChecking()) {
+        const std::optional<QString> corrected = f.typedText(text->text(), true);
+        ok = corrected.has_value();
+        accepted = corrected.value_or(QString());
+        value = accepted;
+    } else if (time) {
+        ok = time->commitEntry();
+        if (!ok)
+            MessageBoxService::instance()->messageBox(
+                QStringLiteral("'%1' is not a time (h:mm AM or PM).").arg(time->text()), MessageBoxService::OkOnly);
+        value = time->value();
+    } else {
+        value = fieldValue(f.property);
+    }
+    if (ok && f.check)
+        ok = f.check(this, value);
+    if (ok && text && text->isChecking())
+        text->commitEntry(accepted);
     m_checking = false;
     if (!ok)
-        rejectEntry(field.control);
+        rejectEntry(f.control);
     return ok;
 }
 
@@ -357,4 +661,67 @@ bool ProgrammingPage::eventFilter(QObject *watched, QEvent *event)
         }
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// --- declaration --------------------------------------------------------
+
+PageBuilder ProgrammingPage::declare(QBoxLayout *into)
+{
+    auto *columns = new QHBoxLayout;
+    if (into) {
+        into->addLayout(columns);
+    } else if (auto *box = qobject_cast<QBoxLayout *>(layout())) {
+        box->addLayout(columns);
+    } else {
+        auto *top = new QVBoxLayout(this);
+        top->addLayout(columns);
+        top->addStretch();
+    }
+    return PageBuilder(this, columns);
+}
+
+PageBuilder &PageBuilder::column()
+{
+    m_column = new QVBoxLayout;
+    m_columns->addLayout(m_column);
+    m_columns->setAlignment(m_column, Qt::AlignTop);
+    m_section = nullptr;
+    m_form = nullptr;
+    return *this;
+}
+
+PageBuilder &PageBuilder::section(const QString &title)
+{
+    if (!m_column)
+        column();
+    m_section = new QGroupBox(title, m_page);
+    m_form = new QFormLayout(m_section);
+    m_column->addWidget(m_section);
+    return *this;
+}
+
+QFormLayout *PageBuilder::form()
+{
+    if (!m_form) {
+        if (!m_column)
+            column();
+        m_form = new QFormLayout;
+        m_column->addLayout(m_form);
+    }
+    return m_form;
+}
+
+PageBuilder &PageBuilder::field(const PageField &field)
+{
+    QFormLayout *rows = form();
+    const int index = int(m_page->m_fields.size());
+    m_page->addField(field, m_section ? static_cast<QWidget *>(m_section) : m_page);
+    m_page->placeInForm(index, rows);
+    return *this;
+}
+
+PageBuilder &PageBuilder::widget(QWidget *widget)
+{
+    form()->addRow(widget);
+    return *this;
 }

@@ -5,24 +5,59 @@
 #include "controls/inputs/PartitionControl.h"
 #include "platform/ui/RecordSetGridView.h"
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QWidget>
 
 class BindingCollection;
+class PageBuilder;
+class QBoxLayout;
 class QFormLayout;
+class QGroupBox;
 
 // What every programming page shares: the validation the host runs before
 // it leaves the page (isValid, under frmValidating), the limits the host
-// hands in before the data (partitionMax, sensorMax, panelRev), the UL 864
-// switch, the partition selector and its partitionChange, bound properties
-// declared as rows (PageField), and the grids that isValid commits and that
-// are let go of around a save.
+// hands in before the data (partitionMax, sensorMax, panelRev and a page's
+// own counts), the UL 864 switch, the partition selector and its
+// partitionChange, the bound fields with their rules, and the grids that
+// isValid commits and that are let go of around a save.
 //
-// A page declares its rows with addFields(), places the controls made for
-// them, and the host binds them per data member with bindFields(). A row's
-// control notifies its value, so the binding writes each edit into the
-// current row of the record set.
+// How to declare a page
+// ---------------------
+// A page is a short declaration plus the rules its own behaviour needs. In
+// the constructor:
+//
+//   setValidation({ "Sample" });                 // the title frmValidating shows
+//   declare()                                    // columns of sections, in Tab order
+//       .section("&Sirens")
+//       .field(PageField::partition("SirenTimeOut", "SirenTimeOut").label("Siren &time-out").range(1, 255).tip("xx012"))
+//       .field(PageField::partition("Chime", "Chime").label("C&hime").ul864Forbidden())
+//       .column()
+//       .section("Keyfob")
+//       .field(PageField::partition("KeyfobArmKey", "KeyfobArmKeyAssign").label("&Arm key")
+//                  .values({ { 0, "OFF" } }).rule(PageRule::upToLimit("SensorMax").startingWith({ { 0, "OFF" } })));
+//   bindPageProperty("NonUL864", "System", "NonUL864System"); // the page's own properties, after its fields
+//   setBindingOrder({ ... });                    // only when the host's order differs from the declaration's
+//
+// The framework makes each control from its field (kind, range, factor,
+// list, character set, padding, menu-code tip), lays sections out as group
+// boxes with a form each, gives labels their buddies, and evaluates the
+// rules when the page is bound, when limits or the revision change, on a
+// partition change and on each notification. The host binds a page with one
+// call, bindPage(customer, partition, system). A control the Part shows as a
+// picture is placed by hand (PageField::placed) and still bound and ruled.
+//
+// Grid pages declare their columns from the same PageField (gridColumn())
+// and hand their grids to addGrid(). The Authority levels page
+// (zones/KorvelAuthorityLevels) is the smallest example:
+//
+//   m_model->setColumns(gridColumns({
+//       PageField::grid("tblAuthorityLevels", "PartitionNumber").label("Part. #").locked(),
+//       PageField::grid("tblAuthorityLevels", "Level1Arming").label("Level 1 arming"),
+//       ... }));
+//   addGrid(m_grid);                             // committed by isValid, detached around a save
+//   void dataSourceChanged() override { m_model->setRecordSet(source->ProgrammableAuthorityLevel()); }
 class ProgrammingPage : public QWidget
 {
     Q_OBJECT
@@ -45,6 +80,15 @@ public:
         bool runEventsAgain = true;    // let events run after the focus moved
     };
 
+    // One binding the host adds: page property <- column of the member's current row.
+    struct Binding
+    {
+        QString property;
+        QString member;
+        QString column;
+        bool operator==(const Binding &other) const = default;
+    };
+
     explicit ProgrammingPage(QWidget *parent = nullptr);
     ~ProgrammingPage() override;
 
@@ -52,12 +96,14 @@ public:
     // the field that refused it has told the operator and holds the focus.
     Q_INVOKABLE bool isValid();
 
-    int partitionMax() const { return m_partitionMax; }
+    int partitionMax() const { return limit(QStringLiteral("PartitionMax")); }
     void setPartitionMax(int max);
-    int sensorMax() const { return m_sensorMax; }
+    int sensorMax() const { return limit(QStringLiteral("SensorMax")); }
     void setSensorMax(int max);
-    int panelRev() const { return m_panelRev; }
+    int panelRev() const { return limit(QStringLiteral("PanelRev")); }
     void setPanelRev(int revision);
+    // A limit by name, without regard to case (0 when never set).
+    int limit(const QString &name) const;
     bool isNonUL864() const { return m_nonUL864; }
     // Enables (true) or disables the rows forbidden by UL 864; values stay.
     void setNonUL864(bool nonUL864);
@@ -67,12 +113,22 @@ public:
     int partitionNumber() const;
     void setPartitionNumber(int partition);
 
+    // The host's one call: binds the page's fields and own properties, in
+    // the page's binding order, each to the collection of its member (a
+    // collection the page does not use may be null). Returns how many were bound.
+    Q_INVOKABLE int bindPage(BindingCollection *customer, BindingCollection *partition, BindingCollection *system);
+    // The bindings bindPage adds, in order, for a panel revision.
+    QList<Binding> bindings(int revision) const;
+    QList<Binding> bindings() const { return bindings(panelRev()); }
+    // True while a binding loads values (binding, a partition change): a
+    // field change then is no operator's edit.
+    bool isLoadingValues() const;
+
     QList<PageField> fields() const { return m_fields; }
+    const PageField *field(const QString &property) const;
     QWidget *fieldControl(const QString &property) const;
     QVariant fieldValue(const QString &property) const;
     void setFieldValue(const QString &property, const QVariant &value);
-    // Binds every row of the data member to its column; returns how many.
-    int bindFields(const QString &member, BindingCollection &bindings) const;
 
     QList<RecordSetGridView *> grids() const;
     // Around a save of the account: the grids let go of their record sets
@@ -82,25 +138,48 @@ public:
 
     Validation validation() const { return m_validation; }
 
+    // The control's property that holds a field's value.
+    static QByteArray valuePropertyOf(const PageField &field);
+
 Q_SIGNALS:
     // The operator chose another partition in the page's selector.
     void partitionChange(int newPartition);
     void partitionNumberChanged();
-    // A row's control notified a change of its value.
+    // A field's control notified a change of its value (loaded or edited).
     void fieldChanged(const QString &property);
+    // The operator changed a field (not a binding loading it).
+    void fieldEdited(const QString &property);
 
 protected:
+    friend class PageBuilder;
+
     void setValidation(const Validation &validation) { m_validation = validation; }
-    // Makes the controls of the rows (unless a row brings its own) and
-    // watches them; returns the controls in row order.
+    // Sections of fields in columns, in declaration (and Tab) order.
+    PageBuilder declare(QBoxLayout *into = nullptr);
+    // Makes the controls of fields placed by the page itself (or takes the
+    // ones they bring); returns them in order.
     QList<QWidget *> addFields(const QList<PageField> &fields);
-    // Puts the rows' labels and controls into a form layout.
-    void addToForm(QFormLayout *form, const QStringList &properties) const;
+    // Puts fields' labels and controls into a form layout of the page's own.
+    void addToForm(QFormLayout *form, const QStringList &properties);
+    // A property of the page itself that the host binds (limits and
+    // NonUL864 load-only, PartitionNumber); bound after the fields unless
+    // setBindingOrder says otherwise.
+    void bindPageProperty(const QString &property, const QString &member, const QString &column);
+    // The order of the host's bindings, by property; every bound field and
+    // page property must be named.
+    void setBindingOrder(const QStringList &properties);
+    // Grid columns from field declarations.
+    static QList<GridColumn> gridColumns(const QList<PageField> &columns);
+    // A limit of the page's own (a count of tblSystem): rules see it.
+    void setLimit(const QString &name, int value);
+
     void setPartitionControl(PartitionControl *selector);
     PartitionControl *partitionControl() const { return m_partition; }
     // Grids are committed by isValid in the order they are added.
     void addGrid(RecordSetGridView *grid);
 
+    // Evaluates every rule again (the framework calls it on its occasions).
+    void applyRules();
     // A field refused its entry: the page is not valid and the field keeps
     // the focus.
     void rejectEntry(QWidget *field);
@@ -112,20 +191,57 @@ protected:
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
+private Q_SLOTS:
+    void controlNotified();
+
 private:
-    QWidget *makeControl(PageField &field);
+    QWidget *makeControl(PageField &field, QWidget *parent);
+    QWidget *addField(PageField field, QWidget *parent);
+    void placeInForm(int index, QFormLayout *form);
     int fieldIndexOf(const QWidget *widget) const;
+    int fieldIndex(const QString &property) const;
     bool runCheck(int index);
+    void applyRules(int index);
+    void onFieldNotified(const QString &property);
 
     QList<PageField> m_fields;
+    QList<QPointer<QFormLayout>> m_forms; // per field, the form holding its row
+    QList<Binding> m_pageBindings;
+    QStringList m_bindingOrder;
+    QList<QPointer<BindingCollection>> m_collections;
     QList<QPointer<RecordSetGridView>> m_grids;
     QPointer<PartitionControl> m_partition;
     QPointer<QObject> m_dataSource;
+    QHash<QString, int> m_limits; // lower-case name
     Validation m_validation;
-    int m_partitionMax = 8;
-    int m_sensorMax = 0;
-    int m_panelRev = 0;
     bool m_nonUL864 = true;
     bool m_valid = true;
     bool m_checking = false;
+    bool m_binding = false;
+    bool m_applying = false;
+};
+
+// The chained declaration of a page's sections (see ProgrammingPage).
+class PageBuilder
+{
+public:
+    // Starts the next column of sections.
+    PageBuilder &column();
+    // A group box with a form, in the current column.
+    PageBuilder &section(const QString &title);
+    PageBuilder &field(const PageField &field);
+    // A widget of the page's own as a full row of the current section.
+    PageBuilder &widget(QWidget *widget);
+    QGroupBox *currentSection() const { return m_section; }
+
+private:
+    friend class ProgrammingPage;
+    PageBuilder(ProgrammingPage *page, QBoxLayout *columns) : m_page(page), m_columns(columns) {}
+    QFormLayout *form();
+
+    ProgrammingPage *m_page;
+    QBoxLayout *m_columns;
+    QBoxLayout *m_column = nullptr;
+    QGroupBox *m_section = nullptr;
+    QFormLayout *m_form = nullptr;
 };

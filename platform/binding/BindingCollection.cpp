@@ -135,9 +135,8 @@ bool BindingCollection::add(QObject *object, const QString &propertyName, const 
     if (!object)
         return false;
     const QMetaProperty property = findProperty(object, propertyName);
-    if (!property.isValid() || !property.isWritable() || !property.hasNotifySignal()) {
-        qCWarning(lcBinding) << "cannot bind" << object << propertyName
-                             << "(no such property, not writable or without a change notification)";
+    if (!property.isValid() || !property.isWritable()) {
+        qCWarning(lcBinding) << "cannot bind" << object << propertyName << "(no such property, or not writable)";
         return false;
     }
     auto binding = std::make_unique<Binding>();
@@ -146,9 +145,11 @@ bool BindingCollection::add(QObject *object, const QString &propertyName, const 
     b->property = property;
     b->column = column;
     b->relay = std::make_unique<BindingRelay>(this, b);
-    const int slot = b->relay->metaObject()->indexOfSlot("notified()");
-    b->notifyConnection = QObject::connect(object, property.notifySignal(), b->relay.get(),
-                                           b->relay->metaObject()->method(slot));
+    if (property.hasNotifySignal()) {
+        const int slot = b->relay->metaObject()->indexOfSlot("notified()");
+        b->notifyConnection = QObject::connect(object, property.notifySignal(), b->relay.get(),
+                                               b->relay->metaObject()->method(slot));
+    }
     b->destroyedConnection = connect(object, &QObject::destroyed, this, [this, b] {
         for (auto it = m_bindings.begin(); it != m_bindings.end(); ++it) {
             if (it->get() == b) {
@@ -201,6 +202,16 @@ void BindingCollection::clear()
     m_bindings.clear();
 }
 
+bool BindingCollection::isLoadOnly(QObject *object, const QString &propertyName) const
+{
+    for (const auto &b : m_bindings) {
+        if (b->object == object
+            && QString::fromLatin1(b->property.name()).compare(propertyName, Qt::CaseInsensitive) == 0)
+            return !b->property.hasNotifySignal();
+    }
+    return false;
+}
+
 int BindingCollection::count() const
 {
     return int(m_bindings.size());
@@ -229,12 +240,14 @@ void BindingCollection::loadAll()
     QList<Binding *> bindings;
     for (auto &b : m_bindings)
         bindings << b.get();
+    ++m_loadDepth;
     for (Binding *b : bindings) {
         const bool stillBound = std::any_of(m_bindings.begin(), m_bindings.end(),
                                             [b](const auto &p) { return p.get() == b; });
         if (stillBound)
             load(b);
     }
+    --m_loadDepth;
 }
 
 void BindingCollection::load(Binding *b)
@@ -249,7 +262,9 @@ void BindingCollection::load(Binding *b)
         return;
     }
     b->loading = true;
+    ++m_loadDepth;
     b->property.write(b->object, toProperty(value, b->property));
+    --m_loadDepth;
     b->loading = false;
 }
 
@@ -269,6 +284,20 @@ void BindingCollection::onNotified(Binding *b)
         m_writing = false;
         qCWarning(lcBinding) << "cannot write column" << b->column << ":" << error.text();
         Q_EMIT writeFailed(b->column, error.text());
+        return;
+    }
+    // The other properties of the column show what was written (the UL 864
+    // switch of one page reaches every page bound in this collection).
+    QList<Binding *> others;
+    for (auto &other : m_bindings) {
+        if (other.get() != b && !other->loading && other->column.compare(b->column, Qt::CaseInsensitive) == 0)
+            others << other.get();
+    }
+    for (Binding *other : others) {
+        const bool stillBound = std::any_of(m_bindings.begin(), m_bindings.end(),
+                                            [other](const auto &p) { return p.get() == other; });
+        if (stillBound)
+            load(other);
     }
 }
 

@@ -1,5 +1,8 @@
 #include "GridColumn.h"
 
+#include <QDateTime>
+#include <QLocale>
+
 GridColumn GridColumn::text(const QString &caption, const QString &field, int maxLength)
 {
     GridColumn c;
@@ -56,6 +59,20 @@ GridColumn GridColumn::hexDeviceId(const QString &caption, const QString &field)
     return c;
 }
 
+GridColumn GridColumn::date(const QString &caption, const QString &field)
+{
+    GridColumn c = text(caption, field);
+    c.kind = Kind::Date;
+    return c;
+}
+
+GridColumn GridColumn::time(const QString &caption, const QString &field)
+{
+    GridColumn c = text(caption, field);
+    c.kind = Kind::Time;
+    return c;
+}
+
 static bool sameCode(const QVariant &a, const QVariant &b)
 {
     if (a.isNull() || b.isNull())
@@ -68,6 +85,25 @@ static bool sameCode(const QVariant &a, const QVariant &b)
     return a.toString() == b.toString();
 }
 
+const GridValueItem *GridColumn::itemFor(const QVariant &stored) const
+{
+    for (const GridValueItem &item : items) {
+        if (sameCode(item.value, stored))
+            return &item;
+    }
+    return nullptr;
+}
+
+QString GridColumn::timeText(const QVariant &stored)
+{
+    if (stored.isNull())
+        return {};
+    QTime time = stored.toTime();
+    if (!time.isValid())
+        time = stored.toDateTime().time();
+    return time.isValid() ? QLocale::c().toString(time, QStringLiteral("h:mm AP")) : QString();
+}
+
 QString GridColumn::displayText(const QVariant &stored) const
 {
     if (display)
@@ -76,11 +112,26 @@ QString GridColumn::displayText(const QVariant &stored) const
     case Kind::CheckBox:
         return {};
     case Kind::ValueList:
-        for (const GridValueItem &item : items) {
-            if (sameCode(item.value, stored))
-                return item.text;
+    case Kind::Options:
+        if (const GridValueItem *item = itemFor(stored))
+            return item->text;
+        if (stored.isNull())
+            return {};
+        switch (unoffered) {
+        case Unoffered::ShowNone:
+            return {};
+        case Unoffered::ShowUnknown:
+            return unknownText();
+        case Unoffered::KeepShown:
+            break;
         }
         return stored.toString();
+    case Kind::Date: {
+        const QDateTime dt = stored.toDateTime();
+        return dt.isValid() ? QLocale::c().toString(dt.date(), QStringLiteral("M/d/yyyy")) : QString();
+    }
+    case Kind::Time:
+        return timeText(stored);
     case Kind::HexDeviceId:
         return DeviceId::displayFromHex(stored.toString());
     default:
@@ -89,6 +140,18 @@ QString GridColumn::displayText(const QVariant &stored) const
 }
 
 std::optional<QVariant> GridColumn::storedValue(const QVariant &edited, QString *error) const
+{
+    QVariant value = edited;
+    if (typedText && (edited.typeId() == QMetaType::QString || edited.isNull())) {
+        const std::optional<QString> corrected = typedText(edited.toString());
+        if (!corrected)
+            return std::nullopt;
+        value = *corrected;
+    }
+    return convertedValue(value, error);
+}
+
+std::optional<QVariant> GridColumn::convertedValue(const QVariant &edited, QString *error) const
 {
     if (parse)
         return parse(edited.toString(), error);
@@ -108,8 +171,48 @@ std::optional<QVariant> GridColumn::storedValue(const QVariant &edited, QString 
         }
         return QVariant(n);
     }
+    case Kind::Date: {
+        if (edited.isNull() || edited.toString().isEmpty())
+            return QVariant();
+        if (edited.typeId() == QMetaType::QDate)
+            return QVariant(edited.toDate().startOfDay());
+        const QDateTime dt = edited.toDateTime();
+        if (dt.isValid())
+            return QVariant(dt);
+        if (error)
+            *error = QStringLiteral("'%1' is not a date.").arg(edited.toString());
+        return std::nullopt;
+    }
+    case Kind::Time: {
+        if (edited.isNull() || (edited.typeId() == QMetaType::QString && edited.toString().trimmed().isEmpty())) {
+            if (nullable)
+                return QVariant();
+            if (error)
+                *error = QStringLiteral("A time is needed.");
+            return std::nullopt;
+        }
+        QTime time = edited.typeId() == QMetaType::QTime ? edited.toTime() : QTime();
+        if (edited.typeId() == QMetaType::QDateTime)
+            time = edited.toDateTime().time();
+        if (!time.isValid()) {
+            const QString t = edited.toString().trimmed().toUpper();
+            for (const char *format : { "h:mm AP", "h:mmAP", "h:mm", "H:mm" }) {
+                time = QLocale::c().toTime(t, QString::fromLatin1(format));
+                if (time.isValid())
+                    break;
+            }
+        }
+        if (!time.isValid()) {
+            if (error)
+                *error = QStringLiteral("'%1' is not a time.").arg(edited.toString());
+            return std::nullopt;
+        }
+        // Time columns hold a date-time of which hours and minutes count.
+        return QVariant(QDateTime(QDate(1899, 12, 30), QTime(time.hour(), time.minute())));
+    }
     case Kind::ValueList:
     case Kind::PopupList:
+    case Kind::Options:
         for (const GridValueItem &item : items) {
             if (sameCode(item.value, edited))
                 return item.value;

@@ -25,7 +25,22 @@ struct GridColumn
         PopupList,      // the value itself, chosen from a drop-down of allowed values
         DescriptorText, // a stored form converted for display and back by the two hooks
         HexDeviceId,    // a bus device id stored as 6 hex digits, shown as 8 decimal digits
+        Date,           // a date (the day of a date-time field)
+        Time,           // a time of day, shown "h:mm AP"; Null when the field allows it
+        Options,        // a code chosen among option buttons (forms), shown as its entry's text
     };
+
+    // What a list shows for a stored code that none of its entries carries.
+    // Whatever is shown, the stored value is kept until the operator chooses.
+    enum class Unoffered {
+        KeepShown, // the control keeps what it showed; a grid cell shows the code
+        ShowNone,  // no selection; a grid cell shows nothing
+        ShowUnknown, // an added entry "Unknown" that carries the code
+    };
+
+    // Corrects or refuses a typed text before it is converted (character set,
+    // upper-casing, padding); no value refuses it after telling the operator.
+    using TypedTextFunction = std::function<std::optional<QString>(const QString &typed)>;
 
     // Converts a stored value into the shown text.
     using DisplayFunction = std::function<QString(const QVariant &stored)>;
@@ -41,6 +56,10 @@ struct GridColumn
     QList<GridValueItem> items;
     DisplayFunction display;
     ParseFunction parse;
+    TypedTextFunction typedText;
+    Unoffered unoffered = Unoffered::KeepShown;
+    bool nullable = true;
+    int width = 0; // pixels; 0: the grid's choice
 
     static GridColumn text(const QString &caption, const QString &field, int maxLength = 0);
     static GridColumn number(const QString &caption, const QString &field);
@@ -50,6 +69,14 @@ struct GridColumn
     static GridColumn descriptorText(const QString &caption, const QString &field, DisplayFunction display,
                                      ParseFunction parse);
     static GridColumn hexDeviceId(const QString &caption, const QString &field);
+    static GridColumn date(const QString &caption, const QString &field);
+    static GridColumn time(const QString &caption, const QString &field);
+
+    // The entry of a list column that carries the code, or nullptr.
+    const GridValueItem *itemFor(const QVariant &stored) const;
+    // "h:mm AP" of a stored time; empty for Null.
+    static QString timeText(const QVariant &stored);
+    static QString unknownText() { return QStringLiteral("Unknown"); }
 
     GridColumn &setLocked(bool on = true)
     {
@@ -62,6 +89,9 @@ struct GridColumn
     // The stored value for an edit (text typed, code chosen, tick set);
     // no value refuses it, with the reason in *error when there is one.
     std::optional<QVariant> storedValue(const QVariant &edited, QString *error = nullptr) const;
+
+private:
+    std::optional<QVariant> convertedValue(const QVariant &edited, QString *error) const;
 };
 
 // Bus device ids: 24-bit numbers that the operator types in decimal

@@ -20,12 +20,13 @@ KorvelAuthorityLevels::KorvelAuthorityLevels(QWidget *parent)
     steps.runEventsAgain = false;
     setValidation(steps);
 
-    const auto tick = [](const char *caption, const char *field) {
-        return GridColumn::checkBox(QString::fromLatin1(caption), QString::fromLatin1(field));
+    const QString table = QStringLiteral("tblAuthorityLevels");
+    const auto tick = [&table](const char *caption, const char *column) {
+        return PageField::grid(table, QString::fromLatin1(column)).label(QString::fromLatin1(caption));
     };
-    m_model->setColumns({
-        GridColumn::number(QStringLiteral("Part. #"), QStringLiteral("PartitionNumber")).setLocked(),
-        GridColumn::number(QStringLiteral("Level"), QStringLiteral("AuthorityLevel")).setLocked(),
+    m_model->setColumns(gridColumns({
+        PageField::grid(table, QStringLiteral("PartitionNumber")).label(QStringLiteral("Part. #")).locked(),
+        PageField::grid(table, QStringLiteral("AuthorityLevel")).label(QStringLiteral("Level")).locked(),
         tick("Level 1 arming", "Level1Arming"),
         tick("Level 2 arming", "Level2Arming"),
         tick("Level 3 arming", "Level3Arming"),
@@ -37,8 +38,8 @@ KorvelAuthorityLevels::KorvelAuthorityLevels(QWidget *parent)
         tick("Zone test", "SensorTest"),
         tick("Phone test", "PhoneTest"),
         tick("Schedule menu access", "ScheduleMenuAccess"),
-        GridColumn::text(QStringLiteral("Comments"), QStringLiteral("Notes"), 50),
-    });
+        PageField::grid(table, QStringLiteral("Notes")).label(QStringLiteral("Comments")).length(50),
+    }));
     m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
     m_grid->setObjectName(QStringLiteral("grdAuthority"));
     m_grid->setRecordSetModel(m_model);

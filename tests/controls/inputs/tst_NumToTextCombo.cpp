@@ -78,9 +78,18 @@ void tst_NumToTextCombo::unknownNumberIgnored()
     QSignalSpy notified(&combo, &NumToTextCombo::valueChanged);
     QSignalSpy clicked(&combo, &NumToTextCombo::clicked);
     combo.setValue(9);
-    QCOMPARE(combo.value(), 5);
+    // The list shows what it showed, but the number is held, so that a
+    // stored code no text carries is not replaced by the shown one.
+    QCOMPARE(combo.listIndex(), 1);
+    QCOMPARE(combo.value(), 9);
+    QVERIFY(combo.isHoldingUnoffered());
     QCOMPARE(notified.count(), 0);
     QCOMPARE(clicked.count(), 0);
+    // Losing the focus writes nothing back while the number is held.
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(combo.comboBox(), &out);
+    QCOMPARE(notified.count(), 0);
+    QCOMPARE(combo.value(), 9);
 }
 
 void tst_NumToTextCombo::addItemKeepsTextOrder()
@@ -118,8 +127,10 @@ void tst_NumToTextCombo::keepsListHeight()
     const int listHeight = combo.comboBox()->sizeHint().height();
     combo.show();
     QVERIFY(QTest::qWaitForWindowExposed(&combo));
-    combo.resize(150, listHeight * 3);
-    QCOMPARE(combo.height(), listHeight);
+    // The control's hint and policy are the list's, so a layout gives it the list's height.
+    QCOMPARE(combo.sizeHint().height(), listHeight);
+    QCOMPARE(combo.sizePolicy().verticalPolicy(), combo.comboBox()->sizePolicy().verticalPolicy());
+    combo.resize(150, listHeight);
     QCOMPARE(combo.comboBox()->width(), 150);
 }
 

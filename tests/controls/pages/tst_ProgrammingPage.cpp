@@ -35,32 +35,35 @@ public:
         selector = new PartitionControl(this);
         setPartitionControl(selector);
         layout->addWidget(selector);
-        auto *form = new QFormLayout;
-        layout->addLayout(form);
-        addFields({
-            PageField::number(QStringLiteral("BatteryLow"), QStringLiteral("System"),
-                              QStringLiteral("BatteryThresholdLow"), QStringLiteral("Low battery"), 0, 255, 0.059f,
-                              QStringLiteral("##.0"))
-                .tip(QStringLiteral("17093")),
-            PageField::number(QStringLiteral("ResponseTime"), QStringLiteral("System"),
-                              QStringLiteral("GeneralInput1ResponseTime"), QStringLiteral("Response time"), 0, 255,
-                              0.016f, QStringLiteral("#.000")),
-            PageField::checkBox(QStringLiteral("PhoneAttached"), QStringLiteral("System"),
-                                QStringLiteral("PhoneAttached"), QStringLiteral("Phone attached"))
-                .ul864Forbidden(),
-            PageField::number(QStringLiteral("Supervisory"), QStringLiteral("System"),
-                              QStringLiteral("SupervisoryTime1"), QStringLiteral("Supervisory time"), 0, 255)
-                .checkedBy([](ProgrammingPage *, const QVariant &value) {
-                    if (value.toInt() >= 2)
-                        return true;
-                    MessageBoxService::instance()->messageBox(QStringLiteral("At least 2 hours."));
-                    return false;
-                }),
-            PageField::checkBox(QStringLiteral("Chime"), QStringLiteral("Partition"), QStringLiteral("PartitionEnabled"),
-                                QStringLiteral("Partition enabled")),
-        });
-        addToForm(form, {QStringLiteral("BatteryLow"), QStringLiteral("ResponseTime"), QStringLiteral("PhoneAttached"),
-                         QStringLiteral("Supervisory"), QStringLiteral("Chime")});
+        declare()
+            .section(QStringLiteral("System"))
+            .field(PageField::system(QStringLiteral("BatteryLow"), QStringLiteral("BatteryThresholdLow"))
+                       .label(QStringLiteral("&Low battery"))
+                       .range(0, 255)
+                       .scale(0.059f, QStringLiteral("##.0"))
+                       .tip(QStringLiteral("17093")))
+            .field(PageField::system(QStringLiteral("ResponseTime"), QStringLiteral("GeneralInput1ResponseTime"))
+                       .label(QStringLiteral("&Response time"))
+                       .range(0, 255)
+                       .scale(0.016f, QStringLiteral("#.000")))
+            .field(PageField::system(QStringLiteral("PhoneAttached"), QStringLiteral("PhoneAttached"))
+                       .label(QStringLiteral("&Phone attached"))
+                       .ul864Forbidden())
+            .field(PageField::system(QStringLiteral("Supervisory"), QStringLiteral("SupervisoryTime1"))
+                       .label(QStringLiteral("&Supervisory time"))
+                       .range(0, 255)
+                       .checkedBy([](ProgrammingPage *, const QVariant &value) {
+                           if (value.toInt() >= 2)
+                               return true;
+                           MessageBoxService::instance()->messageBox(QStringLiteral("At least 2 hours."));
+                           return false;
+                       }))
+            .column()
+            .section(QStringLiteral("Partition"))
+            .field(PageField::partition(QStringLiteral("Chime"), QStringLiteral("PartitionEnabled"))
+                       .label(QStringLiteral("Partition &enabled")));
+        bindPageProperty(QStringLiteral("PartitionNumber"), QStringLiteral("Partition"),
+                         QStringLiteral("PartitionNumber"));
     }
     NumberTranslator *number(const QString &property) const
     {
@@ -121,11 +124,10 @@ void tst_ProgrammingPage::init()
     m_page->setProperty("partitionMax", m_source->System()->value(QStringLiteral("PartitionCount")));
     m_system = std::make_unique<BindingCollection>();
     m_system->setRecordSet(m_source->dataMember(QStringLiteral("System")));
-    QCOMPARE(m_page->bindFields(QStringLiteral("System"), *m_system), 4);
     m_partition = std::make_unique<BindingCollection>();
     m_partition->setRecordSet(m_source->dataMember(QStringLiteral("Partition")));
-    QCOMPARE(m_page->bindFields(QStringLiteral("Partition"), *m_partition), 1);
-    QVERIFY(m_partition->add(m_page, QStringLiteral("PartitionNumber"), QStringLiteral("PartitionNumber")));
+    QCOMPARE(m_page->bindPage(nullptr, m_partition.get(), m_system.get()), 6);
+    QCOMPARE(m_system->count(), 4);
     connect(m_page, &ProgrammingPage::partitionChange, m_source.get(),
             [this](int n) { m_source->SelectPartition(quint8(n)); });
     m_host->show();

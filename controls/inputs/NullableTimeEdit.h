@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QLineEdit>
+#include <QVariant>
+
+// A time of day typed as "h:mm AP" that may be empty (Null). The value is a
+// date-time of which hours and minutes count, or Null; a typed entry becomes
+// the value when it is committed (the field is left, or Enter is pressed),
+// and an entry that is no time is refused and stays on screen.
+class NullableTimeEdit : public QLineEdit
+{
+    Q_OBJECT
+    Q_PROPERTY(QVariant value READ value WRITE setValue NOTIFY valueChanged USER true)
+    Q_PROPERTY(bool nullable READ isNullable WRITE setNullable)
+
+public:
+    explicit NullableTimeEdit(QWidget *parent = nullptr);
+
+    QVariant value() const { return m_value; }
+    void setValue(const QVariant &value);
+    bool isNullable() const { return m_nullable; }
+    void setNullable(bool on) { m_nullable = on; }
+
+    // The typed text as a value; no value when it is no time (or empty and not nullable).
+    std::optional<QVariant> parse(const QString &typed) const;
+    // Takes the typed text; false when it is refused.
+    bool commitEntry();
+    bool hasUncommittedEntry() const;
+
+Q_SIGNALS:
+    void valueChanged();
+
+private:
+    QVariant m_value;
+    bool m_nullable = true;
+};

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
 
 TransferModeLists::TransferModeLists(HistoryOnDownload history, QWidget *parent)
@@ -47,6 +48,13 @@ TransferModeLists::TransferModeLists(HistoryOnDownload history, QWidget *parent)
     grid->addLayout(right, 1, 3);
 }
 
+namespace {
+// Room beside an item's text for the item's own margins, in pixels.
+constexpr int ListTextMargin = 8;
+// Room beside a move button's text, in pixels.
+constexpr int MoveButtonMargin = 20;
+} // namespace
+
 QListWidget *TransferModeLists::createList(int mode, const QString &caption, const QString &objectName)
 {
     auto *list = new QListWidget(this);
@@ -54,6 +62,13 @@ QListWidget *TransferModeLists::createList(int mode, const QString &caption, con
     list->setAccessibleName(caption);
     list->setSortingEnabled(true);
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    // As wide as the longest category name (the toolkit's default width made
+    // the job forms wider than the main window).
+    int textWidth = 0;
+    for (const JobTable::Category &category : JobTable::categories())
+        textWidth = qMax(textWidth, list->fontMetrics().horizontalAdvance(category.displayName));
+    list->setFixedWidth(textWidth + 2 * list->frameWidth()
+                        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + ListTextMargin);
     m_lists[mode] = list;
     return list;
 }
@@ -63,6 +78,9 @@ QPushButton *TransferModeLists::createMoveButton(
 {
     auto *button = new QPushButton(text, this);
     button->setObjectName(objectName);
+    // ">>" and "<<" need no more than their text: the three lists side by
+    // side are what makes the job forms wide.
+    button->setFixedWidth(button->fontMetrics().horizontalAdvance(text) + MoveButtonMargin);
     connect(button, &QPushButton::clicked, this,
         [this, fromMode, toMode] { MoveSelectedItems(fromMode, toMode); });
     return button;

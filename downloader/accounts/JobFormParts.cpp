@@ -5,6 +5,7 @@
 #include "schema/TableCatalog.h"
 
 #include <QApplication>
+#include <QPainter>
 #include <QGridLayout>
 #include <QPushButton>
 #include <QRadioButton>
@@ -35,6 +36,8 @@ OptionFrame *createOptionFrame(QWidget *parent, const QString &objectName, const
 namespace
 {
 
+constexpr int HelpPictureSize = 16;
+
 QPushButton *pictureButton(
     QWidget *parent, QStyle::StandardPixmap pixmap, const QString &name, const QString &objectName)
 {
@@ -51,6 +54,37 @@ QPushButton *pictureButton(
 QPushButton *createOkButton(QWidget *parent)
 {
     return pictureButton(parent, QStyle::SP_DialogOkButton, QObject::tr("OK"), QStringLiteral("cmdOk"));
+}
+
+// The style's help picture reads as "expand" in some themes: a question mark
+// in a circle says Help in any.
+QIcon helpIcon()
+{
+    QPixmap picture(HelpPictureSize, HelpPictureSize);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0x1f, 0x4e, 0x79));
+    painter.drawEllipse(picture.rect().adjusted(1, 1, -1, -1));
+    QFont font = painter.font();
+    font.setBold(true);
+    font.setPixelSize(HelpPictureSize - 5);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("?"));
+    painter.end();
+    return QIcon(picture);
+}
+
+QPushButton *createHelpButton(QWidget *parent)
+{
+    auto *button = new QPushButton(parent);
+    button->setObjectName(QStringLiteral("cmdHelp"));
+    button->setIcon(helpIcon());
+    button->setAccessibleName(QObject::tr("Help"));
+    button->setToolTip(QObject::tr("Help"));
+    return button;
 }
 
 QPushButton *createCancelButton(QWidget *parent)

@@ -22,6 +22,8 @@ OptionFrame *createOptionFrame(QWidget *parent, const QString &objectName, const
 // The picture buttons OK and Cancel (an icon, the name for accessibility).
 QPushButton *createOkButton(QWidget *parent);
 QPushButton *createCancelButton(QWidget *parent);
+// The Help picture button, with its tool tip.
+QPushButton *createHelpButton(QWidget *parent);
 
 // Error 174, shown when a save transaction failed.
 QString updateFailedText();

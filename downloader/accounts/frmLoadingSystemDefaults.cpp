@@ -87,11 +87,7 @@ void frmLoadingSystemDefaults::createControls()
     m_ok = JobFormParts::createOkButton(this);
     m_ok->setDefault(true);
     m_cancel = JobFormParts::createCancelButton(this);
-    m_help = new QPushButton(this);
-    m_help->setObjectName(QStringLiteral("cmdHelp"));
-    m_help->setIcon(style()->standardIcon(QStyle::SP_DialogHelpButton));
-    m_help->setAccessibleName(tr("Help"));
-    m_help->setToolTip(tr("Help"));
+    m_help = JobFormParts::createHelpButton(this);
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(m_ok);

@@ -86,6 +86,7 @@ void frmOperator::createGrid()
     };
     GridColumn password = GridColumn::descriptorText(tr("Password"), Password, hidden, typedPassword);
     password.maxLength = PasswordLength;
+    password.secret = true; // a new password is not shown while it is typed
     m_model->setColumns({
         GridColumn::text(tr("User Name"), LoginName, LoginNameLength),
         password,

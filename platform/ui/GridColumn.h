@@ -53,6 +53,7 @@ struct GridColumn
     Kind kind = Kind::Text;
     bool locked = false;
     int maxLength = 0; // 0: no limit
+    bool secret = false; // a password: typed text is not echoed
     QList<GridValueItem> items;
     DisplayFunction display;
     ParseFunction parse;

@@ -40,6 +40,8 @@ QWidget *RecordSetGridDelegate::createEditor(QWidget *parent, const QStyleOption
             line->setMaxLength(column->maxLength);
         if (column->kind == GridColumn::Kind::Number)
             line->setValidator(new QIntValidator(line));
+        if (column->secret)
+            line->setEchoMode(QLineEdit::Password);
         editor = line;
     } else {
         editor = QStyledItemDelegate::createEditor(parent, option, index);

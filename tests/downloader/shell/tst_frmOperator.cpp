@@ -48,6 +48,7 @@ private Q_SLOTS:
     void refusedSaveWritesNothing();
     void addedRowGetsDefaultsAndHash();
     void textStillInCellIsSaved();
+    void passwordIsTypedUnseen();
     void clearTextPasswordIsHashedOnSave();
     void concurrentDeleteIsReportedAndRowsReadAgain();
     void databaseRefusesDuplicateName();
@@ -321,6 +322,24 @@ void tst_frmOperator::textStillInCellIsSaved()
     form->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
     QVERIFY(!form->isVisible());
     QCOMPARE(stored(QStringLiteral("mary")).userName, QStringLiteral("Mary Lamb"));
+}
+
+// A new password is not shown while it is typed, and still reaches the row.
+void tst_frmOperator::passwordIsTypedUnseen()
+{
+    auto form = openForm(loggedIn(QStringLiteral("mary"), QStringLiteral("lamb")));
+    QVERIFY(QTest::qWaitForWindowExposed(form.get()));
+    RecordSetGridView *grid = form->grid();
+    const QModelIndex password = form->model()->index(0, PasswordColumn);
+    grid->setCurrentIndex(password);
+    grid->edit(password);
+    auto *editor = grid->viewport()->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    QCOMPARE(editor->echoMode(), QLineEdit::Password);
+    QTest::keyClicks(editor, QStringLiteral("Fleece"));
+    form->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    QVERIFY(!form->isVisible());
+    QVERIFY(PasswordHash::verifyPassword(stored(QStringLiteral("mary")).password, QStringLiteral("FLEECE")));
 }
 
 void tst_frmOperator::clearTextPasswordIsHashedOnSave()

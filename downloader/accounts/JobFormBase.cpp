@@ -56,6 +56,10 @@ void JobFormBase::createChoiceFrames()
 
 QVBoxLayout *JobFormBase::createButtonsAndLists(TransferModeLists::HistoryOnDownload history)
 {
+    // Created before the buttons, so Tab goes from the choices (and the job
+    // form's phone number) to the lists, then to OK, Cancel and Advanced.
+    m_transferLists = new TransferModeLists(history, this);
+
     m_ok = JobFormParts::createOkButton(this);
     m_ok->setDefault(true);
     m_cancel = JobFormParts::createCancelButton(this);
@@ -71,8 +75,6 @@ QVBoxLayout *JobFormBase::createButtonsAndLists(TransferModeLists::HistoryOnDown
     top->addWidget(m_loadType);
     top->addWidget(m_connectionType);
     top->addLayout(buttons);
-
-    m_transferLists = new TransferModeLists(history, this);
 
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(top);

@@ -54,6 +54,8 @@ private Q_SLOTS:
     void dialOutWithoutPhoneAsks175();
     void storedBadPhoneDraws160AndIsSaved();
     void phoneCheckedOnLeavingTheBox();
+    void phoneCheckedOnTabbingOut_data();
+    void phoneCheckedOnTabbingOut();
     void advancedEnablesTheAdvancedPartOnce();
 
 private:
@@ -592,6 +594,38 @@ void tst_frmJob::phoneCheckedOnLeavingTheBox()
     form->clearEventBufferBox()->checkBox()->setFocus();
     QVERIFY(m_boxes->texts().isEmpty());
     QCOMPARE(form->panelPhoneBox()->text(), QStringLiteral("*70,9W555ABCD"));
+}
+
+void tst_frmJob::phoneCheckedOnTabbingOut_data()
+{
+    QTest::addColumn<bool>("backwards");
+    QTest::newRow("Tab to the lists") << false;
+    QTest::newRow("Shift+Tab to the call options") << true;
+}
+
+// The keyboard leaves the box as a mouse click on another input does.
+void tst_frmJob::phoneCheckedOnTabbingOut()
+{
+    QFETCH(bool, backwards);
+    auto form = openForm(frmJob::NewJob);
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form.get()));
+    // User specified enables the lists, the next inputs after the number.
+    form->loadTypeOption(JobTable::UserSpecified)->click();
+    QLineEdit *phone = form->panelPhoneBox();
+    phone->setFocus();
+    QTRY_VERIFY(phone->hasFocus());
+    phone->setText(QStringLiteral("12x"));
+    QTest::keyClick(phone, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QCOMPARE(m_boxes->texts().size(), 1);
+    QVERIFY(m_boxes->last().text.startsWith(QStringLiteral("Error # 160:")));
+    QTRY_VERIFY(phone->hasFocus());
+
+    m_boxes->clear();
+    phone->setText(QStringLiteral("9w5551212"));
+    QTest::keyClick(phone, Qt::Key_Tab, backwards ? Qt::ShiftModifier : Qt::NoModifier);
+    QVERIFY(m_boxes->texts().isEmpty());
+    QCOMPARE(phone->text(), QStringLiteral("9W5551212"));
 }
 
 void tst_frmJob::advancedEnablesTheAdvancedPartOnce()

@@ -7,7 +7,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QPushButton>
+#include <QToolButton>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -73,15 +73,17 @@ QListWidget *TransferModeLists::createList(int mode, const QString &caption, con
     return list;
 }
 
-QPushButton *TransferModeLists::createMoveButton(
+QToolButton *TransferModeLists::createMoveButton(
     const QString &text, const QString &objectName, int fromMode, int toMode)
 {
-    auto *button = new QPushButton(text, this);
+    // A tool button: ">>" and "<<" need no more than their text (a push
+    // button's least width made the job forms wider than the main window).
+    auto *button = new QToolButton(this);
+    button->setText(text);
     button->setObjectName(objectName);
-    // ">>" and "<<" need no more than their text: the three lists side by
-    // side are what makes the job forms wide.
-    button->setFixedWidth(button->fontMetrics().horizontalAdvance(text) + MoveButtonMargin);
-    connect(button, &QPushButton::clicked, this,
+    button->setFocusPolicy(Qt::StrongFocus);
+    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(text) + MoveButtonMargin);
+    connect(button, &QToolButton::clicked, this,
         [this, fromMode, toMode] { MoveSelectedItems(fromMode, toMode); });
     return button;
 }
@@ -119,7 +121,7 @@ void TransferModeLists::ConfigureXferModeFrame(int loadType)
     const bool userSpecified = loadType == JobTable::UserSpecified;
     for (QListWidget *list : m_lists)
         list->setEnabled(userSpecified);
-    for (QPushButton *button : { m_upload2Dont, m_dont2Upload, m_dont2Download, m_download2Dont })
+    for (QToolButton *button : { m_upload2Dont, m_dont2Upload, m_dont2Download, m_download2Dont })
         button->setEnabled(userSpecified);
     ConfigureXferModeListBoxes(loadType);
 }

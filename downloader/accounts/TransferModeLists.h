@@ -5,7 +5,7 @@
 
 class FieldNameSetCollection;
 class QListWidget;
-class QPushButton;
+class QToolButton;
 class RecordSet;
 
 // "Panel categories transfer mode": the job forms' three sorted lists
@@ -44,21 +44,21 @@ public:
 
     QListWidget *list(int mode) const { return m_lists[mode]; }
     QStringList items(int mode) const;
-    QPushButton *upload2DontButton() const { return m_upload2Dont; }
-    QPushButton *dont2UploadButton() const { return m_dont2Upload; }
-    QPushButton *dont2DownloadButton() const { return m_dont2Download; }
-    QPushButton *download2DontButton() const { return m_download2Dont; }
+    QToolButton *upload2DontButton() const { return m_upload2Dont; }
+    QToolButton *dont2UploadButton() const { return m_dont2Upload; }
+    QToolButton *dont2DownloadButton() const { return m_dont2Download; }
+    QToolButton *download2DontButton() const { return m_download2Dont; }
 
 private:
     QListWidget *createList(int mode, const QString &caption, const QString &objectName);
-    QPushButton *createMoveButton(const QString &text, const QString &objectName, int fromMode, int toMode);
+    QToolButton *createMoveButton(const QString &text, const QString &objectName, int fromMode, int toMode);
     void clearLists();
 
     HistoryOnDownload m_history;
     const FieldNameSetCollection *m_categories = nullptr;
     QListWidget *m_lists[3] = {};
-    QPushButton *m_upload2Dont = nullptr;
-    QPushButton *m_dont2Upload = nullptr;
-    QPushButton *m_dont2Download = nullptr;
-    QPushButton *m_download2Dont = nullptr;
+    QToolButton *m_upload2Dont = nullptr;
+    QToolButton *m_dont2Upload = nullptr;
+    QToolButton *m_dont2Download = nullptr;
+    QToolButton *m_download2Dont = nullptr;
 };

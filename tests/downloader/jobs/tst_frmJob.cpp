@@ -18,6 +18,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
+#include <QToolButton>
 
 // The job form: a job made, edited and shown under the account's lock, its
 // checks at OK and its save of job and phone number in one transaction.

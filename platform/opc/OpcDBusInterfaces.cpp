@@ -4,14 +4,15 @@
 #include <QHash>
 #include <QXmlStreamReader>
 
-namespace OpcDBusInterfaces {
-
-namespace {
-
-struct Description
+namespace OpcDBusInterfaces
 {
-    QString xml;                      // the <interface> element as written
-    QHash<QString, QString> methods;  // member -> input signature
+
+namespace
+{
+
+struct Description {
+    QString xml; // the <interface> element as written
+    QHash<QString, QString> methods; // member -> input signature
 };
 
 Description load(const QString &interface)
@@ -37,7 +38,7 @@ Description load(const QString &interface)
         } else if (reader.isEndElement() && reader.name() == QLatin1String("method")) {
             method.clear();
         } else if (reader.isStartElement() && reader.name() == QLatin1String("arg") && !method.isEmpty()
-                   && reader.attributes().value(QLatin1String("direction")) != QLatin1String("out")) {
+            && reader.attributes().value(QLatin1String("direction")) != QLatin1String("out")) {
             d.methods[method] += reader.attributes().value(QLatin1String("type")).toString();
         }
     }
@@ -49,8 +50,8 @@ const Description &description(const QString &interface)
     // Read once; the files never change while the program runs.
     static const QHash<QString, Description> all = [] {
         QHash<QString, Description> map;
-        for (const char *name : {"Orv.KorvelServer.ClassObject", "Orv.Opc.Server", "Orv.Opc.Group", "Orv.Opc.DataObject",
-                                 "Orv.Opc.DataCallback", "Orv.Opc.AdviseSink", "Orv.Opc.Shutdown"})
+        for (const char *name : { "Orv.KorvelServer.ClassObject", "Orv.Opc.Server", "Orv.Opc.Group",
+                 "Orv.Opc.DataObject", "Orv.Opc.DataCallback", "Orv.Opc.AdviseSink", "Orv.Opc.Shutdown" })
             map.insert(QLatin1String(name), load(QLatin1String(name)));
         return map;
     }();
@@ -102,8 +103,9 @@ QString interfaceOf(const QStringList &interfaces, const QString &member)
 
 QString introspection(const QStringList &interfaces, const QStringList &children)
 {
-    QString xml = QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
-                                 " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n  ");
+    QString xml
+        = QStringLiteral("<!DOCTYPE node PUBLIC \"-//freedesktop//DTD D-BUS Object Introspection 1.0//EN\"\n"
+                         " \"http://www.freedesktop.org/standards/dbus/1.0/introspect.dtd\">\n<node>\n  ");
     xml += QLatin1String(StandardXml);
     for (const QString &interface : interfaces)
         xml += QStringLiteral("\n  ") + interfaceXml(interface);

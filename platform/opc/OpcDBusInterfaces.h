@@ -6,7 +6,8 @@
 // The descriptions of the bus interfaces, one XML file per interface (built
 // into the library and installed in share/dbus-1/interfaces/): what a call's
 // arguments must be, and the answer to Introspect.
-namespace OpcDBusInterfaces {
+namespace OpcDBusInterfaces
+{
 
 // The <interface> element of one of our interfaces; empty for an unknown name.
 QString interfaceXml(const QString &interface);

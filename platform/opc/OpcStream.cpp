@@ -7,25 +7,25 @@
 
 using namespace Opc;
 
-namespace OpcStream {
+namespace OpcStream
+{
 
-namespace {
+namespace
+{
 
 // Milliseconds from 1601-01-01 to 1970-01-01.
 constexpr qint64 FileTimeEpochOffsetMs = 11644473600000LL;
 // Milliseconds from 1899-12-30 (the automation date's day 0) to 1970-01-01.
 constexpr qint64 OleDateEpochOffsetMs = 2209161600000LL;
 
-template <typename T>
-void put(QByteArray &out, T value)
+template<typename T> void put(QByteArray &out, T value)
 {
     char bytes[sizeof(T)];
     qToLittleEndian(value, bytes);
     out.append(bytes, sizeof(T));
 }
 
-template <typename T>
-void putAt(QByteArray &out, int offset, T value)
+template<typename T> void putAt(QByteArray &out, int offset, T value)
 {
     qToLittleEndian(value, out.data() + offset);
 }
@@ -110,7 +110,8 @@ quint64 toFileTime(const QDateTime &time)
     return quint64(time.toMSecsSinceEpoch() + FileTimeEpochOffsetMs) * 10000u;
 }
 
-QByteArray data(quint32 clientGroup, quint32 transactionId, const QList<DataItem> &items, bool withTime, bool *ok)
+QByteArray data(
+    quint32 clientGroup, quint32 transactionId, const QList<DataItem> &items, bool withTime, bool *ok)
 {
     if (ok)
         *ok = false;

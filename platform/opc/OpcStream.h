@@ -10,18 +10,17 @@
 // 16-byte VARIANT at its offset (a string's VARIANT holds 0 where the
 // pointer would be and is followed by the string's byte length, its UTF-16
 // characters and a 2-byte terminator).
-namespace OpcStream {
-
-struct DataItem
+namespace OpcStream
 {
+
+struct DataItem {
     quint32 clientHandle = 0;
     QVariant value; // already of the delivered type; invalid is VT_EMPTY
     quint16 quality = 0;
     QDateTime timeStamp; // invalid writes a zero FILETIME
 };
 
-struct WriteItem
-{
+struct WriteItem {
     quint32 clientHandle = 0;
     Opc::HResult error = Opc::S_OK;
 };
@@ -39,7 +38,7 @@ bool canHold(quint16 varType);
 // OPCSTMFORMATDATA (withTime false) or OPCSTMFORMATDATATIME. ok is false,
 // and the result empty, when a value has a type the stream cannot hold.
 QByteArray data(quint32 clientGroup, quint32 transactionId, const QList<DataItem> &items, bool withTime,
-                bool *ok = nullptr);
+    bool *ok = nullptr);
 // OPCSTMFORMATWRITECOMPLETE.
 QByteArray writeComplete(quint32 clientGroup, quint32 transactionId, const QList<WriteItem> &items);
 

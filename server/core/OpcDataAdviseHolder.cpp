@@ -2,10 +2,11 @@
 
 using namespace Opc;
 
-quint32 OpcDataAdviseHolder::advise(const FormatEtc &format, quint32 advf, std::shared_ptr<OpcAdviseSink> sink)
+quint32 OpcDataAdviseHolder::advise(
+    const FormatEtc &format, quint32 advf, std::shared_ptr<OpcAdviseSink> sink)
 {
     const quint32 connection = m_next++;
-    m_advises.append(StatData{format, advf, std::move(sink), connection});
+    m_advises.append(StatData { format, advf, std::move(sink), connection });
     return connection;
 }
 

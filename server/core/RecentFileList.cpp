@@ -4,7 +4,8 @@
 #include <QMutex>
 #include <QSettings>
 
-namespace {
+namespace
+{
 
 QMutex listLock;
 bool loaded = false;

@@ -34,12 +34,12 @@ public:
             return false;
         QDBusConnection watch = m_bus.connect(QStringLiteral("server-watch"));
         return QTest::qWaitFor(
-            [&] {
-                return m_process.state() != QProcess::Running
-                       || watch.interface()->isServiceRegistered(QStringLiteral("Orv.KorvelServer"));
-            },
-            30000)
-               && m_process.state() == QProcess::Running;
+                   [&] {
+                       return m_process.state() != QProcess::Running
+                           || watch.interface()->isServiceRegistered(QStringLiteral("Orv.KorvelServer"));
+                   },
+                   30000)
+            && m_process.state() == QProcess::Running;
     }
 
     // True when the program ended by itself with exit code 0.

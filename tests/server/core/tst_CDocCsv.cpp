@@ -25,7 +25,8 @@ private:
 void tst_CDocCsv::init()
 {
     m_messages.clear();
-    ServerMessageBox::setPresenter([this](ServerMessageBox::Icon, const QString &caption, const QString &text, ServerMessageBox::Buttons) {
+    ServerMessageBox::setPresenter([this](ServerMessageBox::Icon, const QString &caption, const QString &text,
+                                       ServerMessageBox::Buttons) {
         m_messages << caption + QStringLiteral(": ") + text;
         return ServerMessageBox::AnswerOk;
     });
@@ -56,7 +57,7 @@ void tst_CDocCsv::exportThatCannotCreateTheFile()
     const QString path = m_dir.filePath(QStringLiteral("no such folder/ports.csv"));
     CDoc doc;
     QVERIFY(!doc.exportCsv(path));
-    QCOMPARE(m_messages, QStringList{QStringLiteral("KorvelServer: Unable to create file.")});
+    QCOMPARE(m_messages, QStringList { QStringLiteral("KorvelServer: Unable to create file.") });
     QVERIFY(!QFile::exists(path));
     QVERIFY(doc.lastCsvPath().isEmpty());
 }

@@ -1,6 +1,5 @@
 #include "KorvelServerProcess.h"
 #include "PrivateBus.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -72,7 +71,8 @@ void tst_RecentFileList::survivesRestarts()
     const QString document = QDir(m_home->path()).absoluteFilePath(QStringLiteral("KorvelServer.kvs"));
     // The document opened (or created) at start comes first; the empty entry
     // closes up, and the section is written anew.
-    const QMap<QString, QString> expected{{"File1", document}, {"File2", "/srv/a.kvs"}, {"File3", "/srv/b.kvs"}, {"File4", "/srv/c.kvs"}};
+    const QMap<QString, QString> expected { { "File1", document }, { "File2", "/srv/a.kvs" },
+        { "File3", "/srv/b.kvs" }, { "File4", "/srv/c.kvs" } };
     for (int run = 1; run <= 2; ++run) {
         KorvelServerProcess server(*m_bus);
         QVERIFY(server.start());

@@ -1,11 +1,9 @@
 #include "KorvelServerProcess.h"
 #include "PrivateBus.h"
-
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCServer.h"
 #include "platform/opc/OpcDBusTypes.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -17,11 +15,11 @@
 
 using namespace Opc;
 
-namespace {
+namespace
+{
 
 // Each method of the bus interfaces: its input and output signatures.
-struct MethodRow
-{
+struct MethodRow {
     const char *interface;
     const char *method;
     const char *in;
@@ -29,83 +27,82 @@ struct MethodRow
 };
 
 constexpr MethodRow ClassObjectMethods[] = {
-    {"Orv.KorvelServer.ClassObject", "CreateInstance", "", "o"},
-    {"Orv.KorvelServer.ClassObject", "LockServer", "b", ""},
+    { "Orv.KorvelServer.ClassObject", "CreateInstance", "", "o" },
+    { "Orv.KorvelServer.ClassObject", "LockServer", "b", "" },
 };
 
 constexpr MethodRow ServerMethods[] = {
-    {"Orv.Opc.Server", "AddGroup", "sbuubibdu", "iuuo"},
-    {"Orv.Opc.Server", "GetGroupByName", "s", "io"},
-    {"Orv.Opc.Server", "GetStatus", "", "xxxuuuqqqs"},
-    {"Orv.Opc.Server", "RemoveGroup", "ub", "i"},
-    {"Orv.Opc.Server", "GetErrorString", "iu", "is"},
-    {"Orv.Opc.Server", "SetLocaleID", "u", "i"},
-    {"Orv.Opc.Server", "GetLocaleID", "", "u"},
-    {"Orv.Opc.Server", "QueryAvailableLocaleIDs", "", "au"},
-    {"Orv.Opc.Server", "GetCommonErrorString", "i", "is"},
-    {"Orv.Opc.Server", "SetClientName", "s", "i"},
-    {"Orv.Opc.Server", "QueryAvailableProperties", "s", "ia(usq)"},
-    {"Orv.Opc.Server", "GetItemProperties", "sau", "ia(qv)ai"},
-    {"Orv.Opc.Server", "LookupItemIDs", "sau", "iasai"},
-    {"Orv.Opc.Server", "QueryOrganization", "", "u"},
-    {"Orv.Opc.Server", "ChangeBrowsePosition", "us", "i"},
-    {"Orv.Opc.Server", "BrowseOPCItemIDs", "usqu", "ias"},
-    {"Orv.Opc.Server", "GetItemID", "s", "is"},
-    {"Orv.Opc.Server", "BrowseAccessPaths", "s", "ias"},
-    {"Orv.Opc.Server", "Advise", "o", "iu"},
-    {"Orv.Opc.Server", "Unadvise", "u", "i"},
-    {"Orv.Opc.Server", "Release", "", ""},
+    { "Orv.Opc.Server", "AddGroup", "sbuubibdu", "iuuo" },
+    { "Orv.Opc.Server", "GetGroupByName", "s", "io" },
+    { "Orv.Opc.Server", "GetStatus", "", "xxxuuuqqqs" },
+    { "Orv.Opc.Server", "RemoveGroup", "ub", "i" },
+    { "Orv.Opc.Server", "GetErrorString", "iu", "is" },
+    { "Orv.Opc.Server", "SetLocaleID", "u", "i" },
+    { "Orv.Opc.Server", "GetLocaleID", "", "u" },
+    { "Orv.Opc.Server", "QueryAvailableLocaleIDs", "", "au" },
+    { "Orv.Opc.Server", "GetCommonErrorString", "i", "is" },
+    { "Orv.Opc.Server", "SetClientName", "s", "i" },
+    { "Orv.Opc.Server", "QueryAvailableProperties", "s", "ia(usq)" },
+    { "Orv.Opc.Server", "GetItemProperties", "sau", "ia(qv)ai" },
+    { "Orv.Opc.Server", "LookupItemIDs", "sau", "iasai" },
+    { "Orv.Opc.Server", "QueryOrganization", "", "u" },
+    { "Orv.Opc.Server", "ChangeBrowsePosition", "us", "i" },
+    { "Orv.Opc.Server", "BrowseOPCItemIDs", "usqu", "ias" },
+    { "Orv.Opc.Server", "GetItemID", "s", "is" },
+    { "Orv.Opc.Server", "BrowseAccessPaths", "s", "ias" },
+    { "Orv.Opc.Server", "Advise", "o", "iu" },
+    { "Orv.Opc.Server", "Unadvise", "u", "i" },
+    { "Orv.Opc.Server", "Release", "", "" },
 };
 
 constexpr MethodRow GroupMethods[] = {
-    {"Orv.Opc.Group", "AddItems", "a(ssbuq)", "ia(uqu)ai"},
-    {"Orv.Opc.Group", "ValidateItems", "a(ssbuq)", "i"},
-    {"Orv.Opc.Group", "RemoveItems", "au", "iai"},
-    {"Orv.Opc.Group", "SetActiveState", "aub", "iai"},
-    {"Orv.Opc.Group", "SetClientHandles", "auau", "iai"},
-    {"Orv.Opc.Group", "SetDatatypes", "auaq", "iai"},
-    {"Orv.Opc.Group", "CreateEnumerator", "", "a(ssbuuuqquad)"},
-    {"Orv.Opc.Group", "GetState", "", "ubsiduuu"},
-    {"Orv.Opc.Group", "SetState", "bubbbibdbubu", "iu"},
-    {"Orv.Opc.Group", "SetName", "s", "i"},
-    {"Orv.Opc.Group", "CloneGroup", "s", "io"},
-    {"Orv.Opc.Group", "GetPublicState", "", "b"},
-    {"Orv.Opc.Group", "MoveToPublic", "", "i"},
-    {"Orv.Opc.Group", "Read", "uau", "ia(u(qv)qxi)ai"},
-    {"Orv.Opc.Group", "Write", "aua(qv)", "iai"},
-    {"Orv.Opc.Group", "Read10", "uuau", "iuai"},
-    {"Orv.Opc.Group", "Write10", "uaua(qv)", "iuai"},
-    {"Orv.Opc.Group", "Refresh10", "uu", "iuai"},
-    {"Orv.Opc.Group", "AsyncRead", "uau", "iuai"},
-    {"Orv.Opc.Group", "AsyncWrite", "uaua(qv)", "iuai"},
-    {"Orv.Opc.Group", "Refresh2", "uu", "iuai"},
-    {"Orv.Opc.Group", "Cancel2", "u", "i"},
-    {"Orv.Opc.Group", "SetEnable", "b", "i"},
-    {"Orv.Opc.Group", "GetEnable", "", "b"},
-    {"Orv.Opc.Group", "Advise", "o", "iu"},
-    {"Orv.Opc.Group", "Unadvise", "u", "i"},
-    {"Orv.Opc.Group", "Release", "", ""},
-    {"Orv.Opc.DataObject", "GetData", "(sbuiu)", "iay"},
-    {"Orv.Opc.DataObject", "GetDataHere", "(sbuiu)", "i"},
-    {"Orv.Opc.DataObject", "QueryGetData", "(sbuiu)", "i"},
-    {"Orv.Opc.DataObject", "GetCanonicalFormatEtc", "(sbuiu)", "i"},
-    {"Orv.Opc.DataObject", "SetData", "(sbuiu)ayb", "i"},
-    {"Orv.Opc.DataObject", "EnumFormatEtc", "u", "i"},
-    {"Orv.Opc.DataObject", "DAdvise", "(sbuiu)uo", "iu"},
-    {"Orv.Opc.DataObject", "DUnadvise", "u", "i"},
-    {"Orv.Opc.DataObject", "EnumDAdvise", "", "ia((sbuiu)uou)"},
+    { "Orv.Opc.Group", "AddItems", "a(ssbuq)", "ia(uqu)ai" },
+    { "Orv.Opc.Group", "ValidateItems", "a(ssbuq)", "i" },
+    { "Orv.Opc.Group", "RemoveItems", "au", "iai" },
+    { "Orv.Opc.Group", "SetActiveState", "aub", "iai" },
+    { "Orv.Opc.Group", "SetClientHandles", "auau", "iai" },
+    { "Orv.Opc.Group", "SetDatatypes", "auaq", "iai" },
+    { "Orv.Opc.Group", "CreateEnumerator", "", "a(ssbuuuqquad)" },
+    { "Orv.Opc.Group", "GetState", "", "ubsiduuu" },
+    { "Orv.Opc.Group", "SetState", "bubbbibdbubu", "iu" },
+    { "Orv.Opc.Group", "SetName", "s", "i" },
+    { "Orv.Opc.Group", "CloneGroup", "s", "io" },
+    { "Orv.Opc.Group", "GetPublicState", "", "b" },
+    { "Orv.Opc.Group", "MoveToPublic", "", "i" },
+    { "Orv.Opc.Group", "Read", "uau", "ia(u(qv)qxi)ai" },
+    { "Orv.Opc.Group", "Write", "aua(qv)", "iai" },
+    { "Orv.Opc.Group", "Read10", "uuau", "iuai" },
+    { "Orv.Opc.Group", "Write10", "uaua(qv)", "iuai" },
+    { "Orv.Opc.Group", "Refresh10", "uu", "iuai" },
+    { "Orv.Opc.Group", "AsyncRead", "uau", "iuai" },
+    { "Orv.Opc.Group", "AsyncWrite", "uaua(qv)", "iuai" },
+    { "Orv.Opc.Group", "Refresh2", "uu", "iuai" },
+    { "Orv.Opc.Group", "Cancel2", "u", "i" },
+    { "Orv.Opc.Group", "SetEnable", "b", "i" },
+    { "Orv.Opc.Group", "GetEnable", "", "b" },
+    { "Orv.Opc.Group", "Advise", "o", "iu" },
+    { "Orv.Opc.Group", "Unadvise", "u", "i" },
+    { "Orv.Opc.Group", "Release", "", "" },
+    { "Orv.Opc.DataObject", "GetData", "(sbuiu)", "iay" },
+    { "Orv.Opc.DataObject", "GetDataHere", "(sbuiu)", "i" },
+    { "Orv.Opc.DataObject", "QueryGetData", "(sbuiu)", "i" },
+    { "Orv.Opc.DataObject", "GetCanonicalFormatEtc", "(sbuiu)", "i" },
+    { "Orv.Opc.DataObject", "SetData", "(sbuiu)ayb", "i" },
+    { "Orv.Opc.DataObject", "EnumFormatEtc", "u", "i" },
+    { "Orv.Opc.DataObject", "DAdvise", "(sbuiu)uo", "iu" },
+    { "Orv.Opc.DataObject", "DUnadvise", "u", "i" },
+    { "Orv.Opc.DataObject", "EnumDAdvise", "", "ia((sbuiu)uou)" },
 };
 
 // "interface.method" -> "in|out", as a tool listed them.
 using Methods = QHash<QString, QString>;
 
-template <size_t N>
-Methods expected(const MethodRow (&rows)[N])
+template<size_t N> Methods expected(const MethodRow (&rows)[N])
 {
     Methods m;
     for (const MethodRow &r : rows)
         m.insert(QLatin1String(r.interface) + QLatin1Char('.') + QLatin1String(r.method),
-                 QLatin1String(r.in) + QLatin1Char('|') + QLatin1String(r.out));
+            QLatin1String(r.in) + QLatin1Char('|') + QLatin1String(r.out));
     return m;
 }
 
@@ -153,7 +150,8 @@ Methods parseBusctl(const QString &text)
             interface = f[0];
         else if (f.size() >= 4 && f[1] == QLatin1String("method") && f[0].startsWith(QLatin1Char('.')))
             methods.insert(interface + f[0],
-                           (f[2] == QLatin1String("-") ? QString() : f[2]) + QLatin1Char('|') + (f[3] == QLatin1String("-") ? QString() : f[3]));
+                (f[2] == QLatin1String("-") ? QString() : f[2]) + QLatin1Char('|')
+                    + (f[3] == QLatin1String("-") ? QString() : f[3]));
     }
     return methods;
 }
@@ -197,7 +195,8 @@ void tst_ServerBusInterfaces::initTestCase()
     m_server = std::make_unique<KorvelServerProcess>(*m_bus);
     QVERIFY(m_server->start());
     m_client = std::make_unique<OPCServer>();
-    QVERIFY(m_client->connectToServer(QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))));
+    QVERIFY(m_client->connectToServer(
+        QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))));
     m_group = m_client->opcGroups()->add(QStringLiteral("com1"));
     QVERIFY(m_group);
 }
@@ -232,10 +231,11 @@ QString tst_ServerBusInterfaces::run(const QString &program, const QStringList &
 
 QString tst_ServerBusInterfaces::introspect(QDBusConnection &bus, const QString &path)
 {
-    const QDBusMessage call = QDBusMessage::createMethodCall(OpcDBus::ServiceName, path, QStringLiteral("org.freedesktop.DBus.Introspectable"),
-                                                            QStringLiteral("Introspect"));
+    const QDBusMessage call = QDBusMessage::createMethodCall(OpcDBus::ServiceName, path,
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
     const QDBusMessage reply = bus.call(call, QDBus::Block, 10000);
-    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString() : reply.errorName();
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
+                                                      : reply.errorName();
 }
 
 void tst_ServerBusInterfaces::shutdownSink()
@@ -244,7 +244,8 @@ void tst_ServerBusInterfaces::shutdownSink()
     const quint32 cookie = m_client->shutdownCookie();
     QVERIFY(cookie > 0);
     const auto unadvise = [&](quint32 c) {
-        return m_client->call(m_client->serverPath(), OpcDBus::ServerInterface, QStringLiteral("Unadvise"), {c})
+        return m_client
+            ->call(m_client->serverPath(), OpcDBus::ServerInterface, QStringLiteral("Unadvise"), { c })
             .arguments()
             .value(0)
             .toInt();
@@ -260,10 +261,11 @@ void tst_ServerBusInterfaces::shutdownSink()
 
     // Another client may not use this client's connection point.
     QDBusConnection other = m_bus->connect(QStringLiteral("other"));
-    QDBusMessage advise = QDBusMessage::createMethodCall(OpcDBus::ServiceName, m_client->serverPath(), OpcDBus::ServerInterface,
-                                                         QStringLiteral("Advise"));
-    advise.setArguments({QVariant::fromValue(QDBusObjectPath(QStringLiteral("/x")))});
-    QCOMPARE(other.call(advise, QDBus::Block, 10000).errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    QDBusMessage advise = QDBusMessage::createMethodCall(
+        OpcDBus::ServiceName, m_client->serverPath(), OpcDBus::ServerInterface, QStringLiteral("Advise"));
+    advise.setArguments({ QVariant::fromValue(QDBusObjectPath(QStringLiteral("/x"))) });
+    QCOMPARE(other.call(advise, QDBus::Block, 10000).errorName(),
+        QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
 }
 
 void tst_ServerBusInterfaces::introspectionShowsOnlyOwnObjects()
@@ -273,7 +275,8 @@ void tst_ServerBusInterfaces::introspectionShowsOnlyOwnObjects()
     const QString groupNode = m_group->path().section(QLatin1Char('/'), -1);
     // A walk from the class object reaches the client's server and group.
     const QString classObject = introspect(own, OpcDBus::ClassObjectPath);
-    QVERIFY2(classObject.contains(QStringLiteral("<node name=\"%1\"/>").arg(serverNode)), qPrintable(classObject));
+    QVERIFY2(
+        classObject.contains(QStringLiteral("<node name=\"%1\"/>").arg(serverNode)), qPrintable(classObject));
     QVERIFY(classObject.contains(QLatin1String("<interface name=\"Orv.KorvelServer.ClassObject\">")));
     const QString server = introspect(own, m_client->serverPath());
     QVERIFY2(server.contains(QStringLiteral("<node name=\"%1\"/>").arg(groupNode)), qPrintable(server));
@@ -289,15 +292,16 @@ void tst_ServerBusInterfaces::introspectionShowsOnlyOwnObjects()
     QVERIFY(foreign.contains(QLatin1String("<interface name=\"Orv.Opc.Server\">")));
     QVERIFY(!foreign.contains(QLatin1String("<node name=")));
     QCOMPARE(introspect(other, OpcDBus::ClassObjectPath + QStringLiteral("/nothing")),
-             QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
+        QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
 
     // The client's own callback object describes its three sinks.
     const QDBusMessage call = QDBusMessage::createMethodCall(own.baseService(), m_client->sinkPath(),
-                                                            QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
+        QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
     QDBusPendingCall pending = other.asyncCall(call, 10000);
     QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 10000));
     const QString sink = pending.reply().arguments().value(0).toString();
-    for (const QString &interface : {OpcDBus::CallbackInterface, OpcDBus::AdviseSinkInterface, OpcDBus::ShutdownInterface})
+    for (const QString &interface :
+        { OpcDBus::CallbackInterface, OpcDBus::AdviseSinkInterface, OpcDBus::ShutdownInterface })
         QVERIFY2(sink.contains(QStringLiteral("<interface name=\"%1\">").arg(interface)), qPrintable(sink));
 }
 
@@ -305,12 +309,18 @@ void tst_ServerBusInterfaces::toolsFindEveryMethod_data()
 {
     QTest::addColumn<QString>("tool");
     QTest::addColumn<QString>("object");
-    QTest::newRow("gdbus, class object") << "gdbus" << "class";
-    QTest::newRow("gdbus, server object") << "gdbus" << "server";
-    QTest::newRow("gdbus, group object") << "gdbus" << "group";
-    QTest::newRow("busctl, class object") << "busctl" << "class";
-    QTest::newRow("busctl, server object") << "busctl" << "server";
-    QTest::newRow("busctl, group object") << "busctl" << "group";
+    QTest::newRow("gdbus, class object") << "gdbus"
+                                         << "class";
+    QTest::newRow("gdbus, server object") << "gdbus"
+                                          << "server";
+    QTest::newRow("gdbus, group object") << "gdbus"
+                                         << "group";
+    QTest::newRow("busctl, class object") << "busctl"
+                                          << "class";
+    QTest::newRow("busctl, server object") << "busctl"
+                                           << "server";
+    QTest::newRow("busctl, group object") << "busctl"
+                                          << "group";
 }
 
 void tst_ServerBusInterfaces::toolsFindEveryMethod()
@@ -319,15 +329,16 @@ void tst_ServerBusInterfaces::toolsFindEveryMethod()
     QFETCH(QString, object);
     const QString program = QStandardPaths::findExecutable(tool);
     QVERIFY2(!program.isEmpty(), qPrintable(tool + QStringLiteral(" is missing: run scripts/install-deps")));
-    const QString path = object == QLatin1String("class")    ? OpcDBus::ClassObjectPath
-                         : object == QLatin1String("server") ? m_client->serverPath()
-                                                             : m_group->path();
-    const Methods want = object == QLatin1String("class")    ? expected(ClassObjectMethods)
-                         : object == QLatin1String("server") ? expected(ServerMethods)
-                                                             : expected(GroupMethods);
+    const QString path = object == QLatin1String("class") ? OpcDBus::ClassObjectPath
+        : object == QLatin1String("server")               ? m_client->serverPath()
+                                                          : m_group->path();
+    const Methods want = object == QLatin1String("class") ? expected(ClassObjectMethods)
+        : object == QLatin1String("server")               ? expected(ServerMethods)
+                                                          : expected(GroupMethods);
     const QString output = tool == QLatin1String("gdbus")
-                               ? run(program, {"introspect", "--session", "--dest", OpcDBus::ServiceName, "--object-path", path, "--recurse"})
-                               : run(program, {"--user", "introspect", "--no-pager", OpcDBus::ServiceName, path});
+        ? run(program,
+            { "introspect", "--session", "--dest", OpcDBus::ServiceName, "--object-path", path, "--recurse" })
+        : run(program, { "--user", "introspect", "--no-pager", OpcDBus::ServiceName, path });
     QVERIFY(!output.isEmpty());
     const Methods found = tool == QLatin1String("gdbus") ? parseGdbus(output) : parseBusctl(output);
     for (auto it = want.cbegin(); it != want.cend(); ++it) {

@@ -1,12 +1,10 @@
 #include "KorvelServerProcess.h"
 #include "PrivateBus.h"
-
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCItems.h"
 #include "platform/opc/OPCServer.h"
 #include "platform/opc/OpcDBusTypes.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -17,12 +15,22 @@
 
 using namespace Opc;
 
-namespace {
+namespace
+{
 
 // Fields of a stream, read here from the bytes as the layout puts them.
-quint32 u32(const QByteArray &s, int offset) { return qFromLittleEndian<quint32>(s.constData() + offset); }
-quint16 u16(const QByteArray &s, int offset) { return qFromLittleEndian<quint16>(s.constData() + offset); }
-quint64 u64(const QByteArray &s, int offset) { return qFromLittleEndian<quint64>(s.constData() + offset); }
+quint32 u32(const QByteArray &s, int offset)
+{
+    return qFromLittleEndian<quint32>(s.constData() + offset);
+}
+quint16 u16(const QByteArray &s, int offset)
+{
+    return qFromLittleEndian<quint16>(s.constData() + offset);
+}
+quint64 u64(const QByteArray &s, int offset)
+{
+    return qFromLittleEndian<quint64>(s.constData() + offset);
+}
 
 // A 32-bit field as the stream holds it, in hexadecimal.
 QByteArray le32(quint32 value)
@@ -36,7 +44,8 @@ QByteArray le32(quint32 value)
 // would be, then the byte length, the UTF-16 characters and the terminator.
 QByteArray bstrVariant(const QString &text)
 {
-    QByteArray bytes = QByteArray::fromHex("0800000000000000" "0000000000000000");
+    QByteArray bytes = QByteArray::fromHex("0800000000000000"
+                                           "0000000000000000");
     char length[4];
     qToLittleEndian<quint32>(quint32(text.size() * 2), length);
     bytes.append(length, 4);
@@ -63,8 +72,7 @@ FormatEtc format(const QString &name, quint32 tymed = TymedHGlobal)
     return f;
 }
 
-struct Received
-{
+struct Received {
     QString format;
     QByteArray stream;
 };
@@ -118,10 +126,13 @@ void tst_ServerDataObject::initTestCase()
     m_server = std::make_unique<KorvelServerProcess>(*m_bus);
     QVERIFY(m_server->start());
     m_client = std::make_unique<OPCServer>();
-    QVERIFY2(m_client->connectToServer(QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))),
-             qPrintable(m_client->lastErrorString()));
-    connect(m_client.get(), &OPCServer::streamReceived, this,
-            [this](const QString &f, const QByteArray &stream) { m_received.append(Received{f, stream}); });
+    QVERIFY2(m_client->connectToServer(
+                 QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))),
+        qPrintable(m_client->lastErrorString()));
+    connect(
+        m_client.get(), &OPCServer::streamReceived, this, [this](const QString &f, const QByteArray &stream) {
+            m_received.append(Received { f, stream });
+        });
 }
 
 void tst_ServerDataObject::cleanupTestCase()
@@ -141,22 +152,25 @@ void tst_ServerDataObject::writeServerItems(const QVariant &serverId, const QStr
 {
     OPCGroup *g = m_client->opcGroups()->add();
     QVERIFY(g);
-    const auto items = g->opcItems()->addItems({QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings")},
-                                               {1, 2});
-    QCOMPARE(items.errors, (QList<HResult>{S_OK, S_OK}));
-    const Errors written = g->syncWrite(items.serverHandles, {serverId, settings});
-    QCOMPARE(written.errors, (QList<HResult>{S_OK, S_OK}));
+    const auto items = g->opcItems()->addItems(
+        { QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings") },
+        { 1, 2 });
+    QCOMPARE(items.errors, (QList<HResult> { S_OK, S_OK }));
+    const Errors written = g->syncWrite(items.serverHandles, { serverId, settings });
+    QCOMPARE(written.errors, (QList<HResult> { S_OK, S_OK }));
     QVERIFY(m_client->opcGroups()->remove(g->serverHandle()));
 }
 
-std::optional<QByteArray> tst_ServerDataObject::nextStream(const QString &f, quint32 clientGroup, int groupOffset)
+std::optional<QByteArray> tst_ServerDataObject::nextStream(
+    const QString &f, quint32 clientGroup, int groupOffset)
 {
     std::optional<QByteArray> found;
     [[maybe_unused]] const bool arrived = QTest::qWaitFor(
         [&] {
             while (!m_received.isEmpty() && !found) {
                 const Received r = m_received.takeFirst();
-                if (r.format == f && r.stream.size() >= groupOffset + 4 && u32(r.stream, groupOffset) == clientGroup)
+                if (r.format == f && r.stream.size() >= groupOffset + 4
+                    && u32(r.stream, groupOffset) == clientGroup)
                     found = r.stream;
             }
             return found.has_value();
@@ -202,9 +216,10 @@ void tst_ServerDataObject::dataChangeStreams()
     const AdviseResult advise = g->dataAdvise(format(formatName));
     QCOMPARE(advise.result, S_OK);
     QVERIFY(advise.cookie > 0);
-    const auto items = g->opcItems()->addItems({QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings")},
-                                               {11, 12});
-    QCOMPARE(items.errors, (QList<HResult>{S_OK, S_OK}));
+    const auto items = g->opcItems()->addItems(
+        { QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings") },
+        { 11, 12 });
+    QCOMPARE(items.errors, (QList<HResult> { S_OK, S_OK }));
     const ReadResult read = g->syncRead(SourceCache, items.serverHandles);
     QCOMPARE(read.items.size(), 2);
     QCOMPARE(read.items.at(1).value.toString(), settings);
@@ -273,9 +288,10 @@ void tst_ServerDataObject::requestedTypes()
     QFETCH(QByteArray, variant);
     writeServerItems(QVariant::fromValue<qint16>(77), QStringLiteral("x"));
     OPCGroup *g = m_client->opcGroups()->add();
-    const auto items = g->opcItems()->addItems({QStringLiteral("Comm_Ports.Server_ID")}, {5});
-    const QDBusMessage set = m_client->call(g->path(), OpcDBus::GroupInterface, QStringLiteral("SetDatatypes"),
-                                            {QVariant::fromValue(items.serverHandles), QVariant::fromValue(QList<quint16>{type})});
+    const auto items = g->opcItems()->addItems({ QStringLiteral("Comm_Ports.Server_ID") }, { 5 });
+    const QDBusMessage set
+        = m_client->call(g->path(), OpcDBus::GroupInterface, QStringLiteral("SetDatatypes"),
+            { QVariant::fromValue(items.serverHandles), QVariant::fromValue(QList<quint16> { type }) });
     QCOMPARE(set.arguments().value(0).toInt(), S_OK);
     const QByteArray s = getDataUntilItems(g, format(FormatData), 1);
     QCOMPARE(s.size(), 32 + variant.size() / 2);
@@ -294,11 +310,13 @@ void tst_ServerDataObject::valueTheStreamCannotHold()
     QVERIFY(g->setUpdateRate(20));
     QCOMPARE(g->dataAdvise(format(FormatData)).result, S_OK);
     // The settings text asked for as a 16-bit integer: no VARIANT can hold it.
-    const auto items = g->opcItems()->addItems({QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings")},
-                                               {1, 2});
+    const auto items = g->opcItems()->addItems(
+        { QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings") },
+        { 1, 2 });
     const auto setTypes = [&](quint16 type) {
         return m_client->call(g->path(), OpcDBus::GroupInterface, QStringLiteral("SetDatatypes"),
-                              {QVariant::fromValue(QList<quint32>{items.serverHandles.at(1)}), QVariant::fromValue(QList<quint16>{type})});
+            { QVariant::fromValue(QList<quint32> { items.serverHandles.at(1) }),
+                QVariant::fromValue(QList<quint16> { type }) });
     };
     QCOMPARE(setTypes(VT_I2).arguments().value(0).toInt(), S_OK);
     QVERIFY(QTest::qWaitFor([&] { return g->getData(format(FormatData)).result == E_FAIL; }, 10000));
@@ -323,7 +341,8 @@ void tst_ServerDataObject::valueTheStreamCannotHold()
     QCOMPARE(u32(streams.first(), 20), 1u);
     QCOMPARE(u32(streams.first(), 32), 2u);
     QCOMPARE(streams.first().mid(44, 16).toHex(), QByteArray("02000000000000000a00000000000000"));
-    QCOMPARE(streams.first().mid(60).toHex(), bstrVariant(QStringLiteral("Communications port = lpt1")).toHex());
+    QCOMPARE(
+        streams.first().mid(60).toHex(), bstrVariant(QStringLiteral("Communications port = lpt1")).toHex());
     QVERIFY(m_client->opcGroups()->remove(g->serverHandle()));
 }
 
@@ -335,18 +354,20 @@ void tst_ServerDataObject::asyncRequestsOfDataAccess10()
     const AdviseResult data = g->dataAdvise(format(FormatDataTime));
     QCOMPARE(writes.result, S_OK);
     QCOMPARE(data.result, S_OK);
-    const auto items = g->opcItems()->addItems({QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings")},
-                                               {21, 22});
+    const auto items = g->opcItems()->addItems(
+        { QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings") },
+        { 21, 22 });
     const AsyncResult write = g->asyncWrite10(writes.cookie, items.serverHandles,
-                                              {QVariant::fromValue<qint16>(55), QStringLiteral("Communications port = lpt2")});
+        { QVariant::fromValue<qint16>(55), QStringLiteral("Communications port = lpt2") });
     QCOMPARE(write.result, S_OK);
-    QCOMPARE(write.errors, (QList<HResult>{S_OK, S_OK}));
+    QCOMPARE(write.errors, (QList<HResult> { S_OK, S_OK }));
     // The group's first Data Access 1.0 request.
     QCOMPARE(write.transactionId, 2u);
     const std::optional<QByteArray> complete = nextStream(FormatWriteComplete, g->clientHandle(), 4);
     QVERIFY(complete);
     // Count, group, transaction, status; then each item's handle and error.
-    QCOMPARE(complete->toHex(), le32(2) + le32(g->clientHandle()) + le32(2) + le32(0) + le32(21) + le32(0) + le32(22) + le32(0));
+    QCOMPARE(complete->toHex(),
+        le32(2) + le32(g->clientHandle()) + le32(2) + le32(0) + le32(21) + le32(0) + le32(22) + le32(0));
 
     const AsyncResult readBack = g->asyncRead10(data.cookie, SourceDevice, items.serverHandles);
     QCOMPARE(readBack.result, S_OK);
@@ -367,7 +388,8 @@ void tst_ServerDataObject::asyncRequestsOfDataAccess10()
     for (quint32 i = 0; i < u32(*s, 4); ++i) {
         const int header = 20 + 20 * int(i);
         const int offset = int(u32(*s, header + 4));
-        byClient.insert(u32(*s, header), s->mid(offset, i + 1 < u32(*s, 4) ? int(u32(*s, header + 24)) - offset : -1));
+        byClient.insert(
+            u32(*s, header), s->mid(offset, i + 1 < u32(*s, 4) ? int(u32(*s, header + 24)) - offset : -1));
         QCOMPARE(u16(*s, header + 8), quint16(192));
     }
     QCOMPARE(byClient.value(21).toHex(), QByteArray("02000000000000003700000000000000"));
@@ -387,7 +409,8 @@ void tst_ServerDataObject::queryGetData_data()
     QTest::addColumn<HResult>("getData");
     QTest::newRow("data, global memory") << FormatData << 1u << S_OK << S_OK;
     QTest::newRow("data with time, global memory") << FormatDataTime << 1u << S_OK << S_OK;
-    QTest::newRow("write complete, global memory") << FormatWriteComplete << 1u << DV_E_FORMATETC << DV_E_FORMATETC;
+    QTest::newRow("write complete, global memory")
+        << FormatWriteComplete << 1u << DV_E_FORMATETC << DV_E_FORMATETC;
     QTest::newRow("another format") << QStringLiteral("CF_TEXT") << 1u << DV_E_FORMATETC << DV_E_FORMATETC;
     QTest::newRow("data, file") << FormatData << 2u << DV_E_TYMED << DV_E_TYMED;
     QTest::newRow("data with time, stream") << FormatDataTime << 4u << DV_E_TYMED << DV_E_TYMED;

@@ -104,6 +104,97 @@ Errors OPCGroup::syncWrite(const QList<quint32> &serverHandles, const QVariantLi
     return result;
 }
 
+namespace {
+// A Data Access 1.0 request's reply: result, transaction id, errors.
+AsyncResult asyncReply(const QDBusMessage &reply)
+{
+    const QVariantList a = reply.arguments();
+    if (reply.type() != QDBusMessage::ReplyMessage || a.size() != 3)
+        return AsyncResult{E_FAIL, 0, 0, {}};
+    AsyncResult r;
+    r.result = a[0].toInt();
+    r.transactionId = a[1].toUInt();
+    r.errors = qdbus_cast<QList<qint32>>(a[2]);
+    return r;
+}
+
+QVariant formatArg(const FormatEtc &format)
+{
+    return QVariant::fromValue(format);
+}
+} // namespace
+
+AsyncResult OPCGroup::asyncRead10(quint32 connection, quint32 source, const QList<quint32> &serverHandles)
+{
+    const AsyncResult r = asyncReply(m_server->call(m_path, OpcDBus::GroupInterface, QStringLiteral("Read10"),
+                                                    {connection, source, QVariant::fromValue(serverHandles)}));
+    m_server->check(r.result, QStringLiteral("AsyncRead"));
+    return r;
+}
+
+AsyncResult OPCGroup::asyncWrite10(quint32 connection, const QList<quint32> &serverHandles, const QVariantList &values)
+{
+    const AsyncResult r = asyncReply(m_server->call(m_path, OpcDBus::GroupInterface, QStringLiteral("Write10"),
+                                                    {connection, QVariant::fromValue(serverHandles),
+                                                     QVariant::fromValue(OpcDBus::toDBus(values))}));
+    m_server->check(r.result, QStringLiteral("AsyncWrite"));
+    return r;
+}
+
+AsyncResult OPCGroup::refresh10(quint32 connection, quint32 source)
+{
+    const AsyncResult r = asyncReply(m_server->call(m_path, OpcDBus::GroupInterface, QStringLiteral("Refresh10"),
+                                                    {connection, source}));
+    m_server->check(r.result, QStringLiteral("AsyncRefresh"));
+    return r;
+}
+
+DataResult OPCGroup::getData(const FormatEtc &format)
+{
+    const QDBusMessage reply = m_server->call(m_path, OpcDBus::DataObjectInterface, QStringLiteral("GetData"), {formatArg(format)});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        return {E_FAIL, {}};
+    const DataResult r{reply.arguments().at(0).toInt(), reply.arguments().at(1).toByteArray()};
+    m_server->check(r.result, QStringLiteral("GetData"));
+    return r;
+}
+
+HResult OPCGroup::queryGetData(const FormatEtc &format)
+{
+    const QDBusMessage reply = m_server->call(m_path, OpcDBus::DataObjectInterface, QStringLiteral("QueryGetData"), {formatArg(format)});
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toInt() : E_FAIL;
+}
+
+AdviseResult OPCGroup::dataAdvise(const FormatEtc &format, quint32 advf)
+{
+    const QDBusMessage reply = m_server->call(m_path, OpcDBus::DataObjectInterface, QStringLiteral("DAdvise"),
+                                              {formatArg(format), advf, QVariant::fromValue(QDBusObjectPath(m_server->sinkPath()))});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        return {E_FAIL, 0};
+    const AdviseResult r{reply.arguments().at(0).toInt(), reply.arguments().at(1).toUInt()};
+    m_server->check(r.result, QStringLiteral("DAdvise"));
+    return r;
+}
+
+HResult OPCGroup::dataUnadvise(quint32 connection)
+{
+    const QDBusMessage reply = m_server->call(m_path, OpcDBus::DataObjectInterface, QStringLiteral("DUnadvise"), {connection});
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toInt() : E_FAIL;
+}
+
+HResult OPCGroup::enumDataAdvise(QList<Advise> *advises)
+{
+    const QDBusMessage reply = m_server->call(m_path, OpcDBus::DataObjectInterface, QStringLiteral("EnumDAdvise"), {});
+    if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
+        return E_FAIL;
+    if (advises) {
+        advises->clear();
+        for (const OpcDBus::StatData &d : qdbus_cast<QList<OpcDBus::StatData>>(reply.arguments().at(1)))
+            advises->append(Advise{d.format, d.advf, d.sink.path(), d.connection});
+    }
+    return reply.arguments().at(0).toInt();
+}
+
 void OPCGroup::deliver(quint32 transactionId, const QList<Opc::ItemValue> &items)
 {
     QList<quint32> handles;

@@ -37,6 +37,27 @@ public:
     Opc::ReadResult syncRead(quint32 source, const QList<quint32> &serverHandles);
     Opc::Errors syncWrite(const QList<quint32> &serverHandles, const QVariantList &values);
 
+    // The Data Access 1.0 requests; their completions arrive as streams
+    // (OPCServer::streamReceived()) at the advise numbered `connection`.
+    Opc::AsyncResult asyncRead10(quint32 connection, quint32 source, const QList<quint32> &serverHandles);
+    Opc::AsyncResult asyncWrite10(quint32 connection, const QList<quint32> &serverHandles, const QVariantList &values);
+    Opc::AsyncResult refresh10(quint32 connection, quint32 source);
+
+    // The group's Data Access 1.0 data object; dataAdvise() registers the
+    // server connection's callback object as the advise sink.
+    Opc::DataResult getData(const Opc::FormatEtc &format);
+    Opc::HResult queryGetData(const Opc::FormatEtc &format);
+    Opc::AdviseResult dataAdvise(const Opc::FormatEtc &format, quint32 advf = 0);
+    Opc::HResult dataUnadvise(quint32 connection);
+    struct Advise
+    {
+        Opc::FormatEtc format;
+        quint32 advf = 0;
+        QString sinkPath;
+        quint32 connection = 0;
+    };
+    Opc::HResult enumDataAdvise(QList<Advise> *advises);
+
     // Releases the server's group object (the collection calls it).
     void release();
 

@@ -167,6 +167,7 @@ void OPCServer::disconnectFromServer()
 {
     if (!m_serverPath.isEmpty()) {
         m_groups->removeAll();
+        unadviseShutdown();
         call(m_serverPath, OpcDBus::ServerInterface, QStringLiteral("Release"), {});
         m_serverPath.clear();
     }
@@ -185,6 +186,27 @@ std::unique_ptr<OPCBrowser> OPCServer::createBrowser()
         return nullptr;
     }
     return std::make_unique<OPCBrowser>(this);
+}
+
+bool OPCServer::adviseShutdown()
+{
+    if (m_shutdownCookie != 0)
+        return true;
+    const QDBusMessage reply = call(m_serverPath, OpcDBus::ServerInterface, QStringLiteral("Advise"),
+                                    {QVariant::fromValue(QDBusObjectPath(m_sinkPath))});
+    if (reply.type() != QDBusMessage::ReplyMessage || !check(reply.arguments().value(0).toInt(), QStringLiteral("Advise")))
+        return false;
+    m_shutdownCookie = reply.arguments().value(1).toUInt();
+    return true;
+}
+
+bool OPCServer::unadviseShutdown()
+{
+    if (m_shutdownCookie == 0)
+        return true;
+    const QDBusMessage reply = call(m_serverPath, OpcDBus::ServerInterface, QStringLiteral("Unadvise"), {m_shutdownCookie});
+    m_shutdownCookie = 0;
+    return reply.type() == QDBusMessage::ReplyMessage && check(reply.arguments().value(0).toInt(), QStringLiteral("Unadvise"));
 }
 
 ServerStatus OPCServer::serverStatus()

@@ -54,6 +54,12 @@ public:
     static void setBusyMessage(const QString &message);
     static void setBusyHandler(BusyHandler handler);
 
+    // The IOPCShutdown connection point: the server calls serverShutDown()
+    // while the sink is connected.
+    bool adviseShutdown();
+    bool unadviseShutdown();
+    quint32 shutdownCookie() const { return m_shutdownCookie; }
+
     Opc::HResult lastError() const { return m_lastError; }
     QString lastErrorString() const { return m_lastErrorString; }
 
@@ -64,6 +70,12 @@ public:
     QString serverPath() const { return m_serverPath; }
     QString sinkPath() const { return m_sinkPath; }
     QString serverOwner() const { return m_owner; }
+
+signals:
+    void serverShutDown(const QString &reason);
+    // A Data Access 1.0 stream for an advise of one of the groups' data
+    // objects (see OPCGroup::dataAdvise()); its header names the group.
+    void streamReceived(const QString &format, const QByteArray &stream);
 
 private:
     friend class OpcDBusClientSink;
@@ -77,6 +89,7 @@ private:
     OpcDBusClientSink *m_sink = nullptr;
     OPCGroups *m_groups;
     int m_timeout = 120000;
+    quint32 m_shutdownCookie = 0;
     Opc::HResult m_lastError = Opc::S_OK;
     QString m_lastErrorString;
 };

@@ -1,6 +1,7 @@
 #include "OpcDBusClientSink.h"
 
 #include "OPCServer.h"
+#include "OpcDBusInterfaces.h"
 #include "OpcDBusTypes.h"
 
 #include <QDBusConnection>
@@ -13,12 +14,16 @@ OpcDBusClientSink::OpcDBusClientSink(OPCServer *server)
 
 QString OpcDBusClientSink::introspect(const QString &) const
 {
-    return QStringLiteral("<interface name=\"%1\"/>").arg(OpcDBus::CallbackInterface);
+    return OpcDBusInterfaces::interfaceXml(OpcDBus::CallbackInterface) + OpcDBusInterfaces::interfaceXml(OpcDBus::AdviseSinkInterface)
+           + OpcDBusInterfaces::interfaceXml(OpcDBus::ShutdownInterface);
 }
 
 bool OpcDBusClientSink::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
 {
-    if (message.type() != QDBusMessage::MethodCallMessage || message.interface() != OpcDBus::CallbackInterface)
+    const QString interface = message.interface();
+    if (message.type() != QDBusMessage::MethodCallMessage
+        || (interface != OpcDBus::CallbackInterface && interface != OpcDBus::AdviseSinkInterface
+            && interface != OpcDBus::ShutdownInterface))
         return false;
     QPointer<OPCServer> server = m_server;
     if (!server)
@@ -30,6 +35,33 @@ bool OpcDBusClientSink::handleMessage(const QDBusMessage &message, const QDBusCo
     }
     connection.send(message.createReply());
     const QString member = message.member();
+    if (interface == OpcDBus::AdviseSinkInterface) {
+        if (member != QLatin1String("OnDataChange") || message.signature() != QLatin1String("(sbuiu)ay"))
+            return true;
+        const Opc::FormatEtc format = qdbus_cast<Opc::FormatEtc>(message.arguments().at(0));
+        const QByteArray stream = message.arguments().at(1).toByteArray();
+        QMetaObject::invokeMethod(
+            server.data(),
+            [server, format, stream] {
+                if (server)
+                    emit server->streamReceived(format.format, stream);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+    if (interface == OpcDBus::ShutdownInterface) {
+        if (member != QLatin1String("ShutdownRequest") || message.signature() != QLatin1String("s"))
+            return true;
+        const QString reason = message.arguments().at(0).toString();
+        QMetaObject::invokeMethod(
+            server.data(),
+            [server, reason] {
+                if (server)
+                    emit server->serverShutDown(reason);
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
     if ((member != QLatin1String("OnDataChange") && member != QLatin1String("OnReadComplete"))
         || message.signature() != QLatin1String("uuiia(u(qv)qxi)"))
         return true;

@@ -5,8 +5,9 @@
 
 class OPCServer;
 
-// The callback object a client exports for its groups' data callbacks. Only
-// the server it connected to may call it.
+// The callback object a client exports: its groups' data callbacks, the
+// advise sink of their data objects (Data Access 1.0 streams) and the
+// server's shutdown sink. Only the server it connected to may call it.
 class OpcDBusClientSink : public QDBusVirtualObject
 {
     Q_OBJECT

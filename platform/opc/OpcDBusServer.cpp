@@ -1,12 +1,16 @@
 #include "OpcDBusServer.h"
 
+#include "OpcDBusAdviseProxy.h"
 #include "OpcDBusCallbackProxy.h"
+#include "OpcDBusInterfaces.h"
+#include "OpcDBusShutdownProxy.h"
 #include "OpcDBusTypes.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusServiceWatcher>
 #include <QLoggingCategory>
+#include <QRegularExpression>
 
 Q_LOGGING_CATEGORY(lcOpcBus, "korvel.opc")
 
@@ -14,57 +18,34 @@ using namespace Opc;
 
 namespace {
 
-const QHash<QString, QString> ServerSignatures{
-    {"AddGroup", "sbuubibdu"},
-    {"GetGroupByName", "s"},
-    {"GetStatus", ""},
-    {"RemoveGroup", "ub"},
-    {"GetErrorString", "iu"},
-    {"SetLocaleID", "u"},
-    {"GetLocaleID", ""},
-    {"QueryAvailableLocaleIDs", ""},
-    {"GetCommonErrorString", "i"},
-    {"SetClientName", "s"},
-    {"QueryAvailableProperties", "s"},
-    {"GetItemProperties", "sau"},
-    {"LookupItemIDs", "sau"},
-    {"QueryOrganization", ""},
-    {"ChangeBrowsePosition", "us"},
-    {"BrowseOPCItemIDs", "usqu"},
-    {"GetItemID", "s"},
-    {"BrowseAccessPaths", "s"},
-    {"Release", ""},
-};
+const QStringList ClassObjectInterfaces{OpcDBus::ClassObjectInterface};
+const QStringList ServerInterfaces{OpcDBus::ServerInterface};
+const QStringList GroupInterfaces{OpcDBus::GroupInterface, OpcDBus::DataObjectInterface};
+const QString IntrospectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
 
-const QHash<QString, QString> GroupSignatures{
-    {"AddItems", "a(ssbuq)"},
-    {"ValidateItems", "a(ssbuq)"},
-    {"RemoveItems", "au"},
-    {"SetActiveState", "aub"},
-    {"SetClientHandles", "auau"},
-    {"SetDatatypes", "auaq"},
-    {"CreateEnumerator", ""},
-    {"GetState", ""},
-    {"SetState", "bubbbibdbubu"},
-    {"SetName", "s"},
-    {"CloneGroup", "s"},
-    {"GetPublicState", ""},
-    {"MoveToPublic", ""},
-    {"Read", "uau"},
-    {"Write", "aua(qv)"},
-    {"Read10", "uuau"},
-    {"Write10", "uaua(qv)"},
-    {"Refresh10", "uu"},
-    {"AsyncRead", "uau"},
-    {"AsyncWrite", "uaua(qv)"},
-    {"Refresh2", "uu"},
-    {"Cancel2", "u"},
-    {"SetEnable", "b"},
-    {"GetEnable", ""},
-    {"Advise", "o"},
-    {"Unadvise", "u"},
-    {"Release", ""},
-};
+const QRegularExpression ServerPath(QStringLiteral("^/Orv/KorvelServer/S\\d+$"));
+const QRegularExpression GroupPath(QStringLiteral("^/Orv/KorvelServer/S\\d+/G\\d+$"));
+
+// The error reply for a call that the object's interfaces do not describe,
+// or an empty message when the call fits one of them.
+QDBusMessage checkCall(const QDBusMessage &message, const QStringList &interfaces)
+{
+    const QString interface = message.interface().isEmpty()
+                                  ? OpcDBusInterfaces::interfaceOf(interfaces, message.member())
+                                  : message.interface();
+    QString signature;
+    if (!interfaces.contains(interface) || !OpcDBusInterfaces::inSignature(interface, message.member(), &signature))
+        return message.createErrorReply(QDBusError::UnknownMethod, message.member());
+    if (signature != message.signature())
+        return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("%1 takes (%2), not (%3)")
+                                                                     .arg(message.member(), signature, message.signature()));
+    return {};
+}
+
+QString lastSegment(const QString &path)
+{
+    return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+}
 
 template<typename T>
 QVariant var(const T &value)
@@ -72,13 +53,8 @@ QVariant var(const T &value)
     return QVariant::fromValue(value);
 }
 
-QDBusMessage invalidArgs(const QDBusMessage &message)
-{
-    return message.createErrorReply(QDBusError::InvalidArgs,
-                                    QStringLiteral("%1 takes other arguments than (%2)").arg(message.member(), message.signature()));
-}
-
 } // namespace
+
 
 OpcDBusServer::OpcDBusServer(Factory factory, QObject *parent)
     : QDBusVirtualObject(parent), m_factory(std::move(factory)), m_connection(QString())
@@ -146,16 +122,43 @@ int OpcDBusServer::objectCount() const
     return int(m_servers.size() + m_groups.size());
 }
 
-QString OpcDBusServer::introspect(const QString &path) const
+QString OpcDBusServer::introspect(const QString &) const
 {
-    QString iface;
-    if (path == OpcDBus::ClassObjectPath)
-        iface = OpcDBus::ClassObjectInterface;
-    else if (path.count(QLatin1Char('/')) == 3)
-        iface = OpcDBus::ServerInterface;
-    else
-        iface = OpcDBus::GroupInterface;
-    return QStringLiteral("<interface name=\"%1\"/>").arg(iface);
+    // Introspect is answered in dispatch(), where the caller is known.
+    return {};
+}
+
+QDBusMessage OpcDBusServer::introspection(const QDBusMessage &message)
+{
+    const QString path = message.path();
+    const QString caller = message.service();
+    QStringList interfaces;
+    QStringList children;
+    // An object's interfaces follow from its path alone, and the child
+    // nodes are the caller's own objects: nothing tells one client about
+    // another's.
+    QMutexLocker locker(&m_lock);
+    if (path == OpcDBus::ClassObjectPath) {
+        interfaces = ClassObjectInterfaces;
+        for (auto it = m_servers.cbegin(); it != m_servers.cend(); ++it) {
+            if (it->owner == caller)
+                children << lastSegment(it.key());
+        }
+    } else if (ServerPath.match(path).hasMatch()) {
+        interfaces = ServerInterfaces;
+        for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
+            if (it->owner == caller && it->serverPath == path)
+                children << lastSegment(it.key());
+        }
+    } else if (GroupPath.match(path).hasMatch()) {
+        interfaces = GroupInterfaces;
+    } else {
+        return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object at %1").arg(path));
+    }
+    std::sort(children.begin(), children.end(), [](const QString &a, const QString &b) {
+        return a.mid(1).toULongLong() < b.mid(1).toULongLong();
+    });
+    return message.createReply(OpcDBusInterfaces::introspection(interfaces, children));
 }
 
 void OpcDBusServer::watch(const QString &owner)
@@ -204,7 +207,9 @@ void OpcDBusServer::releaseOwner(const QString &owner)
 
 bool OpcDBusServer::handleMessage(const QDBusMessage &message, const QDBusConnection &)
 {
-    if (message.type() != QDBusMessage::MethodCallMessage)
+    // Ping and GetMachineId are answered by the bus library.
+    if (message.type() != QDBusMessage::MethodCallMessage
+        || message.interface() == QLatin1String("org.freedesktop.DBus.Peer"))
         return false;
     message.setDelayedReply(true);
     m_pool.start([this, message] { dispatch(message); });
@@ -216,7 +221,11 @@ void OpcDBusServer::dispatch(const QDBusMessage &message)
     const QString path = message.path();
     const QString sender = message.service();
     QDBusMessage reply;
-    if (path == OpcDBus::ClassObjectPath) {
+    if (message.member() == QLatin1String("Introspect")
+        && (message.interface().isEmpty() || message.interface() == IntrospectableInterface)) {
+        reply = message.signature().isEmpty() ? introspection(message)
+                                              : message.createErrorReply(QDBusError::InvalidArgs, message.signature());
+    } else if (path == OpcDBus::ClassObjectPath) {
         reply = callClassObject(message);
     } else {
         std::shared_ptr<OpcServerInterface> server;
@@ -248,9 +257,11 @@ void OpcDBusServer::dispatch(const QDBusMessage &message)
 
 QDBusMessage OpcDBusServer::callClassObject(const QDBusMessage &message)
 {
+    if (const QDBusMessage refused = checkCall(message, ClassObjectInterfaces); refused.type() == QDBusMessage::ErrorMessage)
+        return refused;
     const QString member = message.member();
     const QString owner = message.service();
-    if (member == QLatin1String("CreateInstance") && message.signature().isEmpty()) {
+    if (member == QLatin1String("CreateInstance")) {
         std::shared_ptr<OpcServerInterface> server = m_factory ? m_factory() : nullptr;
         if (!server)
             return message.createErrorReply(QDBusError::Failed, QStringLiteral("The server object cannot be created."));
@@ -263,7 +274,7 @@ QDBusMessage OpcDBusServer::callClassObject(const QDBusMessage &message)
         watch(owner);
         return message.createReply(var(QDBusObjectPath(path)));
     }
-    if (member == QLatin1String("LockServer") && message.signature() == QLatin1String("b")) {
+    if (member == QLatin1String("LockServer")) {
         const bool lock = message.arguments().at(0).toBool();
         bool apply = true;
         {
@@ -298,9 +309,9 @@ QString OpcDBusServer::exportGroup(const QString &owner, const QString &serverPa
 
 QDBusMessage OpcDBusServer::callServer(const QDBusMessage &message, const std::shared_ptr<OpcServerInterface> &server)
 {
+    if (const QDBusMessage refused = checkCall(message, ServerInterfaces); refused.type() == QDBusMessage::ErrorMessage)
+        return refused;
     const QString member = message.member();
-    if (ServerSignatures.value(member, QStringLiteral("-")) != message.signature())
-        return ServerSignatures.contains(member) ? invalidArgs(message) : message.createErrorReply(QDBusError::UnknownMethod, member);
     const QVariantList a = message.arguments();
     const QString path = message.path();
 
@@ -371,6 +382,13 @@ QDBusMessage OpcDBusServer::callServer(const QDBusMessage &message, const std::s
         const auto r = server->browseAccessPaths(a[0].toString());
         return message.createReply({r.result, r.strings});
     }
+    if (member == QLatin1String("Advise")) {
+        const QString sinkPath = qdbus_cast<QDBusObjectPath>(a[0]).path();
+        const auto r = server->adviseShutdown(std::make_shared<OpcDBusShutdownProxy>(m_connection, message.service(), sinkPath));
+        return message.createReply({r.result, r.cookie});
+    }
+    if (member == QLatin1String("Unadvise"))
+        return message.createReply(server->unadviseShutdown(a[0].toUInt()));
     // Release
     std::shared_ptr<OpcServerInterface> released;
     {
@@ -383,9 +401,9 @@ QDBusMessage OpcDBusServer::callServer(const QDBusMessage &message, const std::s
 
 QDBusMessage OpcDBusServer::callGroup(const QDBusMessage &message, const std::shared_ptr<OpcGroupInterface> &group)
 {
+    if (const QDBusMessage refused = checkCall(message, GroupInterfaces); refused.type() == QDBusMessage::ErrorMessage)
+        return refused;
     const QString member = message.member();
-    if (GroupSignatures.value(member, QStringLiteral("-")) != message.signature())
-        return GroupSignatures.contains(member) ? invalidArgs(message) : message.createErrorReply(QDBusError::UnknownMethod, member);
     const QVariantList a = message.arguments();
     const QString path = message.path();
     const auto handles = [&](int i) { return qdbus_cast<QList<quint32>>(a[i]); };
@@ -488,6 +506,8 @@ QDBusMessage OpcDBusServer::callGroup(const QDBusMessage &message, const std::sh
     }
     if (member == QLatin1String("Unadvise"))
         return message.createReply(group->unadvise(a[0].toUInt()));
+    if (OpcDBusInterfaces::inSignature(OpcDBus::DataObjectInterface, member, nullptr))
+        return callDataObject(message, group);
     // Release
     std::shared_ptr<OpcGroupInterface> released;
     {
@@ -496,4 +516,37 @@ QDBusMessage OpcDBusServer::callGroup(const QDBusMessage &message, const std::sh
     }
     released.reset();
     return message.createReply();
+}
+
+QDBusMessage OpcDBusServer::callDataObject(const QDBusMessage &message, const std::shared_ptr<OpcGroupInterface> &group)
+{
+    const QString member = message.member();
+    const QVariantList a = message.arguments();
+    const auto format = [&] { return qdbus_cast<FormatEtc>(a[0]); };
+    if (member == QLatin1String("GetData")) {
+        const DataResult r = group->getData(format());
+        return message.createReply({r.result, r.stream});
+    }
+    if (member == QLatin1String("QueryGetData"))
+        return message.createReply(group->queryGetData(format()));
+    if (member == QLatin1String("DAdvise")) {
+        const QString sinkPath = qdbus_cast<QDBusObjectPath>(a[2]).path();
+        const auto r = group->dAdvise(format(), a[1].toUInt(),
+                                      std::make_shared<OpcDBusAdviseProxy>(m_connection, message.service(), sinkPath));
+        return message.createReply({r.result, r.cookie});
+    }
+    if (member == QLatin1String("DUnadvise"))
+        return message.createReply(group->dUnadvise(a[0].toUInt()));
+    if (member == QLatin1String("EnumDAdvise")) {
+        const auto r = group->enumDAdvise();
+        QList<OpcDBus::StatData> list;
+        for (const OpcGroupInterface::StatData &advise : r.advises) {
+            const auto *proxy = dynamic_cast<const OpcDBusAdviseProxy *>(advise.sink.get());
+            list.append(OpcDBus::StatData{advise.format, advise.advf,
+                                          QDBusObjectPath(proxy ? proxy->path() : QStringLiteral("/")), advise.connection});
+        }
+        return message.createReply({r.result, var(list)});
+    }
+    // GetDataHere, GetCanonicalFormatEtc, SetData, EnumFormatEtc
+    return message.createReply(E_NOTIMPL);
 }

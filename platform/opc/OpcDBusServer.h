@@ -16,7 +16,8 @@ class QDBusServiceWatcher;
 // client's CreateInstance on the class object /Orv/KorvelServer gets a server
 // object of its own at /Orv/KorvelServer/S<n>; its groups live at
 // /Orv/KorvelServer/S<n>/G<m>. Only the client that created an object may
-// call it. Calls run on a pool of worker threads, so a slow port command
+// call it. Every object answers Introspect from the interface files; its
+// child nodes are the caller's own objects. Calls run on a pool of worker threads, so a slow port command
 // holds up no other client. When a client leaves the bus, its objects and its
 // LockServer locks are released.
 class OpcDBusServer : public QDBusVirtualObject
@@ -62,6 +63,10 @@ private:
     QDBusMessage callClassObject(const QDBusMessage &message);
     QDBusMessage callServer(const QDBusMessage &message, const std::shared_ptr<OpcServerInterface> &server);
     QDBusMessage callGroup(const QDBusMessage &message, const std::shared_ptr<OpcGroupInterface> &group);
+    QDBusMessage callDataObject(const QDBusMessage &message, const std::shared_ptr<OpcGroupInterface> &group);
+    // The answer to Introspect: the path's interfaces and, as child nodes,
+    // the caller's own objects below it.
+    QDBusMessage introspection(const QDBusMessage &message);
     QString exportGroup(const QString &owner, const QString &serverPath, const std::shared_ptr<OpcGroupInterface> &group);
     void releaseOwner(const QString &owner);
     void watch(const QString &owner);

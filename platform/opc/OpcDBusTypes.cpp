@@ -89,6 +89,38 @@ const QDBusArgument &operator>>(const QDBusArgument &arg, OpcDBus::ItemAttribute
     return arg;
 }
 
+QDBusArgument &operator<<(QDBusArgument &arg, const Opc::FormatEtc &v)
+{
+    arg.beginStructure();
+    arg << v.format << v.targetDevice << v.aspect << v.index << v.tymed;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &arg, Opc::FormatEtc &v)
+{
+    arg.beginStructure();
+    arg >> v.format >> v.targetDevice >> v.aspect >> v.index >> v.tymed;
+    arg.endStructure();
+    return arg;
+}
+
+QDBusArgument &operator<<(QDBusArgument &arg, const OpcDBus::StatData &v)
+{
+    arg.beginStructure();
+    arg << v.format << v.advf << v.sink << v.connection;
+    arg.endStructure();
+    return arg;
+}
+
+const QDBusArgument &operator>>(const QDBusArgument &arg, OpcDBus::StatData &v)
+{
+    arg.beginStructure();
+    arg >> v.format >> v.advf >> v.sink >> v.connection;
+    arg.endStructure();
+    return arg;
+}
+
 QDBusArgument &operator<<(QDBusArgument &arg, const OpcDBus::Property &v)
 {
     arg.beginStructure();
@@ -122,6 +154,9 @@ void registerTypes()
         qDBusRegisterMetaType<QList<ItemAttributes>>();
         qDBusRegisterMetaType<Property>();
         qDBusRegisterMetaType<QList<Property>>();
+        qDBusRegisterMetaType<Opc::FormatEtc>();
+        qDBusRegisterMetaType<StatData>();
+        qDBusRegisterMetaType<QList<StatData>>();
         qDBusRegisterMetaType<QList<quint32>>();
         qDBusRegisterMetaType<QList<qint32>>();
         qDBusRegisterMetaType<QList<quint16>>();

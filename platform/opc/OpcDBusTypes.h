@@ -3,6 +3,7 @@
 #include "OpcTypes.h"
 
 #include <QDBusArgument>
+#include <QDBusObjectPath>
 #include <QDBusVariant>
 #include <QMetaType>
 
@@ -17,7 +18,10 @@ inline const QString ClassObjectPath = QStringLiteral("/Orv/KorvelServer");
 inline const QString ClassObjectInterface = QStringLiteral("Orv.KorvelServer.ClassObject");
 inline const QString ServerInterface = QStringLiteral("Orv.Opc.Server");
 inline const QString GroupInterface = QStringLiteral("Orv.Opc.Group");
+inline const QString DataObjectInterface = QStringLiteral("Orv.Opc.DataObject");
 inline const QString CallbackInterface = QStringLiteral("Orv.Opc.DataCallback");
+inline const QString AdviseSinkInterface = QStringLiteral("Orv.Opc.AdviseSink");
+inline const QString ShutdownInterface = QStringLiteral("Orv.Opc.Shutdown");
 
 struct Value
 {
@@ -71,6 +75,15 @@ struct Property
     quint16 dataType = 0;
 };
 
+// One advise of a group's data object, as EnumDAdvise lists it.
+struct StatData
+{
+    Opc::FormatEtc format;
+    quint32 advf = 0;
+    QDBusObjectPath sink;
+    quint32 connection = 0;
+};
+
 // Registers the D-Bus types; safe to call more than once.
 void registerTypes();
 
@@ -96,6 +109,8 @@ Q_DECLARE_METATYPE(OpcDBus::ItemDef)
 Q_DECLARE_METATYPE(OpcDBus::ItemResult)
 Q_DECLARE_METATYPE(OpcDBus::ItemAttributes)
 Q_DECLARE_METATYPE(OpcDBus::Property)
+Q_DECLARE_METATYPE(OpcDBus::StatData)
+Q_DECLARE_METATYPE(Opc::FormatEtc)
 
 QDBusArgument &operator<<(QDBusArgument &arg, const OpcDBus::Value &v);
 const QDBusArgument &operator>>(const QDBusArgument &arg, OpcDBus::Value &v);
@@ -109,3 +124,7 @@ QDBusArgument &operator<<(QDBusArgument &arg, const OpcDBus::ItemAttributes &v);
 const QDBusArgument &operator>>(const QDBusArgument &arg, OpcDBus::ItemAttributes &v);
 QDBusArgument &operator<<(QDBusArgument &arg, const OpcDBus::Property &v);
 const QDBusArgument &operator>>(const QDBusArgument &arg, OpcDBus::Property &v);
+QDBusArgument &operator<<(QDBusArgument &arg, const Opc::FormatEtc &v);
+const QDBusArgument &operator>>(const QDBusArgument &arg, Opc::FormatEtc &v);
+QDBusArgument &operator<<(QDBusArgument &arg, const OpcDBus::StatData &v);
+const QDBusArgument &operator>>(const QDBusArgument &arg, OpcDBus::StatData &v);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "OpcAdviseSink.h"
 #include "OpcDataCallback.h"
 #include "OpcTypes.h"
 
@@ -7,8 +8,9 @@
 #include <optional>
 
 // The OPC Data Access 2.0 group interfaces (IOPCItemMgt, IOPCGroupStateMgt,
-// IOPCPublicGroupStateMgt, IOPCSyncIO, IOPCAsyncIO, IOPCAsyncIO2 and the
-// IOPCDataCallback connection point) as one C++ interface. Out-parameters of
+// IOPCPublicGroupStateMgt, IOPCSyncIO, IOPCAsyncIO, IOPCAsyncIO2, the
+// IOPCDataCallback connection point and the Data Access 1.0 data object) as
+// one C++ interface. Out-parameters of
 // the custom interface come back as result records; an enumerator comes
 // back as the list it would walk. Server handles of items are nonzero.
 class OpcGroupInterface
@@ -64,4 +66,25 @@ public:
     // The IOPCDataCallback connection point.
     virtual Opc::AdviseResult advise(std::shared_ptr<OpcDataCallback> sink) = 0;
     virtual Opc::HResult unadvise(quint32 cookie) = 0;
+
+    // The Data Access 1.0 data object. GetDataHere, GetCanonicalFormatEtc,
+    // SetData and EnumFormatEtc are not implemented by any group.
+    virtual Opc::DataResult getData(const Opc::FormatEtc &format) = 0;
+    virtual Opc::HResult queryGetData(const Opc::FormatEtc &format) = 0;
+    virtual Opc::AdviseResult dAdvise(const Opc::FormatEtc &format, quint32 advf,
+                                      std::shared_ptr<OpcAdviseSink> sink) = 0;
+    virtual Opc::HResult dUnadvise(quint32 connection) = 0;
+    struct StatData
+    {
+        Opc::FormatEtc format;
+        quint32 advf = 0;
+        std::shared_ptr<OpcAdviseSink> sink;
+        quint32 connection = 0;
+    };
+    struct EnumAdviseResult
+    {
+        Opc::HResult result = Opc::S_OK;
+        QList<StatData> advises;
+    };
+    virtual EnumAdviseResult enumDAdvise() = 0;
 };

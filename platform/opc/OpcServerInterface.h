@@ -1,13 +1,15 @@
 #pragma once
 
 #include "OpcGroupInterface.h"
+#include "OpcShutdownCallback.h"
 #include "OpcTypes.h"
 
 #include <memory>
 #include <optional>
 
 // The OPC Data Access 2.0 server interfaces (IOPCServer, IOPCCommon,
-// IOPCItemProperties, IOPCBrowseServerAddressSpace) as one C++ interface.
+// IOPCItemProperties, IOPCBrowseServerAddressSpace and the IOPCShutdown
+// connection point) as one C++ interface.
 // One object serves one client.
 class OpcServerInterface
 {
@@ -54,4 +56,8 @@ public:
                                              quint32 accessRightsFilter) = 0;
     virtual Opc::StringResult itemId(const QString &itemDataId) = 0;
     virtual Opc::StringsResult browseAccessPaths(const QString &itemId) = 0;
+
+    // The IOPCShutdown connection point.
+    virtual Opc::AdviseResult adviseShutdown(std::shared_ptr<OpcShutdownCallback> sink) = 0;
+    virtual Opc::HResult unadviseShutdown(quint32 cookie) = 0;
 };

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
@@ -28,6 +29,11 @@ constexpr HResult OPC_E_UNKNOWNITEMID = qint32(0xC0040007u);
 constexpr HResult OPC_E_INVALIDITEMID = qint32(0xC0040008u);
 constexpr HResult OPC_E_DUPLICATENAME = qint32(0xC004000Cu);
 constexpr HResult OPC_E_INVALID_PID = qint32(0xC0040203u);
+// Results of the Data Access 1.0 data object.
+constexpr HResult OLE_E_ADVISENOTSUPPORTED = qint32(0x80040003u);
+constexpr HResult OLE_E_NOCONNECTION = qint32(0x80040004u);
+constexpr HResult DV_E_FORMATETC = qint32(0x80040064u);
+constexpr HResult DV_E_TYMED = qint32(0x80040069u);
 
 inline bool succeeded(HResult hr) { return hr >= 0; }
 inline bool failed(HResult hr) { return hr < 0; }
@@ -72,6 +78,28 @@ enum PropertyId : quint32 {
     PropScanRate = 6,
     PropHighEU = 102,
     PropLowEU = 103,
+};
+
+// The clipboard formats of the Data Access 1.0 streams, named as they are
+// registered.
+inline const QString FormatData = QStringLiteral("OPCSTMFORMATDATA");
+inline const QString FormatDataTime = QStringLiteral("OPCSTMFORMATDATATIME");
+inline const QString FormatWriteComplete = QStringLiteral("OPCSTMFORMATWRITECOMPLETE");
+
+constexpr quint32 AspectContent = 1; // DVASPECT_CONTENT
+constexpr quint32 TymedHGlobal = 1;  // TYMED_HGLOBAL
+
+// A FORMATETC: the format by its registered name, whether a target device is
+// given, the aspect, the index and the medium.
+struct FormatEtc
+{
+    QString format;
+    bool targetDevice = false;
+    quint32 aspect = AspectContent;
+    qint32 index = -1;
+    quint32 tymed = TymedHGlobal;
+
+    bool operator==(const FormatEtc &) const = default;
 };
 
 struct ItemDef
@@ -186,6 +214,13 @@ struct AdviseResult
 {
     HResult result = S_OK;
     quint32 cookie = 0;
+};
+
+// GetData: the stream in global memory.
+struct DataResult
+{
+    HResult result = S_OK;
+    QByteArray stream;
 };
 
 struct PropertiesResult

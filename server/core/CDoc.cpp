@@ -2,6 +2,7 @@
 
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
+#include "RecentFileList.h"
 #include "ServerLock.h"
 #include "ServerMessageBox.h"
 #include "TagValueLock.h"
@@ -163,6 +164,7 @@ bool CDoc::onOpenDocument(const QString &path)
                                QStringLiteral("Unable to read %1: unexpected file format. %2").arg(path, error.text()));
         return false;
     }
+    RecentFileList::add(path);
     if (!openDatabase())
         return false;
     startScheduler();
@@ -239,7 +241,36 @@ bool CDoc::saveConfiguration()
                                QStringLiteral("Unable to save %1: %2").arg(path, file.errorString()));
         return false;
     }
+    RecentFileList::add(path);
     return true;
+}
+
+// The CSV commands carry no data either way: the import reads nothing and
+// the export leaves the chosen file empty.
+bool CDoc::importCsv(const QString &path)
+{
+    QMutexLocker locker(&m_csvLock);
+    m_lastCsvPath = path;
+    return true;
+}
+
+bool CDoc::exportCsv(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        qCWarning(lcDoc).noquote() << "cannot create" << path << file.errorString();
+        ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"), QStringLiteral("Unable to create file."));
+        return false;
+    }
+    QMutexLocker locker(&m_csvLock);
+    m_lastCsvPath = path;
+    return true;
+}
+
+QString CDoc::lastCsvPath() const
+{
+    QMutexLocker locker(&m_csvLock);
+    return m_lastCsvPath;
 }
 
 // --- items --------------------------------------------------------------------

@@ -58,6 +58,13 @@ public:
     // Saves the whole document to documentPath().
     bool saveConfiguration();
 
+    // The CSV commands, reached through the document only (the main window
+    // has no way to them). The import reads nothing; the export creates the
+    // file empty, or shows "Unable to create file." and fails.
+    bool importCsv(const QString &path);
+    bool exportCsv(const QString &path);
+    QString lastCsvPath() const;
+
     QByteArray serialize() const;
     // Replaces the tree and the ports with those of a file's bytes; throws
     // ArchiveError (leaving the document empty) when they cannot be read.
@@ -109,4 +116,6 @@ private:
     DbConnection m_connection;
     bool m_databaseOpen = false;
     std::unique_ptr<DocumentScheduler> m_scheduler;
+    mutable QMutex m_csvLock;
+    QString m_lastCsvPath;
 };

@@ -4,6 +4,7 @@
 #include "CMainFrame.h"
 #include "OpcGroup.h"
 #include "OpcServer.h"
+#include "RecentFileList.h"
 #include "ServerLock.h"
 
 #include "platform/opc/OpcDBusServer.h"
@@ -24,6 +25,7 @@ CServerApp::~CServerApp()
 bool CServerApp::start(const QDBusConnection &bus)
 {
     OpcServer::recordStartTime();
+    RecentFileList::load();
     m_document = std::make_unique<CDoc>();
     const QString path = CDoc::documentPath();
     const bool ready = QFileInfo::exists(path) ? m_document->onOpenDocument(path) : m_document->onNewDocument();
@@ -68,4 +70,5 @@ void CServerApp::shutdown()
     }
     OpcGroup::waitForWorkers();
     m_document.reset();
+    RecentFileList::save();
 }

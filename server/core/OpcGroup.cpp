@@ -6,6 +6,7 @@
 #include "ServerLock.h"
 #include "TagValueLock.h"
 
+#include "platform/opc/OpcStream.h"
 #include "platform/opc/OpcVariant.h"
 
 #include <QLoggingCategory>
@@ -164,19 +165,30 @@ bool OpcGroup::hasSinks() const
 
 HResult OpcGroup::sendPendingChange()
 {
-    bool pending;
-    {
+    const auto pending = [this] {
         QMutexLocker locker(&m_groupLock);
-        pending = m_pendingChange;
-    }
-    if (!pending || !hasSinks())
-        return S_FALSE;
-    const HResult result = deliver(Delivery::DataChange, 0);
-    if (succeeded(result)) {
+        return m_pendingChange;
+    };
+    const auto delivered = [this] {
         QMutexLocker locker(&m_groupLock);
         m_pendingChange = false;
+    };
+    if (hasSinks() && pending()) {
+        const HResult result = deliver(Delivery::DataChange, 0);
+        if (succeeded(result))
+            delivered();
+        return result;
     }
-    return result;
+    QMutexLocker adviseLocker(&m_adviseLock);
+    if (m_adviseHolder && pending()) {
+        // Each sink's stream is built as its GetData would: the first advise
+        // takes the marks.
+        const HResult result = m_adviseHolder->sendOnDataChange([this](const FormatEtc &format) { return getData(format); });
+        if (succeeded(result))
+            delivered();
+        return result;
+    }
+    return S_FALSE;
 }
 
 QList<ItemValue> OpcGroup::collectChanged(HResult *masterQuality)
@@ -564,10 +576,11 @@ AsyncResult OpcGroup::queue(Request request, const QList<HResult> &errors)
     return result;
 }
 
-AsyncResult OpcGroup::asyncRead10(quint32, quint32 source, const QList<quint32> &handles)
+AsyncResult OpcGroup::asyncRead10(quint32 connection, quint32 source, const QList<quint32> &handles)
 {
     Request r;
     r.kind = RequestKind::Read;
+    r.connection = connection;
     r.source = source;
     QList<HResult> errors;
     {
@@ -578,12 +591,13 @@ AsyncResult OpcGroup::asyncRead10(quint32, quint32 source, const QList<quint32> 
     return queue(std::move(r), errors);
 }
 
-AsyncResult OpcGroup::asyncWrite10(quint32, const QList<quint32> &handles, const QVariantList &values)
+AsyncResult OpcGroup::asyncWrite10(quint32 connection, const QList<quint32> &handles, const QVariantList &values)
 {
     if (handles.size() != values.size())
         return AsyncResult{E_INVALIDARG, 0, 0, {}};
     Request r;
     r.kind = RequestKind::Write;
+    r.connection = connection;
     QList<HResult> errors;
     {
         QMutexLocker locker(&m_groupLock);
@@ -593,10 +607,11 @@ AsyncResult OpcGroup::asyncWrite10(quint32, const QList<quint32> &handles, const
     return queue(std::move(r), errors);
 }
 
-AsyncResult OpcGroup::refresh10(quint32, quint32 source)
+AsyncResult OpcGroup::refresh10(quint32 connection, quint32 source)
 {
     Request r;
     r.kind = RequestKind::Refresh;
+    r.connection = connection;
     r.source = source;
     {
         QMutexLocker locker(&m_groupLock);
@@ -679,18 +694,44 @@ void OpcGroup::refreshCache()
     }
 }
 
+void OpcGroup::markRead(const Request &request)
+{
+    if (request.kind == RequestKind::Refresh) {
+        refreshCache();
+        return;
+    }
+    for (quint32 handle : std::as_const(request.handles)) {
+        const auto found = m_items.find(handle);
+        if (found == m_items.end())
+            continue;
+        Item &item = found->second;
+        quint16 quality;
+        TagValueLock lock;
+        if (request.source == SourceDevice) {
+            item.tag->applyDefaultLocked();
+            quality = item.tag->quality();
+        } else if (m_active.load() && item.active) {
+            if (item.device && item.device->value2() != 0)
+                item.tag->applyDefaultLocked();
+            quality = item.tag->quality();
+        } else {
+            quality = QualityOutOfService;
+        }
+        item.cachedValue = item.tag->value();
+        item.cachedQuality = quality;
+        item.changed = true;
+    }
+}
+
 void OpcGroup::asyncWorker()
 {
     Request request;
+    quint32 groupHandle;
     {
         QMutexLocker locker(&m_groupLock);
         if (m_requests.isEmpty())
             return;
         request = m_requests.takeFirst();
-    }
-    quint32 groupHandle;
-    {
-        QMutexLocker locker(&m_groupLock);
         groupHandle = m_clientHandle;
     }
     // A cancelled request is never carried out, with or without sinks.
@@ -700,77 +741,82 @@ void OpcGroup::asyncWorker()
             sink->onCancelComplete(request.transactionId, groupHandle);
         return;
     }
-    switch (request.kind) {
-    case RequestKind::Refresh: {
+    if (request.kind != RequestKind::Write) {
+        if (!hasSinks()) {
+            {
+                QMutexLocker locker(&m_groupLock);
+                markRead(request);
+            }
+            completeThroughDataObject(request, {}, {});
+            return;
+        }
         // Marked and collected under one hold of the lock, so the update
         // thread cannot take the marks in between.
         QList<ItemValue> values;
         HResult masterQuality;
         {
             QMutexLocker locker(&m_groupLock);
-            refreshCache();
+            markRead(request);
             values = collectChanged(&masterQuality);
         }
-        send(Delivery::DataChange, request.transactionId, groupHandle, masterQuality, values);
-        break;
+        send(request.kind == RequestKind::Read ? Delivery::ReadComplete : Delivery::DataChange, request.transactionId,
+             groupHandle, masterQuality, values);
+        return;
     }
-    case RequestKind::Read: {
-        QList<ItemValue> values;
-        HResult masterQuality;
+    QList<quint32> clientHandles;
+    QList<HResult> errors;
+    HResult masterError = S_OK;
+    for (qsizetype i = 0; i < request.handles.size(); ++i) {
+        TagPtr tag;
         {
             QMutexLocker locker(&m_groupLock);
-            for (quint32 handle : std::as_const(request.handles)) {
-                const auto found = m_items.find(handle);
-                if (found == m_items.end())
-                    continue;
-                Item &item = found->second;
-                quint16 quality;
-                TagValueLock lock;
-                if (request.source == SourceDevice) {
-                    item.tag->applyDefaultLocked();
-                    quality = item.tag->quality();
-                } else if (m_active.load() && item.active) {
-                    if (item.device && item.device->value2() != 0)
-                        item.tag->applyDefaultLocked();
-                    quality = item.tag->quality();
-                } else {
-                    quality = QualityOutOfService;
-                }
-                item.cachedValue = item.tag->value();
-                item.cachedQuality = quality;
-                item.changed = true;
-            }
-            values = collectChanged(&masterQuality);
+            const auto found = m_items.find(request.handles[i]);
+            if (found == m_items.end())
+                continue;
+            tag = found->second.tag;
+            clientHandles.append(found->second.clientHandle);
         }
-        send(Delivery::ReadComplete, request.transactionId, groupHandle, masterQuality, values);
-        break;
+        bool accepted = false;
+        const HResult error = writeItem(tag, request.values[i], &accepted);
+        errors.append(error);
+        if (error != S_OK)
+            masterError = S_FALSE;
     }
-    case RequestKind::Write: {
-        QList<quint32> clientHandles;
-        QList<HResult> errors;
-        HResult masterError = S_OK;
-        for (qsizetype i = 0; i < request.handles.size(); ++i) {
-            TagPtr tag;
-            {
-                QMutexLocker locker(&m_groupLock);
-                const auto found = m_items.find(request.handles[i]);
-                if (found == m_items.end())
-                    continue;
-                tag = found->second.tag;
-                clientHandles.append(found->second.clientHandle);
-            }
-            bool accepted = false;
-            const HResult error = writeItem(tag, request.values[i], &accepted);
-            errors.append(error);
-            if (error != S_OK)
-                masterError = S_FALSE;
+    if (!hasSinks()) {
+        completeThroughDataObject(request, clientHandles, errors);
+        return;
+    }
+    QMutexLocker locker(&m_objectLock);
+    for (const auto &[cookie, sink] : m_sinks)
+        sink->onWriteComplete(request.transactionId, groupHandle, masterError, clientHandles, errors);
+}
+
+void OpcGroup::completeThroughDataObject(const Request &request, const QList<quint32> &clientHandles,
+                                         const QList<HResult> &writeErrors)
+{
+    QMutexLocker adviseLocker(&m_adviseLock);
+    // A 2.0 request has no connection (0 is never one), so nothing is sent.
+    const auto advise = m_adviseHolder ? m_adviseHolder->find(request.connection) : std::nullopt;
+    if (!advise)
+        return;
+    if (request.kind == RequestKind::Write) {
+        QList<OpcStream::WriteItem> items;
+        for (qsizetype i = 0; i < clientHandles.size(); ++i)
+            items.append(OpcStream::WriteItem{clientHandles[i], writeErrors.value(i)});
+        quint32 groupHandle;
+        {
+            QMutexLocker locker(&m_groupLock);
+            groupHandle = m_clientHandle;
         }
-        QMutexLocker locker(&m_objectLock);
-        for (const auto &[cookie, sink] : m_sinks)
-            sink->onWriteComplete(request.transactionId, groupHandle, masterError, clientHandles, errors);
-        break;
+        FormatEtc format = advise->format;
+        format.format = FormatWriteComplete;
+        advise->sink->onDataChange(format, OpcStream::writeComplete(groupHandle, request.transactionId, items));
+        return;
     }
-    }
+    const DataResult data = buildStream(advise->format.format != FormatData, request.transactionId);
+    // A value the stream cannot hold: nothing goes out, never half a stream.
+    if (succeeded(data.result))
+        advise->sink->onDataChange(advise->format, data.stream);
 }
 
 AdviseResult OpcGroup::advise(std::shared_ptr<OpcDataCallback> sink)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "OKorvelServerTag.h"
+#include "OpcDataAdviseHolder.h"
 
 #include "platform/opc/OpcGroupInterface.h"
 
@@ -19,8 +20,9 @@ class OpcServer;
 // One client's group of items: resolves item ids in the document's tree,
 // reads and writes the tags, and runs an update thread that compares the
 // items with their tags at the group's update rate and sends what changed to
-// the client's IOPCDataCallback sinks. Each asynchronous request runs on a
-// worker that holds the group alive until it has finished.
+// the client's IOPCDataCallback sinks or, without such sinks, as Data Access
+// 1.0 streams to the advise sinks of its data object. Each asynchronous
+// request runs on a worker that holds the group alive until it has finished.
 class OpcGroup : public OpcGroupInterface, public std::enable_shared_from_this<OpcGroup>
 {
 public:
@@ -53,8 +55,9 @@ public:
     void markRemoved() { m_removed = true; }
     bool isRemoved() const { return m_removed; }
 
-    // Sends the pending change through the sinks: S_OK when delivered,
-    // S_FALSE when there was nothing to send or no sink.
+    // Sends the pending change through the IOPCDataCallback sinks, or else
+    // through the data-advise sinks: S_OK when delivered, S_FALSE when there
+    // was nothing to send or no sink.
     Opc::HResult sendPendingChange();
 
     // Waits until every asynchronous worker of every group has finished
@@ -92,6 +95,11 @@ public:
     bool enable() override { return m_callbacksEnabled.load(); }
     Opc::AdviseResult advise(std::shared_ptr<OpcDataCallback> sink) override;
     Opc::HResult unadvise(quint32 cookie) override;
+    Opc::DataResult getData(const Opc::FormatEtc &format) override;
+    Opc::HResult queryGetData(const Opc::FormatEtc &format) override;
+    Opc::AdviseResult dAdvise(const Opc::FormatEtc &format, quint32 advf, std::shared_ptr<OpcAdviseSink> sink) override;
+    Opc::HResult dUnadvise(quint32 connection) override;
+    EnumAdviseResult enumDAdvise() override;
 
     OpcGroup(const std::shared_ptr<OpcServer> &server, const Settings &settings);
 
@@ -119,6 +127,7 @@ private:
         quint32 cancelId = 0;
         bool cancelled = false;
         quint32 transactionId = 0;
+        quint32 connection = 0; // the data-advise connection of a 1.0 request
         quint32 source = Opc::SourceDevice;
         QList<quint32> handles;
         QVariantList values;
@@ -134,6 +143,15 @@ private:
     Opc::HResult send(Delivery delivery, quint32 transactionId, quint32 groupHandle, Opc::HResult masterQuality,
                       const QList<Opc::ItemValue> &values);
     bool hasSinks() const;
+    // The data stream of the marked items, which it takes; E_FAIL (and the
+    // marks kept) when a value has a type the stream cannot hold.
+    Opc::DataResult buildStream(bool withTime, quint32 transactionId);
+    // The completion of a request without IOPCDataCallback sinks: a stream
+    // to the advise of the request's connection, if there is one.
+    void completeThroughDataObject(const Request &request, const QList<quint32> &clientHandles,
+                                   const QList<Opc::HResult> &writeErrors);
+    // Marks what a refresh or read request delivers; under m_groupLock.
+    void markRead(const Request &request);
     Opc::AsyncResult queue(Request request, const QList<Opc::HResult> &errors);
     QList<Opc::HResult> checkHandles(const QList<quint32> &handles, QList<quint32> *valid) const;
     // As checkHandles, for a write: each known handle goes into the request
@@ -176,6 +194,9 @@ private:
     mutable QMutex m_objectLock; // callback sinks
     std::map<quint32, std::shared_ptr<OpcDataCallback>> m_sinks;
     quint32 m_nextCookie = 1;
+
+    QMutex m_adviseLock; // the data-advise holder
+    std::unique_ptr<OpcDataAdviseHolder> m_adviseHolder;
 
     std::mutex m_stopMutex;
     std::condition_variable m_stopEvent;

@@ -332,3 +332,19 @@ StringResult OpcServer::itemId(const QString &itemDataId)
         return {S_OK, at->path() + tag->name()};
     return {E_INVALIDARG, {}};
 }
+
+AdviseResult OpcServer::adviseShutdown(std::shared_ptr<OpcShutdownCallback> sink)
+{
+    if (!sink)
+        return {E_INVALIDARG, 0};
+    QMutexLocker locker(&m_shutdownLock);
+    const quint32 cookie = m_nextShutdownCookie++;
+    m_shutdownSinks.emplace(cookie, std::move(sink));
+    return {S_OK, cookie};
+}
+
+HResult OpcServer::unadviseShutdown(quint32 cookie)
+{
+    QMutexLocker locker(&m_shutdownLock);
+    return m_shutdownSinks.erase(cookie) ? S_OK : E_FAIL;
+}

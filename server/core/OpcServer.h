@@ -55,6 +55,10 @@ public:
                                      quint32 accessRightsFilter) override;
     Opc::StringResult itemId(const QString &itemDataId) override;
     Opc::StringsResult browseAccessPaths(const QString &) override { return {Opc::E_NOTIMPL, {}}; }
+    // The server never asks its clients to shut down: the sinks are only
+    // kept until they are released.
+    Opc::AdviseResult adviseShutdown(std::shared_ptr<OpcShutdownCallback> sink) override;
+    Opc::HResult unadviseShutdown(quint32 cookie) override;
 
     OpcServer();
 
@@ -65,4 +69,8 @@ private:
     std::map<quint32, std::shared_ptr<OpcGroup>> m_groups; // server handle -> group
     QList<GroupPtr> m_browsePath; // from the root down to the position
     std::shared_ptr<std::atomic<qint64>> m_lastUpdate;
+
+    QMutex m_shutdownLock; // the IOPCShutdown sinks
+    std::map<quint32, std::shared_ptr<OpcShutdownCallback>> m_shutdownSinks;
+    quint32 m_nextShutdownCookie = 1;
 };

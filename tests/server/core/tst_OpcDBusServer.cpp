@@ -174,6 +174,8 @@ void tst_OpcDBusServer::leavingTheBusReleasesObjects()
         QVERIFY(client->connectToServer(QStringLiteral("Orv.KorvelServer"), bus));
         QVERIFY(client->opcGroups()->add(QStringLiteral("a")));
         QVERIFY(client->opcGroups()->add(QStringLiteral("b")));
+        // A shutdown sink connected does not keep the server object alive.
+        QVERIFY(client->adviseShutdown());
         const QDBusMessage lock = rawCall(bus, OpcDBus::ClassObjectPath, OpcDBus::ClassObjectInterface, QStringLiteral("LockServer"), {true});
         QCOMPARE(lock.type(), QDBusMessage::ReplyMessage);
         QVERIFY(QTest::qWaitFor([&] { return m_locks == 1; }, 5000));

@@ -2,7 +2,6 @@
 
 class QDialog;
 class QLabel;
-class QWidget;
 
 // Dialogs sized to their contents. A wrapped label is only as high as the
 // toolkit's guess unless it is told the width it will have, and a dialog of
@@ -16,9 +15,5 @@ void fitWrappedLabel(QLabel *label, int width);
 // Sizes the dialog to its layout, fixed, with a title and a close button
 // only, centred on its parent when shown.
 void fixedDialog(QDialog *dialog);
-
-// Places a top-level window in the middle of its parent window (or of the
-// screen without one), kept inside the screen.
-void centreOnParent(QWidget *window);
 
 } // namespace WindowFit

@@ -10,6 +10,7 @@
 
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
+#include "support/WindowChecks.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@ private slots:
     void firstStartWritesDocumentAndServes();
     void exitAsksWhileClientsConnected();
     void staysMinimized();
+    void fitsAndReadsWell();
 
 private:
     std::unique_ptr<TestHome> m_home;
@@ -113,6 +115,22 @@ void tst_CMainFrame::staysMinimized()
     QVERIFY(QTest::qWaitFor([&] { return window->isMinimized(); }, 5000));
     window->showNormal();
     QVERIFY(QTest::qWaitFor([&] { return window->isMinimized(); }, 5000));
+}
+
+// As an operator meets the window on a screen of 1,024 x 768.
+void tst_CMainFrame::fitsAndReadsWell()
+{
+    CServerApp app;
+    QVERIFY(app.start(m_bus->connect(QStringLiteral("server"))));
+    CMainFrame *window = app.mainWindow();
+    QVERIFY(window->isVisible());
+    const QStringList clipped = WindowChecks::clippedWidgets(window);
+    QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
+    QVERIFY(WindowChecks::fitsScreen(window));
+    const QStringList collisions = WindowChecks::mnemonicCollisions(window);
+    QVERIFY2(collisions.isEmpty(), qPrintable(collisions.join(QStringLiteral("; "))));
+    const QStringList unreachable = WindowChecks::unreachableInputs(window);
+    QVERIFY2(unreachable.isEmpty(), qPrintable(unreachable.join(QStringLiteral("; "))));
 }
 
 QTEST_MAIN(tst_CMainFrame)

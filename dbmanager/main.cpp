@@ -1,7 +1,15 @@
-#include <cstdio>
+#include "common/ProgramInfo.h"
+#include "dbmanager/frmMain.h"
 
-int main()
+#include <QApplication>
+
+int main(int argc, char *argv[])
 {
-    std::fputs("Kestrum is not built yet.\n", stderr);
-    return 1;
+    QApplication app(argc, argv);
+    ProgramInfo::setCurrent({ QStringLiteral("Kestrum"), 1, 4, 0,
+        QStringLiteral("Database manager for the Korvel downloader.") });
+
+    frmMain window;
+    window.show();
+    return app.exec();
 }

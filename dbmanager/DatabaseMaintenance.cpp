@@ -2,6 +2,7 @@
 
 #include "common/KorvelError.h"
 #include "platform/db/SoleUseLock.h"
+#include "schema/TableCatalog.h"
 
 #include <QDir>
 #include <QFile>
@@ -207,8 +208,11 @@ void DatabaseMaintenance::compact(DbConnection &connection)
     try {
         if (connection.dialect() == Dialect::PostgreSQL) {
             // VACUUM cannot run inside a transaction; the connection runs
-            // each statement on its own.
-            connection.exec(QStringLiteral("VACUUM (FULL, ANALYZE)"));
+            // each statement on its own. Only the system's own tables: a
+            // VACUUM FULL of the whole database would also lock the
+            // cluster's shared catalogs, which every other database needs.
+            connection.exec(QStringLiteral("VACUUM (FULL, ANALYZE) ")
+                            + TableCatalog::quotedList(TableCatalog::tableNames()));
             return;
         }
         // Everything the journal holds goes into the database file first,

@@ -34,7 +34,8 @@ public:
     // Removes unused space. SQLite: checkpoints the journal, rebuilds the file
     // with VACUUM (through its journal, so a failure or a killed process
     // leaves the database as it was) and then runs the integrity check,
-    // whose findings are thrown. PostgreSQL: VACUUM (FULL, ANALYZE).
+    // whose findings are thrown. PostgreSQL: VACUUM (FULL, ANALYZE) of
+    // every table of the catalog.
     static void compact(DbConnection &connection);
 
     // SQLite's integrity check: empty when the database is sound, else what

@@ -2,6 +2,7 @@
 #include "common/KorvelError.h"
 #include "controls/datasource/AccountFixture.h"
 #include "dbmanager/DatabaseMaintenance.h"
+#include "schema/TableCatalog.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -41,13 +42,6 @@ void addLogRows(DbConnection &connection, int rows, int keepEvery)
                      QString(400, QLatin1Char('x'))});
     connection.exec(QStringLiteral("DELETE FROM \"tblLog\" WHERE \"Id\" % %1 <> 0").arg(keepEvery));
     transaction.commit();
-}
-
-qint64 databaseSize(DbConnection &connection)
-{
-    if (connection.dialect() == Dialect::PostgreSQL)
-        return connection.scalar(QStringLiteral("SELECT pg_database_size(current_database())")).toLongLong();
-    return QFileInfo(connection.info().databasePath).size();
 }
 
 QStringList filesIn(const QString &folder)
@@ -227,21 +221,29 @@ void tst_DatabaseMaintenance::compactionKeepsEveryRowAndShrinks()
     QCOMPARE(expected.value(QStringLiteral("tblLog")).rows, 2000);
     connection.close(); // the last connection to an SQLite file writes its journal into it
 
-    qint64 before = 0;
-    qint64 after = 0;
-    {
+    if (m_database->dialect() == Dialect::PostgreSQL) {
+        // Whether VACUUM FULL can drop the deleted rows depends on every
+        // snapshot in the cluster (a concurrent autovacuum's included), so
+        // the size proves nothing; that each table was rewritten does.
         DbConnection sole = soleUse();
-        before = databaseSize(sole);
+        const QString fileNode = QStringLiteral("SELECT relfilenode FROM pg_class WHERE relname = ?");
+        QHash<QString, qint64> before;
+        for (const QString &table : TableCatalog::tableNames())
+            before.insert(table, sole.scalar(fileNode, {table}).toLongLong());
         DatabaseMaintenance::compact(sole);
-        if (sole.dialect() == Dialect::PostgreSQL)
-            after = databaseSize(sole);
+        for (const QString &table : TableCatalog::tableNames())
+            QVERIFY2(sole.scalar(fileNode, {table}).toLongLong() != before.value(table), qPrintable(table));
+    } else {
+        qint64 before = 0;
+        {
+            DbConnection sole = soleUse();
+            before = QFileInfo(sole.info().databasePath).size();
+            DatabaseMaintenance::compact(sole);
+        }
+        const qint64 after = QFileInfo(m_database->info().databasePath).size();
+        QVERIFY2(after < before / 2, qPrintable(QStringLiteral("%1 bytes before, %2 after").arg(before).arg(after)));
     }
     DbConnection reopened = m_database->openConnection();
-    if (reopened.dialect() == Dialect::SQLite)
-        after = databaseSize(reopened);
-    QVERIFY2(after < before, qPrintable(QStringLiteral("%1 bytes before, %2 after").arg(before).arg(after)));
-    if (reopened.dialect() == Dialect::SQLite)
-        QVERIFY2(after < before / 2, qPrintable(QStringLiteral("%1 bytes before, %2 after").arg(before).arg(after)));
     const DatabaseDigest actual = digestOf(reopened);
     QVERIFY2(actual == expected, qPrintable(digestDifference(expected, actual)));
 }

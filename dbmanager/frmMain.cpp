@@ -10,6 +10,7 @@
 #include "platform/ui/MessageBoxService.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -36,6 +37,8 @@ constexpr int MaintenanceFailed = 357;
 // Button and label sizes at 15 twips a pixel: 1695 x 375 and 2415 wide.
 constexpr QSize ButtonSize(113, 25);
 constexpr int LabelWidth = 161;
+// Room a title bar takes besides the caption: icon, buttons and margins.
+constexpr int TitleBarButtonsWidth = 120;
 
 const QString UdlFileName = QStringLiteral("panels.udl");
 
@@ -98,6 +101,7 @@ frmMain::frmMain(QWidget *parent)
                            QStringLiteral("Label2"), QStringLiteral("Remove unused space from the database."));
     m_removeLocks = addCommand(2, QStringLiteral("cmdDbRemoveLocks"), QStringLiteral("Remove Locks"),
                                QStringLiteral("Label3"), QStringLiteral("Unlock all customer accounts."));
+    grid->setColumnStretch(1, 1);
     setCentralWidget(central);
 
     connect(m_backup, &QPushButton::clicked, this, &frmMain::backupDatabase);
@@ -107,8 +111,12 @@ frmMain::frmMain(QWidget *parent)
     // Only "&Login" is usable until an administrator logs in.
     enableCommands(false);
 
-    // A fixed border: the window keeps the size its contents need.
-    setFixedSize(sizeHint());
+    // A fixed border: the window keeps the size its contents need, and is
+    // wide enough for its caption in a bold title bar with its buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    const int captionWidth = QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarButtonsWidth;
+    setFixedSize(sizeHint().expandedTo(QSize(captionWidth, 0)));
     if (const QScreen *screen = QGuiApplication::primaryScreen())
         move(screen->availableGeometry().center() - rect().center());
 }

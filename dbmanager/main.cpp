@@ -6,7 +6,9 @@
 int main(int argc, char *argv[])
 {
     QApplication app(argc, argv);
-    ProgramInfo::setCurrent({ QStringLiteral("Kestrum"), 1, 4, 0,
+    // The window's caption is the program's title, so boxes without a title
+    // of their own carry it too.
+    ProgramInfo::setCurrent({ QStringLiteral("Korvel Downloader Database Manager"), 1, 4, 0,
         QStringLiteral("Database manager for the Korvel downloader.") });
 
     frmMain window;

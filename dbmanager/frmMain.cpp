@@ -92,7 +92,7 @@ frmMain::frmMain(QWidget *parent)
         label->setWordWrap(true);
         label->setMinimumWidth(LabelWidth);
         grid->addWidget(button, row, 0, Qt::AlignTop);
-        grid->addWidget(label, row, 1, Qt::AlignLeft | Qt::AlignVCenter);
+        grid->addWidget(label, row, 1, Qt::AlignVCenter);
         return button;
     };
     m_backup = addCommand(0, QStringLiteral("cmdDbBackup"), QStringLiteral("Backup Database"), QStringLiteral("Label1"),

@@ -67,6 +67,7 @@ private Q_SLOTS:
     void databaseFileIsRecognised();
     void backupCopiesEveryRow();
     void backupReplacesAnEarlierTargetWhole();
+    void failedDumpKeepsTheEarlierTarget();
     void compactionKeepsEveryRowAndShrinks();
     void compactionKilledDuringVacuumLosesNothing();
     void integrityFindingsAreReported();
@@ -210,6 +211,39 @@ void tst_DatabaseMaintenance::backupReplacesAnEarlierTargetWhole()
     QVERIFY(!bytes.contains(QByteArray(64, 'e')));
     QVERIFY(bytes.startsWith(m_database->dialect() == Dialect::SQLite ? QByteArray("SQLite format 3")
                                                                        : QByteArray("PGDMP")));
+}
+
+void tst_DatabaseMaintenance::failedDumpKeepsTheEarlierTarget()
+{
+    if (m_database->dialect() != Dialect::PostgreSQL)
+        QSKIP("pg_dump is PostgreSQL's");
+    m_database->connection().close();
+    const QString folder = m_home->filePath(QStringLiteral("copies"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/backup.dump");
+    {
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the backup of last week");
+    }
+
+    DbConnection sole = soleUse();
+    // pg_dump's own connection is refused: the server knows no such setting.
+    const QByteArray previous = qgetenv("PGOPTIONS");
+    qputenv("PGOPTIONS", "-c korvel_no_such_setting=1");
+    try {
+        DatabaseMaintenance::backup(sole, target);
+        qputenv("PGOPTIONS", previous);
+        QFAIL("the backup did not fail");
+    } catch (const KorvelError &error) {
+        qputenv("PGOPTIONS", previous);
+        QVERIFY2(error.text().contains(QStringLiteral("korvel_no_such_setting")), qPrintable(error.text()));
+        QVERIFY(error.code() != 0);
+    }
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the backup of last week"));
+    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("backup.dump")});
 }
 
 void tst_DatabaseMaintenance::compactionKeepsEveryRowAndShrinks()

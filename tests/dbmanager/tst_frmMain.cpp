@@ -143,6 +143,8 @@ private Q_SLOTS:
     void commandsRefusedWhileInUse_data();
     void commandsRefusedWhileInUse();
     void missingDatabaseIsNotCreated();
+    void otherConnectFailuresAre351_data();
+    void otherConnectFailuresAre351();
     void backupTarget_data();
     void backupTarget();
     void cancelledBackupEndsSilently();
@@ -371,6 +373,41 @@ void tst_frmMain::missingDatabaseIsNotCreated()
     window.findChild<QPushButton *>(QStringLiteral("cmdDbRemoveLocks"))->click();
     QCOMPARE(m_boxes->texts(), QStringList{InUseText});
     QVERIFY(!QFileInfo::exists(databasePath()));
+}
+
+void tst_frmMain::otherConnectFailuresAre351_data()
+{
+    QTest::addColumn<QByteArray>("udl"); // the data-link file's content; empty: no file
+
+    QTest::newRow("no data-link file") << QByteArray();
+    QTest::newRow("an unknown provider") << QByteArray("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb\r\n");
+    QTest::newRow("no connection string") << QByteArray("[oledb]\r\n; nothing\r\n");
+}
+
+void tst_frmMain::otherConnectFailuresAre351()
+{
+    QFETCH(QByteArray, udl);
+
+    const QString udlPath = m_home->filePath(QStringLiteral("panels.udl"));
+    QVERIFY(QFile::remove(udlPath));
+    if (!udl.isEmpty()) {
+        QFile file(udlPath);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(udl);
+    }
+    const QString text = QStringLiteral("Error # 351:  Error connecting to database:  ") + udlPath;
+
+    frmMain window;
+    window.show();
+    window.login();
+    QCOMPARE(m_boxes->texts(), QStringList{text});
+    QVERIFY(!window.commandsEnabled());
+
+    m_boxes->clear();
+    window.enableCommands(true);
+    window.findChild<QPushButton *>(QStringLiteral("cmdDbCompactRepair"))->click();
+    QCOMPARE(m_boxes->texts(), (QStringList{CompactQuestion1, CompactQuestion2, text}));
+    QVERIFY(window.commandsEnabled());
 }
 
 void tst_frmMain::backupTarget_data()

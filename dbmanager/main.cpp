@@ -1,7 +1,17 @@
-#include <cstdio>
+#include "common/ProgramInfo.h"
+#include "dbmanager/frmMain.h"
 
-int main()
+#include <QApplication>
+
+int main(int argc, char *argv[])
 {
-    std::fputs("Kestrum is not built yet.\n", stderr);
-    return 1;
+    QApplication app(argc, argv);
+    // The window's caption is the program's title, so boxes without a title
+    // of their own carry it too.
+    ProgramInfo::setCurrent({ QStringLiteral("Korvel Downloader Database Manager"), 1, 4, 0,
+        QStringLiteral("Database manager for the Korvel downloader.") });
+
+    frmMain window;
+    window.show();
+    return app.exec();
 }

@@ -39,8 +39,13 @@ bool MonitorFixture::start(int ports)
         m_error = m_panels->errorString();
         return false;
     }
+    return startServer(m_panels->devices(), ports);
+}
+
+bool MonitorFixture::startServer(const QStringList &devices, int ports)
+{
     m_server = std::make_unique<ServerProcess>(m_database->info());
-    m_server->setPortDevices(m_panels->devices());
+    m_server->setPortDevices(devices);
     if (!m_server->start()) {
         m_error = m_server->errorString();
         return false;

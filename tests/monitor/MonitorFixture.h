@@ -23,8 +23,11 @@ public:
     explicit MonitorFixture(int panelCount);
     ~MonitorFixture();
 
-    // Starts the server and adds com1..com<ports> (Server_ID 3).
+    // Starts the panels and the server and adds com1..com<ports> (Server_ID 3).
     bool start(int ports);
+    // Starts the server (the panels already started) with com1..comN going
+    // to these devices, and adds com1..com<ports>.
+    bool startServer(const QStringList &devices, int ports);
     QString errorString() const { return m_error; }
 
     TestHome &home() { return *m_home; }

@@ -48,8 +48,9 @@ frmAddDeletePort::frmAddDeletePort(QWidget *parent)
         auto *l = new QListWidget(this);
         l->setObjectName(name);
         l->setSortingEnabled(true);
-        // 1600 x 1425 twips.
-        l->setFixedSize(107, 95);
+        // 1600 twips wide, and high enough for the nine ports without a
+        // scroll bar.
+        l->setFixedSize(107, 9 * (l->fontMetrics().height() + 2) + 2 * l->frameWidth() + 4);
         return l;
     };
     m_inUse = list(QStringLiteral("lstInUsePort"));

@@ -2,6 +2,7 @@
 
 #include "e2e/E2eJobs.h"
 #include "monitor/KolvatServer.h"
+#include "monitor/ServerBusyWait.h"
 #include "monitor/frmAddDeletePort.h"
 #include "monitor/frmKolvatus.h"
 #include "monitor/frmKolvatusParent.h"
@@ -16,6 +17,8 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
+#include <csignal>
 
 using namespace E2eJobs;
 
@@ -37,6 +40,7 @@ private slots:
     void deletingAPortWithARunningJobGives345();
     void failedCommandGives346AndLaterCommandsWork();
     void mainWindowReopensTheStatusWindows();
+    void slowServerShowsTheBusyMessage();
 
 private:
     static QStringList entries(QListWidget *list);
@@ -154,6 +158,12 @@ void tst_frmAddDeletePort::listsOnlyCom1ToCom9()
         (QStringList { QStringLiteral("com1"), QStringLiteral("com3"), QStringLiteral("com4"), QStringLiteral("com5"),
             QStringLiteral("com6"), QStringLiteral("com7"), QStringLiteral("com8"), QStringLiteral("com9") }));
     QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->isEnabled());
+    const QString shot = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (!shot.isEmpty()) {
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+        dialog.grab().save(shot + QStringLiteral("/frmAddDeletePort.png"));
+    }
 
     // Deleting com2 enables adding again: com10 does not count.
     select(dialog.inUsePorts(), QStringLiteral("com2"));
@@ -320,6 +330,39 @@ void tst_frmAddDeletePort::mainWindowReopensTheStatusWindows()
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
     // The status window and nothing else holds a group.
     QCOMPARE(window.communicationsServer()->opcGroups()->count(), 1);
+}
+
+// A server that does not answer within the command's wait: the operator is
+// told, the command completes once the server answers, and the notice goes.
+void tst_frmAddDeletePort::slowServerShowsTheBusyMessage()
+{
+    ScriptedMessageBoxService boxes;
+    OPCServer::setBusyHandler(&ServerBusyWait::showNotice);
+    frmAddDeletePort dialog;
+    dialog.setCommunicationsServer(m_client.get());
+    dialog.load();
+    select(dialog.availablePorts(), QStringLiteral("com2"));
+
+    const pid_t server = pid_t(m_fixture->server().pid());
+    QString shown;
+    QTimer watch;
+    connect(&watch, &QTimer::timeout, this, [&] {
+        if (!ServerBusyWait::noticeText().isEmpty() && shown.isEmpty()) {
+            shown = ServerBusyWait::noticeText();
+            ::kill(server, SIGCONT);
+        }
+    });
+    watch.start(50);
+    ::kill(server, SIGSTOP);
+    dialog.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->click();
+    ::kill(server, SIGCONT);
+    OPCServer::setBusyHandler({});
+
+    QCOMPARE(shown, QStringLiteral("Server is busy adding ports please wait."));
+    QCOMPARE(ServerBusyWait::noticeText(), QString());
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+    QCOMPARE(entries(dialog.inUsePorts()), QStringList { QStringLiteral("com2") });
+    QCOMPARE(OPCServer::busyWait(), 0);
 }
 
 QTEST_MAIN(tst_frmAddDeletePort)

@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QScreen>
 #include <QTest>
 
 // The main window: start-up against the real server, the status windows it
@@ -118,8 +119,12 @@ void tst_frmKolvatusParent::statusWindowsAreStackedInBrowseOrder()
     QVERIFY(window.width() <= 1024 && window.height() <= 768);
 
     const QString shot = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
-    if (!shot.isEmpty())
+    if (!shot.isEmpty()) {
         window.grab().save(shot + QStringLiteral("/frmKolvatusParent.png"));
+        // The whole screen, with the window manager's frame where there is one.
+        QVERIFY(QTest::qWaitForWindowActive(&window));
+        QGuiApplication::primaryScreen()->grabWindow(0).save(shot + QStringLiteral("/screen.png"));
+    }
 
     // Closing the window removes every group it added.
     window.close();

@@ -5,6 +5,7 @@
 #include "monitor/frmKolvatus.h"
 #include "monitor/frmKolvatusParent.h"
 #include "platform/opc/OPCGroups.h"
+#include "platform/opc/OPCServer.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
 
 #include <QAction>
@@ -36,6 +37,7 @@ private slots:
     void unreachableServerEndsStartUpWith272();
     void missingDatabaseEndsStartUpWith270();
     void configureWithoutPortsGives274();
+    void serverGoneIsToldAndKolvatKeepsRunning();
 
 private:
     qint64 registeredId();
@@ -324,6 +326,56 @@ void tst_frmKolvatusParent::configureWithoutPortsGives274()
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("bare"));
     QVERIFY(bare.stop());
+}
+
+// The server ends under a running Kolvat: each command tells the failure's
+// number and text, and the program goes on.
+void tst_frmKolvatusParent::serverGoneIsToldAndKolvatKeepsRunning()
+{
+    PanelFarm panels(1);
+    QVERIFY2(panels.start(), qPrintable(panels.errorString()));
+    ServerProcess server(m_fixture->database().info());
+    server.setPortDevices(panels.devices());
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    {
+        OPCServer client;
+        QVERIFY2(server.connect(client), qPrintable(server.errorString()));
+        QVERIFY2(server.configure(client, 1, 3), qPrintable(server.errorString()));
+    }
+    ScriptedMessageBoxService boxes;
+    {
+        frmKolvatusParent window;
+        window.setBus(QDBusConnection::connectToBus(server.busAddress(), QStringLiteral("gone")));
+        QVERIFY(window.startUp());
+        QCOMPARE(window.statusWindows().size(), 1);
+        playLogins({ QStringLiteral("boss:Secret") });
+        window.loginAction()->trigger();
+        QVERIFY(window.isPortManagementEnabled());
+        QVERIFY(server.kill());
+
+        const QString listing = QStringLiteral("The following error occurred while listing the server's ports:  %1 ")
+                                    .arg(qint32(Opc::E_FAIL));
+        window.configureAction()->trigger();
+        QCOMPARE(boxes.texts().size(), 1);
+        QVERIFY2(boxes.texts().first().startsWith(listing), qPrintable(boxes.texts().first()));
+        QVERIFY(window.isPortManagementEnabled());
+
+        // The add/delete dialog opens with empty lists; afterwards no status
+        // window can be opened, and the operator is told why.
+        boxes.clear();
+        MonitorFixture::onNextModal([](QWidget *dialog) {
+            dialog->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
+        });
+        window.addDeleteAction()->trigger();
+        QCOMPARE(boxes.texts().size(), 2);
+        QVERIFY2(boxes.texts().at(0).startsWith(
+                     QStringLiteral("Error # 341:  The following error occured while creating browser:  %1 ").arg(qint32(Opc::E_FAIL))),
+            qPrintable(boxes.texts().at(0)));
+        QVERIFY2(boxes.texts().at(1).startsWith(listing), qPrintable(boxes.texts().at(1)));
+        QCOMPARE(window.statusWindows().size(), 0);
+        QVERIFY(window.isPortManagementEnabled());
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("gone"));
 }
 
 QTEST_MAIN(tst_frmKolvatusParent)

@@ -3,7 +3,8 @@
 #include "platform/opc/OPCBrowser.h"
 #include "platform/opc/OPCServer.h"
 
-namespace KolvatServer {
+namespace KolvatServer
+{
 
 QString portItemId(const QString &port, const QString &item)
 {

@@ -10,7 +10,8 @@ class OPCServer;
 // What the monitor's windows share of their exchange with KorvelServer: the
 // server's name, the item ids they write, the port browse and the form in
 // which a failed call is told to the operator.
-namespace KolvatServer {
+namespace KolvatServer
+{
 
 inline const QString ProgId = QStringLiteral("Orv.KorvelServer");
 inline const QString ServerIdItem = QStringLiteral("comm_ports.Server_ID");

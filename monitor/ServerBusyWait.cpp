@@ -5,12 +5,14 @@
 
 #include <QPointer>
 
-namespace {
+namespace
+{
 QPointer<frmStartupSplash> notice;
 }
 
 ServerBusyWait::ServerBusyWait(int milliseconds, const QString &message)
-    : m_previousWait(OPCServer::busyWait()), m_previousMessage(OPCServer::busyMessage())
+    : m_previousWait(OPCServer::busyWait())
+    , m_previousMessage(OPCServer::busyMessage())
 {
     OPCServer::setBusyWait(milliseconds);
     OPCServer::setBusyMessage(message);

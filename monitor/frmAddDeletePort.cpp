@@ -2,7 +2,6 @@
 
 #include "KolvatServer.h"
 #include "ServerBusyWait.h"
-
 #include "common/General.h"
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
@@ -18,7 +17,8 @@
 
 Q_LOGGING_CATEGORY(lcAddDelete, "korvel.monitor.ports")
 
-namespace {
+namespace
+{
 const QString GroupName = QStringLiteral("AddDelete");
 const QString BusyMessage = QStringLiteral("Server is busy adding ports please wait.");
 constexpr int HighestPort = 9;
@@ -102,8 +102,10 @@ void frmAddDeletePort::load()
     try {
         ports = KolvatServer::browsePorts(m_server);
     } catch (const KorvelError &failure) {
-        General::showError(341, QStringLiteral("The following error occured while creating browser:  ")
-                + KolvatServer::numberAndDescription(failure), General::OkOnly, title());
+        General::showError(341,
+            QStringLiteral("The following error occured while creating browser:  ")
+                + KolvatServer::numberAndDescription(failure),
+            General::OkOnly, title());
         return;
     }
     bool used[HighestPort + 1] = {};
@@ -150,9 +152,11 @@ void frmAddDeletePort::runCommand(bool deleting)
         QListWidgetItem *selected = from->currentItem();
         if (!selected || !selected->isSelected()) {
             if (deleting)
-                General::showError(344, QStringLiteral("Port to delete has not been selected."), General::OkOnly, title());
+                General::showError(
+                    344, QStringLiteral("Port to delete has not been selected."), General::OkOnly, title());
             else
-                General::showError(342, QStringLiteral("Port to add has not been selected."), General::OkOnly, title());
+                General::showError(
+                    342, QStringLiteral("Port to add has not been selected."), General::OkOnly, title());
         } else {
             const QString port = selected->text();
             sendPortCommand(port, deleting);
@@ -161,10 +165,12 @@ void frmAddDeletePort::runCommand(bool deleting)
                 delete from->takeItem(from->row(selected));
                 to->addItem(port);
             } else if (deleting) {
-                General::showError(345, QStringLiteral("Port:  ") + port + QStringLiteral(" could not be deleted."),
+                General::showError(345,
+                    QStringLiteral("Port:  ") + port + QStringLiteral(" could not be deleted."),
                     General::OkOnly, title());
             } else {
-                General::showError(343, QStringLiteral("Port:  ") + port + QStringLiteral(" could not be added."),
+                General::showError(343,
+                    QStringLiteral("Port:  ") + port + QStringLiteral(" could not be added."),
                     General::OkOnly, title());
             }
         }
@@ -185,10 +191,12 @@ bool frmAddDeletePort::sendPortCommand(const QString &port, bool deleting)
     OPCGroup *group = groups->add(GroupName);
     bool written = false;
     if (group) {
-        const OPCItems::AddResult item = group->opcItems()->addItems({ KolvatServer::PortSettingsItem }, { 1 });
+        const OPCItems::AddResult item
+            = group->opcItems()->addItems({ KolvatServer::PortSettingsItem }, { 1 });
         written = Opc::succeeded(item.result) && item.serverHandles.size() == 1
             && Opc::succeeded(
-                group->syncWrite(item.serverHandles, { deleting ? deleteCommand(port) : addCommand(port) }).result);
+                group->syncWrite(item.serverHandles, { deleting ? deleteCommand(port) : addCommand(port) })
+                    .result);
     }
     if (!written)
         qCWarning(lcAddDelete) << "the command for" << port << "failed:" << m_server->lastErrorString();
@@ -208,10 +216,13 @@ bool frmAddDeletePort::portExists(const QString &port)
         const QStringList ports = KolvatServer::browsePorts(m_server);
         return ports.contains(port, Qt::CaseSensitive);
     } catch (const KorvelError &failure) {
-        General::showError(341, QStringLiteral("The following error occured while creating browser:  ")
-                + KolvatServer::numberAndDescription(failure), General::OkOnly, title());
-        General::showError(347, QStringLiteral("An error occurred while attempting to detect if port exists."),
+        General::showError(341,
+            QStringLiteral("The following error occured while creating browser:  ")
+                + KolvatServer::numberAndDescription(failure),
             General::OkOnly, title());
+        General::showError(347,
+            QStringLiteral("An error occurred while attempting to detect if port exists."), General::OkOnly,
+            title());
         return false;
     }
 }

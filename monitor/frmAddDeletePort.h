@@ -1,9 +1,9 @@
 #pragma once
 
+#include "platform/opc/OPCServer.h"
+
 #include <QDialog>
 #include <QPointer>
-
-#include "platform/opc/OPCServer.h"
 class QListWidget;
 class QPushButton;
 

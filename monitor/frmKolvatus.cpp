@@ -16,7 +16,8 @@
 
 Q_LOGGING_CATEGORY(lcStatusWindow, "korvel.monitor.status")
 
-namespace {
+namespace
+{
 // 4635 twips at 15 twips per pixel: the window's least width.
 constexpr int WindowWidth = 309;
 } // namespace
@@ -107,14 +108,15 @@ bool frmKolvatus::load()
         QStringList ids;
         for (const QString &item : itemNames())
             ids << KolvatServer::portItemId(m_portName, item);
-        const OPCItems::AddResult added
-            = group->opcItems()->addItems(ids, { AccountNumber, CallDirection, LoadProgress, Status, AbortJob, HangUpRedial });
+        const OPCItems::AddResult added = group->opcItems()->addItems(
+            ids, { AccountNumber, CallDirection, LoadProgress, Status, AbortJob, HangUpRedial });
         if (Opc::failed(added.result) || added.serverHandles.size() != ids.size())
             throw KolvatServer::lastFailure(m_server);
         m_serverHandles = added.serverHandles;
     } catch (const KorvelError &failure) {
         qCWarning(lcStatusWindow) << "loading" << m_portName << "failed:" << failure.what();
-        General::showError(280, QStringLiteral("The following error occured while loading the form:  ")
+        General::showError(280,
+            QStringLiteral("The following error occured while loading the form:  ")
                 + KolvatServer::numberAndDescription(failure));
         return false;
     }

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "platform/opc/OPCGroup.h"
+#include "platform/opc/OPCServer.h"
+
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
-
-#include "platform/opc/OPCGroup.h"
-#include "platform/opc/OPCServer.h"
 class QLabel;
 class QProgressBar;
 class QPushButton;
@@ -55,7 +55,7 @@ public:
 public Q_SLOTS:
     // A change report of the port's group: each item applied in turn.
     void dataChange(quint32 transactionId, const QList<quint32> &clientHandles, const QVariantList &values,
-                    const QList<quint16> &qualities, const QList<QDateTime> &timeStamps);
+        const QList<quint16> &qualities, const QList<QDateTime> &timeStamps);
 
 private:
     void abortJob();

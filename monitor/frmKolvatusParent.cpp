@@ -2,10 +2,6 @@
 
 #include "KolvatServer.h"
 #include "ServerBusyWait.h"
-#include "frmAddDeletePort.h"
-#include "frmKolvatus.h"
-#include "frmPortConfig.h"
-
 #include "common/General.h"
 #include "common/Operator.h"
 #include "common/ProcessIdentification.h"
@@ -14,6 +10,9 @@
 #include "common/frmAbout.h"
 #include "common/frmLogin.h"
 #include "common/frmStartupSplash.h"
+#include "frmAddDeletePort.h"
+#include "frmKolvatus.h"
+#include "frmPortConfig.h"
 #include "platform/db/DbConnection.h"
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
@@ -32,7 +31,8 @@
 
 Q_LOGGING_CATEGORY(lcMonitor, "korvel.monitor")
 
-namespace {
+namespace
+{
 
 // 7245 x 5250 twips at 15 twips per pixel, until the status windows decide.
 constexpr QSize DesignSize(483, 350);
@@ -60,7 +60,8 @@ protected:
 } // namespace
 
 frmKolvatusParent::frmKolvatusParent(QWidget *parent)
-    : QMainWindow(parent), m_bus(QDBusConnection::sessionBus())
+    : QMainWindow(parent)
+    , m_bus(QDBusConnection::sessionBus())
 {
     setObjectName(QStringLiteral("frmKolvatusParent"));
     resize(DesignSize);
@@ -97,8 +98,10 @@ void frmKolvatusParent::createMenus()
         QKeySequence(Qt::CTRL | Qt::Key_D), &frmKolvatusParent::addDeletePorts);
     m_configureAction = action(QStringLiteral("mnuPortConfigure"), tr("&Configure"),
         QKeySequence(Qt::CTRL | Qt::Key_C), &frmKolvatusParent::configurePorts);
-    m_loginAction = action(QStringLiteral("mnuLogin"), tr("Log&in"), QKeySequence(), &frmKolvatusParent::login);
-    m_logoutAction = action(QStringLiteral("mnuLogout"), tr("Log&out"), QKeySequence(), &frmKolvatusParent::logout);
+    m_loginAction
+        = action(QStringLiteral("mnuLogin"), tr("Log&in"), QKeySequence(), &frmKolvatusParent::login);
+    m_logoutAction
+        = action(QStringLiteral("mnuLogout"), tr("Log&out"), QKeySequence(), &frmKolvatusParent::logout);
 
     m_portMenu = menuBar()->addMenu(tr("&Port Management"));
     m_portMenu->setObjectName(QStringLiteral("mnuPort"));
@@ -113,7 +116,8 @@ void frmKolvatusParent::createMenus()
             QAction *entry = m_portMenu->addAction(window->windowTitle());
             entry->setCheckable(true);
             entry->setChecked(window == m_workspace->activeSubWindow());
-            connect(entry, &QAction::triggered, this, [this, window] { m_workspace->setActiveSubWindow(window); });
+            connect(entry, &QAction::triggered, this,
+                [this, window] { m_workspace->setActiveSubWindow(window); });
         }
     });
     m_portMenu->addAction(m_addDeleteAction);
@@ -128,8 +132,8 @@ void frmKolvatusParent::createMenus()
         &frmKolvatusParent::showHelpContents));
     help->addAction(action(QStringLiteral("mnuKeywordSearch"), tr("&Keyword Search"),
         QKeySequence(Qt::CTRL | Qt::Key_K), &frmKolvatusParent::showHelpIndex));
-    help->addAction(action(QStringLiteral("mnuUsingHelp"), tr("&Using Help"), QKeySequence(Qt::CTRL | Qt::Key_U),
-        &frmKolvatusParent::showHelpOnHelp));
+    help->addAction(action(QStringLiteral("mnuUsingHelp"), tr("&Using Help"),
+        QKeySequence(Qt::CTRL | Qt::Key_U), &frmKolvatusParent::showHelpOnHelp));
     help->addAction(action(QStringLiteral("mnuAbout"), tr("&About"), QKeySequence(Qt::CTRL | Qt::Key_A),
         &frmKolvatusParent::showAbout));
 }
@@ -171,7 +175,8 @@ bool frmKolvatusParent::startUp()
         if (failure.number() == 270 || failure.number() == 273)
             General::showError(failure);
         else
-            General::showError(272, QStringLiteral("The following error occurred while starting ") + KolvatServer::ProgId
+            General::showError(272,
+                QStringLiteral("The following error occurred while starting ") + KolvatServer::ProgId
                     + QStringLiteral(".  ") + KolvatServer::numberAndDescription(failure));
         return false;
     }
@@ -224,7 +229,8 @@ void frmKolvatusParent::sendServerId(qint16 processId)
         throw KolvatServer::lastFailure(m_server.get());
     const OPCItems::AddResult item = group->opcItems()->addItems({ KolvatServer::ServerIdItem }, { 1 });
     const bool written = Opc::succeeded(item.result) && item.serverHandles.size() == 1
-        && Opc::succeeded(group->syncWrite(item.serverHandles, { QVariant::fromValue<qint16>(processId) }).result);
+        && Opc::succeeded(
+            group->syncWrite(item.serverHandles, { QVariant::fromValue<qint16>(processId) }).result);
     const KorvelError failure = KolvatServer::lastFailure(m_server.get());
     groups->remove(QStringLiteral("ServerId"));
     if (!written)
@@ -351,7 +357,8 @@ void frmKolvatusParent::login()
             setPortManagementEnabled(true);
             break;
         }
-        General::showError(271, QStringLiteral("You do not have the necessary authority to make configuration changes."),
+        General::showError(271,
+            QStringLiteral("You do not have the necessary authority to make configuration changes."),
             General::OkExclamation);
     }
     connection.close();

@@ -2,7 +2,6 @@
 
 #include "KolvatServer.h"
 #include "ServerBusyWait.h"
-
 #include "common/General.h"
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
@@ -20,7 +19,8 @@
 
 Q_LOGGING_CATEGORY(lcPortConfig, "korvel.monitor.config")
 
-namespace {
+namespace
+{
 const QString GroupName = QStringLiteral("PortSettings");
 const QString PortKey = QStringLiteral("Communications port");
 const QString InitStringKey = QStringLiteral("Initialization String");
@@ -149,7 +149,8 @@ void frmPortConfig::load()
         m_group = m_server->opcGroups()->add(GroupName);
         if (!m_group)
             throw KolvatServer::lastFailure(m_server);
-        const OPCItems::AddResult item = m_group->opcItems()->addItems({ KolvatServer::PortSettingsItem }, { 1 });
+        const OPCItems::AddResult item
+            = m_group->opcItems()->addItems({ KolvatServer::PortSettingsItem }, { 1 });
         if (Opc::failed(item.result) || item.serverHandles.size() != 1)
             throw KolvatServer::lastFailure(m_server);
         m_itemHandle = item.serverHandles.first();
@@ -171,7 +172,8 @@ void frmPortConfig::load()
         m_port->setCurrentIndex(0);
     } catch (const KorvelError &failure) {
         qCWarning(lcPortConfig) << "loading failed:" << failure.what();
-        General::showError(280, QStringLiteral("The following error occured while loading the form:  ")
+        General::showError(280,
+            QStringLiteral("The following error occured while loading the form:  ")
                 + KolvatServer::numberAndDescription(failure));
     }
 }
@@ -210,8 +212,9 @@ void frmPortConfig::showPort(int index)
 
 QString frmPortConfig::composeSetString(int index) const
 {
-    QString rate = m_rate->currentIndex() >= 0 ? m_rate->currentText()
-                                               : getSettingValue(m_settings.value(index).value_or(QString()), RateKey);
+    QString rate = m_rate->currentIndex() >= 0
+        ? m_rate->currentText()
+        : getSettingValue(m_settings.value(index).value_or(QString()), RateKey);
     const QList<std::pair<QString, QString>> pairs {
         { PortKey, m_port->itemText(index) },
         { InitStringKey, m_initString->text() },
@@ -231,11 +234,13 @@ bool frmPortConfig::fieldsAreValid()
     // A ";" would end the value there and start another setting in the
     // server's reading: the rest could even name a command of its own.
     const QList<std::pair<QLineEdit *, QString>> fields { { m_initString, InitStringKey },
-        { m_dialPrefix, DialPrefixKey }, { m_dialSuffix, DialSuffixKey }, { m_answerString, AnswerStringKey } };
+        { m_dialPrefix, DialPrefixKey }, { m_dialSuffix, DialSuffixKey },
+        { m_answerString, AnswerStringKey } };
     for (const auto &[field, name] : fields) {
         if (field->text().contains(SeparatorRefused)) {
             MessageBoxService::instance()->messageBox(
-                QStringLiteral("The %1 may not contain \";\": the server separates the settings with it.").arg(name),
+                QStringLiteral("The %1 may not contain \";\": the server separates the settings with it.")
+                    .arg(name),
                 General::OkExclamation, title());
             field->setFocus();
             field->setCursorPosition(int(field->text().indexOf(SeparatorRefused)));
@@ -268,7 +273,8 @@ void frmPortConfig::writeAllPortSettings()
 {
     if (!m_group)
         return;
-    ServerBusyWait wait(ServerBusyWait::CommandWait, QStringLiteral("Server is setting port configuration - please wait."));
+    ServerBusyWait wait(
+        ServerBusyWait::CommandWait, QStringLiteral("Server is setting port configuration - please wait."));
     for (qsizetype i = 0; i < m_settings.size(); ++i) {
         // A port whose settings were never read (a failed load) is not
         // written: there is nothing of its own to write back.
@@ -282,7 +288,8 @@ void frmPortConfig::writeAllPortSettings()
                 && settingsMatch(written, read.items.first().value.toString());
         }
         if (!matched)
-            General::showError(291, QStringLiteral("Error:  Unable to update  ") + m_port->itemText(int(i))
+            General::showError(291,
+                QStringLiteral("Error:  Unable to update  ") + m_port->itemText(int(i))
                     + QStringLiteral(" port settings.  Server maybe busy."));
     }
 }

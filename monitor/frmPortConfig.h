@@ -1,12 +1,12 @@
 #pragma once
 
+#include "platform/opc/OPCGroup.h"
+#include "platform/opc/OPCServer.h"
+
 #include <QDialog>
 #include <QList>
 #include <QPointer>
 #include <optional>
-
-#include "platform/opc/OPCGroup.h"
-#include "platform/opc/OPCServer.h"
 class QComboBox;
 class QLineEdit;
 class QPushButton;

@@ -15,10 +15,10 @@
 #include <QWidget>
 
 MonitorFixture::MonitorFixture(int panelCount)
-    : m_home(std::make_unique<TestHome>()),
-      m_database(std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema)),
-      m_panels(std::make_unique<PanelFarm>(panelCount)),
-      m_busName(QStringLiteral("monitor-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
+    : m_home(std::make_unique<TestHome>())
+    , m_database(std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema))
+    , m_panels(std::make_unique<PanelFarm>(panelCount))
+    , m_busName(QStringLiteral("monitor-") + QUuid::createUuid().toString(QUuid::WithoutBraces))
 {
 }
 
@@ -117,8 +117,9 @@ QStringList MonitorFixture::ports()
 
 void MonitorFixture::addOperator(const QString &loginName, const QString &password, int authority)
 {
-    db().exec(QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-                             "VALUES (?, ?, ?, ?)"),
+    db().exec(QStringLiteral(
+                  "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
+                  "VALUES (?, ?, ?, ?)"),
         { loginName, PasswordHash::hashPassword(password), loginName, authority });
 }
 

@@ -1,5 +1,4 @@
 #include "MonitorFixture.h"
-
 #include "e2e/E2eJobs.h"
 #include "monitor/KolvatServer.h"
 #include "monitor/ServerBusyWait.h"
@@ -92,7 +91,8 @@ void tst_frmAddDeletePort::cleanupTestCase()
 void tst_frmAddDeletePort::init()
 {
     for (const QString &port : m_fixture->ports())
-        QVERIFY(m_fixture->writeItems({ KolvatServer::PortSettingsItem }, { frmAddDeletePort::deleteCommand(port) }));
+        QVERIFY(m_fixture->writeItems(
+            { KolvatServer::PortSettingsItem }, { frmAddDeletePort::deleteCommand(port) }));
     QCOMPARE(m_fixture->ports(), QStringList());
 }
 
@@ -121,15 +121,22 @@ void tst_frmAddDeletePort::addsAndDeletesCom3()
     QCOMPARE(OPCServer::busyWait(), waitBefore);
     // The new port has the monitor's modem settings and the server's
     // defaults, and its modem was made ready.
-    QVERIFY(m_fixture->writeItems({ KolvatServer::PortSettingsItem }, { frmPortConfig::selectCommand(QStringLiteral("com3")) }));
+    QVERIFY(m_fixture->writeItems(
+        { KolvatServer::PortSettingsItem }, { frmPortConfig::selectCommand(QStringLiteral("com3")) }));
     const QString settings = m_fixture->readItem(KolvatServer::PortSettingsItem).toString();
     QCOMPARE(frmPortConfig::getSettingValue(settings, QStringLiteral("Initialization String")),
         QStringLiteral("&F&D2S7=150S0=0%C0"));
-    QCOMPARE(frmPortConfig::getSettingValue(settings, QStringLiteral("Dial Suffix")), QStringLiteral(",@#999"));
-    QCOMPARE(frmPortConfig::getSettingValue(settings, QStringLiteral("DTE to DCE baud rate")), QStringLiteral("19200"));
-    QVERIFY2(QTest::qWaitFor([&] {
-        return m_fixture->panels().panel(3).modemCommands().contains(QStringLiteral("&F&D2S7=150S0=0%C0"));
-    }, 10000), qPrintable(m_fixture->panels().panel(3).modemCommands().join(u'|')));
+    QCOMPARE(
+        frmPortConfig::getSettingValue(settings, QStringLiteral("Dial Suffix")), QStringLiteral(",@#999"));
+    QCOMPARE(frmPortConfig::getSettingValue(settings, QStringLiteral("DTE to DCE baud rate")),
+        QStringLiteral("19200"));
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return m_fixture->panels().panel(3).modemCommands().contains(
+                         QStringLiteral("&F&D2S7=150S0=0%C0"));
+                 },
+                 10000),
+        qPrintable(m_fixture->panels().panel(3).modemCommands().join(u'|')));
     // No group is left behind.
     QCOMPARE(m_client->opcGroups()->count(), 0);
 
@@ -147,16 +154,19 @@ void tst_frmAddDeletePort::addsAndDeletesCom3()
 void tst_frmAddDeletePort::listsOnlyCom1ToCom9()
 {
     ScriptedMessageBoxService boxes;
-    QVERIFY(m_fixture->writeItems({ KolvatServer::PortSettingsItem }, { frmAddDeletePort::addCommand(QStringLiteral("com10")) }));
-    QVERIFY(m_fixture->writeItems({ KolvatServer::PortSettingsItem }, { frmAddDeletePort::addCommand(QStringLiteral("com2")) }));
+    QVERIFY(m_fixture->writeItems(
+        { KolvatServer::PortSettingsItem }, { frmAddDeletePort::addCommand(QStringLiteral("com10")) }));
+    QVERIFY(m_fixture->writeItems(
+        { KolvatServer::PortSettingsItem }, { frmAddDeletePort::addCommand(QStringLiteral("com2")) }));
     QCOMPARE(m_fixture->ports().size(), 2);
     frmAddDeletePort dialog;
     dialog.setCommunicationsServer(m_client.get());
     dialog.load();
     QCOMPARE(entries(dialog.inUsePorts()), QStringList { QStringLiteral("com2") });
     QCOMPARE(entries(dialog.availablePorts()),
-        (QStringList { QStringLiteral("com1"), QStringLiteral("com3"), QStringLiteral("com4"), QStringLiteral("com5"),
-            QStringLiteral("com6"), QStringLiteral("com7"), QStringLiteral("com8"), QStringLiteral("com9") }));
+        (QStringList { QStringLiteral("com1"), QStringLiteral("com3"), QStringLiteral("com4"),
+            QStringLiteral("com5"), QStringLiteral("com6"), QStringLiteral("com7"), QStringLiteral("com8"),
+            QStringLiteral("com9") }));
     QVERIFY(!dialog.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->isEnabled());
     const QString shot = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
     if (!shot.isEmpty()) {
@@ -178,7 +188,8 @@ void tst_frmAddDeletePort::nothingSelected_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<QString>("message");
-    QTest::newRow("add") << QStringLiteral("cmdAdd") << QStringLiteral("Error # 342:  Port to add has not been selected.");
+    QTest::newRow("add") << QStringLiteral("cmdAdd")
+                         << QStringLiteral("Error # 342:  Port to add has not been selected.");
     QTest::newRow("delete") << QStringLiteral("cmdDelete")
                             << QStringLiteral("Error # 344:  Port to delete has not been selected.");
 }
@@ -244,15 +255,18 @@ void tst_frmAddDeletePort::deletingAPortWithARunningJobGives345()
 
     insertDueJob(db, id, Direction::Upload);
     const QString status = KolvatServer::portItemId(QStringLiteral("com1"), QStringLiteral("Call_Direction"));
-    QVERIFY(QTest::qWaitFor([&] { return m_fixture->readItem(status).toString() == QLatin1String("Out"); }, 60000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return m_fixture->readItem(status).toString() == QLatin1String("Out"); }, 60000));
     select(dialog.inUsePorts(), QStringLiteral("com1"));
     dialog.findChild<QPushButton *>(QStringLiteral("cmdDelete"))->click();
-    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Error # 345:  Port:  com1 could not be deleted.") });
+    QCOMPARE(
+        boxes.texts(), QStringList { QStringLiteral("Error # 345:  Port:  com1 could not be deleted.") });
     QCOMPARE(entries(dialog.inUsePorts()), QStringList { QStringLiteral("com1") });
     QCOMPARE(m_fixture->ports(), QStringList { QStringLiteral("com1") });
 
     // The call is ended, and then the port goes.
-    QVERIFY(m_fixture->writeItems({ KolvatServer::portItemId(QStringLiteral("com1"), QStringLiteral("Abort_Job")) },
+    QVERIFY(m_fixture->writeItems(
+        { KolvatServer::portItemId(QStringLiteral("com1"), QStringLiteral("Abort_Job")) },
         { QVariant::fromValue<qint16>(1) }));
     QVERIFY(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 60000));
     QVERIFY(QTest::qWaitFor([&] { return m_fixture->readItem(status).toString().isEmpty(); }, 30000));
@@ -277,7 +291,8 @@ void tst_frmAddDeletePort::failedCommandGives346AndLaterCommandsWork()
     select(dialog.availablePorts(), QStringLiteral("com2"));
     dialog.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->click();
     QCOMPARE(boxes.texts(),
-        (QStringList { QStringLiteral("Error # 346:  An error occurred while attempting to add or delete a port"),
+        (QStringList {
+            QStringLiteral("Error # 346:  An error occurred while attempting to add or delete a port"),
             QStringLiteral("Error # 343:  Port:  com2 could not be added.") }));
     QCOMPARE(m_fixture->ports(), QStringList());
     QVERIFY(m_client->opcGroups()->remove(QStringLiteral("AddDelete")));
@@ -292,7 +307,8 @@ void tst_frmAddDeletePort::failedCommandGives346AndLaterCommandsWork()
 void tst_frmAddDeletePort::mainWindowReopensTheStatusWindows()
 {
     ScriptedMessageBoxService boxes;
-    QVERIFY(m_fixture->writeItems({ KolvatServer::PortSettingsItem }, { frmAddDeletePort::addCommand(QStringLiteral("com1")) }));
+    QVERIFY(m_fixture->writeItems(
+        { KolvatServer::PortSettingsItem }, { frmAddDeletePort::addCommand(QStringLiteral("com1")) }));
     frmKolvatusParent window;
     window.setBus(m_fixture->bus());
     QVERIFY(window.startUp());

@@ -1,5 +1,4 @@
 #include "MonitorFixture.h"
-
 #include "e2e/E2eJobs.h"
 #include "monitor/KolvatServer.h"
 #include "monitor/frmKolvatus.h"
@@ -38,7 +37,8 @@ private:
     std::unique_ptr<MonitorFixture> m_fixture;
 };
 
-namespace {
+namespace
+{
 
 QLabel *label(frmKolvatus &window, const char *name)
 {
@@ -116,8 +116,9 @@ void tst_frmKolvatus::failedLoadShows280AndKeepsTheWindow()
     second.setCommunicationsServer(&client);
     second.setPortName(QStringLiteral("com1"));
     QVERIFY(!second.load());
-    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Error # 280:  The following error occured while loading the form:  %1 ")
-                                              .arg(qint32(Opc::OPC_E_DUPLICATENAME))
+    QCOMPARE(boxes.texts(),
+        QStringList { QStringLiteral("Error # 280:  The following error occured while loading the form:  %1 ")
+                          .arg(qint32(Opc::OPC_E_DUPLICATENAME))
             + client.lastErrorString() });
     QCOMPARE(second.windowTitle(), QString());
     QVERIFY(!second.portGroup());
@@ -182,11 +183,13 @@ void tst_frmKolvatus::followsACallAndAbortsIt()
     // The call ends: the abort is in the log, and the port is idle again.
     // (The status "Job aborted." lasts only until the port's idle values
     // follow it, shorter than a report period: the log keeps it.)
-    QVERIFY2(QTest::qWaitFor([&] { return logRows(db, account).contains(QStringLiteral("Job aborted.")); }, 60000),
+    QVERIFY2(
+        QTest::qWaitFor([&] { return logRows(db, account).contains(QStringLiteral("Job aborted.")); }, 60000),
         qPrintable(logRows(db, account).join(u'|') + u'\n' + statuses.join(u'|')));
     QVERIFY(logRows(db, account).contains(QStringLiteral("Received an Abort Job From Client")));
     QVERIFY(!logRows(db, account).contains(QStringLiteral("Job completed")));
-    QVERIFY2(QTest::qWaitFor([&] { return label(window, "lblStatus")->text() == QLatin1String("Off Line"); }, 30000),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return label(window, "lblStatus")->text() == QLatin1String("Off Line"); }, 30000),
         qPrintable(statuses.join(u'|')));
     QVERIFY(!enabledAfterClick);
     QVERIFY(!abort->isEnabled());
@@ -204,9 +207,11 @@ void tst_frmKolvatus::followsACallAndAbortsIt()
     statuses.clear();
     insertDueJob(db, id, Direction::Upload);
     QVERIFY2(QTest::qWaitFor([&] { return abort->isEnabled(); }, 60000), qPrintable(statuses.join(u'|')));
-    QVERIFY2(QTest::qWaitFor([&] { return logRows(db, account).contains(QStringLiteral("Job completed")); }, 90000),
+    QVERIFY2(QTest::qWaitFor(
+                 [&] { return logRows(db, account).contains(QStringLiteral("Job completed")); }, 90000),
         qPrintable(statuses.join(u'|')));
-    QVERIFY(QTest::qWaitFor([&] { return label(window, "lblStatus")->text() == QLatin1String("Off Line"); }, 30000));
+    QVERIFY(QTest::qWaitFor(
+        [&] { return label(window, "lblStatus")->text() == QLatin1String("Off Line"); }, 30000));
     QVERIFY(statuses.contains(QStringLiteral("Updating DataBase")));
     QVERIFY(!abort->isEnabled());
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
@@ -230,37 +235,42 @@ void tst_frmKolvatus::changeRules_data()
     const QVariantList outValue { QStringLiteral("Out") };
     auto i16 = [](int v) { return QVariant::fromValue<qint16>(qint16(v)); };
 
-    QTest::newRow("a call enables abort") << QStringList() << QVariantList() << out << outValue << true << false << 0;
-    QTest::newRow("a final step in capitals") << out << outValue << QStringList { status }
-                                            << QVariantList { QStringLiteral("UPDATING DATABASE") } << false << false << 0;
-    QTest::newRow("sending commands in small letters")
-        << out << outValue << QStringList { status } << QVariantList { QStringLiteral("sending commands to panel") }
+    QTest::newRow("a call enables abort")
+        << QStringList() << QVariantList() << out << outValue << true << false << 0;
+    QTest::newRow("a final step in capitals")
+        << out << outValue << QStringList { status } << QVariantList { QStringLiteral("UPDATING DATABASE") }
         << false << false << 0;
+    QTest::newRow("sending commands in small letters")
+        << out << outValue << QStringList { status }
+        << QVariantList { QStringLiteral("sending commands to panel") } << false << false << 0;
     QTest::newRow("time and date") << out << outValue << QStringList { status }
-                                   << QVariantList { QStringLiteral("Setting the panel's time and date") } << false << false
-                                   << 0;
+                                   << QVariantList { QStringLiteral("Setting the panel's time and date") }
+                                   << false << false << 0;
     QTest::newRow("a status that contains a final step")
-        << out << outValue << QStringList { status } << QVariantList { QStringLiteral("Updating DataBase now") } << true
-        << false << 0;
-    QTest::newRow("another status leaves it") << out << outValue << QStringList { status }
-                                              << QVariantList { QStringLiteral("Uploading Zones") } << true << false << 0;
+        << out << outValue << QStringList { status }
+        << QVariantList { QStringLiteral("Updating DataBase now") } << true << false << 0;
+    QTest::newRow("another status leaves it")
+        << out << outValue << QStringList { status } << QVariantList { QStringLiteral("Uploading Zones") }
+        << true << false << 0;
     QTest::newRow("direction, then final step in one report")
         << QStringList() << QVariantList() << QStringList { direction, status }
         << QVariantList { QStringLiteral("Out"), QStringLiteral("Updating DataBase") } << false << false << 0;
     QTest::newRow("final step, then direction in one report")
         << QStringList() << QVariantList() << QStringList { status, direction }
         << QVariantList { QStringLiteral("Updating DataBase"), QStringLiteral("Out") } << true << false << 0;
-    QTest::newRow("the call ends") << out << outValue << out << QVariantList { QString() } << false << false << 0;
+    QTest::newRow("the call ends") << out << outValue << out << QVariantList { QString() } << false << false
+                                   << 0;
     QTest::newRow("dialling: hang-up 0") << QStringList() << QVariantList() << QStringList { hangUp }
                                          << QVariantList { i16(0) } << false << true << 0;
     QTest::newRow("hang-up asked: 1") << QStringList() << QVariantList() << QStringList { hangUp }
                                       << QVariantList { i16(1) } << false << true << 0;
-    QTest::newRow("no dialling: 2") << QStringList { hangUp } << QVariantList { i16(0) } << QStringList { hangUp }
-                                    << QVariantList { i16(2) } << false << false << 0;
+    QTest::newRow("no dialling: 2") << QStringList { hangUp } << QVariantList { i16(0) }
+                                    << QStringList { hangUp } << QVariantList { i16(2) } << false << false
+                                    << 0;
     QTest::newRow("full progress") << QStringList() << QVariantList() << QStringList { load }
                                    << QVariantList { i16(100) } << false << false << 100;
-    QTest::newRow("empty progress") << QStringList { load } << QVariantList { i16(100) } << QStringList { load }
-                                    << QVariantList { i16(0) } << false << false << 0;
+    QTest::newRow("empty progress") << QStringList { load } << QVariantList { i16(100) }
+                                    << QStringList { load } << QVariantList { i16(0) } << false << false << 0;
 }
 
 // Reports as the port's group hands them over: the server lets no client
@@ -285,8 +295,9 @@ void tst_frmKolvatus::changeRules()
             QList<QDateTime>(items.size(), QDateTime::currentDateTime()));
     };
     // The idle port first, as the server's first report gives it.
-    report({ QStringLiteral("Account_Number"), QStringLiteral("Call_Direction"), QStringLiteral("Load_Progress"),
-               QStringLiteral("Status"), QStringLiteral("Abort_Job"), QStringLiteral("HangUp_Redial") },
+    report(
+        { QStringLiteral("Account_Number"), QStringLiteral("Call_Direction"), QStringLiteral("Load_Progress"),
+            QStringLiteral("Status"), QStringLiteral("Abort_Job"), QStringLiteral("HangUp_Redial") },
         { QString(), QString(), QVariant::fromValue<qint16>(0), QStringLiteral("Off Line"), false,
             QVariant::fromValue<qint16>(2) });
     if (!beforeItems.isEmpty())

@@ -1,5 +1,4 @@
 #include "MonitorFixture.h"
-
 #include "common/General.h"
 #include "monitor/KolvatServer.h"
 #include "monitor/frmKolvatus.h"
@@ -15,9 +14,9 @@
 #include <QMdiSubWindow>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlQuery>
 #include <QTemporaryDir>
-#include <QScreen>
 #include <QTest>
 
 // The main window: start-up against the real server, the status windows it
@@ -61,7 +60,8 @@ void tst_frmKolvatusParent::cleanupTestCase()
 qint64 tst_frmKolvatusParent::registeredId()
 {
     QSqlQuery rows = m_fixture->db().exec(
-        QStringLiteral("SELECT \"id\" FROM \"tblProcessId\" WHERE \"ProcessType\" = 1 AND \"ComputerName\" = ?"),
+        QStringLiteral(
+            "SELECT \"id\" FROM \"tblProcessId\" WHERE \"ProcessType\" = 1 AND \"ComputerName\" = ?"),
         { QString(General::localComputerName()).replace(u'\'', u' ') });
     return rows.next() ? rows.value(0).toLongLong() : -1;
 }
@@ -76,10 +76,14 @@ void tst_frmKolvatusParent::startUpRegistersAndHandsItsIdToTheServer()
 
     const qint64 id = registeredId();
     QVERIFY(id > 0);
-    QCOMPARE(m_fixture->database().connection().scalar(
-                 QStringLiteral("SELECT COUNT(*) FROM \"tblProcessId\" WHERE \"ProcessType\" = 1")).toInt(), 1);
+    QCOMPARE(m_fixture->database()
+                 .connection()
+                 .scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblProcessId\" WHERE \"ProcessType\" = 1"))
+                 .toInt(),
+        1);
     QCOMPARE(m_fixture->readItem(KolvatServer::ServerIdItem).toLongLong(), id);
-    QCOMPARE(window.windowTitle(), General::localComputerName() + QStringLiteral("\\Korvel Communications Server"));
+    QCOMPARE(window.windowTitle(),
+        General::localComputerName() + QStringLiteral("\\Korvel Communications Server"));
     QVERIFY(!window.isPortManagementEnabled());
     QVERIFY(!window.logoutAction()->isEnabled());
     QVERIFY(window.loginAction()->isEnabled());
@@ -111,12 +115,14 @@ void tst_frmKolvatusParent::statusWindowsAreStackedInBrowseOrder()
         top += frame->height();
         bottom = frame->geometry().bottom();
         // Each shows its port's idle values, reported by the server.
-        QTRY_COMPARE(windows.at(i)->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(), QStringLiteral("Off Line"));
+        QTRY_COMPARE(windows.at(i)->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
+            QStringLiteral("Off Line"));
     }
     // The workspace holds the stack, no wider than the least width or the
     // widest window needs.
     const QRect viewport = window.workspace()->viewport()->rect();
-    QVERIFY2(viewport.height() > bottom, qPrintable(QStringLiteral("%1 <= %2").arg(viewport.height()).arg(bottom)));
+    QVERIFY2(viewport.height() > bottom,
+        qPrintable(QStringLiteral("%1 <= %2").arg(viewport.height()).arg(bottom)));
     QVERIFY(viewport.width() >= frmKolvatusParent::LeastContentWidth);
     QVERIFY(window.width() <= 1024 && window.height() <= 768);
 
@@ -163,17 +169,19 @@ void tst_frmKolvatusParent::login_data()
     QTest::addColumn<bool>("enabled");
     QTest::addColumn<QStringList>("messages");
 
-    const QString noAuthority
-        = QStringLiteral("Error # 271:  You do not have the necessary authority to make configuration changes.");
+    const QString noAuthority = QStringLiteral(
+        "Error # 271:  You do not have the necessary authority to make configuration changes.");
     const QString abort = QStringLiteral("Do you wish to abort login process?");
-    QTest::newRow("administrator") << QStringList { QStringLiteral("boss:Secret") } << false << true << QStringList {};
+    QTest::newRow("administrator") << QStringList { QStringLiteral("boss:Secret") } << false << true
+                                   << QStringList {};
     QTest::newRow("operator, then administrator")
         << QStringList { QStringLiteral("clerk:Clerk1"), QStringLiteral("boss:Secret") } << false << true
         << QStringList { noAuthority };
     QTest::newRow("operator, then cancel")
         << QStringList { QStringLiteral("clerk:Clerk1"), QStringLiteral("cancel") } << false << false
         << QStringList { noAuthority, abort };
-    QTest::newRow("cancel") << QStringList { QStringLiteral("cancel") } << false << false << QStringList { abort };
+    QTest::newRow("cancel") << QStringList { QStringLiteral("cancel") } << false << false
+                            << QStringList { abort };
     QTest::newRow("cancel while logged in logs out")
         << QStringList { QStringLiteral("cancel") } << true << false << QStringList { abort };
     QTest::newRow("wrong password, then administrator")
@@ -270,8 +278,9 @@ void tst_frmKolvatusParent::unreachableServerEndsStartUpWith272()
         const qint64 before = registeredId();
         QVERIFY(!window.startUp());
         QCOMPARE(boxes.texts().size(), 1);
-        QVERIFY2(boxes.texts().first().startsWith(
-                     QStringLiteral("Error # 272:  The following error occurred while starting Orv.KorvelServer.  -2147467259 ")),
+        QVERIFY2(
+            boxes.texts().first().startsWith(QStringLiteral(
+                "Error # 272:  The following error occurred while starting Orv.KorvelServer.  -2147467259 ")),
             qPrintable(boxes.texts().first()));
         QVERIFY(!window.communicationsServer());
         QCOMPARE(window.statusWindows().size(), 0);
@@ -291,7 +300,8 @@ void tst_frmKolvatusParent::missingDatabaseEndsStartUpWith270()
     window.setBus(m_fixture->bus());
     QVERIFY(!window.startUp());
     QCOMPARE(boxes.texts(),
-        QStringList { QStringLiteral("Error # 270:  Error connecting to database:  ") + empty.filePath(QStringLiteral("panels.udl")) });
+        QStringList { QStringLiteral("Error # 270:  Error connecting to database:  ")
+            + empty.filePath(QStringLiteral("panels.udl")) });
     QVERIFY(!window.communicationsServer());
 
     // A login without a database changes nothing either.
@@ -321,7 +331,9 @@ void tst_frmKolvatusParent::configureWithoutPortsGives274()
         playLogins({ QStringLiteral("boss:Secret") });
         window.loginAction()->trigger();
         window.configureAction()->trigger();
-        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Error # 274:  A port must be added before it can be configured.") });
+        QCOMPARE(boxes.texts(),
+            QStringList {
+                QStringLiteral("Error # 274:  A port must be added before it can be configured.") });
         QVERIFY(window.isPortManagementEnabled());
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("bare"));
@@ -353,8 +365,9 @@ void tst_frmKolvatusParent::serverGoneIsToldAndKolvatKeepsRunning()
         QVERIFY(window.isPortManagementEnabled());
         QVERIFY(server.kill());
 
-        const QString listing = QStringLiteral("The following error occurred while listing the server's ports:  %1 ")
-                                    .arg(qint32(Opc::E_FAIL));
+        const QString listing
+            = QStringLiteral("The following error occurred while listing the server's ports:  %1 ")
+                  .arg(qint32(Opc::E_FAIL));
         window.configureAction()->trigger();
         QCOMPARE(boxes.texts().size(), 1);
         QVERIFY2(boxes.texts().first().startsWith(listing), qPrintable(boxes.texts().first()));
@@ -363,13 +376,13 @@ void tst_frmKolvatusParent::serverGoneIsToldAndKolvatKeepsRunning()
         // The add/delete dialog opens with empty lists; afterwards no status
         // window can be opened, and the operator is told why.
         boxes.clear();
-        MonitorFixture::onNextModal([](QWidget *dialog) {
-            dialog->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click();
-        });
+        MonitorFixture::onNextModal(
+            [](QWidget *dialog) { dialog->findChild<QPushButton *>(QStringLiteral("cmdOk"))->click(); });
         window.addDeleteAction()->trigger();
         QCOMPARE(boxes.texts().size(), 2);
         QVERIFY2(boxes.texts().at(0).startsWith(
-                     QStringLiteral("Error # 341:  The following error occured while creating browser:  %1 ").arg(qint32(Opc::E_FAIL))),
+                     QStringLiteral("Error # 341:  The following error occured while creating browser:  %1 ")
+                         .arg(qint32(Opc::E_FAIL))),
             qPrintable(boxes.texts().at(0)));
         QVERIFY2(boxes.texts().at(1).startsWith(listing), qPrintable(boxes.texts().at(1)));
         QCOMPARE(window.statusWindows().size(), 0);

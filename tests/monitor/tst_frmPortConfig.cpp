@@ -1,5 +1,4 @@
 #include "MonitorFixture.h"
-
 #include "e2e/E2eJobs.h"
 #include "monitor/KolvatServer.h"
 #include "monitor/frmAddDeletePort.h"
@@ -46,12 +45,14 @@ private:
     std::unique_ptr<OPCServer> m_client;
 };
 
-namespace {
+namespace
+{
 
-const QString answer = QStringLiteral(
-    "Communications port = com1; Incoming Phone Number = 555 0100; Initialization String = AT&F&D2S7=150S0=0%C0; "
-    "Dial Prefix = 9,; Dial Suffix = ,@#999; Answer String = ATA; DTE to DCE baud rate = 19200; Data Bits = 8; "
-    "Parity = None; Stop Bits = 1");
+const QString answer = QStringLiteral("Communications port = com1; Incoming Phone Number = 555 0100; "
+                                      "Initialization String = AT&F&D2S7=150S0=0%C0; "
+                                      "Dial Prefix = 9,; Dial Suffix = ,@#999; Answer String = ATA; DTE to "
+                                      "DCE baud rate = 19200; Data Bits = 8; "
+                                      "Parity = None; Stop Bits = 1");
 
 QLineEdit *field(QWidget &dialog, const char *name)
 {
@@ -76,17 +77,19 @@ void tst_frmPortConfig::getSettingValue_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QString>("value");
     QTest::newRow("port") << answer << QStringLiteral("Communications port") << QStringLiteral("com1");
-    QTest::newRow("an = inside the value") << answer << QStringLiteral("Initialization String")
-                                           << QStringLiteral("AT&F&D2S7=150S0=0%C0");
+    QTest::newRow("an = inside the value")
+        << answer << QStringLiteral("Initialization String") << QStringLiteral("AT&F&D2S7=150S0=0%C0");
     QTest::newRow("blanks around") << answer << QStringLiteral("Dial Prefix") << QStringLiteral("9,");
-    QTest::newRow("empty value") << QStringLiteral("Dial Prefix = ; Dial Suffix = x") << QStringLiteral("Dial Prefix")
-                                 << QString();
+    QTest::newRow("empty value") << QStringLiteral("Dial Prefix = ; Dial Suffix = x")
+                                 << QStringLiteral("Dial Prefix") << QString();
     QTest::newRow("the last pair") << answer << QStringLiteral("Stop Bits") << QStringLiteral("1");
     QTest::newRow("key case counts") << answer << QStringLiteral("dial prefix") << QString();
     QTest::newRow("missing key") << answer << QStringLiteral("Modem") << QString();
-    QTest::newRow("no =") << QStringLiteral("Dial Prefix;Dial Suffix = 1") << QStringLiteral("Dial Prefix") << QString();
-    QTest::newRow("set string of the dialog") << QStringLiteral("Communications port = com2;Answer String = ATS0=1")
-                                              << QStringLiteral("Answer String") << QStringLiteral("ATS0=1");
+    QTest::newRow("no =") << QStringLiteral("Dial Prefix;Dial Suffix = 1") << QStringLiteral("Dial Prefix")
+                          << QString();
+    QTest::newRow("set string of the dialog")
+        << QStringLiteral("Communications port = com2;Answer String = ATS0=1")
+        << QStringLiteral("Answer String") << QStringLiteral("ATS0=1");
     QTest::newRow("first occurrence") << QStringLiteral("Answer String = 1; Answer String = 2")
                                       << QStringLiteral("Answer String") << QStringLiteral("1");
 }
@@ -103,14 +106,17 @@ void tst_frmPortConfig::settingsMatch_data()
 {
     QTest::addColumn<QString>("written");
     QTest::addColumn<bool>("matches");
-    const QString same = QStringLiteral("Communications port = com1;Initialization String = AT&F&D2S7=150S0=0%C0;"
-                                        "Dial Prefix = 9,;Dial Suffix = ,@#999;Answer String = ATA;DTE to DCE baud rate = 19200");
+    const QString same = QStringLiteral(
+        "Communications port = com1;Initialization String = AT&F&D2S7=150S0=0%C0;"
+        "Dial Prefix = 9,;Dial Suffix = ,@#999;Answer String = ATA;DTE to DCE baud rate = 19200");
     QTest::newRow("same values") << same << true;
-    QTest::newRow("another rate") << QString(same).replace(QStringLiteral("19200"), QStringLiteral("115200")) << false;
-    QTest::newRow("another answer string") << QString(same).replace(QStringLiteral("ATA"), QStringLiteral("ata"))
-                                           << false;
+    QTest::newRow("another rate") << QString(same).replace(QStringLiteral("19200"), QStringLiteral("115200"))
+                                  << false;
+    QTest::newRow("another answer string")
+        << QString(same).replace(QStringLiteral("ATA"), QStringLiteral("ata")) << false;
     QTest::newRow("a key missing") << QString(same).remove(QStringLiteral(";Dial Prefix = 9,")) << false;
-    QTest::newRow("the incoming number is not compared") << same + QStringLiteral(";Incoming Phone Number = 1") << true;
+    QTest::newRow("the incoming number is not compared")
+        << same + QStringLiteral(";Incoming Phone Number = 1") << true;
 }
 
 void tst_frmPortConfig::settingsMatch()
@@ -142,12 +148,14 @@ void tst_frmPortConfig::init()
         return;
     for (const int n : { 1, 2 }) {
         QVERIFY(m_fixture->writeItems({ KolvatServer::PortSettingsItem },
-            { QStringLiteral("Communications port = com%1;Initialization String=AT&F&D2S7=150S0=0%C0;Dial Prefix=;"
-                             "Dial Suffix=;Answer String=ATA%1;DTE to DCE baud rate=19200")
+            { QStringLiteral(
+                "Communications port = com%1;Initialization String=AT&F&D2S7=150S0=0%C0;Dial Prefix=;"
+                "Dial Suffix=;Answer String=ATA%1;DTE to DCE baud rate=19200")
                     .arg(n) }));
     }
     if (m_fixture->ports().contains(QStringLiteral("com3")))
-        QVERIFY(m_fixture->writeItems({ KolvatServer::PortSettingsItem }, { frmAddDeletePort::deleteCommand(QStringLiteral("com3")) }));
+        QVERIFY(m_fixture->writeItems(
+            { KolvatServer::PortSettingsItem }, { frmAddDeletePort::deleteCommand(QStringLiteral("com3")) }));
     QCOMPARE(m_fixture->ports(), (QStringList { QStringLiteral("com1"), QStringLiteral("com2") }));
 }
 
@@ -207,7 +215,8 @@ void tst_frmPortConfig::loadShowsEveryPortsSettings()
 void tst_frmPortConfig::configuresCom3()
 {
     ScriptedMessageBoxService boxes;
-    QVERIFY(m_fixture->writeItems({ KolvatServer::PortSettingsItem }, { frmAddDeletePort::addCommand(QStringLiteral("com3")) }));
+    QVERIFY(m_fixture->writeItems(
+        { KolvatServer::PortSettingsItem }, { frmAddDeletePort::addCommand(QStringLiteral("com3")) }));
     const QString com1Before = settingsOf(QStringLiteral("com1"));
     frmPortConfig dialog;
     dialog.setCommunicationsServer(m_client.get());
@@ -227,11 +236,13 @@ void tst_frmPortConfig::configuresCom3()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
 
     const QString com3 = settingsOf(QStringLiteral("com3"));
-    QCOMPARE(frmPortConfig::getSettingValue(com3, QStringLiteral("Initialization String")), QStringLiteral("ATZ S7=60"));
+    QCOMPARE(frmPortConfig::getSettingValue(com3, QStringLiteral("Initialization String")),
+        QStringLiteral("ATZ S7=60"));
     QCOMPARE(frmPortConfig::getSettingValue(com3, QStringLiteral("Dial Prefix")), QStringLiteral("9,"));
     QCOMPARE(frmPortConfig::getSettingValue(com3, QStringLiteral("Dial Suffix")), QString());
     QCOMPARE(frmPortConfig::getSettingValue(com3, QStringLiteral("Answer String")), QStringLiteral("ATS0=1"));
-    QCOMPARE(frmPortConfig::getSettingValue(com3, QStringLiteral("DTE to DCE baud rate")), QStringLiteral("115200"));
+    QCOMPARE(frmPortConfig::getSettingValue(com3, QStringLiteral("DTE to DCE baud rate")),
+        QStringLiteral("115200"));
     // A port never shown is written back with its own settings.
     QCOMPARE(settingsOf(QStringLiteral("com1")), com1Before);
     QCOMPARE(m_client->opcGroups()->count(), 0);
@@ -285,7 +296,8 @@ void tst_frmPortConfig::rateOutsideTheListIsKept()
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
     QCOMPARE(valueOf(QStringLiteral("com2"), QStringLiteral("DTE to DCE baud rate")), QStringLiteral("9600"));
     QCOMPARE(valueOf(QStringLiteral("com2"), QStringLiteral("Answer String")), QStringLiteral("ATS0=3"));
-    QCOMPARE(valueOf(QStringLiteral("com1"), QStringLiteral("DTE to DCE baud rate")), QStringLiteral("19200"));
+    QCOMPARE(
+        valueOf(QStringLiteral("com1"), QStringLiteral("DTE to DCE baud rate")), QStringLiteral("19200"));
 }
 
 void tst_frmPortConfig::semicolonIsRefused_data()
@@ -293,15 +305,18 @@ void tst_frmPortConfig::semicolonIsRefused_data()
     QTest::addColumn<QString>("fieldName");
     QTest::addColumn<QString>("message");
     QTest::addColumn<bool>("changePort"); // else "Ok"
-    const QString text = QStringLiteral("The %1 may not contain \";\": the server separates the settings with it.");
-    QTest::newRow("initialization string, Ok") << QStringLiteral("txtInitString")
-                                               << text.arg(QStringLiteral("Initialization String")) << false;
-    QTest::newRow("dial prefix, Ok") << QStringLiteral("txtDialPrefix") << text.arg(QStringLiteral("Dial Prefix")) << false;
-    QTest::newRow("dial suffix, Ok") << QStringLiteral("txtDialSuffix") << text.arg(QStringLiteral("Dial Suffix")) << false;
-    QTest::newRow("answer string, Ok") << QStringLiteral("txtAnswerString") << text.arg(QStringLiteral("Answer String"))
-                                       << false;
-    QTest::newRow("answer string, another port") << QStringLiteral("txtAnswerString")
-                                                 << text.arg(QStringLiteral("Answer String")) << true;
+    const QString text
+        = QStringLiteral("The %1 may not contain \";\": the server separates the settings with it.");
+    QTest::newRow("initialization string, Ok")
+        << QStringLiteral("txtInitString") << text.arg(QStringLiteral("Initialization String")) << false;
+    QTest::newRow("dial prefix, Ok") << QStringLiteral("txtDialPrefix")
+                                     << text.arg(QStringLiteral("Dial Prefix")) << false;
+    QTest::newRow("dial suffix, Ok") << QStringLiteral("txtDialSuffix")
+                                     << text.arg(QStringLiteral("Dial Suffix")) << false;
+    QTest::newRow("answer string, Ok")
+        << QStringLiteral("txtAnswerString") << text.arg(QStringLiteral("Answer String")) << false;
+    QTest::newRow("answer string, another port")
+        << QStringLiteral("txtAnswerString") << text.arg(QStringLiteral("Answer String")) << true;
 }
 
 // A ";" would end the value and start another setting: "delete" there would
@@ -339,10 +354,11 @@ void tst_frmPortConfig::semicolonIsRefused()
     button(dialog, "cmdOk")->click();
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(boxes.texts().size(), 1);
-    QCOMPARE(valueOf(QStringLiteral("com1"), edit == field(dialog, "txtInitString") ? QStringLiteral("Initialization String")
-                         : edit == field(dialog, "txtDialPrefix")                  ? QStringLiteral("Dial Prefix")
-                         : edit == field(dialog, "txtDialSuffix")                  ? QStringLiteral("Dial Suffix")
-                                                                                   : QStringLiteral("Answer String")),
+    QCOMPARE(valueOf(QStringLiteral("com1"),
+                 edit == field(dialog, "txtInitString")       ? QStringLiteral("Initialization String")
+                     : edit == field(dialog, "txtDialPrefix") ? QStringLiteral("Dial Prefix")
+                     : edit == field(dialog, "txtDialSuffix") ? QStringLiteral("Dial Suffix")
+                                                              : QStringLiteral("Answer String")),
         QStringLiteral("AT"));
 }
 
@@ -381,14 +397,17 @@ void tst_frmPortConfig::portInACallGives291()
     }
     insertDueJob(db, id, Direction::Upload);
     QString busy;
-    QVERIFY(QTest::qWaitFor([&] {
-        for (const QString &port : { QStringLiteral("com1"), QStringLiteral("com2") }) {
-            if (m_fixture->readItem(KolvatServer::portItemId(port, QStringLiteral("Call_Direction"))).toString()
-                == QLatin1String("Out"))
-                busy = port;
-        }
-        return !busy.isEmpty();
-    }, 60000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const QString &port : { QStringLiteral("com1"), QStringLiteral("com2") }) {
+                if (m_fixture->readItem(KolvatServer::portItemId(port, QStringLiteral("Call_Direction")))
+                        .toString()
+                    == QLatin1String("Out"))
+                    busy = port;
+            }
+            return !busy.isEmpty();
+        },
+        60000));
     const QString idle = busy == QLatin1String("com1") ? QStringLiteral("com2") : QStringLiteral("com1");
 
     frmPortConfig dialog;
@@ -401,17 +420,24 @@ void tst_frmPortConfig::portInACallGives291()
     }
     button(dialog, "cmdOk")->click();
     QCOMPARE(boxes.texts(),
-        QStringList { QStringLiteral("Error # 291:  Error:  Unable to update  %1 port settings.  Server maybe busy.").arg(busy) });
+        QStringList {
+            QStringLiteral("Error # 291:  Error:  Unable to update  %1 port settings.  Server maybe busy.")
+                .arg(busy) });
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(valueOf(idle, QStringLiteral("Answer String")), QStringLiteral("ATS0=4"));
 
-    QVERIFY(m_fixture->writeItems({ KolvatServer::portItemId(busy, QStringLiteral("Abort_Job")) },
-        { QVariant::fromValue<qint16>(1) }));
+    QVERIFY(m_fixture->writeItems(
+        { KolvatServer::portItemId(busy, QStringLiteral("Abort_Job")) }, { QVariant::fromValue<qint16>(1) }));
     QVERIFY(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 60000));
-    QVERIFY(QTest::qWaitFor([&] {
-        return m_fixture->readItem(KolvatServer::portItemId(busy, QStringLiteral("Call_Direction"))).toString().isEmpty();
-    }, 30000));
-    QCOMPARE(valueOf(busy, QStringLiteral("Answer String")), busy == QLatin1String("com1") ? QStringLiteral("ATA1") : QStringLiteral("ATA2"));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return m_fixture->readItem(KolvatServer::portItemId(busy, QStringLiteral("Call_Direction")))
+                .toString()
+                .isEmpty();
+        },
+        30000));
+    QCOMPARE(valueOf(busy, QStringLiteral("Answer String")),
+        busy == QLatin1String("com1") ? QStringLiteral("ATA1") : QStringLiteral("ATA2"));
 }
 
 void tst_frmPortConfig::failedLoadGives280()

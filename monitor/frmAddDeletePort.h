@@ -4,6 +4,7 @@
 
 #include <QDialog>
 #include <QPointer>
+
 class QListWidget;
 class QPushButton;
 

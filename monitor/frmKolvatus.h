@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
+
 class QLabel;
 class QProgressBar;
 class QPushButton;

@@ -7,6 +7,7 @@
 #include <QList>
 #include <QPointer>
 #include <optional>
+
 class QComboBox;
 class QLineEdit;
 class QPushButton;

@@ -5,6 +5,7 @@
 #include "monitor/frmKolvatusParent.h"
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCServer.h"
+#include "platform/ui/HelpService.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
 
 #include <QAction>
@@ -37,6 +38,8 @@ private slots:
     void missingDatabaseEndsStartUpWith270();
     void configureWithoutPortsGives274();
     void serverGoneIsToldAndKolvatKeepsRunning();
+    void helpMenu_data();
+    void helpMenu();
 
 private:
     qint64 registeredId();
@@ -389,6 +392,55 @@ void tst_frmKolvatusParent::serverGoneIsToldAndKolvatKeepsRunning()
         QVERIFY(window.isPortManagementEnabled());
     }
     QDBusConnection::disconnectFromBus(QStringLiteral("gone"));
+}
+
+namespace
+{
+// Records what the help menu asks for instead of opening it.
+class RecordingHelp : public HelpService
+{
+public:
+    RecordingHelp() { HelpService::install(this); }
+    ~RecordingHelp() override { HelpService::install(nullptr); }
+    void show(const Request &request) override { requests << request; }
+    QList<Request> requests;
+};
+} // namespace
+
+void tst_frmKolvatusParent::helpMenu_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QKeySequence>("shortcut");
+    QTest::addColumn<int>("command");
+    QTest::addColumn<int>("context");
+    QTest::newRow("contents") << QStringLiteral("mnuContents") << QKeySequence(Qt::CTRL | Qt::Key_H)
+                              << int(HelpService::HelpTopics) << 0;
+    QTest::newRow("keyword search") << QStringLiteral("mnuKeywordSearch")
+                                    << QKeySequence(Qt::CTRL | Qt::Key_K) << int(HelpService::KeywordLookup)
+                                    << 0;
+    QTest::newRow("using help") << QStringLiteral("mnuUsingHelp") << QKeySequence(Qt::CTRL | Qt::Key_U)
+                                << int(HelpService::ShowContext) << 209;
+}
+
+void tst_frmKolvatusParent::helpMenu()
+{
+    QFETCH(QString, item);
+    QFETCH(QKeySequence, shortcut);
+    QFETCH(int, command);
+    QFETCH(int, context);
+    ScriptedMessageBoxService boxes;
+    RecordingHelp help;
+    frmKolvatusParent window;
+    window.setBus(m_fixture->bus());
+    QVERIFY(window.startUp());
+    auto *action = window.findChild<QAction *>(item);
+    QVERIFY(action);
+    QCOMPARE(action->shortcut(), shortcut);
+    action->trigger();
+    QCOMPARE(help.requests.size(), 1);
+    QCOMPARE(int(help.requests.first().command), command);
+    QCOMPARE(help.requests.first().context, context);
+    QCOMPARE(help.requests.first().helpFile, m_fixture->home().filePath(QStringLiteral("Korvel_DL.hlp")));
 }
 
 QTEST_MAIN(tst_frmKolvatusParent)

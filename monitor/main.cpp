@@ -1,7 +1,17 @@
-#include <cstdio>
+#include "common/ProgramInfo.h"
+#include "monitor/frmKolvatusParent.h"
 
-int main()
+#include <QApplication>
+
+int main(int argc, char *argv[])
 {
-    std::fputs("Kolvat is not built yet.\n", stderr);
-    return 1;
+    QApplication app(argc, argv);
+    ProgramInfo::setCurrent({ QStringLiteral("Kolvat"), 1, 4, 37,
+        QStringLiteral("Job-status monitor of the Korvel communications server.") });
+
+    frmKolvatusParent window;
+    if (!window.startUp())
+        return 1;
+    window.show();
+    return app.exec();
 }

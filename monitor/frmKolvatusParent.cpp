@@ -1,0 +1,452 @@
+#include "frmKolvatusParent.h"
+
+#include "KolvatServer.h"
+#include "ServerBusyWait.h"
+#include "common/General.h"
+#include "common/Operator.h"
+#include "common/ProcessIdentification.h"
+#include "common/ProgramFolder.h"
+#include "common/ProgramInfo.h"
+#include "common/frmAbout.h"
+#include "common/frmLogin.h"
+#include "common/frmStartupSplash.h"
+#include "frmAddDeletePort.h"
+#include "frmKolvatus.h"
+#include "frmPortConfig.h"
+#include "platform/db/DbConnection.h"
+#include "platform/opc/OPCGroup.h"
+#include "platform/opc/OPCGroups.h"
+#include "platform/opc/OPCItems.h"
+#include "platform/opc/OPCServer.h"
+#include "platform/ui/HelpService.h"
+#include "platform/ui/MessageBoxService.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QMenuBar>
+
+Q_LOGGING_CATEGORY(lcMonitor, "korvel.monitor")
+
+namespace
+{
+
+// 7245 x 5250 twips at 15 twips per pixel, until the status windows decide.
+constexpr QSize DesignSize(483, 350);
+constexpr int UsingHelpContext = 209;
+
+// A status window's frame: a caption, no control box, no sizing.
+constexpr Qt::WindowFlags StatusWindowFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
+
+// The operator closes a status window only through the main window.
+class KeepOpen : public QObject
+{
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::Close)
+            return false;
+        event->ignore();
+        return true;
+    }
+};
+
+} // namespace
+
+frmKolvatusParent::frmKolvatusParent(QWidget *parent)
+    : QMainWindow(parent)
+    , m_bus(QDBusConnection::sessionBus())
+{
+    setObjectName(QStringLiteral("frmKolvatusParent"));
+    resize(DesignSize);
+    m_workspace = new QMdiArea(this);
+    m_workspace->setObjectName(QStringLiteral("mdiWorkspace"));
+    m_workspace->setBackground(palette().brush(QPalette::Dark));
+    // Without ports the window is its menu bar alone: the workspace may
+    // shrink to nothing.
+    m_workspace->setMinimumSize(1, 1);
+    setCentralWidget(m_workspace);
+    createMenus();
+    setPortManagementEnabled(false);
+    OPCServer::setBusyHandler(&ServerBusyWait::showNotice);
+}
+
+frmKolvatusParent::~frmKolvatusParent()
+{
+    closeStatusWindows();
+    showSplash(2);
+    releaseServer();
+    OPCServer::setBusyHandler({});
+}
+
+void frmKolvatusParent::createMenus()
+{
+    auto action = [this](const QString &name, const QString &text, const QKeySequence &shortcut, auto slot) {
+        auto *a = new QAction(text, this);
+        a->setObjectName(name);
+        a->setShortcut(shortcut);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    m_addDeleteAction = action(QStringLiteral("mnuPortAddDelete"), tr("Add/&Delete"),
+        QKeySequence(Qt::CTRL | Qt::Key_D), &frmKolvatusParent::addDeletePorts);
+    m_configureAction = action(QStringLiteral("mnuPortConfigure"), tr("&Configure"),
+        QKeySequence(Qt::CTRL | Qt::Key_C), &frmKolvatusParent::configurePorts);
+    m_loginAction
+        = action(QStringLiteral("mnuLogin"), tr("Log&in"), QKeySequence(), &frmKolvatusParent::login);
+    m_logoutAction
+        = action(QStringLiteral("mnuLogout"), tr("Log&out"), QKeySequence(), &frmKolvatusParent::logout);
+
+    m_portMenu = menuBar()->addMenu(tr("&Port Management"));
+    m_portMenu->setObjectName(QStringLiteral("mnuPort"));
+    // The menu also lists the open status windows.
+    connect(m_portMenu, &QMenu::aboutToShow, this, [this] {
+        m_portMenu->clear();
+        m_portMenu->addAction(m_addDeleteAction);
+        m_portMenu->addAction(m_configureAction);
+        if (!m_statusWindows.isEmpty())
+            m_portMenu->addSeparator();
+        for (QMdiSubWindow *window : std::as_const(m_statusWindows)) {
+            QAction *entry = m_portMenu->addAction(window->windowTitle());
+            entry->setCheckable(true);
+            entry->setChecked(window == m_workspace->activeSubWindow());
+            connect(entry, &QAction::triggered, this,
+                [this, window] { m_workspace->setActiveSubWindow(window); });
+        }
+    });
+    m_portMenu->addAction(m_addDeleteAction);
+    m_portMenu->addAction(m_configureAction);
+    // Menu titles without entries that act when chosen.
+    menuBar()->addAction(m_loginAction);
+    menuBar()->addAction(m_logoutAction);
+
+    QMenu *help = menuBar()->addMenu(tr("&Help"));
+    help->setObjectName(QStringLiteral("mnuHelp"));
+    help->addAction(action(QStringLiteral("mnuContents"), tr("&Contents"), QKeySequence(Qt::CTRL | Qt::Key_H),
+        &frmKolvatusParent::showHelpContents));
+    help->addAction(action(QStringLiteral("mnuKeywordSearch"), tr("&Keyword Search"),
+        QKeySequence(Qt::CTRL | Qt::Key_K), &frmKolvatusParent::showHelpIndex));
+    help->addAction(action(QStringLiteral("mnuUsingHelp"), tr("&Using Help"),
+        QKeySequence(Qt::CTRL | Qt::Key_U), &frmKolvatusParent::showHelpOnHelp));
+    help->addAction(action(QStringLiteral("mnuAbout"), tr("&About"), QKeySequence(Qt::CTRL | Qt::Key_A),
+        &frmKolvatusParent::showAbout));
+}
+
+QString frmKolvatusParent::captionFor(const QString &computerName)
+{
+    return computerName + QStringLiteral("\\Korvel Communications Server");
+}
+
+void frmKolvatusParent::showSplash(int step)
+{
+    if (step == 1) {
+        if (m_splash)
+            return;
+        m_splash = std::make_unique<frmStartupSplash>();
+        m_splash->setMessage(QStringLiteral("Starting ") + ProgramInfo::current().title);
+        m_splash->show();
+        QApplication::processEvents();
+        return;
+    }
+    if (m_splash) {
+        m_splash->close();
+        m_splash.reset();
+    }
+}
+
+bool frmKolvatusParent::startUp()
+{
+    showSplash(1);
+    try {
+        m_server = std::make_unique<OPCServer>();
+        if (!m_server->connectToServer(KolvatServer::ProgId, m_bus))
+            throw KolvatServer::lastFailure(m_server.get());
+        registerWithDatabase();
+    } catch (const KorvelError &failure) {
+        qCWarning(lcMonitor) << "start-up failed:" << failure.what();
+        releaseServer();
+        showSplash(2);
+        if (failure.number() == 270 || failure.number() == 273)
+            General::showError(failure);
+        else
+            General::showError(272,
+                QStringLiteral("The following error occurred while starting ") + KolvatServer::ProgId
+                    + QStringLiteral(".  ") + KolvatServer::numberAndDescription(failure));
+        return false;
+    }
+
+    showSplash(1);
+    setPortManagementEnabled(false);
+    setWindowTitle(captionFor(General::localComputerName()));
+    openStatusWindows();
+    showSplash(2);
+    m_helpFile = frmLogin::helpFile();
+    return true;
+}
+
+void frmKolvatusParent::registerWithDatabase()
+{
+    const QString udl = programFile(QStringLiteral("panels.udl"));
+    DbConnection connection;
+    try {
+        connection = DbConnection::openUdl(udl);
+    } catch (const std::exception &error) {
+        qCWarning(lcMonitor) << "opening the database failed:" << error.what();
+        throw KorvelError(270, QStringLiteral("Error connecting to database:  ") + udl);
+    }
+    try {
+        qint16 id = -1;
+        {
+            ProcessIdentification process;
+            process.setConnection(connection);
+            process.setProcessType(ProcessIdentification::LoadingSystem);
+            if (!process.isRegistered())
+                process.registerProcess();
+            id = process.myId();
+        }
+        // The database is needed no longer: the database manager may take it.
+        connection.close();
+        if (id < 1)
+            throw KorvelError(242, QStringLiteral("Error registering process."));
+        sendServerId(id);
+    } catch (const std::exception &error) {
+        qCWarning(lcMonitor) << "registering failed:" << error.what();
+        throw KorvelError(273, QStringLiteral("Error registering server."));
+    }
+}
+
+void frmKolvatusParent::sendServerId(qint16 processId)
+{
+    OPCGroups *groups = m_server->opcGroups();
+    OPCGroup *group = groups->add(QStringLiteral("ServerId"));
+    if (!group)
+        throw KolvatServer::lastFailure(m_server.get());
+    const OPCItems::AddResult item = group->opcItems()->addItems({ KolvatServer::ServerIdItem }, { 1 });
+    const bool written = Opc::succeeded(item.result) && item.serverHandles.size() == 1
+        && Opc::succeeded(
+            group->syncWrite(item.serverHandles, { QVariant::fromValue<qint16>(processId) }).result);
+    const KorvelError failure = KolvatServer::lastFailure(m_server.get());
+    groups->remove(QStringLiteral("ServerId"));
+    if (!written)
+        throw failure;
+}
+
+QList<frmKolvatus *> frmKolvatusParent::statusWindows() const
+{
+    QList<frmKolvatus *> windows;
+    for (QMdiSubWindow *window : m_statusWindows)
+        windows << qobject_cast<frmKolvatus *>(window->widget());
+    return windows;
+}
+
+bool frmKolvatusParent::openStatusWindows()
+{
+    QStringList ports;
+    try {
+        ports = KolvatServer::browsePorts(m_server.get());
+    } catch (const KorvelError &failure) {
+        // Without the list of ports no window can follow one; the program
+        // keeps running and the operator learns why it shows none.
+        qCWarning(lcMonitor) << "browsing the ports failed:" << failure.what();
+        showSplash(2);
+        MessageBoxService::instance()->messageBox(
+            QStringLiteral("The following error occurred while listing the server's ports:  ")
+            + KolvatServer::numberAndDescription(failure));
+        sizeParentToChildren();
+        return false;
+    }
+    for (const QString &port : std::as_const(ports)) {
+        auto *status = new frmKolvatus;
+        status->setCommunicationsServer(m_server.get());
+        status->setPortName(port);
+        QMdiSubWindow *window = m_workspace->addSubWindow(status, StatusWindowFlags);
+        window->setObjectName(QStringLiteral("status_") + status->portName());
+        window->installEventFilter(new KeepOpen(window));
+        m_statusWindows << window;
+        status->load();
+        window->adjustSize();
+        window->setFixedSize(window->size());
+        window->show();
+    }
+    sizeParentToChildren();
+    return true;
+}
+
+void frmKolvatusParent::closeStatusWindows()
+{
+    const QList<QMdiSubWindow *> windows = std::exchange(m_statusWindows, {});
+    for (QMdiSubWindow *window : windows) {
+        if (auto *status = qobject_cast<frmKolvatus *>(window->widget()))
+            status->unload();
+        m_workspace->removeSubWindow(window);
+        delete window;
+    }
+}
+
+void frmKolvatusParent::stackChildren()
+{
+    int top = 0;
+    for (QMdiSubWindow *window : std::as_const(m_statusWindows)) {
+        window->move(0, top);
+        top += window->height();
+    }
+}
+
+void frmKolvatusParent::sizeParentToChildren()
+{
+    stackChildren();
+    int widest = -1;
+    int bottom = 0;
+    for (QMdiSubWindow *window : std::as_const(m_statusWindows)) {
+        widest = qMax(widest, window->width());
+        bottom = qMax(bottom, window->y() + window->height());
+    }
+    const int width = qMax(widest, LeastContentWidth);
+    // The window manager draws the caption and sizing frame outside the
+    // window; inside it stand the menu bar and the workspace's frame.
+    const int frame = 2 * m_workspace->frameWidth();
+    const int menu = menuBar()->isVisible() || !isVisible() ? menuBar()->sizeHint().height() : 0;
+    setMinimumSize(0, 0);
+    resize(width + frame, bottom + frame + menu);
+}
+
+bool frmKolvatusParent::isPortManagementEnabled() const
+{
+    return m_portMenu->menuAction()->isEnabled();
+}
+
+void frmKolvatusParent::setPortManagementEnabled(bool enabled)
+{
+    m_portMenu->menuAction()->setEnabled(enabled);
+    // The shortcuts reach the items even while their menu is closed.
+    m_addDeleteAction->setEnabled(enabled);
+    m_configureAction->setEnabled(enabled);
+    m_logoutAction->setEnabled(enabled);
+}
+
+void frmKolvatusParent::login()
+{
+    const QString udl = programFile(QStringLiteral("panels.udl"));
+    DbConnection connection;
+    try {
+        connection = DbConnection::openUdl(udl);
+    } catch (const std::exception &error) {
+        qCWarning(lcMonitor) << "opening the database for the login failed:" << error.what();
+        General::showError(270, QStringLiteral("Error connecting to database:  ") + udl);
+        return;
+    }
+    // A valid login without the authority shows the dialog again, a fresh
+    // one each time, until an administrator logs in or the operator cancels.
+    for (;;) {
+        frmLogin dialog(this);
+        dialog.setConnection(connection);
+        dialog.setCancelPrompt(QStringLiteral("Do you wish to abort login process?"));
+        dialog.exec();
+        const std::shared_ptr<Operator> loggedIn = dialog.loginOperator();
+        if (!dialog.loginSucceeded() || !loggedIn) {
+            setPortManagementEnabled(false);
+            break;
+        }
+        if (loggedIn->hasAuthority(Operator::ConfigurationAndMaintenance)) {
+            setPortManagementEnabled(true);
+            break;
+        }
+        General::showError(271,
+            QStringLiteral("You do not have the necessary authority to make configuration changes."),
+            General::OkExclamation);
+    }
+    connection.close();
+}
+
+void frmKolvatusParent::logout()
+{
+    setPortManagementEnabled(false);
+}
+
+void frmKolvatusParent::addDeletePorts()
+{
+    if (!isPortManagementEnabled())
+        return;
+    const Qt::CursorShape previous = General::setHourglass(this);
+    setPortManagementEnabled(false);
+    QApplication::processEvents();
+    closeStatusWindows();
+    {
+        frmAddDeletePort dialog(this);
+        dialog.setCommunicationsServer(m_server.get());
+        dialog.load();
+        dialog.exec();
+    }
+    openStatusWindows();
+    setPortManagementEnabled(true);
+    General::setMousePointer(this, previous);
+}
+
+void frmKolvatusParent::configurePorts()
+{
+    if (!isPortManagementEnabled())
+        return;
+    const Qt::CursorShape previous = General::setHourglass(this);
+    setPortManagementEnabled(false);
+    QApplication::processEvents();
+    try {
+        if (!KolvatServer::browsePorts(m_server.get()).isEmpty()) {
+            frmPortConfig dialog(this);
+            dialog.setCommunicationsServer(m_server.get());
+            dialog.load();
+            dialog.exec();
+        } else {
+            General::showError(274, QStringLiteral("A port must be added before it can be configured."));
+        }
+    } catch (const KorvelError &failure) {
+        MessageBoxService::instance()->messageBox(
+            QStringLiteral("The following error occurred while listing the server's ports:  ")
+            + KolvatServer::numberAndDescription(failure));
+    }
+    setPortManagementEnabled(true);
+    General::setMousePointer(this, previous);
+}
+
+void frmKolvatusParent::showHelpContents()
+{
+    HelpService::showHelp(m_helpFile, HelpService::HelpTopics);
+}
+
+void frmKolvatusParent::showHelpIndex()
+{
+    HelpService::showHelp(m_helpFile, HelpService::KeywordLookup, 0, QString());
+}
+
+void frmKolvatusParent::showHelpOnHelp()
+{
+    HelpService::showHelp(m_helpFile, HelpService::ShowContext, UsingHelpContext);
+}
+
+void frmKolvatusParent::showAbout()
+{
+    frmAbout about(this);
+    about.exec();
+}
+
+void frmKolvatusParent::closeEvent(QCloseEvent *event)
+{
+    closeStatusWindows();
+    event->accept();
+}
+
+void frmKolvatusParent::releaseServer()
+{
+    if (!m_server)
+        return;
+    if (m_server->isConnected()) {
+        m_server->opcGroups()->removeAll();
+        m_server->disconnectFromServer();
+    }
+    m_server.reset();
+}

@@ -80,9 +80,14 @@ bool HayesModem::sendInit()
     if (!m_port.isOpen())
         return false;
     m_port.discardInput();
+    // Settings hold the initialisation as the modem's commands after the
+    // attention prefix ("&F&D2S7=150S0=0%C0"); a string that already starts
+    // with it is sent as it is.
+    QByteArray init = m_init.trimmed();
+    if (!init.toUpper().startsWith("AT"))
+        init.prepend("AT");
     QString answer;
-    return command(m_init.isEmpty() ? QByteArray("AT") : m_init, m_responseTimeout, kCommandFinals, &answer)
-        && answer == QLatin1String("OK");
+    return command(init, m_responseTimeout, kCommandFinals, &answer) && answer == QLatin1String("OK");
 }
 
 void HayesModem::lineResetBegin()

@@ -132,8 +132,9 @@ void tst_frmAddDeletePort::addsAndDeletesCom3()
         QStringLiteral("19200"));
     QVERIFY2(QTest::qWaitFor(
                  [&] {
+                     // The modem is given the added port's initialisation, which it accepts.
                      return m_fixture->panels().panel(3).modemCommands().contains(
-                         QStringLiteral("&F&D2S7=150S0=0%C0"));
+                         QStringLiteral("AT&F&D2S7=150S0=0%C0"));
                  },
                  10000),
         qPrintable(m_fixture->panels().panel(3).modemCommands().join(u'|')));

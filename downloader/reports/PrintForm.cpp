@@ -11,6 +11,7 @@
 #include "ZoneReports.h"
 #include "frmShowtext.h"
 #include "common/General.h"
+#include "controls/pages/zones/EventTypeTexts.h"
 #include "common/Operator.h"
 #include "common/ProgramFolder.h"
 #include "controls/datasource/KorvelDataSource.h"
@@ -98,6 +99,23 @@ PrintForm::~PrintForm()
     // The context reads through the data source; it goes first.
     m_context.reset();
     m_dataSource.reset();
+}
+
+void PrintForm::run(QWidget *parent, const DbConnection &connection, const std::shared_ptr<Operator> &op,
+    const QString &accountNumber)
+{
+    KorvelDataSource given;
+    try {
+        given.setAccountNumber(accountNumber);
+        given.setConnection(connection);
+    } catch (const std::exception &error) {
+        General::showError(error);
+        return;
+    }
+    PrintForm form(parent);
+    form.setCurrentOperator(op);
+    form.setDataSource(&given);
+    form.exec();
 }
 
 void PrintForm::createControls()
@@ -211,7 +229,7 @@ void PrintForm::fillHistoryFilter()
     m_cboHistoryGeneral->clear();
     m_cboHistoryGeneral->addItem(QStringLiteral("All"), 100);
     for (int type = 0; type <= 19; ++type)
-        m_cboHistoryGeneral->addItem(ReportTexts::generalTypeName(type), type);
+        m_cboHistoryGeneral->addItem(EventTypeTexts::generalTypeName(type), type);
     m_cboHistoryGeneral->setCurrentIndex(0);
     m_dtpEndDate->setDate(QDate::currentDate());
 }
@@ -293,7 +311,7 @@ void PrintForm::runReport(int box, bool view)
     if (box == EventMask
         && MessageBoxService::instance()->messageBox(
                QStringLiteral("This report can contain up to 137 pages, do you want to print them all?"),
-               MessageBoxService::YesNo | MessageBoxService::Question)
+               int(MessageBoxService::YesNo) | int(MessageBoxService::Question))
             != MessageBoxService::Yes)
         return;
     const QString error = ReportOutput::print(pages, report.layout.caption);

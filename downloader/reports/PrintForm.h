@@ -1,6 +1,7 @@
 #pragma once
 
 #include "BuiltReport.h"
+#include "platform/db/DbConnection.h"
 
 #include <QDate>
 #include <QDialog>
@@ -39,6 +40,11 @@ public:
 
     explicit PrintForm(QWidget *parent = nullptr);
     ~PrintForm() override;
+
+    // What the account manager's Print does: a data source of the account on
+    // the connection, the operator, then the form, modal.
+    static void run(QWidget *parent, const DbConnection &connection, const std::shared_ptr<Operator> &op,
+        const QString &accountNumber);
 
     std::shared_ptr<Operator> currentOperator() const { return m_operator; }
     void setCurrentOperator(const std::shared_ptr<Operator> &op);

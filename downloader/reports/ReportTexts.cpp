@@ -1,5 +1,7 @@
 #include "ReportTexts.h"
 
+#include "controls/pages/zones/EventTypeTexts.h"
+
 #include <QDateTime>
 #include <QStringList>
 #include <cstdlib>
@@ -27,16 +29,6 @@ QTime timeOf(const QVariant &stored)
 }
 
 } // namespace
-
-QString generalTypeName(int generalType)
-{
-    static const QStringList names { "Illegal", "Alarm", "Alarm Cancel", "Alarm Restoral", "Zone Trouble - Fire",
-        "Zone Trouble Restoral - Fire", "Zone Trouble - Non Fire", "Zone Trouble Restoral - Non Fire", "Bypass",
-        "Unbypass", "Opening", "Closing", "Partition Configuration Change", "Partition Event", "Partition Test",
-        "System Trouble", "System Trouble Restoral", "System Configuration Change", "System Event",
-        "System Test" };
-    return pick(names, generalType, 0);
-}
 
 QString cadenceName(int cadence)
 {
@@ -250,44 +242,13 @@ QString alarmPriorityName(int code)
     return pick(names, code, 1, QStringLiteral("Unknown"));
 }
 
-QString historySourceText(int statusFlags, qint64 sensorOrUnitNumber)
+QString specificTypeText(int generalType, int specificType)
 {
-    if (sensorOrUnitNumber == 65535)
-        return {};
-    switch ((statusFlags >> 6) & 3) {
-    case 0:
-        return QStringLiteral("Unit #") + QString::number(sensorOrUnitNumber) + QLatin1Char(' ');
-    case 1:
-        return QStringLiteral("Phone ");
-    case 2:
-        return QStringLiteral("Zone #") + QString::number(sensorOrUnitNumber) + QLatin1Char(' ');
-    default:
-        return {};
-    }
-}
-
-QString historyUserText(qint64 userId)
-{
-    if (userId == 65535)
-        return {};
-    return QStringLiteral("User ") + QString::number(userId);
-}
-
-QString historyEventText(int generalType, int specificType, qint64 sensorOrUnitNumber, qint64 userId,
-    qint64 misc, int statusFlags)
-{
-    const QString source = historySourceText(statusFlags, sensorOrUnitNumber);
-    const QString user = historyUserText(userId);
-    if (generalType == 13 && (specificType == 0 || specificType == 1))
-        return QStringLiteral("Schedule #") + QString::number(misc % 256 + 1);
-    if (generalType == 13 && specificType == 6)
-        return QStringLiteral("From ") + QString::number((misc & 0xF0) / 16) + QStringLiteral(" to ")
-            + QString::number(misc & 0x0F) + QLatin1Char(' ') + source + user;
-    if (generalType == 14 && specificType == 14)
-        return source + QStringLiteral(" Signal Strength = ") + QString::number(misc % 256);
-    if (generalType == 18 && specificType == 2)
-        return QStringLiteral("Output #") + QString::number(sensorOrUnitNumber);
-    return source + user;
+    const auto missing = [](int general, int specific) {
+        return QStringLiteral("Error - general type ") + QString::number(general) + QStringLiteral("/specific type ")
+            + QString::number(specific) + QStringLiteral(" type not recognized.");
+    };
+    return EventTypeTexts::specificTypeText(generalType, specificType, missing);
 }
 
 QString fixedOutputTypeText(int outputType)

@@ -9,9 +9,6 @@
 namespace ReportTexts
 {
 
-// Event general types 0 to 19; empty for any other.
-QString generalTypeName(int generalType);
-
 // System report.
 QString cadenceName(int cadence); // "Unknown" outside 1 to 6
 QString scaledResponseTime(const QVariant &stored); // x 0.016 and "(n)"
@@ -45,10 +42,10 @@ QString buddyTransmitId(const QVariant &stored);
 // Alarm priorities and history.
 QString reportingDelayName(int code);
 QString alarmPriorityName(int code);
-QString historySourceText(int statusFlags, qint64 sensorOrUnitNumber);
-QString historyUserText(qint64 userId);
-QString historyEventText(int generalType, int specificType, qint64 sensorOrUnitNumber, qint64 userId,
-    qint64 misc, int statusFlags);
+// The event mask and history reports' specific type: the shared event
+// table's text, or "Error - general type g/specific type s type not
+// recognized." for a pair it lacks; empty outside general types 1 to 19.
+QString specificTypeText(int generalType, int specificType);
 
 // Fixed outputs, LEDs, schedules, actions and holidays.
 QString fixedOutputTypeText(int outputType);

@@ -4,6 +4,7 @@
 #include "ReportTexts.h"
 #include "common/General.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/outputs/OutputMapping.h"
 #include "platform/db/RecordSet.h"
 
 namespace OutputReports
@@ -47,34 +48,36 @@ ReportCell heading(const char *text, int left, int width, bool twoLines, int one
 
 QString outputLocationText(ReportContext &context, const int (&bytes)[5])
 {
-    const int b1 = bytes[0], b2 = bytes[1], b3 = bytes[2], b4 = bytes[3], b5 = bytes[4];
-    if (b1 == 0 && b2 == 0 && b3 == 0 && b4 == 1 && b5 == 0)
+    OutputMapping::Bytes stored;
+    for (int i = 0; i < 5; ++i)
+        stored[size_t(i)] = quint8(bytes[i]);
+    const OutputMapping::Location location = OutputMapping::decode(stored);
+    switch (location.kind) {
+    case OutputMapping::Kind::None:
         return QStringLiteral("None");
-    if (b1 == 0 && b2 == 0 && b3 == 1 && b4 == 1)
-        return ReportTexts::dockettOutputText(b5);
-    if (b1 == 0 && b2 == 0 && b3 == 1 && b4 == 2)
-        return QStringLiteral("Panel output(s) ") + ReportTexts::bitNumberList(b5);
-    if (b1 == 0 && b2 == 0 && b3 == 1 && b4 == 3)
-        return ReportTexts::longRangeRadioText(b5);
-    if (b1 == 0 && b2 == 0 && b3 == 2)
-        return QStringLiteral("X-10: Partition ") + QString::number(b5) + QStringLiteral(" Device ")
-            + QString::number(b4);
-    const QString id = QStringLiteral("%1%2%3")
-                           .arg(b1, 2, 16, QLatin1Char('0'))
-                           .arg(b2, 2, 16, QLatin1Char('0'))
-                           .arg(b3, 2, 16, QLatin1Char('0'))
-                           .toUpper();
+    case OutputMapping::Kind::Dockett:
+        return ReportTexts::dockettOutputText(location.mask);
+    case OutputMapping::Kind::PanelOutputs:
+        return QStringLiteral("Panel output(s) ") + ReportTexts::bitNumberList(location.mask);
+    case OutputMapping::Kind::LongRangeRadio:
+        return ReportTexts::longRangeRadioText(location.mask);
+    case OutputMapping::Kind::X10:
+        return QStringLiteral("X-10: Partition ") + QString::number(location.x10Partition) + QStringLiteral(" Device ")
+            + QString::number(location.x10Device);
+    case OutputMapping::Kind::Trannel:
+        break;
+    }
+    const QString id = QStringLiteral("%1").arg(location.deviceId, 6, 16, QLatin1Char('0')).toUpper();
     const qint32 number = General::hexToLong(id);
     QString text = QStringLiteral("Bus Device: ") + context.busDeviceText(id) + QStringLiteral(" (")
         + (QStringLiteral("00000000") + QString::number(number)).right(8) + QLatin1Char(')');
     if (context.analogDeviceFlag()) {
-        if (b4 > 100)
-            text += QStringLiteral(" Analog output head #") + QString::number(b4 - 100);
-        else
-            text += QStringLiteral(" Analog Smoke head #") + QString::number(b4);
+        text += location.headType() == OutputMapping::HeadType::Output ? QStringLiteral(" Analog output head #")
+                                                                        : QStringLiteral(" Analog Smoke head #");
+        text += QString::number(location.head());
     } else {
-        text += QStringLiteral(" Page ") + QString::number(b4) + QStringLiteral(" Output(s) ")
-            + ReportTexts::bitNumberList(b5);
+        text += QStringLiteral(" Page ") + QString::number(location.page) + QStringLiteral(" Output(s) ")
+            + ReportTexts::bitNumberList(location.mask);
     }
     return text;
 }

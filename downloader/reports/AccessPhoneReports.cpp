@@ -129,6 +129,7 @@ BuiltReport authorityLevels(ReportContext &context)
         ReportCell cell = ReportCell::field(QString::fromLatin1(col.field), left, 0, col.width);
         cell.alignment = QString::fromLatin1(col.field) == QLatin1String("Notes") ? Qt::AlignLeft : Qt::AlignHCenter;
         cell.grows = QString::fromLatin1(col.field) == QLatin1String("Notes");
+        cell.compact = col.width < 500;
         l.detail.append(cell);
         left += col.width + 40;
     }

@@ -212,7 +212,7 @@ BuiltReport schedules(ReportContext &context)
         ReportCell::field(QStringLiteral("Duration"), 3024, 0, 720),
         ReportCell::field(QStringLiteral("ArmingType"), 3744, 0, 864) };
     for (const auto &[field, left] : flags)
-        l.detail.append(ReportCell::field(QString::fromLatin1(field), left, 0, 300));
+        l.detail.append(ReportCell::field(QString::fromLatin1(field), left, 0, 300).compactYesNo());
     l.detail.append(ReportCell::rule(0, 288, 9072));
     l.detail.append(ReportCell::label(QStringLiteral("Daylight:"), 0, 320, 720));
     l.detail.append(ReportCell::field(QStringLiteral("DaylightSchedule"), 750, 320, 1728));

@@ -123,7 +123,7 @@ void PrintForm::createControls()
     for (int i = 0; i < BoxCount; ++i) {
         auto *box = new QCheckBox(QString::fromLatin1(Boxes[i].caption), this);
         box->setObjectName(QStringLiteral("chkData%1").arg(i));
-        box->setGeometry(px(Boxes[i].left), px(Boxes[i].top), px(i == 8 ? 1600 : 2400), px(255) + 4);
+        box->setGeometry(px(Boxes[i].left), px(Boxes[i].top), px(Boxes[i].left == 0 ? 2350 : i == 8 ? 1600 : 3380), px(255) + 4);
         connect(box, &QCheckBox::clicked, this, &PrintForm::boxClicked);
         m_chkData.append(box);
     }
@@ -131,7 +131,7 @@ void PrintForm::createControls()
     m_frmHistoryOptions = new QFrame(this);
     m_frmHistoryOptions->setObjectName(QStringLiteral("frmHistoryOptions"));
     m_frmHistoryOptions->setFrameShape(QFrame::StyledPanel);
-    m_frmHistoryOptions->setGeometry(px(2400), px(3000), px(3135) + 40, px(2415) + 20);
+    m_frmHistoryOptions->setGeometry(px(2400), px(3000), px(3135) + 40, px(2415));
     auto *title = new QLabel(QStringLiteral("Select History data to print"), m_frmHistoryOptions);
     title->setAlignment(Qt::AlignHCenter);
     const int width = m_frmHistoryOptions->width();

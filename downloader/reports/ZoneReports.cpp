@@ -67,16 +67,16 @@ BuiltReport zones(ReportContext &context)
     }
 
     report.layout = ReportLayout::table(context.caption(QStringLiteral("Zones")), QStringLiteral("ZONES"),
-        { { "Zone", "SensorNumber", 550, Qt::AlignHCenter }, { "Partition", "PartitionNumber", 800, Qt::AlignHCenter },
-            { "Zone ID, Type, Location", "SensorId", 3300, Qt::AlignLeft, true },
-            { "SensorText", "SensorText", 3000, Qt::AlignLeft, true }, { "Type", "Group", 500, Qt::AlignHCenter },
-            { "Fault Threshold", "FaultThreshold", 800, Qt::AlignHCenter },
-            { "Normal State", "NormallyOpen", 700, Qt::AlignHCenter },
-            { "Critical", "CriticalSensor", 700, Qt::AlignHCenter },
-            { "Supervisory", "SupervisoryTimeB", 900, Qt::AlignHCenter },
-            { "Delayed", "DelayedSensor", 700, Qt::AlignHCenter }, { "Floor", "Floor", 600, Qt::AlignHCenter },
-            { "Message #", "MessageNumber", 700, Qt::AlignHCenter },
-            { "Zone Bypass Group", "ZoneBypassGroup", 800, Qt::AlignHCenter } });
+        { { "Zone", "SensorNumber", 550, Qt::AlignHCenter }, { "Partition", "PartitionNumber", 850, Qt::AlignHCenter },
+            { "Zone ID, Type, Location", "SensorId", 2700, Qt::AlignLeft, true },
+            { "SensorText", "SensorText", 2400, Qt::AlignLeft, true }, { "Type", "Group", 500, Qt::AlignHCenter },
+            { "Fault Threshold", "FaultThreshold", 900, Qt::AlignHCenter },
+            { "Normal State", "NormallyOpen", 750, Qt::AlignHCenter },
+            { "Critical", "CriticalSensor", 750, Qt::AlignHCenter },
+            { "Supervisory", "SupervisoryTimeB", 1000, Qt::AlignHCenter },
+            { "Delayed", "DelayedSensor", 750, Qt::AlignHCenter }, { "Floor", "Floor", 600, Qt::AlignHCenter },
+            { "Message #", "MessageNumber", 800, Qt::AlignHCenter },
+            { "Zone Bypass Group", "ZoneBypassGroup", 900, Qt::AlignHCenter } });
     report.layout.orientation = QPageLayout::Landscape;
     report.layout.detailRuleBelow = true;
     report.layout.detailRuleAbove = true;

@@ -22,6 +22,7 @@ struct ReportCell
     bool grows = false; // wraps and grows downwards to show its whole text
     bool bold = false;
     bool framed = false;
+    bool compact = false; // a yes/no field in a narrow column prints "Y" or "N"
 
     static ReportCell label(const QString &text, int left, int top, int width, int height = 285)
     {
@@ -57,6 +58,11 @@ struct ReportCell
     ReportCell &inFrame()
     {
         framed = true;
+        return *this;
+    }
+    ReportCell &compactYesNo()
+    {
+        compact = true;
         return *this;
     }
 };

@@ -88,6 +88,8 @@ Band layoutBand(const QList<ReportCell> &cells, const ReportTable *table, int ro
             if (column < 0)
                 throw std::logic_error("the layout names no field of the report: " + cell.text.toStdString());
             item.text = table->displayText(row, column);
+            if (cell.compact && table->field(column).kind == ReportTable::Kind::YesNo)
+                item.text = item.text.left(1);
         } else {
             item.text = cell.text;
         }
@@ -118,12 +120,18 @@ Band detailBand(const ReportLayout &layout, const ReportTable &table, int row, d
     rule.section = ReportPages::Section::Detail;
     rule.row = row;
     if (layout.detailVerticalRules) {
+        // Between the columns of the first line, as deep as that line grew.
         int firstTop = INT_MAX;
         for (const ReportCell &cell : layout.detail)
             firstTop = std::min(firstTop, cell.top);
+        double lineBottom = 0;
+        for (const ReportPages::Item &item : band.items) {
+            if (item.kind == ReportPages::Item::Kind::Text && item.rect.top() <= firstTop)
+                lineBottom = std::max(lineBottom, item.rect.bottom());
+        }
         for (const ReportCell &cell : layout.detail) {
             if (cell.kind == ReportCell::Kind::Field && cell.top == firstTop && cell.left > 0) {
-                rule.rect = QRectF(cell.left - 30, 0, 0, band.height);
+                rule.rect = QRectF(cell.left - 30, firstTop, 0, lineBottom - firstTop);
                 band.items.append(rule);
             }
         }

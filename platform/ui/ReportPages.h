@@ -59,7 +59,7 @@ public:
     static QSizeF printableSize(QPageLayout::Orientation orientation);
     static QPageLayout pageLayoutFor(QPageLayout::Orientation orientation);
 
-    static constexpr int FontSize = 180;      // 9 pt
+    static constexpr int FontSize = 150;      // 7.5 pt: the designers' narrow columns
     static constexpr int TitleFontSize = 320; // 16 pt
 
 private:

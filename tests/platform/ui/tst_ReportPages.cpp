@@ -27,6 +27,8 @@ private Q_SLOTS:
     void aRowIsNeverSplit();
     void landscapeIsWider();
     void footerFollowsTheLastRow();
+    void aRowTallerThanAPageContinuesBetweenLines();
+    void compactYesNo();
     void layoutNamingAMissingFieldFails();
     void textLinesExpandTabs();
     void pdfHasTheModelsPages();
@@ -204,6 +206,39 @@ void tst_ReportPages::footerFollowsTheLastRow()
     QCOMPARE(pages.texts(last, ReportPages::Section::ReportFooter), QStringList { "End of list" });
     for (int p = 0; p < last; ++p)
         QVERIFY(pages.texts(p, ReportPages::Section::ReportFooter).isEmpty());
+}
+
+void tst_ReportPages::aRowTallerThanAPageContinuesBetweenLines()
+{
+    // One record of 120 labelled lines, as the system report prints.
+    ReportTable table = numbers(1);
+    ReportLayout layout;
+    for (int i = 0; i < 120; ++i) {
+        layout.detail.append(ReportCell::label(QStringLiteral("Item %1").arg(i), 0, i * 285, 3000));
+        layout.detail.append(ReportCell::field(QStringLiteral("Name"), 3100, i * 285, 2000));
+    }
+    const ReportPages pages = ReportPages::paginate(layout, table);
+    QVERIFY(pages.pageCount() >= 3);
+    QStringList labels;
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        for (const ReportPages::Item &item : pages.page(p)) {
+            QVERIFY(item.rect.bottom() <= ReportPages::printableSize(QPageLayout::Portrait).height());
+            if (item.text.startsWith(QLatin1String("Item ")))
+                labels.append(item.text);
+        }
+    }
+    QCOMPARE(labels.size(), 120);
+    QCOMPARE(labels.first(), QStringLiteral("Item 0"));
+    QCOMPARE(labels.last(), QStringLiteral("Item 119"));
+}
+
+void tst_ReportPages::compactYesNo()
+{
+    ReportLayout layout;
+    layout.detail = { ReportCell::field(QStringLiteral("On"), 0, 0, 300).compactYesNo(),
+        ReportCell::field(QStringLiteral("Id"), 400, 0, 300).compactYesNo() };
+    const ReportPages pages = ReportPages::paginate(layout, numbers(2));
+    QCOMPARE(pages.texts(0, ReportPages::Section::Detail), QStringList({ "N", "1", "Y", "2" }));
 }
 
 void tst_ReportPages::layoutNamingAMissingFieldFails()

@@ -1,6 +1,7 @@
 #include "ReportTexts.h"
 
 #include "controls/pages/zones/EventTypeTexts.h"
+#include "platform/ui/GridColumn.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -214,10 +215,11 @@ QString dockettTypeText(int dockettType)
 
 QString eightDigitId(const QString &hexId)
 {
+    // The grids' device id codec; an empty or unreadable id reads as 0.
+    const QString shown = DeviceId::displayFromHex(hexId.trimmed());
     bool ok = false;
-    const qint64 value = hexId.trimmed().toLongLong(&ok, 16);
-    const QString digits = QStringLiteral("00000000") + QString::number(ok ? value : 0);
-    return digits.right(8);
+    shown.toLongLong(&ok);
+    return ok && shown.size() == 8 ? shown : QStringLiteral("00000000");
 }
 
 QString buddyTransmitId(const QVariant &stored)

@@ -78,8 +78,12 @@ public:
             if (modal != m_last) {
                 m_last = modal;
                 captions.append(modal->windowTitle());
+                if (keepOpen && keepOpen(modal))
+                    return;
                 if (onWindow)
                     onWindow(modal);
+            } else if (keepOpen && keepOpen(modal)) {
+                return;
             }
             if (auto *dialog = qobject_cast<QDialog *>(modal))
                 dialog->reject();
@@ -91,6 +95,8 @@ public:
 
     QStringList captions;
     std::function<void(QWidget *)> onWindow;
+    // A window for which this answers true is left open (the test drives it).
+    std::function<bool(QWidget *)> keepOpen;
 
 private:
     QTimer m_timer;

@@ -7,6 +7,8 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
+#include <QScopeGuard>
 #include <QDateEdit>
 #include <QFile>
 #include <QFrame>
@@ -42,6 +44,10 @@ private Q_SLOTS:
     void systemReportByAuthority_data();
     void systemReportByAuthority();
     void viewClosesTheWindow();
+    void aFailingReportDoesNotStopTheOthers();
+    void unwritableTextFileIsReported();
+    void tabReachesEveryControl();
+    void runOpensTheFormForTheAccount();
 
 private:
     PrintForm *form();
@@ -371,6 +377,85 @@ void tst_PrintForm::viewClosesTheWindow()
     QCOMPARE(closer.captions, QStringList { "Buddy For Account #" + ReportAccount });
     QVERIFY(!f->isVisible());
     QVERIFY(f->viewButton()->isEnabled());
+}
+
+void tst_PrintForm::aFailingReportDoesNotStopTheOthers()
+{
+    ReportAccountDatabase broken;
+    broken.connection().exec(QStringLiteral("DROP TABLE \"tblLED\""));
+    auto given = broken.openDataSource();
+    PrintForm f;
+    f.setDataSource(given.get());
+    f.box(PrintForm::Led)->setChecked(true);
+    f.box(PrintForm::Buddy)->setChecked(true);
+    f.PrintSelectedReports(false);
+    QCOMPARE(m_boxes->messageBoxes().size(), 1);
+    QVERIFY(m_boxes->last().text.startsWith(QStringLiteral("Error # ")));
+    QCOMPARE(ReportOutput::printedDocuments().size(), 1);
+    QCOMPARE(ReportOutput::printedDocuments().first().name, "Buddy For Account #" + ReportAccount);
+    m_boxes->clear();
+}
+
+void tst_PrintForm::unwritableTextFileIsReported()
+{
+    // A folder in the file's place: no one can write it, the superuser neither.
+    const QString path = PrintForm::reportTextPath();
+    QFile::remove(path);
+    QVERIFY(QDir().mkdir(path));
+    const auto restore = qScopeGuard([&] { QDir().rmdir(path); });
+    PrintForm *f = form();
+    f->box(PrintForm::ProgrammableOutputs)->setChecked(true);
+    ModalCloser closer;
+    f->PrintSelectedReports(true);
+    QVERIFY(closer.captions.isEmpty()); // no empty text window
+    QCOMPARE(m_boxes->messageBoxes().size(), 1);
+    QVERIFY(m_boxes->last().text.contains(QDir::toNativeSeparators(path)));
+    QCOMPARE(m_boxes->last().icon(), MessageBoxService::Critical);
+    m_boxes->clear();
+}
+
+void tst_PrintForm::tabReachesEveryControl()
+{
+    PrintForm *f = form();
+    f->box(PrintForm::HistoryBuffer)->setChecked(true);
+    f->historyOptions()->show();
+    f->show();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QApplication::setActiveWindow(f);
+    f->box(0)->setFocus();
+    QSet<QWidget *> reached;
+    for (int i = 0; i < 40; ++i) {
+        reached.insert(QApplication::focusWidget());
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    for (int i = 0; i < PrintForm::BoxCount; ++i)
+        QVERIFY2(reached.contains(f->box(i)), qPrintable(f->box(i)->text()));
+    for (QWidget *w : QList<QWidget *> { f->startDate(), f->endDate(), f->partitionList(), f->generalTypeList(),
+             f->viewButton(), f->printButton(), f->cancelButton() })
+        QVERIFY2(reached.contains(w), qPrintable(w->objectName()));
+    // The window fits a 1024 x 768 screen.
+    QVERIFY(f->frameGeometry().width() <= 1024 && f->frameGeometry().height() <= 768);
+}
+
+void tst_PrintForm::runOpensTheFormForTheAccount()
+{
+    // As the account manager's Print does: Customer, Zones and the
+    // programmable outputs ticked, then View.
+    ModalCloser closer;
+    closer.keepOpen = [](QWidget *window) {
+        auto *f = qobject_cast<PrintForm *>(window);
+        if (f && !f->box(PrintForm::Zones)->isChecked()) {
+            for (int box : { PrintForm::CustomerData, PrintForm::Zones, PrintForm::ProgrammableOutputs })
+                f->box(box)->setChecked(true);
+            QTimer::singleShot(0, f->viewButton(), &QPushButton::click);
+        }
+        return f != nullptr;
+    };
+    PrintForm::run(nullptr, m_db->connection(), nullptr, ReportAccount);
+    const QString suffix = QStringLiteral(" For Account #") + ReportAccount;
+    QCOMPARE(closer.captions,
+        QStringList({ "Account Printing", "Customer" + suffix, "Zones" + suffix,
+            "Account " + ReportAccount + " Programable outputs" }));
 }
 
 QTEST_MAIN(tst_PrintForm)

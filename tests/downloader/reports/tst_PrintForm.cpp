@@ -310,6 +310,26 @@ void tst_PrintForm::historyFilter()
     }
     QCOMPARE(numbers, events);
     QCOMPARE(shown, partitions);
+    for (int row = 0; row < report.table.rowCount(); ++row) {
+        // Each event's text line and types, from the shared event tables.
+        switch (numbers.at(row)) {
+        case 1:
+            QCOMPARE(report.table.displayText(row, QStringLiteral("Text")), QStringLiteral("Zone #12 "));
+            QCOMPARE(report.table.displayText(row, QStringLiteral("SpecificType")), QStringLiteral("Fire"));
+            QCOMPARE(report.table.displayText(row, QStringLiteral("GeneralType")), QStringLiteral("Alarm"));
+            QCOMPARE(report.table.displayText(row, QStringLiteral("Date")), QStringLiteral("3/1/2024"));
+            break;
+        case 3:
+            QCOMPARE(report.table.displayText(row, QStringLiteral("Text")), QStringLiteral("Schedule #3"));
+            break;
+        case 2:
+            QCOMPARE(report.table.displayText(row, QStringLiteral("Text")), QString());
+            QCOMPARE(report.table.displayText(row, QStringLiteral("SpecificType")), QStringLiteral("Main Low Battery"));
+            break;
+        default:
+            break;
+        }
+    }
 
     // Printed: the box when nothing passes, then the empty report all the same.
     f->box(PrintForm::HistoryBuffer)->setChecked(true);

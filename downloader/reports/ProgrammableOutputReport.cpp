@@ -3,7 +3,9 @@
 #include "Cp1252.h"
 #include "OutputReports.h"
 #include "ReportContext.h"
+#include "common/General.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/outputs/OutputCondition.h"
 #include "platform/db/RecordSet.h"
 
 #include <QDir>
@@ -28,60 +30,59 @@ QString pathError(const QFile &file, const QString &path)
         + QStringLiteral(" could not be written: ") + file.errorString();
 }
 
-// Where a zone condition comes from: a zone, a bus device, or any.
+OutputCondition::Bytes bytesOf(const int (&b)[7])
+{
+    return { quint8(b[0]), quint8(b[1]), quint8(b[2]), quint8(b[3]), quint8(b[4]), quint8(b[5]), quint8(b[6]) };
+}
+
+// Where a zone condition comes from: a zone, a bus device, or any, as the
+// shared condition readers tell it.
 QString zoneSource(ReportContext &context, const int (&b)[7], bool withZoneType)
 {
-    const int b3 = b[1], b4 = b[2], b5 = b[3], b6 = b[4], b7 = b[5], b8 = b[6];
-    if (!(b3 == 255 && b4 == 255)) {
-        const int zone = b4 * 256 + b3;
-        if (b4 <= 127 && zone >= 1)
-            return QStringLiteral(" from zone ") + QString::number(zone);
+    const OutputCondition::Bytes bytes = bytesOf(b);
+    if (const std::optional<int> zone = OutputCondition::zoneOf(bytes)) {
+        if (*zone >= 1)
+            return QStringLiteral(" from zone ") + QString::number(*zone);
         return QStringLiteral(" from any zone");
     }
-    if (b6 != 255 || b7 != 255 || b8 != 255) {
-        const QString id = QStringLiteral("%1%2%3")
-                               .arg(b6, 2, 16, QLatin1Char('0'))
-                               .arg(b7, 2, 16, QLatin1Char('0'))
-                               .arg(b8, 2, 16, QLatin1Char('0'))
-                               .toUpper();
-        return QStringLiteral(" from bus device ") + QString::number(id.toLongLong(nullptr, 16)) + QStringLiteral(": ")
+    if (const std::optional<qint32> device = OutputCondition::busDeviceOf(bytes)) {
+        const QString id = QStringLiteral("%1").arg(*device, 6, 16, QLatin1Char('0')).toUpper();
+        return QStringLiteral(" from bus device ") + QString::number(General::hexToLong(id)) + QStringLiteral(": ")
             + context.busDeviceText(id);
     }
     if (!withZoneType)
         return QStringLiteral(" from any zone/bus device");
-    if (b5 == 255)
+    const int zoneType = b[3];
+    if (zoneType == 255)
         return QStringLiteral(" from any zone type or zone/bus device");
-    if (b5 == 0)
+    if (zoneType == 0)
         return QStringLiteral(" from any zone type");
-    return QStringLiteral(" from zone type ") + QString::number(b5);
+    return QStringLiteral(" from zone type ") + QString::number(zoneType);
 }
 
-QString plural(int b2)
+QString partitionSuffix(const int (&b)[7], const QString &anyText)
 {
-    return b2 == 255 ? QStringLiteral(" in any partitions") : QStringLiteral(" in partition ") + QString::number(b2);
+    const std::optional<int> partition = OutputCondition::partitionOf(bytesOf(b));
+    return partition ? QStringLiteral(" in partition ") + QString::number(*partition) : anyText;
 }
 
-QString singular(int b2)
+QString plural(const int (&b)[7])
 {
-    return b2 == 255 ? QStringLiteral(" in any partition") : QStringLiteral(" in partition ") + QString::number(b2);
+    return partitionSuffix(b, QStringLiteral(" in any partitions"));
 }
 
+QString singular(const int (&b)[7])
+{
+    return partitionSuffix(b, QStringLiteral(" in any partition"));
+}
+
+// The key press list's words, after a blank; nothing for a code it lacks.
 QString keyText(int b5)
 {
-    if (b5 == 255)
-        return QStringLiteral(" Any key press");
-    if (b5 >= 0 && b5 <= 9)
-        return QLatin1Char(' ') + QString::number(b5);
-    static const QStringList named { " *", " #", " Police panic", " Med/Aux panic", " Fire panic", " Command",
-        " Lights on", " Lights off", " Lights toggle", " Keyswitch on", " Keyswitch off", " Keyswitch toggle" };
-    if (b5 >= 10 && b5 <= 21)
-        return named.at(b5 - 10);
-    static const QStringList keys { " Fire touchpad acknowledge", " Fire touchpad silence", " Fire touchpad fire test",
-        " Fire touchpad smoke reset", " Keyfob disarm", " Keyfob arm", " Keyfob lights", " Keyfob star",
-        " Keyfob arm/disarm", " Keyfob lights/star", " Keyfob long lights", " Direct arm to level 3",
-        " Direct arm to level 2", " Keyfob arm/star", " Keyfob disarm/lights" };
-    if (b5 >= 28 && b5 <= 42)
-        return keys.at(b5 - 28);
+    for (const CodedValue &key : OutputCondition::keyPressList()) {
+        if (key.value == b5)
+            return QLatin1Char(' ') + key.text;
+    }
     return {};
 }
 
@@ -123,17 +124,17 @@ QString outputConditionText(ReportContext &context, int conditionType, const int
     case 1:
         return QStringLiteral("Condition False");
     case 2:
-        return QStringLiteral("Alarm:") + zoneSource(context, b, true) + plural(b2);
+        return QStringLiteral("Alarm:") + zoneSource(context, b, true) + plural(b);
     case 3:
-        return QStringLiteral("Fire alarm:") + zoneSource(context, b, false) + plural(b2);
+        return QStringLiteral("Fire alarm:") + zoneSource(context, b, false) + plural(b);
     case 4:
-        return QStringLiteral("Police alarm:") + zoneSource(context, b, false) + plural(b2);
+        return QStringLiteral("Police alarm:") + zoneSource(context, b, false) + plural(b);
     case 5:
-        return QStringLiteral("Medical alarm:") + zoneSource(context, b, false) + plural(b2);
+        return QStringLiteral("Medical alarm:") + zoneSource(context, b, false) + plural(b);
     case 6:
-        return QStringLiteral("Auxiliary alarm:") + zoneSource(context, b, false) + plural(b2);
+        return QStringLiteral("Auxiliary alarm:") + zoneSource(context, b, false) + plural(b);
     case 7:
-        return QStringLiteral("Silent alarm:") + zoneSource(context, b, false) + plural(b2);
+        return QStringLiteral("Silent alarm:") + zoneSource(context, b, false) + plural(b);
     case 8:
         return b2 == 255 ? QStringLiteral("Alarm cancel any partition")
                          : QStringLiteral("Alarm cancel partition ") + QString::number(b2);
@@ -141,39 +142,42 @@ QString outputConditionText(ReportContext &context, int conditionType, const int
         return b2 == 255 ? QStringLiteral("Duress code any partition")
                          : QStringLiteral("Duress code partition ") + QString::number(b2);
     case 10:
-        return QStringLiteral("Zone Trip:") + zoneSource(context, b, true) + plural(b2);
+        return QStringLiteral("Zone Trip:") + zoneSource(context, b, true) + plural(b);
     case 11:
-        return QStringLiteral("Zone Bypass:") + zoneSource(context, b, true) + plural(b2);
+        return QStringLiteral("Zone Bypass:") + zoneSource(context, b, true) + plural(b);
     case 12:
-        return QStringLiteral("Zone Trouble:") + zoneSource(context, b, true) + plural(b2);
+        return QStringLiteral("Zone Trouble:") + zoneSource(context, b, true) + plural(b);
     case 13:
-        return QStringLiteral("Fire trouble:") + zoneSource(context, b, false) + plural(b2);
+        return QStringLiteral("Fire trouble:") + zoneSource(context, b, false) + plural(b);
     case 14:
-        return QStringLiteral("Key press:") + keyText(b5) + zoneSource(context, b, false) + plural(b2);
+        return QStringLiteral("Key press:") + keyText(b5) + zoneSource(context, b, false) + plural(b);
     case 15:
         return QStringLiteral("Fail to communicate");
     case 16:
-        return QStringLiteral("Arming level(s): ") + levelText(b3) + plural(b2);
+        return QStringLiteral("Arming level(s): ") + levelText(b3) + plural(b);
     case 17: {
         static const QStringList exits { " true at start of standard exit delay", " true at start of extended exit delay",
             " true at start of twice-extended exit delay" };
-        return QStringLiteral("Exit Delay:") + (b3 >= 0 && b3 < 3 ? exits.at(b3) : QString()) + singular(b2);
+        return QStringLiteral("Exit Delay:") + (b3 >= 0 && b3 < 3 ? exits.at(b3) : QString()) + singular(b);
     }
     case 18: {
         static const QStringList entries { " true at start of any entry delay", " true at start of standard entry delay",
             " true at start of extended entry delay", " true at start of twice-extended entry delay" };
-        return QStringLiteral("Entry Delay:") + (b3 >= 0 && b3 < 4 ? entries.at(b3) : QString()) + singular(b2);
+        return QStringLiteral("Entry Delay:") + (b3 >= 0 && b3 < 4 ? entries.at(b3) : QString()) + singular(b);
     }
     case 19:
-        return QStringLiteral("Schedule ") + QString::number(b3) + singular(b2);
+        return QStringLiteral("Schedule ") + QString::number(b3) + singular(b);
     case 20:
         return QStringLiteral("System trouble");
     case 21:
         return QStringLiteral("AC Failure");
     case 22:
+    {
+        const std::optional<int> output = OutputCondition::outputOf(bytesOf(b));
         return QStringLiteral("Output state: ")
-            + (b3 > 127 ? QStringLiteral(" with no output selected ")
-                        : QStringLiteral(" Output ") + QString::number(b3 * 256 + b2) + QStringLiteral("'s state"));
+            + (output ? QStringLiteral(" Output ") + QString::number(*output) + QStringLiteral("'s state")
+                      : QStringLiteral(" with no output selected "));
+    }
     case 23:
         return QStringLiteral("Program mode");
     case 24:
@@ -189,7 +193,7 @@ QString outputConditionText(ReportContext &context, int conditionType, const int
             + (b3 == 0       ? QStringLiteral(" when pre-agent timer starts")
                   : b3 == 1 ? QStringLiteral(" when agent is released")
                             : QString())
-            + singular(b2);
+            + singular(b);
     case 28: {
         QString floor;
         if (b3 == 255) {
@@ -199,7 +203,7 @@ QString outputConditionText(ReportContext &context, int conditionType, const int
             floor = b3 > limit ? QStringLiteral(" Sub-") + QString::number(b3 - limit)
                                : QLatin1Char(' ') + QString::number(b3);
         }
-        return QStringLiteral("Fire on floor") + floor + singular(b2);
+        return QStringLiteral("Fire on floor") + floor + singular(b);
     }
     case 127:
         return QStringLiteral("Not set");

@@ -49,8 +49,8 @@ BuiltReport accessCodes(ReportContext &context)
     t.appendText(QStringLiteral("Notes"), 120, Nullable::Yes);
 
     RecordSet *source = context.dataSource()->AccessCode();
+    context.loadUserTextTable(false, 2, 20);
     if (walk(source)) {
-        context.loadUserTextTable(false, 2, 20);
         for (; !source->isEOF(); source->moveNext()) {
             t.addRow();
             t.setValue(QStringLiteral("Id"),

@@ -32,6 +32,8 @@ private Q_SLOTS:
     void outputLocation();
     void accessoriesAndBuddy();
     void actionsWithoutSchedules();
+    void customerAndPartitionTexts();
+    void phonesThenPagersAndMenuOutputs();
     void vocabularyFailureShowsError75();
     void pdfOfAReport();
 
@@ -319,6 +321,65 @@ void tst_ReportBuilders::actionsWithoutSchedules()
     QCOMPARE(report.table.displayText(1, QStringLiteral("Partition")), QStringLiteral("Not Prog."));
     QCOMPARE(report.table.displayText(2, QStringLiteral("Type")), QStringLiteral("Menu Output 4"));
     QCOMPARE(report.table.displayText(2, QStringLiteral("Partition")), QStringLiteral("2"));
+}
+
+void tst_ReportBuilders::customerAndPartitionTexts()
+{
+    m_dirty = true;
+    m_db->exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelType\" = 99 WHERE \"AccountId\" = ?"));
+    m_db->exec(QStringLiteral("UPDATE \"tblPartition\" SET \"PartitionText\" = NULL, \"StaticText\" = NULL, "
+                              "\"LTime\" = NULL, \"FireZoneTamperIsAlarm\" = 0, \"AuxMedPanicAssignIsAux\" = 1, "
+                              "\"KeyfobDisarmKeyAssign\" = 17, \"KeyfobArmKeyAssign\" = 4 WHERE \"AccountId\" = ?"));
+    const BuiltReport customer = form()->buildReport(PrintForm::CustomerData);
+    QCOMPARE(customer.table.rowCount(), 1);
+    QCOMPARE(customer.table.displayText(0, QStringLiteral("AccountNumber")), ReportAccount);
+    QCOMPARE(customer.table.displayText(0, QStringLiteral("PanelType")), QString());
+    QCOMPARE(customer.table.displayText(0, QStringLiteral("PanelRevision")), QStringLiteral("Unknown"));
+
+    const BuiltReport partitions = form()->buildReport(PrintForm::Partition);
+    QCOMPARE(partitions.table.rowCount(), 2);
+    const auto text = [&](const char *field) { return partitions.table.displayText(0, QString::fromLatin1(field)); };
+    QCOMPARE(text("PartitionText"), QStringLiteral("No Partition Idle text"));
+    QCOMPARE(text("StaticText"), QStringLiteral("No Partition Static text"));
+    QCOMPARE(text("LTime"), QStringLiteral("Not Set"));
+    QCOMPARE(text("FireZoneTamperIsAlarm"), QStringLiteral("Fire trouble"));
+    QCOMPARE(text("AuxMedPanicAssignIsAux"), QStringLiteral("Auxiliary"));
+    QCOMPARE(text("KeyfobDisarmKeyAssign"), QString());
+    QCOMPARE(text("KeyfobArmKeyAssign"), QStringLiteral("Arm to level 1"));
+    QCOMPARE(text("PartitionNumber"), QStringLiteral("1"));
+}
+
+void tst_ReportBuilders::phonesThenPagersAndMenuOutputs()
+{
+    m_dirty = true;
+    m_db->clear(QStringLiteral("tblPhone"));
+    const QStringList columns { "Type", "ID", "Enabled", "Digits", "NumberOfAttempts", "Format", "CharacterFormat",
+        "SystemReports2Pager", "Partition1Reports2Pager", "Partition3Reports2Pager" };
+    m_db->insert(QStringLiteral("tblPhone"), columns, { 2, 1, -1, "5551", 3, 0, 1, -1, -1, -1 });
+    m_db->insert(QStringLiteral("tblPhone"), columns, { 1, 1, 0, "5552", 3, 1, 0, 0, 0, 0 });
+    m_db->insert(QStringLiteral("tblPhone"), columns, { 0, 2, -1, "5553", 3, 3, 0, 0, 0, 0 });
+    m_db->insert(QStringLiteral("tblPhone"), columns, { 0, 1, -1, "5554", 3, 0, 0, 0, 0, 0 });
+    const BuiltReport phones = form()->buildReport(PrintForm::Phones);
+    QStringList types;
+    for (int row = 0; row < phones.table.rowCount(); ++row)
+        types.append(phones.table.displayText(row, QStringLiteral("Type")));
+    QCOMPARE(types, QStringList({ "Reporting", "Reporting", "Downloading", "Pager" }));
+    QCOMPARE(phones.table.displayText(0, QStringLiteral("Format")), QStringLiteral("Contact ID"));
+    QCOMPARE(phones.table.displayText(1, QStringLiteral("Format")), QString());
+    QCOMPARE(phones.table.displayText(3, QStringLiteral("Format")), QStringLiteral("TAP at 300pbs (FSK)"));
+    QCOMPARE(phones.table.displayText(3, QStringLiteral("CharacterFormat")), QStringLiteral("7, E, 1"));
+    QCOMPARE(phones.table.displayText(3, QStringLiteral("PagerReporting")), QStringLiteral("System 1 3"));
+    QCOMPARE(phones.table.displayText(0, QStringLiteral("PagerReporting")), QString());
+
+    m_db->clear(QStringLiteral("tblMenuOutputControl"));
+    m_db->insert(QStringLiteral("tblMenuOutputControl"), { "PartitionNumber", "OutputNumber", "Type" }, { 1, 3, 0 });
+    m_db->insert(QStringLiteral("tblMenuOutputControl"), { "PartitionNumber", "OutputNumber", "Type" }, { 1, 1, 3 });
+    m_form.reset();
+    const BuiltReport menu = form()->buildReport(PrintForm::MenuOutputs);
+    QCOMPARE(menu.table.rowCount(), 2);
+    QCOMPARE(menu.table.displayText(0, QStringLiteral("Type")), QStringLiteral("Both"));
+    QCOMPARE(menu.table.displayText(1, QStringLiteral("Type")), QStringLiteral("Neither"));
+    QCOMPARE(menu.table.displayText(1, QStringLiteral("Text")), QString());
 }
 
 void tst_ReportBuilders::vocabularyFailureShowsError75()

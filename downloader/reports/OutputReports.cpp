@@ -7,6 +7,8 @@
 #include "controls/pages/outputs/OutputMapping.h"
 #include "platform/db/RecordSet.h"
 
+#include <QHash>
+
 namespace OutputReports
 {
 
@@ -231,7 +233,18 @@ BuiltReport actions(ReportContext &context)
     t.appendText(QStringLiteral("Partition"), 10);
     t.appendText(QStringLiteral("Schedules"), 120);
 
-    RecordSet *codes = context.dataSource()->AccessCode();
+    // The partition of each access code, looked up among all the account's codes.
+    QHash<int, int> codePartitions;
+    if (RecordSet *codes = context.dataSource()->AccessCode()) {
+        codes->clearFilter();
+        const int id = codes->fieldIndex(QStringLiteral("Id"));
+        const int partition = codes->fieldIndex(QStringLiteral("PartitionNumber"));
+        for (int i = 0; i < codes->recordCount(); ++i) {
+            const RecordSet::Row row = codes->row(i);
+            if (!codePartitions.contains(row.value(id).toInt()))
+                codePartitions.insert(row.value(id).toInt(), row.value(partition).toInt());
+        }
+    }
     RecordSet *source = context.dataSource()->Action();
     if (walk(source)) {
         for (; !source->isEOF(); source->moveNext()) {
@@ -247,19 +260,11 @@ BuiltReport actions(ReportContext &context)
             t.setValue(QStringLiteral("Schedules"), list);
             if (intOf(*source, "ObjectType") == 1) {
                 t.setValue(QStringLiteral("Type"), QStringLiteral("Accesscode ") + QString::number(objectNumber));
-                QString partition = QStringLiteral("Not Prog.");
-                if (codes) {
-                    codes->clearFilter();
-                    const int id = codes->fieldIndex(QStringLiteral("Id"));
-                    if (codes->find([id, objectNumber](const RecordSet::Row &row) {
-                            return row.value(id).toInt() == objectNumber;
-                        },
-                            true)) {
-                        const int p = intOf(*codes, "PartitionNumber");
-                        partition = p == 0 ? QStringLiteral("Global") : QString::number(p);
-                    }
-                }
-                t.setValue(QStringLiteral("Partition"), partition);
+                const auto found = codePartitions.constFind(objectNumber);
+                t.setValue(QStringLiteral("Partition"),
+                    found == codePartitions.constEnd() ? QStringLiteral("Not Prog.")
+                        : *found == 0                  ? QStringLiteral("Global")
+                                                       : QString::number(*found));
             } else {
                 t.setValue(QStringLiteral("Type"), QStringLiteral("Menu Output ") + QString::number(objectNumber));
                 t.setValue(QStringLiteral("Partition"), valueOf(*source, "PartitionNumber").toString());

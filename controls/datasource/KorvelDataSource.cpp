@@ -70,7 +70,7 @@ KorvelDataSource::~KorvelDataSource()
     m_recordSets.reset();
     if (m_ownConnection)
         m_connection.close();
-    delete m_statusForm.data();
+    m_ownProgress.reset();
 }
 
 // ---- configuration -------------------------------------------------------
@@ -332,17 +332,71 @@ void KorvelDataSource::SelectPartition(quint8 partNumber)
 
 // ---- progress form -------------------------------------------------------
 
-frmStatus *KorvelDataSource::AcquireStatusForm()
+namespace
 {
-    if (!m_statusForm) {
-        m_statusForm = new frmStatus();
-        m_statusForm->show();
+
+// The data source's own progress window, for hosts that give no interface.
+class StatusFormProgress : public DataSourceProgress
+{
+public:
+    ~StatusFormProgress() override { end(); }
+    void begin() override
+    {
+        m_form = new frmStatus();
+        m_form->show();
+        m_form->setEnableCancelButton(true);
+    }
+    void end() override
+    {
+        if (m_form) {
+            m_form->hide();
+            delete m_form.data();
+        }
+    }
+    void setStatusMessage(const QString &message) override
+    {
+        if (m_form)
+            m_form->setStatusMessage(message);
+    }
+    int progress() const override { return m_form ? m_form->progress() : 0; }
+    void setProgress(int value) override
+    {
+        if (m_form)
+            m_form->setProgress(value);
+    }
+    void setProgressMaximum(int maximum) override
+    {
+        if (m_form)
+            m_form->setProgressMaximum(maximum);
+    }
+    bool userCanceledOperation() const override { return m_form && m_form->userCanceledOperation(); }
+
+private:
+    QPointer<frmStatus> m_form;
+};
+
+} // namespace
+
+void KorvelDataSource::setProgressInterface(DataSourceProgress *progress)
+{
+    m_hostProgress = progress;
+}
+
+DataSourceProgress *KorvelDataSource::AcquireStatusForm()
+{
+    if (m_statusFormUses < 1) {
+        if (m_hostProgress) {
+            m_progress = m_hostProgress;
+        } else {
+            m_ownProgress = std::make_unique<StatusFormProgress>();
+            m_progress = m_ownProgress.get();
+        }
+        m_progress->begin();
         m_statusFormUses = 1;
-        m_statusForm->setEnableCancelButton(true);
     } else {
         ++m_statusFormUses;
     }
-    return m_statusForm;
+    return m_progress;
 }
 
 void KorvelDataSource::ReleaseStatusForm()
@@ -350,10 +404,10 @@ void KorvelDataSource::ReleaseStatusForm()
     --m_statusFormUses;
     if (m_statusFormUses < 1) {
         m_statusFormUses = 0;
-        if (m_statusForm) {
-            m_statusForm->hide();
-            delete m_statusForm.data();
-        }
+        if (m_progress)
+            m_progress->end();
+        m_progress = nullptr;
+        m_ownProgress.reset();
     }
 }
 
@@ -372,7 +426,7 @@ void KorvelDataSource::Update()
 
 void KorvelDataSource::save()
 {
-    frmStatus *form = AcquireStatusForm();
+    DataSourceProgress *form = AcquireStatusForm();
     bool began = false;
     try {
         if (!m_recordSets)
@@ -454,7 +508,7 @@ void KorvelDataSource::Copy(KorvelDataSource *objSourcePanel)
     }
     steps.append([this] { save(); });
 
-    frmStatus *form = AcquireStatusForm();
+    DataSourceProgress *form = AcquireStatusForm();
     int retries = 0;
     for (qsizetype i = 0; i < steps.size();) {
         try {
@@ -485,7 +539,7 @@ void KorvelDataSource::CopyTable(RecordSet *source, RecordSet *destination, cons
     if (source->recordCount() == 0)
         return;
     source->moveFirst();
-    frmStatus *form = AcquireStatusForm();
+    DataSourceProgress *form = AcquireStatusForm();
     try {
         const QString rows = QString::number(source->recordCount());
         form->setProgress(0);

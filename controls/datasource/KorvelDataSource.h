@@ -11,9 +11,10 @@
 #include <functional>
 #include <memory>
 
+#include "DataSourceProgress.h"
+
 class PanelRecordSets;
 class RecordSet;
-class frmStatus;
 
 // One account's panel programming while it is edited, printed or copied: one
 // record set per data group, opened on first request, validated on request,
@@ -133,8 +134,13 @@ public:
     Q_INVOKABLE void Copy(KorvelDataSource *objSourcePanel);
     void CopyTable(RecordSet *source, RecordSet *destination, const QString &name);
 
-    // The progress form shared by nested operations through a use count.
-    frmStatus *AcquireStatusForm();
+    // The host's progress interface (not owned; it must outlive the data
+    // source's operations). Without one the data source shows frmStatus.
+    void setProgressInterface(DataSourceProgress *progress);
+    DataSourceProgress *progressInterface() const { return m_hostProgress; }
+
+    // The progress shared by nested operations through a use count.
+    DataSourceProgress *AcquireStatusForm();
     void ReleaseStatusForm();
 
     void setWaiter(Waiter waiter);
@@ -158,7 +164,9 @@ private:
     bool m_busy = false; // an Update or Copy is running
     std::unique_ptr<PanelRecordSets> m_recordSets;
     std::array<RecordSet *, DataGroup::Count> m_groups {};
-    QPointer<frmStatus> m_statusForm;
+    std::unique_ptr<DataSourceProgress> m_ownProgress; // frmStatus, when the host gave none
+    DataSourceProgress *m_hostProgress = nullptr;
+    DataSourceProgress *m_progress = nullptr; // in use while m_statusFormUses > 0
     qint16 m_statusFormUses = 0;
     Waiter m_waiter;
 };

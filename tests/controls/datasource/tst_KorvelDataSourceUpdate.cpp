@@ -26,6 +26,7 @@ private Q_SLOTS:
     void lockHeldByAnotherConnection();
     void failureMidBatchKeepsEveryEdit();
     void cancelRollsBackAndKeepsTheEdits();
+    void hostProgressReplacesTheWindow();
     void updateWithoutOpeningFails();
     void cachingFailureSavesNothing();
     void restoreFailureIsReported();
@@ -290,6 +291,63 @@ void tst_KorvelDataSourceUpdate::cancelRollsBackAndKeepsTheEdits()
 
     ds->Update();
     QCOMPARE(count(QStringLiteral("tblHoliday"), QStringLiteral("\"ListNumber\" = 9")), 1);
+}
+
+namespace
+{
+
+// A host's progress: records what the data source tells and cancels at the
+// first message that the condition accepts; shows no window.
+class RecordingProgress : public DataSourceProgress
+{
+public:
+    void begin() override { ++begins; }
+    void end() override { ++ends; }
+    void setStatusMessage(const QString &message) override
+    {
+        messages.append(message);
+        if (cancelOn && cancelOn(message))
+            canceled = true;
+        windowShown = windowShown || StatusFormCanceller::visibleForm();
+    }
+    int progress() const override { return value; }
+    void setProgress(int v) override { value = v; }
+    void setProgressMaximum(int m) override { maximum = m; }
+    bool userCanceledOperation() const override { return canceled; }
+
+    QStringList messages;
+    std::function<bool(const QString &)> cancelOn;
+    int begins = 0;
+    int ends = 0;
+    int value = 0;
+    int maximum = 0;
+    bool canceled = false;
+    bool windowShown = false;
+};
+
+} // namespace
+
+void tst_KorvelDataSourceUpdate::hostProgressReplacesTheWindow()
+{
+    auto ds = open();
+    RecordingProgress progress;
+    ds->setProgressInterface(&progress);
+    editAccount(*ds);
+    ds->Update();
+    QCOMPARE(progress.messages,
+        QStringList({ "Caching 7 database table(s).", "Updating 7 database table(s)." }));
+    QCOMPARE(progress.begins, 1);
+    QCOMPARE(progress.ends, 1);
+    QCOMPARE(progress.value, 7);
+    QVERIFY(!progress.windowShown);
+    QCOMPARE(count(QStringLiteral("tblHoliday"), QStringLiteral("\"ListNumber\" = 9")), 1);
+
+    // The host's cancel is the operator's.
+    ds->System()->setValue(QStringLiteral("TimeOffset"), -6);
+    progress.cancelOn = [](const QString &message) { return message.startsWith(QLatin1String("Updating")); };
+    const ThrownError error = errorOf([&] { ds->Update(); });
+    QCOMPARE(error.code, qint32(KorvelDataSource::kdsOperationCanceled));
+    QCOMPARE(progress.ends, 2);
 }
 
 void tst_KorvelDataSourceUpdate::updateWithoutOpeningFails()

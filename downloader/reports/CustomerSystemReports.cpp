@@ -379,13 +379,14 @@ BuiltReport customer(ReportContext &context)
         const int step = line.size() == 3 ? 3600 : 5400;
         for (int i = 0; i < line.size(); ++i) {
             const int left = i * step;
-            l.detail.append(ReportCell::label(QString::fromLatin1(line.at(i).label), left, top, 1600).inBold());
-            l.detail.append(ReportCell::field(QString::fromLatin1(line.at(i).field), left + 1650, top, step - 1750));
+            // Wide enough for the longest label, "Contacts First Name:", in bold.
+            l.detail.append(ReportCell::label(QString::fromLatin1(line.at(i).label), left, top, 1950).inBold());
+            l.detail.append(ReportCell::field(QString::fromLatin1(line.at(i).field), left + 2000, top, step - 2100));
         }
         top += 360;
     }
-    l.detail.append(ReportCell::label(QStringLiteral("Notes:"), 0, top, 1600).inBold());
-    l.detail.append(ReportCell::field(QStringLiteral("Notes"), 1650, top, 9000).growing());
+    l.detail.append(ReportCell::label(QStringLiteral("Notes:"), 0, top, 1950).inBold());
+    l.detail.append(ReportCell::field(QStringLiteral("Notes"), 2000, top, 8650).growing());
     return report;
 }
 

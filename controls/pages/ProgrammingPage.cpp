@@ -342,6 +342,11 @@ QWidget *ProgrammingPage::makeControl(PageField &field, QWidget *parent)
 void ProgrammingPage::placeInForm(int index, QFormLayout *form)
 {
     const PageField &f = m_fields.at(index);
+    // A control that holds several fields' values is placed once.
+    for (int i = 0; i < index; ++i) {
+        if (m_fields.at(i).control == f.control && m_forms.at(i))
+            return;
+    }
     if (f.labelWidget)
         form->addRow(f.labelWidget, f.control);
     else

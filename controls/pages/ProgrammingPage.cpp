@@ -654,7 +654,11 @@ void ProgrammingPage::rejectEntry(QWidget *field)
 
 bool ProgrammingPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && !m_checking) {
+    // The window losing activation (a message box, the validating form) is no leaving of the field.
+    const bool leaving = event->type() == QEvent::FocusOut
+                         && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+                         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+    if (leaving && !m_checking) {
         auto *widget = qobject_cast<QWidget *>(watched);
         const int index = widget ? fieldIndexOf(widget) : -1;
         if (index >= 0) {

@@ -49,7 +49,7 @@ FormTestPage::FormTestPage(QWidget *parent) : ProgrammingPage(parent), m_cadence
                    .label(s("A&gent release zone"))
                    .range(0, 1000)
                    .rule(PageRule::maxFromLimit(s("SensorMax"))))
-        .section(s("&Arming"))
+        .section(s("A&rming"))
         .field(PageField::partition(s("SwingerBypass"), s("SwingerBypassEnabled")).label(s("S&winger bypass")))
         .field(PageField::partition(s("SwingCount"), s("SwingCountB4Bypass"))
                    .label(s("Swing &count"))
@@ -58,7 +58,7 @@ FormTestPage::FormTestPage(QWidget *parent) : ProgrammingPage(parent), m_cadence
         .field(PageField::partition(s("ArmingLevel2"), s("ArmingLevel2Enabled"))
                    .label(s("Arming &level 2"))
                    .ul864Forbidden())
-        .field(PageField::partition(s("LatchKeyTime"), s("LatchKeyTime")).label(s("Latch&key time")).tip(s("xx041")))
+        .field(PageField::partition(s("LatchKeyTime"), s("LatchKeyTime")).label(s("Latchkey ti&me")).tip(s("xx041")))
         .field(PageField::partition(s("HouseCode"), s("X10HouseCode1"))
                    .label(s("&House code"))
                    .options({ { 0, s("House A") }, { 1, s("House B") }, { 2, s("House C") } }))
@@ -81,7 +81,7 @@ FormTestPage::FormTestPage(QWidget *parent) : ProgrammingPage(parent), m_cadence
                    .rule(PageRule::boundIn(0, 5))
                    .rule(PageRule::shownIn(0, 5)))
         .field(PageField::system(s("SystemPagerIDText"), s("PagerId"))
-                   .label(s("Pager I&D"))
+                   .label(s("Pager &text"))
                    .chars(s("0-9"))
                    .rule(PageRule::boundIn(6))
                    .rule(PageRule::shownIn(6)))
@@ -92,7 +92,7 @@ FormTestPage::FormTestPage(QWidget *parent) : ProgrammingPage(parent), m_cadence
         .field(PageField::system(s("CadenceByte2"), s("ProgCadenceByte2")).placed(m_cadence).bindAs("byte2"))
         .section(s("C&ustomer"))
         .field(PageField::customer(s("InstallDate"), s("InstallationDate")).label(s("Installed o&n")))
-        .field(PageField::customer(s("BusinessName"), s("BusinessName")).label(s("Busi&ness")));
+        .field(PageField::customer(s("BusinessName"), s("BusinessName")).label(s("Busin&ess")));
     bindPageProperty(s("PartitionNumber"), s("Partition"), s("PartitionNumber"));
     bindPageProperty(s("NonUL864"), s("System"), s("NonUL864System"));
 }

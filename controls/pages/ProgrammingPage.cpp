@@ -382,6 +382,7 @@ void ProgrammingPage::applyRules()
     m_applying = true;
     for (int i = 0; i < m_fields.size(); ++i)
         applyRules(i);
+    applyGridRules();
     m_applying = false;
 }
 
@@ -595,6 +596,53 @@ QList<RecordSetGridView *> ProgrammingPage::grids() const
 void ProgrammingPage::addGrid(RecordSetGridView *grid)
 {
     m_grids << grid;
+}
+
+void ProgrammingPage::addGrid(RecordSetGridView *grid, const QList<PageField> &columns)
+{
+    addGrid(grid);
+    if (RecordSetModel *model = grid->recordSetModel())
+        model->setColumns(gridColumns(columns));
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).columnWidth > 0)
+            grid->setColumnWidth(c, columns.at(c).columnWidth);
+    }
+    m_gridDeclarations << GridDeclaration{ grid, columns, QStringList(columns.size(), QString()) };
+    applyGridRules();
+}
+
+void ProgrammingPage::applyGridRules()
+{
+    const int revision = panelRev();
+    for (GridDeclaration &declaration : m_gridDeclarations) {
+        RecordSetGridView *grid = declaration.grid;
+        RecordSetModel *model = grid ? grid->recordSetModel() : nullptr;
+        if (!model)
+            continue;
+        for (int c = 0; c < declaration.columns.size(); ++c) {
+            const PageField &column = declaration.columns.at(c);
+            bool visible = true;
+            bool listChosen = false;
+            for (const PageRule &rule : column.rules) {
+                if (rule.kind == PageRule::Kind::ShownInRevisions)
+                    visible = visible && rule.inRevision(revision);
+                const bool list = rule.kind == PageRule::Kind::ItemsUpToLimit
+                                  || (rule.kind == PageRule::Kind::ItemsInRevisions && rule.inRevision(revision));
+                if (!list || listChosen)
+                    continue;
+                listChosen = true;
+                const QString inputs = QStringLiteral("%1/%2/%3")
+                                           .arg(int(&rule - column.rules.constData()))
+                                           .arg(limit(rule.name))
+                                           .arg(revision);
+                if (declaration.listInputs.at(c) != inputs) {
+                    declaration.listInputs[c] = inputs;
+                    model->setColumnItems(c, rule.listFor(limit(rule.name), revision));
+                }
+            }
+            grid->setColumnHidden(c, !visible);
+        }
+    }
 }
 
 void ProgrammingPage::detachGrids()

@@ -48,16 +48,30 @@ class QGroupBox;
 // call, bindPage(customer, partition, system). A control the Part shows as a
 // picture is placed by hand (PageField::placed) and still bound and ruled.
 //
-// Grid pages declare their columns from the same PageField (gridColumn())
-// and hand their grids to addGrid(). The Authority levels page
-// (zones/KorvelAuthorityLevels) is the smallest example:
+// Grid pages declare their columns with the same PageField and hand the grid
+// over with them: addGrid(grid, columns) gives the model its columns, commits
+// the grid in isValid, lets it go around a save, and applies the columns'
+// rules (hidden by revision, lists from limits). A model subclass may colour,
+// tip or lock cells by their row (override data()/flags(), read the row with
+// value()) and give a row its own list (valueItems()). The Authority levels
+// page (zones/KorvelAuthorityLevels) is the smallest example:
 //
-//   m_model->setColumns(gridColumns({
-//       PageField::grid("tblAuthorityLevels", "PartitionNumber").label("Part. #").locked(),
-//       PageField::grid("tblAuthorityLevels", "Level1Arming").label("Level 1 arming"),
-//       ... }));
-//   addGrid(m_grid);                             // committed by isValid, detached around a save
+//   m_grid->setRecordSetModel(m_model);
+//   const QString table = "tblAuthorityLevels";
+//   addGrid(m_grid, {
+//       PageField::grid(table, "PartitionNumber").label("Part. #").locked(),
+//       PageField::grid(table, "AuthorityLevel").label("Level").locked(),
+//       PageField::grid(table, "Level1Arming").label("Level 1 arming"),   // a Yes/No column: a tick
+//       ...
+//       PageField::grid(table, "Notes").label("Comments").length(50) });
 //   void dataSourceChanged() override { m_model->setRecordSet(source->ProgrammableAuthorityLevel()); }
+//
+// Helpers for grid pages (PageGridColumns): descriptorText() for panel texts,
+// updateRowButtons() for the add and delete buttons, deleteRows() with the
+// page's questions, lowestFreeNumber() for a new row's number; the grid
+// (RecordSetGridView) has record selectors with selectedBookmarks() in
+// selection order, and its cells edit times ("h:mm AP", may be empty), dates
+// (a month calendar), lists (over the cell) or through a column's dialog.
 class ProgrammingPage : public QWidget
 {
     Q_OBJECT
@@ -177,6 +191,10 @@ protected:
     PartitionControl *partitionControl() const { return m_partition; }
     // Grids are committed by isValid in the order they are added.
     void addGrid(RecordSetGridView *grid);
+    // The same, with the grid's columns declared as fields: the model gets
+    // them as its columns, and their rules hide columns by revision and
+    // build list columns from limits like a form's fields.
+    void addGrid(RecordSetGridView *grid, const QList<PageField> &columns);
 
     // Evaluates every rule again (the framework calls it on its occasions).
     void applyRules();
@@ -203,6 +221,7 @@ private:
     bool runCheck(int index);
     // Only the rules that follow other fields (on a notification), or all of them.
     void applyRules(int index, bool fieldRulesOnly = false);
+    void applyGridRules();
     void onFieldNotified(const QString &property);
 
     QList<PageField> m_fields;
@@ -212,6 +231,13 @@ private:
     QStringList m_bindingOrder;
     QList<QPointer<BindingCollection>> m_collections;
     QList<QPointer<RecordSetGridView>> m_grids;
+    struct GridDeclaration
+    {
+        QPointer<RecordSetGridView> grid;
+        QList<PageField> columns;
+        QStringList listInputs;
+    };
+    QList<GridDeclaration> m_gridDeclarations;
     QPointer<PartitionControl> m_partition;
     QPointer<QObject> m_dataSource;
     QHash<QString, int> m_limits; // lower-case name

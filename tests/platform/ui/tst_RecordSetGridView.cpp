@@ -30,6 +30,13 @@ public:
             return QStringLiteral("Zone %1").arg(value(index.row(), QStringLiteral("Id")).toInt());
         return RecordSetModel::data(index, role);
     }
+    // The first row offers a list of its own.
+    QList<GridValueItem> valueItems(int row, int column) const override
+    {
+        if (row == 0)
+            return { { 2, QStringLiteral("only two") } };
+        return RecordSetModel::valueItems(row, column);
+    }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
         Qt::ItemFlags f = RecordSetModel::flags(index);
@@ -58,6 +65,9 @@ private Q_SLOTS:
     void editors_data();
     void editors();
     void dialogColumn();
+    void rowsOwnList();
+    void unofferedCode_data();
+    void unofferedCode();
 
 private:
     void clickRowHeader(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -144,8 +154,8 @@ void tst_RecordSetGridView::rowDependentCells()
     QVERIFY(m_model->flags(m_model->index(0, 4)) & Qt::ItemIsEditable);
     QVERIFY(!(m_model->flags(m_model->index(3, 4)) & Qt::ItemIsEditable));
     // A pending edit counts before it is written.
-    QVERIFY(m_model->setData(m_model->index(0, 1), 6, Qt::EditRole));
-    QCOMPARE(m_model->data(m_model->index(0, 2), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QVERIFY(m_model->setData(m_model->index(1, 1), 6, Qt::EditRole));
+    QCOMPARE(m_model->data(m_model->index(1, 2), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
 }
 
 void tst_RecordSetGridView::cloneWriteRepaintsItsRow()
@@ -262,6 +272,56 @@ void tst_RecordSetGridView::dialogColumn()
     m_grid->edit(m_model->index(1, 4));
     QCOMPARE(asked.toString(), QStringLiteral("zone 2"));
     QVERIFY(!m_model->hasPendingEdit());
+}
+
+void tst_RecordSetGridView::rowsOwnList()
+{
+    QCOMPARE(m_model->data(m_model->index(0, 1)).toString(), QStringLiteral("only two"));
+    QCOMPARE(m_model->data(m_model->index(1, 1)).toString(), QStringLiteral("four"));
+    m_grid->activateWindow();
+    m_grid->setCurrentIndex(m_model->index(0, 1));
+    m_grid->edit(m_model->index(0, 1));
+    QComboBox *list = nullptr;
+    QTRY_VERIFY(list = qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->currentText(), QStringLiteral("only two"));
+    // A code the row does not offer is refused.
+    QVERIFY(!m_model->setData(m_model->index(0, 1), 6, Qt::EditRole));
+}
+
+void tst_RecordSetGridView::unofferedCode_data()
+{
+    QTest::addColumn<GridColumn::Unoffered>("policy");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("editorText");
+    QTest::newRow("keep shown: the code") << GridColumn::Unoffered::KeepShown << "10" << "";
+    QTest::newRow("show none") << GridColumn::Unoffered::ShowNone << "" << "";
+    QTest::newRow("show unknown") << GridColumn::Unoffered::ShowUnknown << "Unknown" << "Unknown";
+}
+
+void tst_RecordSetGridView::unofferedCode()
+{
+    QFETCH(GridColumn::Unoffered, policy);
+    QFETCH(QString, shown);
+    QFETCH(QString, editorText);
+    QList<GridColumn> columns = m_model->columns();
+    columns[1].unoffered = policy;
+    m_model->setColumns(columns);
+    // Row 4 holds code 10, which the list lacks.
+    const QModelIndex cell = m_model->index(4, 1);
+    QCOMPARE(m_model->data(cell).toString(), shown);
+    m_grid->activateWindow();
+    m_grid->setCurrentIndex(cell);
+    m_grid->edit(cell);
+    QComboBox *list = nullptr;
+    QTRY_VERIFY(list = qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    QCOMPARE(list->currentText(), editorText);
+    // Leaving the cell untouched keeps the stored code.
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!m_grid->indexWidget(cell) && QApplication::focusWidget() != list);
+    QVERIFY(m_grid->commitPendingEdit());
+    QCOMPARE(m_rs->value(QStringLiteral("Code")).toInt(), 10);
+    QCOMPARE(m_rs->status(), RecordSet::RowStatus::Unmodified);
 }
 
 QTEST_MAIN(tst_RecordSetGridView)

@@ -1,7 +1,9 @@
 #include "FormTestPage.h"
 
 #include "controls/inputs/KorvelProgCadence.h"
+#include "controls/datasource/KorvelDataSource.h"
 #include "platform/objects/ObjectRegistry.h"
+#include "platform/ui/RecordSetModel.h"
 
 #include <QVBoxLayout>
 
@@ -14,7 +16,8 @@ QString s(const char *text)
 }
 } // namespace
 
-FormTestPage::FormTestPage(QWidget *parent) : ProgrammingPage(parent), m_cadence(new KorvelProgCadence(this))
+FormTestPage::FormTestPage(QWidget *parent)
+    : ProgrammingPage(parent), m_cadence(new KorvelProgCadence(this)), m_codes(new RecordSetGridView(this))
 {
     setValidation({ s("Form Test") });
     auto *layout = new QVBoxLayout(this);
@@ -92,7 +95,28 @@ FormTestPage::FormTestPage(QWidget *parent) : ProgrammingPage(parent), m_cadence
         .field(PageField::system(s("CadenceByte2"), s("ProgCadenceByte2")).placed(m_cadence).bindAs("byte2"))
         .section(s("C&ustomer"))
         .field(PageField::customer(s("InstallDate"), s("InstallationDate")).label(s("Installed o&n")))
-        .field(PageField::customer(s("BusinessName"), s("BusinessName")).label(s("Busin&ess")));
+        .field(PageField::customer(s("BusinessName"), s("BusinessName")).label(s("Busin&ess")))
+        .section(s("Access codes"))
+        .widget(m_codes);
+    m_codes->setObjectName(s("grdCodes"));
+    m_codes->setRecordSetModel(new RecordSetModel(m_codes));
+    const QString access = s("tblAccess");
+    addGrid(m_codes, {
+        PageField::grid(access, s("Id")).label(s("Code #")).locked(),
+        PageField::grid(access, s("PartitionNumber"))
+            .label(s("Partition"))
+            .values({})
+            .whenUnoffered(PageField::Unoffered::ShowUnknown)
+            .rule(PageRule::upToLimit(s("PartitionMax")).endingWith({ { 255, s("Global") } }, 6)),
+        PageField::grid(access, s("CodeDigits")).label(s("Code")).chars(s("0-9")).pad(4),
+        PageField::grid(access, s("Notes")).label(s("Comments")).rule(PageRule::shownIn(7)),
+    });
     bindPageProperty(s("PartitionNumber"), s("Partition"), s("PartitionNumber"));
     bindPageProperty(s("NonUL864"), s("System"), s("NonUL864System"));
+}
+
+void FormTestPage::dataSourceChanged()
+{
+    auto *source = qobject_cast<KorvelDataSource *>(dataSource());
+    m_codes->recordSetModel()->setRecordSet(source ? source->AccessCode() : nullptr);
 }

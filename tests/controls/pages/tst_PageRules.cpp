@@ -4,6 +4,8 @@
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "platform/ui/RecordSetModel.h"
+#include "platform/ui/ScriptedMessageBoxService.h"
 
 #include <QCheckBox>
 #include <QtTest>
@@ -27,6 +29,9 @@ private Q_SLOTS:
     void listsAreBuiltFromTheLimitAndShowTheValueAgain();
     void listsByRevision();
     void ul864SwitchReachesEveryPage();
+    void gridColumnsFollowTheirRules();
+    void typedTextInAGridCell_data();
+    void typedTextInAGridCell();
 
 private:
     QStringList texts(const QString &property) const;
@@ -188,6 +193,64 @@ void tst_PageRules::ul864SwitchReachesEveryPage()
     }
     switchBox.checkBox()->click();
     QVERIFY(other->fieldControl(QStringLiteral("ArmingLevel2"))->isEnabled());
+}
+
+void tst_PageRules::gridColumnsFollowTheirRules()
+{
+    RecordSetGridView *grid = qobject_cast<FormTestPage *>(m_page)->codes();
+    RecordSetModel *model = grid->recordSetModel();
+    const int partition = model->columnIndex(QStringLiteral("PartitionNumber"));
+    const int notes = model->columnIndex(QStringLiteral("Notes"));
+    const auto texts = [model, partition] {
+        QStringList result;
+        for (const GridValueItem &item : model->column(partition).items)
+            result << item.text;
+        return result;
+    };
+    // Revision 6, two partitions: 1, 2 and "Global"; comments hidden.
+    QCOMPARE(texts(), (QStringList{ "1", "2", "Global" }));
+    QVERIFY(grid->isColumnHidden(notes));
+    m_page->setPanelRev(7);
+    QVERIFY(!grid->isColumnHidden(notes));
+    m_page->setPanelRev(5);
+    m_page->setPartitionMax(4);
+    QCOMPARE(texts(), (QStringList{ "1", "2", "3", "4" }));
+    // A stored partition the list lacks shows "Unknown" and stays.
+    m_page->setPartitionMax(1);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const int stored = model->data(model->index(row, partition), RecordSetModel::StoredValueRole).toInt();
+        QCOMPARE(model->data(model->index(row, partition)).toString(),
+                 stored == 1 ? QStringLiteral("1") : QStringLiteral("Unknown"));
+    }
+    QVERIFY(m_host->rowsUnmodified());
+}
+
+void tst_PageRules::typedTextInAGridCell_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::newRow("padded") << "12" << "0012";
+    QTest::newRow("full") << "4321" << "4321";
+    QTest::newRow("a letter") << "12a" << "";
+}
+
+void tst_PageRules::typedTextInAGridCell()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    ScriptedMessageBoxService boxes;
+    RecordSetGridView *grid = qobject_cast<FormTestPage *>(m_page)->codes();
+    RecordSetModel *model = grid->recordSetModel();
+    RecordSet *codes = m_host->source.AccessCode();
+    const QString before = codes->value(QStringLiteral("CodeDigits")).toString();
+    const QModelIndex cell = model->index(model->currentRow(), model->columnIndex(QStringLiteral("CodeDigits")));
+    QCOMPARE(model->setData(cell, typed, Qt::EditRole), !stored.isEmpty());
+    QVERIFY(grid->commitPendingEdit());
+    QCOMPARE(codes->value(QStringLiteral("CodeDigits")).toString(), stored.isEmpty() ? before : stored);
+    if (stored.isEmpty())
+        QCOMPARE(boxes.texts(), QStringList{ "Error # 160:  Only characters in the range of 0-9 are allowed." });
+    else
+        QVERIFY(boxes.texts().isEmpty());
 }
 
 QTEST_MAIN(tst_PageRules)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "PageField.h"
-
 #include "controls/inputs/PartitionControl.h"
 #include "platform/ui/RecordSetGridView.h"
 
@@ -31,12 +30,13 @@ class QGroupBox;
 //   setValidation({ "Sample" });                 // the title frmValidating shows
 //   declare()                                    // columns of sections, in Tab order
 //       .section("&Sirens")
-//       .field(PageField::partition("SirenTimeOut", "SirenTimeOut").label("Siren &time-out").range(1, 255).tip("xx012"))
-//       .field(PageField::partition("Chime", "Chime").label("C&hime").ul864Forbidden())
+//       .field(PageField::partition("SirenTimeOut", "SirenTimeOut").label("Siren &time-out").range(1,
+//       255).tip("xx012")) .field(PageField::partition("Chime", "Chime").label("C&hime").ul864Forbidden())
 //       .column()
 //       .section("Keyfob")
 //       .field(PageField::partition("KeyfobArmKey", "KeyfobArmKeyAssign").label("&Arm key")
-//                  .values({ { 0, "OFF" } }).rule(PageRule::upToLimit("SensorMax").startingWith({ { 0, "OFF" } })));
+//                  .values({ { 0, "OFF" } }).rule(PageRule::upToLimit("SensorMax").startingWith({ { 0, "OFF"
+//                  } })));
 //   bindPageProperty("NonUL864", "System", "NonUL864System"); // the page's own properties, after its fields
 //   setBindingOrder({ ... });                    // only when the host's order differs from the declaration's
 //
@@ -80,23 +80,22 @@ class ProgrammingPage : public QWidget
     Q_PROPERTY(int panelRev READ panelRev WRITE setPanelRev)
     Q_PROPERTY(bool nonUL864 READ isNonUL864 WRITE setNonUL864)
     Q_PROPERTY(QObject *dataSource READ dataSource WRITE setDataSource)
-    Q_PROPERTY(int partitionNumber READ partitionNumber WRITE setPartitionNumber NOTIFY partitionNumberChanged)
+    Q_PROPERTY(
+        int partitionNumber READ partitionNumber WRITE setPartitionNumber NOTIFY partitionNumberChanged)
 
 public:
     // Which steps of the validation a page runs (the rest are skipped).
-    struct Validation
-    {
-        QString title;                 // the data name shown
-        bool showForm = true;          // frmValidating while validating
+    struct Validation {
+        QString title; // the data name shown
+        bool showForm = true; // frmValidating while validating
         bool checkFocusedField = true; // run the check of the field holding the focus
-        bool runEvents = true;         // let pending window events run
-        bool moveFocus = true;         // move the focus off the page, which commits the last entry
-        bool runEventsAgain = true;    // let events run after the focus moved
+        bool runEvents = true; // let pending window events run
+        bool moveFocus = true; // move the focus off the page, which commits the last entry
+        bool runEventsAgain = true; // let events run after the focus moved
     };
 
     // One binding the host adds: page property <- column of the member's current row.
-    struct Binding
-    {
+    struct Binding {
         QString property;
         QString member;
         QString column;
@@ -130,7 +129,8 @@ public:
     // The host's one call: binds the page's fields and own properties, in
     // the page's binding order, each to the collection of its member (a
     // collection the page does not use may be null). Returns how many were bound.
-    Q_INVOKABLE int bindPage(BindingCollection *customer, BindingCollection *partition, BindingCollection *system);
+    Q_INVOKABLE int bindPage(
+        BindingCollection *customer, BindingCollection *partition, BindingCollection *system);
     // The bindings bindPage adds, in order, for a panel revision.
     QList<Binding> bindings(int revision) const;
     QList<Binding> bindings() const { return bindings(panelRev()); }
@@ -204,8 +204,8 @@ protected:
     // The page's own checks, after the grids are committed.
     virtual bool pageChecks() { return true; }
     // Limits or the data source arrived.
-    virtual void limitsChanged() {}
-    virtual void dataSourceChanged() {}
+    virtual void limitsChanged() { }
+    virtual void dataSourceChanged() { }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -226,13 +226,12 @@ private:
 
     QList<PageField> m_fields;
     QList<QPointer<QFormLayout>> m_forms; // per field, the form holding its row
-    QList<QString> m_listInputs;          // per field, the limit and revision its list was built for
+    QList<QString> m_listInputs; // per field, the limit and revision its list was built for
     QList<Binding> m_pageBindings;
     QStringList m_bindingOrder;
     QList<QPointer<BindingCollection>> m_collections;
     QList<QPointer<RecordSetGridView>> m_grids;
-    struct GridDeclaration
-    {
+    struct GridDeclaration {
         QPointer<RecordSetGridView> grid;
         QList<PageField> columns;
         QStringList listInputs;
@@ -264,7 +263,11 @@ public:
 
 private:
     friend class ProgrammingPage;
-    PageBuilder(ProgrammingPage *page, QBoxLayout *columns) : m_page(page), m_columns(columns) {}
+    PageBuilder(ProgrammingPage *page, QBoxLayout *columns)
+        : m_page(page)
+        , m_columns(columns)
+    {
+    }
     QFormLayout *form();
 
     ProgrammingPage *m_page;

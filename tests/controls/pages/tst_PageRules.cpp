@@ -1,6 +1,5 @@
 #include "FormTestPage.h"
 #include "PageHost.h"
-
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -110,7 +109,7 @@ void tst_PageRules::revisionChoosesTheBoundProperty()
     QVERIFY(!names(6).contains(QStringLiteral("SystemPagerID")));
     // The fixture is revision 6: the text field shows the stored pager id.
     QCOMPARE(m_page->fieldValue(QStringLiteral("SystemPagerIDText")).toString(),
-             m_host->source.System()->value(QStringLiteral("PagerId")).toString());
+        m_host->source.System()->value(QStringLiteral("PagerId")).toString());
 }
 
 void tst_PageRules::enabledWhenAnotherFieldHasAValue()
@@ -142,18 +141,18 @@ void tst_PageRules::listsAreBuiltFromTheLimitAndShowTheValueAgain()
 {
     RecordSet *partitions = m_host->source.Partition();
     QCOMPARE(m_host->sensorCount(), 3);
-    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList{ "OFF", "1", "2", "3" }));
+    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList { "OFF", "1", "2", "3" }));
     // A value the list offers is shown; a larger limit adds entries and shows it again.
     partitions->setValue(QStringLiteral("KeyfobDisarmKeyAssign"), 2);
     auto *list = qobject_cast<NumToTextCombo *>(m_page->fieldControl(QStringLiteral("KeyfobDisarmKey")));
     QCOMPARE(list->value(), 2);
     m_page->setSensorMax(5);
-    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList{ "OFF", "1", "2", "3", "4", "5" }));
+    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList { "OFF", "1", "2", "3", "4", "5" }));
     QCOMPARE(list->value(), 2);
     QCOMPARE(list->list(list->listIndex()), QStringLiteral("2"));
     // A smaller limit does not take the value away from the row.
     m_page->setSensorMax(1);
-    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList{ "OFF", "1" }));
+    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList { "OFF", "1" }));
     QCOMPARE(list->value(), 2);
     QCOMPARE(partitions->value(QStringLiteral("KeyfobDisarmKeyAssign")).toInt(), 2);
     m_page->setSensorMax(3);
@@ -162,9 +161,9 @@ void tst_PageRules::listsAreBuiltFromTheLimitAndShowTheValueAgain()
 
 void tst_PageRules::listsByRevision()
 {
-    QCOMPARE(texts(QStringLiteral("ExitLevel")), (QStringList{ "Level 1", "Level 2", "Level 3" }));
+    QCOMPARE(texts(QStringLiteral("ExitLevel")), (QStringList { "Level 1", "Level 2", "Level 3" }));
     m_page->setPanelRev(5);
-    QCOMPARE(texts(QStringLiteral("ExitLevel")), (QStringList{ "Level 1", "Level 2" }));
+    QCOMPARE(texts(QStringLiteral("ExitLevel")), (QStringList { "Level 1", "Level 2" }));
     QVERIFY(m_host->rowsUnmodified());
 }
 
@@ -208,19 +207,19 @@ void tst_PageRules::gridColumnsFollowTheirRules()
         return result;
     };
     // Revision 6, two partitions: 1, 2 and "Global"; comments hidden.
-    QCOMPARE(texts(), (QStringList{ "1", "2", "Global" }));
+    QCOMPARE(texts(), (QStringList { "1", "2", "Global" }));
     QVERIFY(grid->isColumnHidden(notes));
     m_page->setPanelRev(7);
     QVERIFY(!grid->isColumnHidden(notes));
     m_page->setPanelRev(5);
     m_page->setPartitionMax(4);
-    QCOMPARE(texts(), (QStringList{ "1", "2", "3", "4" }));
+    QCOMPARE(texts(), (QStringList { "1", "2", "3", "4" }));
     // A stored partition the list lacks shows "Unknown" and stays.
     m_page->setPartitionMax(1);
     for (int row = 0; row < model->rowCount(); ++row) {
         const int stored = model->data(model->index(row, partition), RecordSetModel::StoredValueRole).toInt();
         QCOMPARE(model->data(model->index(row, partition)).toString(),
-                 stored == 1 ? QStringLiteral("1") : QStringLiteral("Unknown"));
+            stored == 1 ? QStringLiteral("1") : QStringLiteral("Unknown"));
     }
     QVERIFY(m_host->rowsUnmodified());
 }
@@ -229,9 +228,12 @@ void tst_PageRules::typedTextInAGridCell_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty: refused
-    QTest::newRow("padded") << "12" << "0012";
-    QTest::newRow("full") << "4321" << "4321";
-    QTest::newRow("a letter") << "12a" << "";
+    QTest::newRow("padded") << "12"
+                            << "0012";
+    QTest::newRow("full") << "4321"
+                          << "4321";
+    QTest::newRow("a letter") << "12a"
+                              << "";
 }
 
 void tst_PageRules::typedTextInAGridCell()
@@ -243,12 +245,14 @@ void tst_PageRules::typedTextInAGridCell()
     RecordSetModel *model = grid->recordSetModel();
     RecordSet *codes = m_host->source.AccessCode();
     const QString before = codes->value(QStringLiteral("CodeDigits")).toString();
-    const QModelIndex cell = model->index(model->currentRow(), model->columnIndex(QStringLiteral("CodeDigits")));
+    const QModelIndex cell
+        = model->index(model->currentRow(), model->columnIndex(QStringLiteral("CodeDigits")));
     QCOMPARE(model->setData(cell, typed, Qt::EditRole), !stored.isEmpty());
     QVERIFY(grid->commitPendingEdit());
     QCOMPARE(codes->value(QStringLiteral("CodeDigits")).toString(), stored.isEmpty() ? before : stored);
     if (stored.isEmpty())
-        QCOMPARE(boxes.texts(), QStringList{ "Error # 160:  Only characters in the range of 0-9 are allowed." });
+        QCOMPARE(
+            boxes.texts(), QStringList { "Error # 160:  Only characters in the range of 0-9 are allowed." });
     else
         QVERIFY(boxes.texts().isEmpty());
 }

@@ -14,7 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // A page's model: a zone whose code is above 5 is shown red with a tip, and
 // a row whose flag is set is locked.
@@ -85,24 +86,25 @@ void tst_RecordSetGridView::init()
     info.databasePath = m_dir.filePath(QStringLiteral("grid.db"));
     QFile::remove(info.databasePath);
     m_db = DbConnection::open(info);
-    m_db.exec(QStringLiteral("CREATE TABLE \"tblZ\" (\"Id\" INTEGER PRIMARY KEY, \"Flag\" INTEGER, \"Code\" INTEGER,"
-                             " \"AlarmTime\" TEXT, \"Day\" TEXT, \"Notes\" TEXT)"));
+    m_db.exec(QStringLiteral(
+        "CREATE TABLE \"tblZ\" (\"Id\" INTEGER PRIMARY KEY, \"Flag\" INTEGER, \"Code\" INTEGER,"
+        " \"AlarmTime\" TEXT, \"Day\" TEXT, \"Notes\" TEXT)"));
     for (int id = 1; id <= 5; ++id)
         m_db.exec(QStringLiteral("INSERT INTO \"tblZ\" VALUES (?, ?, ?, NULL, NULL, ?)"),
-                  { id, id == 4 ? -1 : 0, id * 2, QStringLiteral("zone %1").arg(id) });
+            { id, id == 4 ? -1 : 0, id * 2, QStringLiteral("zone %1").arg(id) });
     m_rs = std::make_unique<RecordSet>();
-    m_rs->open(m_db, QStringLiteral("SELECT * FROM \"tblZ\""), {}, QStringLiteral("tblZ"), { QStringLiteral("Id") });
+    m_rs->open(
+        m_db, QStringLiteral("SELECT * FROM \"tblZ\""), {}, QStringLiteral("tblZ"), { QStringLiteral("Id") });
     m_rs->setSort(QStringLiteral("Id ASC"));
     m_rs->moveFirst();
     m_grid = std::make_unique<RecordSetGridView>();
     m_model = new ZoneModel(m_grid.get());
     GridColumn code = GridColumn::valueList(QStringLiteral("Code"), QStringLiteral("Code"),
-                                            { { 2, QStringLiteral("two") }, { 4, QStringLiteral("four") },
-                                              { 6, QStringLiteral("six") } });
+        { { 2, QStringLiteral("two") }, { 4, QStringLiteral("four") }, { 6, QStringLiteral("six") } });
     m_model->setColumns({ GridColumn::number(QStringLiteral("Zone"), QStringLiteral("Id")).setLocked(), code,
-                          GridColumn::time(QStringLiteral("Alarm time"), QStringLiteral("AlarmTime")),
-                          GridColumn::date(QStringLiteral("Day"), QStringLiteral("Day")),
-                          GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 20) });
+        GridColumn::time(QStringLiteral("Alarm time"), QStringLiteral("AlarmTime")),
+        GridColumn::date(QStringLiteral("Day"), QStringLiteral("Day")),
+        GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 20) });
     m_model->setRecordSet(m_rs.get());
     m_grid->setRecordSetModel(m_model);
     m_grid->resize(700, 300);
@@ -132,15 +134,17 @@ void tst_RecordSetGridView::selectedRowsInSelectionOrder()
     clickRowHeader(3);
     clickRowHeader(0, Qt::ControlModifier);
     clickRowHeader(2, Qt::ControlModifier);
-    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark>{ bookmark(3), bookmark(0), bookmark(2) }));
+    QCOMPARE(
+        m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(0), bookmark(2) }));
     // Deselecting one keeps the others' order; selecting it again puts it last.
     clickRowHeader(0, Qt::ControlModifier);
-    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark>{ bookmark(3), bookmark(2) }));
+    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(2) }));
     clickRowHeader(0, Qt::ControlModifier);
-    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark>{ bookmark(3), bookmark(2), bookmark(0) }));
+    QCOMPARE(
+        m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(2), bookmark(0) }));
     // A plain click starts again.
     clickRowHeader(1);
-    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark>{ bookmark(1) }));
+    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(1) }));
     // The grid's row is the record set's cursor.
     QCOMPARE(m_rs->absolutePosition(), 1);
 }
@@ -149,13 +153,15 @@ void tst_RecordSetGridView::rowDependentCells()
 {
     // Codes 2, 4, 6, 8, 10: rows 2 to 4 are red; row 3 (flag set) is locked.
     QCOMPARE(m_model->data(m_model->index(1, 1), Qt::BackgroundRole), QVariant());
-    QCOMPARE(m_model->data(m_model->index(2, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QCOMPARE(
+        m_model->data(m_model->index(2, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
     QCOMPARE(m_model->data(m_model->index(4, 0), Qt::ToolTipRole).toString(), QStringLiteral("Zone 5"));
     QVERIFY(m_model->flags(m_model->index(0, 4)) & Qt::ItemIsEditable);
     QVERIFY(!(m_model->flags(m_model->index(3, 4)) & Qt::ItemIsEditable));
     // A pending edit counts before it is written.
     QVERIFY(m_model->setData(m_model->index(1, 1), 6, Qt::EditRole));
-    QCOMPARE(m_model->data(m_model->index(1, 2), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QCOMPARE(
+        m_model->data(m_model->index(1, 2), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
 }
 
 void tst_RecordSetGridView::cloneWriteRepaintsItsRow()
@@ -185,8 +191,8 @@ void tst_RecordSetGridView::enterCommitsTheCell()
     const QModelIndex notes = m_model->index(0, 4);
     m_grid->setCurrentIndex(notes);
     m_grid->edit(notes);
-    auto *line = qobject_cast<QLineEdit *>(m_grid->indexWidget(notes) ? m_grid->indexWidget(notes)
-                                                                      : QApplication::focusWidget());
+    auto *line = qobject_cast<QLineEdit *>(
+        m_grid->indexWidget(notes) ? m_grid->indexWidget(notes) : QApplication::focusWidget());
     QVERIFY(line);
     line->selectAll();
     QTest::keyClicks(line, QStringLiteral("front door"));
@@ -294,9 +300,12 @@ void tst_RecordSetGridView::unofferedCode_data()
     QTest::addColumn<GridColumn::Unoffered>("policy");
     QTest::addColumn<QString>("shown");
     QTest::addColumn<QString>("editorText");
-    QTest::newRow("keep shown: the code") << GridColumn::Unoffered::KeepShown << "10" << "";
-    QTest::newRow("show none") << GridColumn::Unoffered::ShowNone << "" << "";
-    QTest::newRow("show unknown") << GridColumn::Unoffered::ShowUnknown << "Unknown" << "Unknown";
+    QTest::newRow("keep shown: the code") << GridColumn::Unoffered::KeepShown << "10"
+                                          << "";
+    QTest::newRow("show none") << GridColumn::Unoffered::ShowNone << ""
+                               << "";
+    QTest::newRow("show unknown") << GridColumn::Unoffered::ShowUnknown << "Unknown"
+                                  << "Unknown";
 }
 
 void tst_RecordSetGridView::unofferedCode()

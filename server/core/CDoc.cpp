@@ -156,7 +156,12 @@ bool CDoc::onOpenDocument(const QString &path)
         return false;
     }
     try {
-        load(file.readAll());
+        // Bytes after the document's end are not ours to judge or drop: the
+        // file stays as it is, and the log says so.
+        const qsizetype trailing = load(file.readAll());
+        if (trailing > 0)
+            qCWarning(lcDoc).noquote() << path << "holds" << trailing
+                                       << "bytes after the end of the document; they were not read";
     } catch (const ArchiveError &error) {
         qCWarning(lcDoc).noquote() << "cannot read" << path << error.text();
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),
@@ -188,7 +193,7 @@ QByteArray CDoc::serialize() const
     return archive.data();
 }
 
-void CDoc::load(const QByteArray &data)
+qsizetype CDoc::load(const QByteArray &data)
 {
     clear();
     try {
@@ -222,6 +227,7 @@ void CDoc::load(const QByteArray &data)
         setServerId(id);
         QMutexLocker locker(&m_portsLock);
         m_ports = ports;
+        return archive.remaining();
     } catch (...) {
         clear();
         throw;
@@ -465,7 +471,9 @@ bool CDoc::openDatabase()
     }
     closeDatabase();
     try {
-        m_connection = DbConnection::open(ConnectionInfo::parse(connect, programFolder()));
+        // A missing SQLite file is refused rather than created empty: an
+        // empty database would run the server without a single table.
+        m_connection = DbConnection::open(ConnectionInfo::parse(connect, programFolder()), DbConnection::MustExist);
     } catch (const DbError &error) {
         qCWarning(lcDoc).noquote() << "cannot open the database:" << error.text();
         ServerMessageBox::show(ServerMessageBox::Critical, CaptionError, QStringLiteral("Could not open Database."));

@@ -7,8 +7,10 @@
 #include "TagValueLock.h"
 
 #include "common/ProgramFolder.h"
+#include "platform/db/PrivateFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <atomic>
@@ -239,7 +241,9 @@ bool CDoc::saveConfiguration()
     QMutexLocker locker(&m_saveLock);
     const QString path = documentPath();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(serialize()) < 0 || !file.commit()) {
+    const bool existed = QFileInfo::exists(path);
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFile::restrictNew(file, existed) || file.write(serialize()) < 0
+        || !file.commit()) {
         qCWarning(lcDoc).noquote() << "cannot save" << path << file.errorString();
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),
                                QStringLiteral("Unable to save %1: %2").arg(path, file.errorString()));

@@ -102,6 +102,7 @@ private slots:
     void cleanup();
     void firstStartBytes();
     void roundTripThreePortsAndServerId();
+    void documentIsPrivate();
     void trailingBytesWarnedAndKept();
     void unreadableDocument_data();
     void unreadableDocument();
@@ -181,6 +182,27 @@ void tst_CDoc::firstStartBytes()
     QCOMPARE(bytes.toHex(' '), firstDocument().toHex(' '));
     QCOMPARE(doc.serialize(), firstDocument());
     QVERIFY(m_messages.isEmpty());
+}
+
+void tst_CDoc::documentIsPrivate()
+{
+    const auto modeOf = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const mode_t umaskBefore = ::umask(0);
+    {
+        CDoc doc;
+        QVERIFY(doc.onNewDocument());
+    }
+    ::umask(umaskBefore);
+    QCOMPARE(modeOf(CDoc::documentPath()), 0600);
+    // A document an office has shared with its group stays shared when saved.
+    QVERIFY(::chmod(QFile::encodeName(CDoc::documentPath()).constData(), 0640) == 0);
+    CDoc doc;
+    QVERIFY(doc.onOpenDocument(CDoc::documentPath()));
+    QVERIFY(doc.saveConfiguration());
+    QCOMPARE(modeOf(CDoc::documentPath()), 0640);
 }
 
 void tst_CDoc::trailingBytesWarnedAndKept()

@@ -56,10 +56,28 @@ if(DBUS_RUN_SESSION)
   set(KORVEL_TEST_LAUNCHER ${DBUS_RUN_SESSION} --)
 endif()
 
+# The server-side and database test folders: CI runs them a second time in a
+# build with ENABLE_SANITIZERS (label "sanitized", built by the target
+# sanitized_tests), so that a memory fault fails it.
+set(KORVEL_SANITIZED_TEST_DIRS
+  platform/db platform/serial platform/opc schema controls/datasource
+  server/core server/link server/link/engine server/groups tools/panelsim e2e fuzz)
+
+# Marks a test (and the target it runs) as one of the sanitizer run.
+function(korvel_sanitized_test test target)
+  set_property(TEST ${test} APPEND PROPERTY LABELS sanitized)
+  set_property(GLOBAL APPEND PROPERTY KORVEL_SANITIZED_TARGETS ${target})
+endfunction()
+
 function(korvel_add_tests)
   cmake_parse_arguments(ARG "DATABASE" "TIMEOUT" "LIBS;ENV" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
+  endif()
+  file(RELATIVE_PATH test_dir ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
+  set(sanitized FALSE)
+  if(test_dir IN_LIST KORVEL_SANITIZED_TEST_DIRS)
+    set(sanitized TRUE)
   endif()
   file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
   foreach(file ${tests})
@@ -72,10 +90,16 @@ function(korvel_add_tests)
     add_test(NAME ${name} COMMAND ${KORVEL_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT}
       ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_TEST_DIALECT=sqlite;${ARG_ENV}")
+    if(sanitized)
+      korvel_sanitized_test(${name} ${name})
+    endif()
     if(ARG_DATABASE)
       add_test(NAME ${name}_pg COMMAND ${KORVEL_TEST_LAUNCHER} $<TARGET_FILE:${name}>)
       set_tests_properties(${name}_pg PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS postgres
         ENVIRONMENT "QT_QPA_PLATFORM=offscreen;KORVEL_TEST_DIALECT=postgres;${ARG_ENV}")
+      if(sanitized)
+        korvel_sanitized_test(${name}_pg ${name})
+      endif()
     endif()
   endforeach()
 endfunction()

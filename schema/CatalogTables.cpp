@@ -516,8 +516,10 @@ TableDef tblCustomerLock()
 {
     // One row per account is the lock itself: the key refuses a second one.
     TableBuilder b(QStringLiteral("tblCustomerLock"));
+    // Every holder names itself: a lock of nobody could never be released.
     b.add(AccountId, K::Long)
         .add(QStringLiteral("LockedBy"), K::Integer)
+        .notNull(QStringLiteral("LockedBy"))
         .ownedByAccount()
         .primaryKey({AccountId})
         .naturalKey({AccountId});

@@ -22,6 +22,9 @@ void onTerminate(int)
 
 // A termination request (the session ending, a service manager) ends the
 // server in order: clients' objects, workers, ports, own locks, database.
+// Whatever clients are connected: nobody is there to answer the window's
+// question, and a server that stays would never purge its locks. exit()
+// rather than quit(), which would ask the windows to close first.
 void quitOnTerminate(QApplication &app)
 {
     if (::socketpair(AF_UNIX, SOCK_STREAM, 0, signalPipe) != 0)
@@ -29,7 +32,7 @@ void quitOnTerminate(QApplication &app)
     auto *notifier = new QSocketNotifier(signalPipe[0], QSocketNotifier::Read, &app);
     QObject::connect(notifier, &QSocketNotifier::activated, &app, [notifier] {
         notifier->setEnabled(false);
-        QCoreApplication::quit();
+        QCoreApplication::exit(0);
     });
     struct sigaction action = {};
     action.sa_handler = onTerminate;

@@ -4,7 +4,6 @@
 #include "Importer.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
-#include "common/ProgramFolder.h"
 #include "frmAccountManager.h"
 #include "frmJob.h"
 #include "platform/ui/MessageBoxService.h"
@@ -19,6 +18,26 @@ namespace JobAndImportCommands
 
 namespace
 {
+
+// The program's own database is in use by this very process (and held by its
+// sole-use lock), so it can never be a source; say so rather than calling it
+// incompatible.
+void showOwnDatabase()
+{
+    General::showError(118,
+                       QStringLiteral("The selected file is the database this program is using; "
+                                      "accounts cannot be imported from it."),
+                       General::OkExclamation);
+}
+
+bool isOwnDatabase(frmAccountManager *window, const QString &path)
+{
+    const ConnectionInfo own = window->connection().info();
+    if (own.dialect != Dialect::SQLite)
+        return false;
+    const QString chosen = QFileInfo(path).canonicalFilePath();
+    return !chosen.isEmpty() && chosen == QFileInfo(own.databasePath).canonicalFilePath();
+}
 
 void showIncompatibleFile()
 {
@@ -65,18 +84,24 @@ void openJobForm(frmAccountManager *window, const QString &accountNumber, int pa
 void ImportAccounts(frmAccountManager *window)
 {
     const QString path = MessageBoxService::instance()->openFileName(
-        QStringLiteral("Select database to inport accounts from"), programFolder(),
+        // The documents folder, not the program folder: nothing may touch the
+        // files of the live database there but SQLite.
+        QStringLiteral("Select database to inport accounts from"), QString(),
         QStringLiteral("Korvel databases (*.db);;All files (*)"));
     if (path.isEmpty())
         return;
+    if (isOwnDatabase(window, path)) {
+        showOwnDatabase();
+        return;
+    }
 
     DbConnection source;
     try {
         ConnectionInfo info;
         info.dialect = Dialect::SQLite;
         info.databasePath = QFileInfo(path).absoluteFilePath();
-        // Sole use: nobody may change the file while it is read, and the
-        // program's own database (which it holds) is refused.
+        // Sole use: nobody may change the file while it is read; a database
+        // another program holds is refused.
         source = DbConnection::open(info, DbConnection::ExclusiveUse | DbConnection::MustExist);
     } catch (const DbError &error) {
         qCWarning(lcImportCommand) << "opening" << path << "failed:" << error.text();

@@ -1,4 +1,5 @@
 #include "DbConnection.h"
+#include "PrivateFile.h"
 
 #include "DbLogging.h"
 #include "SoleUseLock.h"
@@ -182,7 +183,9 @@ void writeUdlFile(const QString &udlPath, const QString &connectionString)
         bytes.append(char(unit >> 8));
     }
     QSaveFile file(udlPath);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
+    const bool existed = QFileInfo::exists(udlPath);
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFile::restrictNew(file, existed)
+        || file.write(bytes) != bytes.size() || !file.commit())
         throw DbError(DbErrorClass::Other,
                       QStringLiteral("Cannot write the data-link file %1: %2").arg(udlPath, file.errorString()), {},
                       udlPath);
@@ -292,6 +295,13 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
             throw DbError(DbErrorClass::Other,
                           QStringLiteral("The database file %1 does not exist.").arg(info.databasePath), {},
                           info.databasePath);
+        // A new database is the user's alone before SQLite writes into it;
+        // SQLite gives its -wal and -shm files the database's mode.
+        QString createError;
+        if (!PrivateFile::createIfMissing(info.databasePath, &createError))
+            throw DbError(DbErrorClass::Other,
+                          QStringLiteral("Cannot create the database file %1: %2").arg(info.databasePath, createError),
+                          {}, info.databasePath);
         impl->lock.acquireFile(info.databasePath, lockMode);
         impl->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->connectionName);
         impl->db.setDatabaseName(info.databasePath);

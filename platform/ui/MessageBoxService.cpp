@@ -1,9 +1,9 @@
 #include "MessageBoxService.h"
 
+#include "FileDialog.h"
 #include "HelpService.h"
 
 #include <QApplication>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
@@ -96,13 +96,13 @@ protected:
     QString showOpenFileDialog(const QString &title, const QString &folder,
                                const QString &filter) override
     {
-        return QFileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+        return FileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
     }
 
     QString showSaveFileDialog(const QString &title, const QString &folder,
                                const QString &filter) override
     {
-        return QFileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+        return FileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
     }
 };
 

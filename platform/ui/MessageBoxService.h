@@ -78,7 +78,9 @@ public:
     std::optional<QString> inputBox(const QString &prompt, const QString &title = {},
                                     const QString &defaultText = {});
     // File dialogs; an empty result when the operator cancels. filter is in
-    // Qt's form, e.g. "Databases (*.db *.mdb)".
+    // Qt's form, e.g. "Databases (*.db *.mdb)". An empty folder is the user's
+    // documents folder. The dialogs never read the contents of the files they
+    // list (see FileDialog).
     QString openFileName(const QString &title, const QString &folder, const QString &filter);
     QString saveFileName(const QString &title, const QString &folder, const QString &filter);
 

@@ -8,8 +8,10 @@
 #include "TagValueLock.h"
 
 #include "common/ProgramFolder.h"
+#include "platform/db/PrivateFile.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QLoggingCategory>
 #include <QSaveFile>
 #include <atomic>
@@ -157,7 +159,12 @@ bool CDoc::onOpenDocument(const QString &path)
         return false;
     }
     try {
-        load(file.readAll());
+        // Bytes after the document's end are not ours to judge or drop: the
+        // file stays as it is, and the log says so.
+        const qsizetype trailing = load(file.readAll());
+        if (trailing > 0)
+            qCWarning(lcDoc).noquote() << path << "holds" << trailing
+                                       << "bytes after the end of the document; they were not read";
     } catch (const ArchiveError &error) {
         qCWarning(lcDoc).noquote() << "cannot read" << path << error.text();
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),
@@ -190,7 +197,7 @@ QByteArray CDoc::serialize() const
     return archive.data();
 }
 
-void CDoc::load(const QByteArray &data)
+qsizetype CDoc::load(const QByteArray &data)
 {
     clear();
     try {
@@ -224,6 +231,7 @@ void CDoc::load(const QByteArray &data)
         setServerId(id);
         QMutexLocker locker(&m_portsLock);
         m_ports = ports;
+        return archive.remaining();
     } catch (...) {
         clear();
         throw;
@@ -235,7 +243,9 @@ bool CDoc::saveConfiguration()
     QMutexLocker locker(&m_saveLock);
     const QString path = documentPath();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(serialize()) < 0 || !file.commit()) {
+    const bool existed = QFileInfo::exists(path);
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFile::restrictNew(file, existed) || file.write(serialize()) < 0
+        || !file.commit()) {
         qCWarning(lcDoc).noquote() << "cannot save" << path << file.errorString();
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),
                                QStringLiteral("Unable to save %1: %2").arg(path, file.errorString()));
@@ -496,7 +506,9 @@ bool CDoc::openDatabase()
     }
     closeDatabase();
     try {
-        m_connection = DbConnection::open(ConnectionInfo::parse(connect, programFolder()));
+        // A missing SQLite file is refused rather than created empty: an
+        // empty database would run the server without a single table.
+        m_connection = DbConnection::open(ConnectionInfo::parse(connect, programFolder()), DbConnection::MustExist);
     } catch (const DbError &error) {
         qCWarning(lcDoc).noquote() << "cannot open the database:" << error.text();
         ServerMessageBox::show(ServerMessageBox::Critical, CaptionError, QStringLiteral("Could not open Database."));

@@ -68,7 +68,8 @@ public:
     QByteArray serialize() const;
     // Replaces the tree and the ports with those of a file's bytes; throws
     // ArchiveError (leaving the document empty) when they cannot be read.
-    void load(const QByteArray &data);
+    // Returns how many bytes follow the document's end (read past, not used).
+    qsizetype load(const QByteArray &data);
 
     GroupPtr root() const;
     // The device Comm_Ports.

@@ -6,10 +6,10 @@
 #include "ServerMessageBox.h"
 
 #include "common/ProgramFolder.h"
+#include "platform/ui/FileDialog.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QMenuBar>
 #include <QTimer>
@@ -74,7 +74,9 @@ void CMainFrame::onNew()
 
 void CMainFrame::onOpen()
 {
-    const QString path = QFileDialog::getOpenFileName(this, tr("Open"), programFolder(), QStringLiteral("Korvel (*.kvs)"));
+    // Never the program folder, and never a look into the files: the live
+    // database lies there (see FileDialog).
+    const QString path = FileDialog::getOpenFileName(this, tr("Open"), QString(), QStringLiteral("Korvel (*.kvs)"));
     if (!path.isEmpty())
         m_document->onOpenDocument(path);
 }

@@ -93,6 +93,13 @@ std::optional<QString> PortSettings::portName(const QString &settingsString)
     const std::optional<QString> name = valueAfter(lower, at + key.size());
     if (!name || !name->contains(QLatin1String("com")))
         return std::nullopt;
+    // KorvelServer.kvs keeps names as 8-bit text: a name it cannot hold would
+    // come back from it as another name after a restart, and two such ports
+    // as one name twice, which makes the whole document unreadable.
+    for (const QChar c : *name) {
+        if (c.unicode() > 0xFF)
+            return std::nullopt;
+    }
     return name;
 }
 

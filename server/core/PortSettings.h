@@ -46,7 +46,8 @@ struct PortSettings
     // (a key without "=" gives an empty value).
     static std::optional<QString> keyValue(const QString &settingsString, const QString &key);
     // The port a settings string names, lower case; none when the key
-    // "Communications port" or its "=" is missing or the name lacks "com".
+    // "Communications port" or its "=" is missing, the name lacks "com", or
+    // it holds a character beyond 8 bits (the document could not keep it).
     static std::optional<QString> portName(const QString &settingsString);
     // True when one ";"-separated part of the string is, trimmed, the word
     // "delete" in any case: "Communications port = com2;Delete". A value that

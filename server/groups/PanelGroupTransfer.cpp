@@ -14,6 +14,32 @@
 #include <QThread>
 #include <typeinfo>
 
+namespace
+{
+
+// The tables whose rows the panel's groups add in bulk, and the name of the
+// writer each belongs to: a failure to reach one of them names that writer
+// in the log.
+QString recordWriterOf(const QString &sql)
+{
+    static const QList<std::pair<QString, QString>> writers = {
+        { QStringLiteral("tblEventReportingMask"), QStringLiteral("ProcessEventQueries") },
+        { QStringLiteral("tblAction"), QStringLiteral("ProcessActionQueries") },
+        { QStringLiteral("tblEventAlarmPriority"), QStringLiteral("ProcessAlarmQueries") },
+        { QStringLiteral("tblMenuOutputControl"), QStringLiteral("ProcessMenuQueries") },
+        { QStringLiteral("tblSchedule"), QStringLiteral("ProcessScheduleQueries") },
+        { QStringLiteral("tblOutputStatement"), QStringLiteral("ProcessOutQueries") },
+        { QStringLiteral("tblOutputConditions"), QStringLiteral("ProcessOutQueries") },
+    };
+    for (const auto &[table, writer] : writers) {
+        if (sql.startsWith(QStringLiteral("INSERT INTO ") + TableCatalog::quoted(table) + QLatin1Char(' ')))
+            return writer;
+    }
+    return {};
+}
+
+} // namespace
+
 PanelGroupTransfer::PanelGroupTransfer()
     : PanelGroupTransfer(TransferVariant::Base)
 {
@@ -300,12 +326,14 @@ int PanelGroupTransfer::RunPendingSql()
         qCWarning(lcGroups) << "cannot begin the database step:" << error.text();
         return error.errorClass() == DbErrorClass::Locked ? 3 : DatabaseFailed;
     }
+    const QueuedStatement *current = nullptr;
     try {
         // A call queues many rows of few kinds: each distinct statement is
         // prepared once and run again with the next row's values.
         QHash<QString, QSqlQuery> prepared;
         int written = 0;
         for (const QueuedStatement &statement : list) {
+            current = &statement;
             auto query = prepared.find(statement.sql);
             if (query == prepared.end()) {
                 query = prepared.insert(statement.sql, QSqlQuery(db.database()));
@@ -328,7 +356,11 @@ int PanelGroupTransfer::RunPendingSql()
         if (error.errorClass() == DbErrorClass::Locked)
             return 3;
         qCWarning(lcGroups) << "database step failed:" << error.text();
-        Log(QStringLiteral("Error in Updating Database"));
+        const QString writer = current ? recordWriterOf(current->sql) : QString();
+        if (error.errorClass() == DbErrorClass::MissingTable && !writer.isEmpty())
+            Log(QStringLiteral("Error Creating Record Instance in ") + writer);
+        else
+            Log(QStringLiteral("Error in Updating Database"));
         return DatabaseFailed;
     }
     return Success;

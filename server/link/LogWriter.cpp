@@ -2,6 +2,7 @@
 
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
+#include "LogText.h"
 #include "platform/db/DbConnection.h"
 #include "server/core/CDoc.h"
 
@@ -39,7 +40,7 @@ void LogWriter::log(quint32 accountId, const QString &portName, const QString &t
     QMutexLocker locker(&m_lock);
     if (!m_thread)
         return;
-    m_queue.append({ accountId, text, now.addMSecs(-now.time().msec()), serverId });
+    m_queue.append({ accountId, LogText::escapeControlBytes(text), now.addMSecs(-now.time().msec()), serverId });
     m_wake.wakeAll();
 }
 

@@ -7,8 +7,17 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 // korvel-newdb, the program that creates the database of a first start.
+namespace {
+int modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+} // namespace
+
 class tst_NewDb : public QObject
 {
     Q_OBJECT
@@ -62,7 +71,9 @@ void tst_NewDb::createsDatabaseAndDataLink()
 {
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("program folder"));
+    const mode_t umaskBefore = ::umask(0);
     const Result result = run({folder});
+    ::umask(umaskBefore);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(result.out.contains(QLatin1String("Administrator login: admin")));
     // No setting: the line names the shipped default, so a first user can log in.
@@ -73,6 +84,10 @@ void tst_NewDb::createsDatabaseAndDataLink()
 
     DbConnection c = DbConnection::openUdl(udl);
     QCOMPARE(c.info().databasePath, folder + QStringLiteral("/panels.db"));
+    // The database holds the panels' codes: its files and the data link are
+    // the user's alone, whatever the umask.
+    for (const char *name : {"panels.db", "panels.db-wal", "panels.db-shm", "panels.udl"})
+        QCOMPARE(modeOf(folder + QLatin1Char('/') + QLatin1String(name)), 0600);
     QCOMPARE(c.scalar(QStringLiteral("SELECT \"Downloader Version\" FROM \"tblVersion\"")).toInt(),
              Schema::DownloaderVersion);
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblJobDefaults\"")).toInt(), 9);

@@ -165,6 +165,14 @@ void tst_Schema::secondLockOfAnAccountIsRefused()
 
     // A lock for an account that does not exist is refused too.
     QVERIFY(refused([&] { c.exec(lock, {account + 1000, 1}); }));
+
+    // So is a lock that names no holder: nobody could ever release it.
+    const int other = addAccount(c, QStringLiteral("00000002"));
+    QVERIFY(refused([&] { c.exec(lock, {other, QVariant(QMetaType::fromType<int>())}); }));
+    QVERIFY(refused([&] {
+        c.exec(QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\") VALUES (?)"), {other});
+    }));
+    QCOMPARE(rowsOf(c, QStringLiteral("tblCustomerLock"), other), 0);
 }
 
 void tst_Schema::duplicateAccountNumberIsRefused()

@@ -180,7 +180,11 @@ void tst_JobAndImportCommands::importFromTheChosenFile_data()
                                           "Error # 62:  Error copying table.tblPhone") }
                                    << false;
     QTest::newRow("not a database") << "text" << QStringList { incompatible } << false;
-    QTest::newRow("the program's own") << "own" << QStringList { incompatible } << false;
+    QTest::newRow("the program's own")
+        << "own"
+        << QStringList { QStringLiteral("Error # 118:  The selected file is the database this program is using; "
+                                        "accounts cannot be imported from it.") }
+        << false;
 }
 
 void tst_JobAndImportCommands::importFromTheChosenFile()
@@ -205,6 +209,9 @@ void tst_JobAndImportCommands::importFromTheChosenFile()
     m_window->commands()->dispatch(QStringLiteral("btnImport"));
     QCOMPARE(m_boxes->requests().first().kind, ScriptedMessageBoxService::Kind::OpenFile);
     QCOMPARE(m_boxes->requests().first().text, QStringLiteral("Select database to inport accounts from"));
+    // No folder named: the dialog starts in the documents folder, never beside
+    // the live database.
+    QCOMPARE(m_boxes->requests().first().defaultText, QString());
     QCOMPARE(m_boxes->texts(), messages);
     QCOMPARE(m_db->connection()
                  .scalar(QStringLiteral(

@@ -9,6 +9,7 @@
 #include <QThread>
 
 #include <optional>
+#include <sys/stat.h>
 
 class tst_DbConnection : public QObject
 {
@@ -36,6 +37,48 @@ private:
     }
 
 private Q_SLOTS:
+    // New files are the user's alone; files an office has shared with a group
+    // keep the mode it gave them, and SQLite gives its -wal and -shm the
+    // database's mode.
+    void fileModes_data()
+    {
+        QTest::addColumn<int>("existingMode"); // 0: the file is new
+        QTest::addColumn<int>("expected");
+        QTest::newRow("new") << 0 << 0600;
+        QTest::newRow("shared with a group") << 0660 << 0660;
+    }
+
+    void fileModes()
+    {
+        QFETCH(int, existingMode);
+        QFETCH(int, expected);
+        TestHome home;
+        const mode_t umaskBefore = ::umask(0);
+        const auto modeOf = [](const QString &path) {
+            struct stat info {};
+            return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+        };
+        ConnectionInfo info;
+        info.dialect = Dialect::SQLite;
+        info.databasePath = home.filePath(QStringLiteral("panels.db"));
+        const QString udl = home.filePath(QStringLiteral("panels.udl"));
+        if (existingMode) {
+            for (const QString &path : {info.databasePath, udl}) {
+                QFile file(path);
+                QVERIFY(file.open(QIODevice::WriteOnly));
+                file.close();
+                QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(existingMode)) == 0);
+            }
+        }
+        DbConnection connection = DbConnection::open(info);
+        connection.exec(QStringLiteral("CREATE TABLE \"tblNote\" (\"Id\" INTEGER)"));
+        writeUdlFile(udl, QStringLiteral("Provider=SQLite;Data Source=panels.db"));
+        ::umask(umaskBefore);
+        for (const QString &path : {info.databasePath, info.databasePath + QStringLiteral("-wal"),
+                                    info.databasePath + QStringLiteral("-shm"), udl})
+            QVERIFY2(modeOf(path) == expected, qPrintable(QStringLiteral("%1: %2").arg(path).arg(modeOf(path), 0, 8)));
+    }
+
     void readUdl_data()
     {
         QTest::addColumn<QByteArray>("bytes");

@@ -9,8 +9,11 @@
 #include "support/TestHome.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
+#include <sys/stat.h>
 #include <functional>
 #include <cstring>
 
@@ -99,6 +102,8 @@ private slots:
     void cleanup();
     void firstStartBytes();
     void roundTripThreePortsAndServerId();
+    void documentIsPrivate();
+    void trailingBytesWarnedAndKept();
     void unreadableDocument_data();
     void unreadableDocument();
     void missingUdl();
@@ -177,6 +182,50 @@ void tst_CDoc::firstStartBytes()
     QCOMPARE(bytes.toHex(' '), firstDocument().toHex(' '));
     QCOMPARE(doc.serialize(), firstDocument());
     QVERIFY(m_messages.isEmpty());
+}
+
+void tst_CDoc::documentIsPrivate()
+{
+    const auto modeOf = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+    };
+    const mode_t umaskBefore = ::umask(0);
+    {
+        CDoc doc;
+        QVERIFY(doc.onNewDocument());
+    }
+    ::umask(umaskBefore);
+    QCOMPARE(modeOf(CDoc::documentPath()), 0600);
+    // A document an office has shared with its group stays shared when saved.
+    QVERIFY(::chmod(QFile::encodeName(CDoc::documentPath()).constData(), 0640) == 0);
+    CDoc doc;
+    QVERIFY(doc.onOpenDocument(CDoc::documentPath()));
+    QVERIFY(doc.saveConfiguration());
+    QCOMPARE(modeOf(CDoc::documentPath()), 0640);
+}
+
+void tst_CDoc::trailingBytesWarnedAndKept()
+{
+    {
+        CDoc doc;
+        QVERIFY(doc.onNewDocument());
+    }
+    QByteArray bytes = readFile(CDoc::documentPath());
+    bytes.append("\x00\x01tail", 6);
+    {
+        QFile file(CDoc::documentPath());
+        QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    QTest::ignoreMessage(QtWarningMsg,
+                         QRegularExpression(QRegularExpression::escape(CDoc::documentPath())
+                                            + QStringLiteral(" holds 6 bytes after the end of the document")));
+    CDoc doc;
+    QVERIFY(doc.onOpenDocument(CDoc::documentPath()));
+    QVERIFY(m_messages.isEmpty());
+    QCOMPARE(doc.serialize(), firstDocument());
+    QCOMPARE(readFile(CDoc::documentPath()), bytes);
 }
 
 void tst_CDoc::roundTripThreePortsAndServerId()
@@ -342,6 +391,8 @@ void tst_CDoc::openDatabase_data()
     QTest::newRow("comments only") << QByteArray("[oledb]\r\n; nothing here\r\n") << QStringLiteral("Could not get Connect String.");
     QTest::newRow("provider refused") << QByteArray("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=panels.mdb\r\n")
                                       << QStringLiteral("Could not open Database.");
+    QTest::newRow("missing database file")
+        << QByteArray("[oledb]\r\nProvider=SQLite;Data Source=nowhere.db\r\n") << QStringLiteral("Could not open Database.");
 }
 
 void tst_CDoc::openDatabase()
@@ -363,8 +414,10 @@ void tst_CDoc::openDatabase()
     QCOMPARE(doc.onNewDocument(), message.isEmpty());
     QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(doc.isDatabaseOpen(), message.isEmpty());
-    if (message == QLatin1String("Could not open Database."))
+    if (message == QLatin1String("Could not open Database.") && !udl.contains("nowhere.db"))
         QVERIFY(CDoc::connectionString().startsWith(QLatin1String("Provider=Microsoft.Jet")));
+    // Nothing is created in the program folder's place.
+    QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("nowhere.db"))));
 }
 
 void tst_CDoc::findItem_data()

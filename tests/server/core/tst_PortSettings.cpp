@@ -88,6 +88,10 @@ void tst_PortSettings::portName_data()
     QTest::newRow("no equals") << QStringLiteral("Communications port") << QString();
     QTest::newRow("empty") << QString() << QString();
     QTest::newRow("com10") << QStringLiteral("Communications port = com10 ; Parity=odd") << QStringLiteral("com10");
+    // The document holds 8-bit names only.
+    QTest::newRow("8-bit name") << QStringLiteral("Communications port = com1\u00E9") << QStringLiteral("com1\u00E9");
+    QTest::newRow("name beyond 8 bits") << QStringLiteral("Communications port = \uFFFDcom3") << QString();
+    QTest::newRow("name beyond 8 bits, second form") << QStringLiteral("Communications port = \u0100com3") << QString();
 }
 
 void tst_PortSettings::portName()

@@ -1,6 +1,7 @@
 #include "GroupTestAccount.h"
 #include "PanelCall.h"
 #include "server/groups/PanelGroupTransfer16.h"
+#include "server/groups/SqlStatements.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -138,6 +139,41 @@ private slots:
         QCOMPARE(m_log->rows(), QStringList { QStringLiteral("Error in Updating Database") });
         QVERIFY(m_queue.isEmpty());
         other.rollback();
+        QVERIFY(notes() != QLatin1String("lost"));
+    }
+
+    // A table the step cannot reach: the rows of a bulk-written table name
+    // their writer, then the step's own text follows; any other statement
+    // keeps the general text. Nothing of the list is written.
+    void missingTableNamesItsWriter_data()
+    {
+        QTest::addColumn<QString>("table");
+        QTest::addColumn<QString>("first");
+        const QString general = QStringLiteral("Error in Updating Database");
+        QTest::newRow("event masks") << "tblEventReportingMask" << "Error Creating Record Instance in ProcessEventQueries";
+        QTest::newRow("actions") << "tblAction" << "Error Creating Record Instance in ProcessActionQueries";
+        QTest::newRow("alarm priorities") << "tblEventAlarmPriority" << "Error Creating Record Instance in ProcessAlarmQueries";
+        QTest::newRow("menu outputs") << "tblMenuOutputControl" << "Error Creating Record Instance in ProcessMenuQueries";
+        QTest::newRow("schedules") << "tblSchedule" << "Error Creating Record Instance in ProcessScheduleQueries";
+        QTest::newRow("output statements") << "tblOutputStatement" << "Error Creating Record Instance in ProcessOutQueries";
+        QTest::newRow("output conditions") << "tblOutputConditions" << "Error Creating Record Instance in ProcessOutQueries";
+        QTest::newRow("zones: no writer of their own") << "tblSensor" << general;
+    }
+
+    void missingTableNamesItsWriter()
+    {
+        QFETCH(QString, table);
+        QFETCH(QString, first);
+        const bool postgres = m_db->dialect() == Dialect::PostgreSQL;
+        m_db->connection().exec(QStringLiteral("DROP TABLE %1%2").arg(q(table), postgres ? QStringLiteral(" CASCADE") : QString()));
+        auto t = transfer();
+        m_queue << setNotes(QStringLiteral("lost"));
+        m_queue << SqlStatements::insert(table, { { QStringLiteral("AccountId"), m_account } });
+        QVERIFY(t->StartDatabaseUpdate());
+        QVERIFY(PanelCall::wait(*t));
+        QCOMPARE(t->status(), 2);
+        QCOMPARE(m_log->rows(), (QStringList { first, QStringLiteral("Error in Updating Database") }));
+        QVERIFY(m_queue.isEmpty());
         QVERIFY(notes() != QLatin1String("lost"));
     }
 };

@@ -146,6 +146,13 @@ private slots:
     void init()
     {
         m_home = std::make_unique<TestHome>();
+        {
+            // The server opens only an existing database.
+            ConnectionInfo info;
+            info.dialect = Dialect::SQLite;
+            info.databasePath = m_home->filePath(QStringLiteral("panels.db"));
+            DbConnection::open(info).close();
+        }
         QFile udl(m_home->filePath(QStringLiteral("panels.udl")));
         QVERIFY(udl.open(QIODevice::WriteOnly));
         udl.write("[oledb]\n; Everything after this line is an OLE DB initstring\nProvider=SQLite;Data "

@@ -61,12 +61,24 @@ private slots:
         QTest::addColumn<quint32>("accountId");
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("account");
+        QTest::addColumn<QString>("stored");
         QTest::newRow("known account") << 601u << "Job completed"
-                                       << "00000601";
+                                       << "00000601" << "Job completed";
         QTest::newRow("no account yet") << 0u << "Account # 0000'1; DROP does not exist."
-                                        << " ";
+                                        << " " << "Account # 0000'1; DROP does not exist.";
         QTest::newRow("unknown account") << 999u << "Connection terminated."
-                                         << " ";
+                                         << " " << "Connection terminated.";
+        // Bytes from the line: control characters are written as \xNN, so
+        // that the text is never cut at a NUL nor split at a line feed.
+        QTest::newRow("NUL from the line")
+            << 0u << (QStringLiteral("Account # 0") + QChar(0) + QStringLiteral("'--;\"x does not exist.")) << " "
+            << "Account # 0\\x00'--;\"x does not exist.";
+        QTest::newRow("line feed, CR, escape, DEL")
+            << 0u << QString::fromLatin1("Account # 1\n2\r3\x1b" "4\x7f" "5 does not exist.") << " "
+            << "Account # 1\\x0A2\\x0D3\\x1B4\\x7F5 does not exist.";
+        QTest::newRow("other bytes unchanged")
+            << 0u << QString::fromLatin1("Account # \\x41\xe9~ does not exist.") << " "
+            << QString::fromLatin1("Account # \\x41\xe9~ does not exist.");
     }
 
     void rowsCarryAccountTimeAndServer()
@@ -74,6 +86,7 @@ private slots:
         QFETCH(quint32, accountId);
         QFETCH(QString, text);
         QFETCH(QString, account);
+        QFETCH(QString, stored);
         LogWriter log;
         const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
         log.log(accountId, QStringLiteral("com1"), text);
@@ -81,7 +94,7 @@ private slots:
         const QList<Row> written = rows();
         QCOMPARE(written.size(), 1);
         QCOMPARE(written[0].account, account);
-        QCOMPARE(written[0].text, text);
+        QCOMPARE(written[0].text, stored);
         QCOMPARE(written[0].processId, 9);
         QVERIFY(written[0].time >= before && written[0].time <= QDateTime::currentDateTime());
         QCOMPARE(written[0].time.time().msec(), 0);

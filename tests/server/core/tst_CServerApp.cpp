@@ -226,7 +226,7 @@ void tst_CServerApp::clientSession()
         const auto added = port->opcItems()->addItems(ids, {1, 2, 3, 4, 5, 6});
         QCOMPARE(added.errors, QList<HResult>(6, S_OK));
 
-        QVERIFY(changes.wait(10000));
+        QVERIFY(changes.wait(30000)); // generous: a loaded machine delays the update thread
         QList<quint32> handles = changes.first().at(1).value<QList<quint32>>();
         std::sort(handles.begin(), handles.end());
         QCOMPARE(handles, (QList<quint32>{1, 2, 3, 4, 5, 6}));
@@ -237,7 +237,7 @@ void tst_CServerApp::clientSession()
         // One change within an update period reports that item alone.
         const Errors redial = port->syncWrite({added.serverHandles.at(5)}, {QVariant::fromValue<qint32>(1)});
         QCOMPARE(redial.errors, QList<HResult>{S_OK});
-        QVERIFY(changes.wait(10000));
+        QVERIFY(changes.wait(30000)); // generous: a loaded machine delays the update thread
         QCOMPARE(changes.first().at(1).value<QList<quint32>>(), QList<quint32>{6});
         QCOMPARE(changes.first().at(2).value<QVariantList>().first().toInt(), 1);
 

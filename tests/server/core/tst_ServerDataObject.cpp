@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <array>
 #include <QtEndian>
 
 using namespace Opc;
@@ -18,18 +19,28 @@ using namespace Opc;
 namespace
 {
 
-// Fields of a stream, read here from the bytes as the layout puts them.
+// Fields of a stream, read here from the bytes as the layout puts them; a
+// field past the end of a short stream reads as 0 (the tests compare sizes).
+template<typename T> T field(const QByteArray &s, int offset)
+{
+    std::array<uchar, sizeof(T)> bytes{};
+    for (qsizetype i = 0; i < qsizetype(sizeof(T)); ++i) {
+        if (offset + i < s.size())
+            bytes[size_t(i)] = uchar(s.at(offset + i));
+    }
+    return qFromLittleEndian<T>(bytes.data());
+}
 quint32 u32(const QByteArray &s, int offset)
 {
-    return qFromLittleEndian<quint32>(s.constData() + offset);
+    return field<quint32>(s, offset);
 }
 quint16 u16(const QByteArray &s, int offset)
 {
-    return qFromLittleEndian<quint16>(s.constData() + offset);
+    return field<quint16>(s, offset);
 }
 quint64 u64(const QByteArray &s, int offset)
 {
-    return qFromLittleEndian<quint64>(s.constData() + offset);
+    return field<quint64>(s, offset);
 }
 
 // A 32-bit field as the stream holds it, in hexadecimal.

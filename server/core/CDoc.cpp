@@ -37,6 +37,7 @@ CDoc::CDoc()
 
 CDoc::~CDoc()
 {
+    m_closing = true;
     stopScheduler();
     clear();
     closeDatabase();

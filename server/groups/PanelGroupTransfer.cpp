@@ -184,20 +184,20 @@ bool PanelGroupTransfer::IsGroupSelected(int direction, const QString &column) c
 void PanelGroupTransfer::BuildGroupList()
 {
     for (const GroupListStep &step : GroupCatalog::steps()) {
-        bool selected = false;
-        if (step.selection == GroupListStep::Selection::Flag) {
-            if (m_direction != Commands || !m_setup.jobRow)
-                continue;
-            selected = m_setup.jobRow->value(step.jobColumn).toInt() != 0;
-        } else {
-            if (m_direction == Commands)
-                continue;
-            selected = IsGroupSelected(m_direction, step.jobColumn);
-        }
-        if (!selected)
+        if (step.selection == GroupListStep::Selection::Flag ? m_direction != Commands : m_direction == Commands)
             continue;
+        // A step that adds nothing for this panel's revision and direction
+        // (the LEDs below 1.6, the history in a download) does not read its
+        // column: imported jobs may leave such columns empty.
         GroupVector added = step.make(m_variant, m_direction);
         if (added.empty())
+            continue;
+        bool selected = false;
+        if (step.selection == GroupListStep::Selection::Flag)
+            selected = m_setup.jobRow && m_setup.jobRow->value(step.jobColumn).toInt() != 0;
+        else
+            selected = IsGroupSelected(m_direction, step.jobColumn);
+        if (!selected)
             continue;
         if (step.continuesUpload && m_direction == Upload) {
             m_historyGroup = added.back().get();

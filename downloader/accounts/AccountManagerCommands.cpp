@@ -324,7 +324,8 @@ std::unique_ptr<Customer> AccountManagerCommands::CreateCustomerCopy(
             written.OpenCustomer(number, false);
             written.DiscardNewRow();
         } catch (const std::exception &error) {
-            qCWarning(lcCommands) << "the new account" << number << "could not be taken back:" << error.what();
+            qCWarning(lcCommands) << "the new account" << number
+                                  << "could not be taken back:" << error.what();
         }
         throw;
     }

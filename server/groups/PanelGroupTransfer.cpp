@@ -90,6 +90,14 @@ bool PanelGroupTransfer::StartDatabaseUpdate()
     return startCommand(UpdateDatabase);
 }
 
+bool PanelGroupTransfer::waitDone(int milliseconds)
+{
+    QMutexLocker locker(&m_wakeLock);
+    if (!m_done.load() && milliseconds > 0)
+        m_finished.wait(&m_wakeLock, QDeadlineTimer(milliseconds));
+    return m_done.load();
+}
+
 void PanelGroupTransfer::WorkerThread()
 {
     while (m_running.load()) {
@@ -99,6 +107,7 @@ void PanelGroupTransfer::WorkerThread()
             QMutexLocker locker(&m_wakeLock);
             m_command.store(Idle);
             m_done.store(true);
+            m_finished.wakeAll();
         }
         QMutexLocker locker(&m_wakeLock);
         if (m_running.load() && m_command.load() == Idle)
@@ -184,7 +193,8 @@ bool PanelGroupTransfer::IsGroupSelected(int direction, const QString &column) c
 void PanelGroupTransfer::BuildGroupList()
 {
     for (const GroupListStep &step : GroupCatalog::steps()) {
-        if (step.selection == GroupListStep::Selection::Flag ? m_direction != Commands : m_direction == Commands)
+        if (step.selection == GroupListStep::Selection::Flag ? m_direction != Commands
+                                                             : m_direction == Commands)
             continue;
         // A step that adds nothing for this panel's revision and direction
         // (the LEDs below 1.6, the history in a download) does not read its

@@ -180,7 +180,8 @@ void OPort::deleteAccountLocks()
         = QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)");
     for (int i = 0; i < kMaxLockRows && m_connection.exec(select, keys).next(); ++i)
         m_connection.exec(
-            QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"), keys);
+            QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
+            keys);
 }
 
 void OPort::releaseAccount()

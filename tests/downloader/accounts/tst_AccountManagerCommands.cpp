@@ -214,8 +214,9 @@ void tst_AccountManagerCommands::newAccountThatCannotBeLockedAsksAgain()
     const bool postgres = c.dialect() == Dialect::PostgreSQL;
     const auto refuseLocks = [&] {
         if (postgres) {
-            c.exec(QStringLiteral("CREATE FUNCTION refuse_lock() RETURNS trigger AS $$ BEGIN "
-                                  "RAISE EXCEPTION 'the lock table is not available'; END $$ LANGUAGE plpgsql"));
+            c.exec(
+                QStringLiteral("CREATE FUNCTION refuse_lock() RETURNS trigger AS $$ BEGIN "
+                               "RAISE EXCEPTION 'the lock table is not available'; END $$ LANGUAGE plpgsql"));
             c.exec(QStringLiteral("CREATE TRIGGER refuse_lock BEFORE INSERT ON \"tblCustomerLock\" "
                                   "FOR EACH ROW EXECUTE FUNCTION refuse_lock()"));
         } else {

@@ -249,10 +249,12 @@ private slots:
         QFETCH(int, status);
         const qint32 account = createEmpty(m_db->connection(), number());
         createJob(m_db->connection(), account, { { "PanelTransferMode", direction } });
-        m_db->connection().exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = NULL WHERE "AccountId" = ?)").arg(column),
-                                { account });
+        m_db->connection().exec(
+            QStringLiteral(R"(UPDATE "tblJob" SET "%1" = NULL WHERE "AccountId" = ?)").arg(column),
+            { account });
         auto job = std::make_shared<RecordSet>();
-        job->open(m_db->connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"), { account });
+        job->open(m_db->connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
+            { account });
         QVERIFY(job->value(column).isNull());
         auto t = transfer(revision, account, job, 256);
         QVERIFY(t->Start(direction));
@@ -260,7 +262,8 @@ private slots:
         QCOMPARE(t->status(), status);
         // The system group comes first and stays in the list either way.
         const QStringList names = static_cast<PanelGroupTransfer &>(*t).groupNames();
-        QVERIFY2(!names.isEmpty() && names.first().startsWith(QLatin1String("SystemGroup")), qPrintable(names.join(u',')));
+        QVERIFY2(!names.isEmpty() && names.first().startsWith(QLatin1String("SystemGroup")),
+            qPrintable(names.join(u',')));
     }
 
     void selectionRule_data()

@@ -57,6 +57,11 @@ void tst_LineDropped::droppedUploadsAbortTheJob()
     QVERIFY2(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 55000),
              qPrintable(logRows(db, account).join(u'|')));
     QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 10000));
+    // The log writer works on a thread of its own: its row follows the
+    // job's deletion.
+    QVERIFY2(
+        QTest::qWaitFor([&] { return logRows(db, account).contains(QStringLiteral("Job aborted.")); }, 30000),
+        qPrintable(logRows(db, account).join(u'|')));
 
     const QStringList log = logRows(db, account);
     QCOMPARE(panels.panel(1).dialledNumbers().count(phoneOf(account)), 3);

@@ -2,7 +2,8 @@
 // panels on pseudo-terminals, figures printed, no pass or fail.
 #include "PlainInsert.h"
 #include "ServerRun.h"
-
+#include "platform/serial/HayesModem.h"
+#include "server/link/LinkTimeouts.h"
 #include "tests/e2e/E2eJobs.h"
 
 #include <QCommandLineParser>
@@ -63,8 +64,9 @@ struct Figure {
 // the hang-up's guard time before "+++". Busy answers (1,500 ms each) and NAK
 // waits would add to them; the simulated panels send none here.
 constexpr int kStepPauses = 5;
-constexpr double kStepPauseSeconds = 0.2;
-constexpr double kHangUpGuardSeconds = 1.0;
+static_assert(LinkTimeouts::kStepPause == LinkTimeouts::kEndCallPause, "one length for the five pauses");
+constexpr double kStepPauseSeconds = LinkTimeouts::kStepPause / 1000.0;
+constexpr double kHangUpGuardSeconds = HayesModem::kDefaultGuardTime / 1000.0;
 constexpr double kProtocolPauseSeconds = kStepPauses * kStepPauseSeconds + kHangUpGuardSeconds;
 
 struct CallFigures {

@@ -188,14 +188,11 @@ void RecordSet::updateBatch()
         }
         for (int index : inserts) {
             const RecordSetRow &row = content.rows[size_t(index)];
-            values.clear();
             shape = QByteArrayLiteral("I");
             for (int column = 0; column < fieldCount; ++column) {
                 // Columns left empty take the table's defaults.
                 const bool written = content.fields.at(column).inTable && !row.current.at(column).isNull();
                 shape.append(written ? 'w' : '-');
-                if (written)
-                    values.append(row.current.at(column));
             }
             const bool readBack = autoNumber >= 0 && row.current.at(autoNumber).isNull();
             shape.append(readBack ? 'r' : '-');
@@ -218,7 +215,13 @@ void RecordSet::updateBatch()
                         + DbConnection::quoteIdentifier(content.fields.at(autoNumber).name);
                 return sql;
             });
-            statements.run(query, values);
+            // Bound straight from the row: no list of copies per row.
+            int position = 0;
+            for (int column = 0; column < fieldCount; ++column) {
+                if (shape.at(column + 1) == 'w')
+                    query.bindValue(position++, DbConnection::bindable(row.current.at(column)));
+            }
+            statements.run(query, {});
             if (readBack) {
                 QVariant number;
                 if (postgres) {

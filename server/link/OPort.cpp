@@ -338,17 +338,17 @@ void OPort::SetTag(const QString &tagName, const QVariant &value)
     {
         TagValueLock lock;
         for (const TagPtr &tag : tags) {
-            if (recordStatus && tag->name().compare(tagName, Qt::CaseInsensitive) == 0
-                && tag->canonicalType() == Opc::VT_BSTR && tag->value().toString() != value.toString()) {
-                // Stamped under the item lock, so that the stamps keep the order
-                // of the writes.
+            if (tag->name().compare(tagName, Qt::CaseInsensitive) != 0)
+                continue;
+            if (recordStatus && tag->canonicalType() == Opc::VT_BSTR
+                && tag->value().toString() != value.toString()) {
+                // Stamped under the item lock, so that the stamps keep the
+                // order of the writes.
                 statusChanged = true;
                 statusStamp = std::chrono::duration_cast<std::chrono::microseconds>(
                     std::chrono::steady_clock::now().time_since_epoch())
                                   .count();
             }
-            if (tag->name().compare(tagName, Qt::CaseInsensitive) != 0)
-                continue;
             switch (tag->canonicalType()) {
             case Opc::VT_I2:
                 if (!fitsShort) {

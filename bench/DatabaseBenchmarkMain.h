@@ -3,8 +3,26 @@
 #include "support/TestDatabase.h"
 
 #include <QDebug>
+#include <algorithm>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <vector>
+
+// For ->Apply(): five repetitions, reported as their min, median and max
+// (and mean), since one figure of a loaded machine says little.
+inline void minMedianMax(benchmark::internal::Benchmark *b)
+{
+    b->Repetitions(5)
+        ->ComputeStatistics("min",
+            [](const std::vector<double> &v) {
+                return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());
+            })
+        ->ComputeStatistics("max",
+            [](const std::vector<double> &v) {
+                return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
+            })
+        ->DisplayAggregatesOnly(true);
+}
 
 // The body of a benchmark program that measures against a test database:
 // the caller creates its Qt application first (a widget one where a form is

@@ -91,7 +91,7 @@ void BM_OpenAccountManager(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenAccountManager)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenAccountManager)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
 
 void BM_PlainSqlList(benchmark::State &state)
 {
@@ -106,7 +106,7 @@ void BM_PlainSqlList(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_PlainSqlList)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqlList)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
 
 // The window's list without the window: the record set's share of opening.
 // (The window's own query orders the rows the same way on SQLite.)
@@ -119,7 +119,7 @@ void BM_AccountListRecordSet(benchmark::State &state)
         benchmark::DoNotOptimize(list.recordCount());
     }
 }
-BENCHMARK(BM_AccountListRecordSet)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccountListRecordSet)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
 
 void BM_AccountListSortByFolder(benchmark::State &state)
 {
@@ -133,7 +133,7 @@ void BM_AccountListSortByFolder(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AccountListSortByFolder)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AccountListSortByFolder)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
 
 void BM_FilterByTypedPrefix(benchmark::State &state)
 {
@@ -150,7 +150,7 @@ void BM_FilterByTypedPrefix(benchmark::State &state)
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_FilterByTypedPrefix)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FilterByTypedPrefix)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
 
 void BM_PlainSqlFilter(benchmark::State &state)
 {
@@ -167,7 +167,7 @@ void BM_PlainSqlFilter(benchmark::State &state)
         benchmark::DoNotOptimize(rows);
     }
 }
-BENCHMARK(BM_PlainSqlFilter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainSqlFilter)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
 
 void BM_RefreshAccountManager(benchmark::State &state)
 {
@@ -178,7 +178,7 @@ void BM_RefreshAccountManager(benchmark::State &state)
         benchmark::DoNotOptimize(window->accountList()->recordCount());
     }
 }
-BENCHMARK(BM_RefreshAccountManager)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RefreshAccountManager)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
 
 } // namespace
 

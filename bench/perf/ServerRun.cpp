@@ -113,11 +113,15 @@ bool ServerRun::run()
         Call call;
         call.line = m_panels->panel(port).lineStats();
         call.accountId = accounts.value(port - 1);
-        const QVariantList status = m_watch->history(port, QStringLiteral("Status"));
-        const QList<QDateTime> times = m_watch->times(port, QStringLiteral("Status"));
-        const qsizetype at = status.indexOf(QStringLiteral("Updating DataBase"));
-        if (at >= 0 && at + 1 < times.size())
-            call.databaseSeconds = times.at(at).msecsTo(times.at(at + 1)) / 1000.0;
+        QList<ServerProcess::StatusChange> record;
+        for (const ServerProcess::StatusChange &change : m_server->statusRecord()) {
+            if (change.port == QStringLiteral("com%1").arg(port))
+                record << change;
+        }
+        for (qsizetype at = 0; at + 1 < record.size(); ++at) {
+            if (record.at(at).text == QLatin1String("Updating DataBase"))
+                call.databaseSeconds = (record.at(at + 1).stampUs - record.at(at).stampUs) / 1e6;
+        }
         m_calls << call;
     }
     for (int port = 1; port <= m_options.ports; ++port) {

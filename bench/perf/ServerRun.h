@@ -32,7 +32,9 @@ public:
 
     struct Call {
         PanelSimulator::LineStats line;
-        double databaseSeconds = -1; // "Updating DataBase" to the next status
+        // "Updating DataBase" to the next Status, from the server's own
+        // status record (its monotonic clock); -1 when not seen.
+        double databaseSeconds = -1;
         qint32 accountId = 0;
     };
 

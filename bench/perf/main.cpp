@@ -2,7 +2,8 @@
 // panels on pseudo-terminals, figures printed, no pass or fail.
 #include "PlainInsert.h"
 #include "ServerRun.h"
-
+#include "platform/serial/HayesModem.h"
+#include "server/link/LinkTimeouts.h"
 #include "tests/e2e/E2eJobs.h"
 
 #include <QCommandLineParser>
@@ -36,9 +37,45 @@ double percentile(QList<qint64> values, double p)
     return double(values.at(qsizetype(p * double(values.size() - 1))));
 }
 
+// One figure over several runs: its median, min and max.
+struct Figure {
+    QList<double> values;
+    void add(double value) { values << value; }
+    QString text(int decimals) const
+    {
+        if (values.isEmpty())
+            return QStringLiteral("n/a");
+        QList<double> v = values;
+        std::sort(v.begin(), v.end());
+        const double median
+            = v.size() % 2 ? v.at(v.size() / 2) : (v.at(v.size() / 2 - 1) + v.at(v.size() / 2)) / 2;
+        return QStringLiteral("%1 (min %2, max %3, %4 runs)")
+            .arg(median, 0, 'f', decimals)
+            .arg(v.first(), 0, 'f', decimals)
+            .arg(v.last(), 0, 'f', decimals)
+            .arg(v.size());
+    }
+};
+
+// The pauses the protocol itself asks for in one upload call of a maximal
+// account, as the server's constants give them: the step pauses before the
+// dealer code, between the two buffer sizes, before the limits, before the
+// download that follows the upload and before the end of the session, and
+// the hang-up's guard time before "+++". Busy answers (1,500 ms each) and NAK
+// waits would add to them; the simulated panels send none here.
+constexpr int kStepPauses = 5;
+static_assert(LinkTimeouts::kStepPause == LinkTimeouts::kEndCallPause, "one length for the five pauses");
+constexpr double kStepPauseSeconds = LinkTimeouts::kStepPause / 1000.0;
+constexpr double kHangUpGuardSeconds = HayesModem::kDefaultGuardTime / 1000.0;
+constexpr double kProtocolPauseSeconds = kStepPauses * kStepPauseSeconds + kHangUpGuardSeconds;
+
+struct CallFigures {
+    Figure bytes, callSeconds, raw, efficiency, turnMedian, turnP95, turnMax, database, plain, ratio;
+};
+
 // One call of a maximal account, at a line speed: the wire figures, the
 // turnaround and the database writes against plain SQL.
-bool accountCall(int lineSpeed)
+bool accountCall(int lineSpeed, CallFigures &figures)
 {
     ServerRun::Options options;
     options.ports = 1;
@@ -53,57 +90,72 @@ bool accountCall(int lineSpeed)
     const PanelSimulator::LineStats &line = call.line;
     const qint64 bytes = line.bytesFromHost + line.bytesToHost;
     const double elapsed = (line.hungUpAtMs - line.connectedAtMs) / 1000.0;
-    qint64 pausesUs = 0;
-    for (qint64 p : line.hostPausesUs)
-        pausesUs += p;
-    const double pauses = pausesUs / 1e6;
-    print(QStringLiteral("  bytes on the line: %1 (%2 to the panel, %3 from it)")
-              .arg(bytes).arg(line.bytesFromHost).arg(line.bytesToHost));
-    print(QStringLiteral("  call from CONNECT to hang-up: %1 s").arg(elapsed, 0, 'f', 2));
-    print(QStringLiteral("  pauses the panel saw between frames: %1 s in %2 pauses")
-              .arg(pauses, 0, 'f', 2).arg(line.hostPausesUs.size()));
+    figures.bytes.add(double(bytes));
+    figures.callSeconds.add(elapsed);
     if (lineSpeed > 0) {
         const double wire = bytes * 10.0 / lineSpeed;
-        print(QStringLiteral("  wire efficiency: %1 (bytes x 10 / %2 bit/s = %3 s over %4 s)")
-                  .arg(wire / elapsed, 0, 'f', 3).arg(lineSpeed).arg(wire, 0, 'f', 2).arg(elapsed, 0, 'f', 2));
-        print(QStringLiteral("  wire efficiency without the pauses: %1 (goal 0.9 or better)")
-                  .arg(wire / std::max(0.001, elapsed - pauses), 0, 'f', 3));
+        figures.raw.add(wire / elapsed);
+        figures.efficiency.add(wire / std::max(0.001, elapsed - kProtocolPauseSeconds));
     }
-    print(QStringLiteral("  server turnaround, reply to next request: median %1 ms, 90th percentile %2 ms, longest %3 ms "
-                         "(goal: median under 5 ms)")
-              .arg(percentile(line.hostPausesUs, 0.5) / 1000.0, 0, 'f', 2)
-              .arg(percentile(line.hostPausesUs, 0.9) / 1000.0, 0, 'f', 2)
-              .arg(percentile(line.hostPausesUs, 1.0) / 1000.0, 0, 'f', 1));
+    // The simulator's clock, from a reply's last byte to the next request's
+    // first: the server's turnaround. The longest leaves out the protocol's
+    // own step pauses, which fall between a reply and a request too.
+    QList<qint64> turns = line.hostPausesUs;
+    std::sort(turns.begin(), turns.end());
+    figures.turnMedian.add(percentile(turns, 0.5) / 1000.0);
+    figures.turnP95.add(percentile(turns, 0.95) / 1000.0);
+    const QList<qint64> rest = turns.mid(0, std::max<qsizetype>(0, turns.size() - kStepPauses));
+    figures.turnMax.add(rest.isEmpty() ? 0 : rest.last() / 1000.0);
     if (lineSpeed == 0) {
-        int rows = 0;
-        for (const QString &table : E2eJobs::movedTables())
-            rows += E2eJobs::count(run.database(), table, QStringLiteral("\"AccountId\" = ?"), { call.accountId });
-        // From the Status item's time stamps: the port looks at the update
-        // every 100 ms, so the figure is at that resolution.
-        print(QStringLiteral("  queued database writes of the account (%1 rows, %2): %3 s, to the port's 100 ms poll "
-                             "(goal under 1 s on SQLite)")
-                  .arg(rows)
-                  .arg(run.database().dialect() == Dialect::SQLite ? QStringLiteral("SQLite") : QStringLiteral("PostgreSQL"))
-                  .arg(call.databaseSeconds, 0, 'f', 3));
-        // The median of five copies, each into a new account.
-        QList<qint64> copies;
-        PlainInsert::Result plain;
-        for (int i = 0; i < 5; ++i) {
-            plain = PlainInsert::copy(run.database(), call.accountId, E2eJobs::movedTables(),
-                                      QStringLiteral("0888888%1").arg(i));
-            copies << qint64(plain.seconds * 1e6);
-        }
-        const double plainSeconds = percentile(copies, 0.5) / 1e6;
-        print(QStringLiteral("  the same %1 rows by plain SQL in one transaction (median of 5): %2 s; ratio %3 (goal at most 2)")
-                  .arg(plain.rows)
-                  .arg(plainSeconds, 0, 'f', 3)
-                  .arg(call.databaseSeconds / std::max(1e-6, plainSeconds), 0, 'f', 2));
+        figures.database.add(call.databaseSeconds);
+        // The same rows copied by plain SQL into a new account.
+        const PlainInsert::Result plain = PlainInsert::copy(
+            run.database(), call.accountId, E2eJobs::movedTables(), QStringLiteral("08888880"));
+        figures.plain.add(plain.seconds);
+        figures.ratio.add(call.databaseSeconds / std::max(1e-6, plain.seconds));
     }
     return true;
 }
 
+void printCall(int lineSpeed, const CallFigures &f)
+{
+    print(QStringLiteral("  bytes on the line: %1").arg(f.bytes.text(0)));
+    print(QStringLiteral("  call from CONNECT to hang-up: %1 s").arg(f.callSeconds.text(2)));
+    if (lineSpeed > 0) {
+        print(QStringLiteral("  wire efficiency, raw (bytes x 10 / %1 bit/s over the call): %2")
+                  .arg(lineSpeed)
+                  .arg(f.raw.text(3)));
+        print(QStringLiteral(
+            "  wire efficiency without the protocol's own pauses (%1 s: %2 step pauses of 200 ms, "
+            "the hang-up guard of 1 s, 0 busy answers, 0 NAK waits): %3 (goal 0.97 or better)")
+                  .arg(kProtocolPauseSeconds, 0, 'f', 1)
+                  .arg(kStepPauses)
+                  .arg(f.efficiency.text(3)));
+    }
+    print(QStringLiteral(
+        "  server turnaround, reply to next request (simulator's clock): median %1 ms (goal under %2 ms), "
+        "95th percentile %3 ms (goal under %4 ms), longest %5 ms (the step pauses left out)")
+              .arg(f.turnMedian.text(2))
+              .arg(2)
+              .arg(f.turnP95.text(2))
+              .arg(5)
+              .arg(f.turnMax.text(1)));
+    if (lineSpeed == 0) {
+        print(QStringLiteral("  queued database writes of the account, from the server's status record: %1 s")
+                  .arg(f.database.text(3)));
+        print(QStringLiteral(
+            "  the same rows by plain SQL in one transaction: %1 s; ratio %2 (goal at most 1.3)")
+                  .arg(f.plain.text(3))
+                  .arg(f.ratio.text(2)));
+    }
+}
+
 // N ports served at once, one call each: CPU time and peak memory.
-bool portLoad(int ports, qint64 *peakKiB)
+struct LoadFigures {
+    Figure peakMiB, idleRate, perCall, netPerCall;
+};
+
+bool portLoad(int ports, LoadFigures &figures)
 {
     ServerRun::Options options;
     options.ports = ports;
@@ -114,19 +166,23 @@ bool portLoad(int ports, qint64 *peakKiB)
     }
     const double idleRate = (run.afterIdle().cpuSeconds - run.idle().cpuSeconds) / run.idleSeconds();
     const double jobsCpu = run.end().cpuSeconds - run.afterIdle().cpuSeconds;
-    const double perCall = (jobsCpu - idleRate * run.jobsSeconds()) / ports;
-    print(QStringLiteral("  %1 ports: peak memory %2 MiB; CPU %3 s at start-up, %4 s/s idle, %5 s for %1 calls in %6 s: "
-                         "%7 s per call, %8 s net of idling (goal under 1 s)")
-              .arg(ports)
-              .arg(run.end().peakKiB / 1024.0, 0, 'f', 1)
-              .arg(run.idle().cpuSeconds, 0, 'f', 2)
-              .arg(idleRate, 0, 'f', 3)
-              .arg(jobsCpu, 0, 'f', 2)
-              .arg(run.jobsSeconds(), 0, 'f', 1)
-              .arg(jobsCpu / ports, 0, 'f', 3)
-              .arg(perCall, 0, 'f', 3));
-    *peakKiB = run.end().peakKiB;
+    figures.peakMiB.add(run.end().peakKiB / 1024.0);
+    figures.idleRate.add(idleRate);
+    figures.perCall.add(jobsCpu / ports);
+    figures.netPerCall.add((jobsCpu - idleRate * run.jobsSeconds()) / ports);
     return true;
+}
+
+void printLoad(int ports, const LoadFigures &f)
+{
+    print(QStringLiteral("  %1 ports: peak memory %2 MiB").arg(ports).arg(f.peakMiB.text(1)));
+    print(QStringLiteral("  %1 ports: idle CPU %2 s/s (goal: no higher than 0.11 s/s at 32 ports)")
+              .arg(ports)
+              .arg(f.idleRate.text(3)));
+    print(QStringLiteral("  %1 ports: CPU per call %2 s, net of idling %3 s (goal under 1 s)")
+              .arg(ports)
+              .arg(f.perCall.text(3))
+              .arg(f.netPerCall.text(3)));
 }
 
 } // namespace
@@ -138,26 +194,47 @@ int main(int argc, char *argv[])
     parser.setApplicationDescription(QStringLiteral("KorvelServer's figures against simulated panels."));
     parser.addHelpOption();
     const QCommandLineOption quick(QStringLiteral("quick"), QStringLiteral("Leave out the call at 9,600 bit/s."));
+    const QCommandLineOption runsOption(QStringLiteral("runs"),
+        QStringLiteral("Runs behind every figure (default 5): its median, min and max are printed."),
+        QStringLiteral("n"), QStringLiteral("5"));
     parser.addOption(quick);
+    parser.addOption(runsOption);
     parser.process(app);
+    const int runs = std::max(1, parser.value(runsOption).toInt());
 
     bool ok = true;
     print(QStringLiteral("load average at start: ") + loadAverage());
     print(QStringLiteral("Groups moved: ") + E2eJobs::movedGroups().join(QStringLiteral(", ")));
     print(QStringLiteral("A maximal revision 1.6 account uploaded, unthrottled:"));
-    ok = accountCall(0) && ok;
+    CallFigures unthrottled;
+    for (int i = 0; i < runs; ++i)
+        ok = accountCall(0, unthrottled) && ok;
+    printCall(0, unthrottled);
+    print(QStringLiteral("  load average now: ") + loadAverage());
     if (!parser.isSet(quick)) {
         print(QStringLiteral("The same at a line speed of 9,600 bit/s:"));
-        ok = accountCall(9600) && ok;
+        CallFigures throttled;
+        for (int i = 0; i < runs; ++i)
+            ok = accountCall(9600, throttled) && ok;
+        printCall(9600, throttled);
+        print(QStringLiteral("  load average now: ") + loadAverage());
     }
     print(QStringLiteral("KorvelServer serving several ports at once (one upload of a typical account each):"));
-    qint64 peak8 = 0;
-    qint64 peak32 = 0;
-    ok = portLoad(8, &peak8) && ok;
-    ok = portLoad(32, &peak32) && ok;
-    if (peak8 > 0 && peak32 > 0)
-        print(QStringLiteral("  memory per added port: %1 KiB (from 8 to 32 ports; goal: growth linear in the ports)")
-                  .arg((peak32 - peak8) / 24.0, 0, 'f', 0));
+    LoadFigures load8;
+    LoadFigures load32;
+    for (int i = 0; i < runs; ++i) {
+        ok = portLoad(8, load8) && ok;
+        ok = portLoad(32, load32) && ok;
+    }
+    printLoad(8, load8);
+    printLoad(32, load32);
+    if (!load8.peakMiB.values.isEmpty() && !load32.peakMiB.values.isEmpty())
+        print(QStringLiteral("  memory per added port: %1 KiB (the highest peaks at 8 and 32 ports; goal: "
+                             "growth linear in the ports)")
+                  .arg((*std::max_element(load32.peakMiB.values.cbegin(), load32.peakMiB.values.cend())
+                           - *std::max_element(load8.peakMiB.values.cbegin(), load8.peakMiB.values.cend()))
+                          * 1024 / 24.0,
+                      0, 'f', 0));
     print(QStringLiteral("load average at end: ") + loadAverage());
     return ok ? 0 : 1;
 }

@@ -8,6 +8,7 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "frmAccountManager.h"
 #include "frmNewAccount.h"
+#include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
 
@@ -246,6 +247,12 @@ void AccountManagerCommands::NewAccountFromSelected(const QString &accountNumber
                 else
                     showError(109, QStringLiteral("Error creating customer."));
                 continue;
+            } catch (const DbError &error) {
+                // A locked database while the new account was opened with
+                // its lock: the operator may try again.
+                qCWarning(lcCommands) << "creating account" << number << "failed:" << error.text();
+                showError(109, QStringLiteral("Error creating customer."));
+                continue;
             }
             bool copied = false;
             {
@@ -305,7 +312,23 @@ std::unique_ptr<Customer> AccountManagerCommands::CreateCustomerCopy(
         writer.setConnection(m_window->connection());
         writer.Copy(*source.recordSet(), number, folder);
     }
-    return openCustomer(number, true);
+    try {
+        return openCustomer(number, true);
+    } catch (...) {
+        // The row is written but cannot be opened with its lock: it is taken
+        // back quietly, so that no account without programming stays and the
+        // same number can be tried again.
+        try {
+            Customer written;
+            written.setConnection(m_window->connection());
+            written.OpenCustomer(number, false);
+            written.DiscardNewRow();
+        } catch (const std::exception &error) {
+            qCWarning(lcCommands) << "the new account" << number
+                                  << "could not be taken back:" << error.what();
+        }
+        throw;
+    }
 }
 
 bool AccountManagerCommands::CopyAccountData(Customer &source, Customer &destination)

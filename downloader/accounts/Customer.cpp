@@ -293,6 +293,15 @@ void Customer::Delete(bool quietMode)
     DeleteCustomerRow(quietMode);
 }
 
+void Customer::DiscardNewRow()
+{
+    RecordSet *row = recordSet();
+    row->moveFirst();
+    row->deleteRecord();
+    row->updateBatch();
+    m_customerSet.reset();
+}
+
 void Customer::DeleteCustomerRow(bool quietMode)
 {
     LockedRetry retry(quietMode, QStringLiteral("Do you want to retry deleting the account?"), m_waiter);

@@ -64,6 +64,10 @@ public:
     // Deletes the account with every row that belongs to it (errors 12, 15,
     // 19). Unless quiet, refuses the "Factory Default" folder and asks first.
     void Delete(bool quietMode);
+    // Deletes the account's row without its lock and without asking: only for
+    // a row this program has just written and could not open, which nobody
+    // else holds yet. Throws the database error.
+    void DiscardNewRow();
     // Raises the account's panel revision and fixes up its programming for
     // it, all in one transaction (errors 12, 15, 19).
     void Upgrade(int version, bool quietMode);

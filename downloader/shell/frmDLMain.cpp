@@ -49,6 +49,12 @@ frmDLMain::frmDLMain(QWidget *parent)
     createMenus();
     createToolBar();
     connect(m_workspace, &QMdiArea::subWindowActivated, this, &frmDLMain::updateCloseButton);
+    // Moves over the empty workspace or the toolbar hide a Close button that
+    // has no active child window left to close.
+    m_workspace->viewport()->setMouseTracking(true);
+    m_workspace->viewport()->installEventFilter(this);
+    m_toolBar->setMouseTracking(true);
+    m_toolBar->installEventFilter(this);
 
     m_loginTimer = new QTimer(this);
     m_loginTimer->setObjectName(QStringLiteral("tmrLogin"));
@@ -385,6 +391,9 @@ QMdiSubWindow *frmDLMain::showChild(
         subWindow = m_workspace->addSubWindow(child);
         // Closing only hides the window: the main window keeps the instance.
         subWindow->setAttribute(Qt::WA_DeleteOnClose, false);
+        // A child closed by its own close box is still the active window
+        // while it hides: the button is brought up to date afterwards.
+        subWindow->installEventFilter(this);
     }
     subWindow->widget()->show();
     subWindow->showMaximized();
@@ -421,10 +430,28 @@ void frmDLMain::closeActiveChild()
     updateCloseButton();
 }
 
-void frmDLMain::updateCloseButton()
+bool frmDLMain::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && qobject_cast<QMdiSubWindow *>(watched)) {
+        QMetaObject::invokeMethod(this, &frmDLMain::updateCloseButton, Qt::QueuedConnection);
+    } else if (event->type() == QEvent::MouseMove
+        && (watched == m_toolBar || watched == m_workspace->viewport())) {
+        if (!activeChild())
+            m_closeAction->setVisible(false);
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QMdiSubWindow *frmDLMain::activeChild() const
 {
     QMdiSubWindow *active = m_workspace->activeSubWindow();
-    const bool shown = active && active->isVisible();
+    return active && active->isVisible() ? active : nullptr;
+}
+
+void frmDLMain::updateCloseButton()
+{
+    QMdiSubWindow *active = activeChild();
+    const bool shown = active != nullptr;
     m_closeAction->setVisible(shown);
     m_closeAction->setToolTip(shown ? tr("Close ") + active->windowTitle() : QString());
 }

@@ -79,6 +79,7 @@ public Q_SLOTS:
 
 protected:
     void closeEvent(QCloseEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void createActions();
@@ -91,6 +92,8 @@ private:
     void setCurrentOperator(const std::shared_ptr<Operator> &currentOperator);
     void programClose();
     void updateCloseButton();
+    // The active child window, none when it is hidden (closed).
+    QMdiSubWindow *activeChild() const;
     void showHelpContents();
     void showHelpIndex();
     void showHelpOnHelp();

@@ -8,6 +8,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetModel.h"
 
+#include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QDateEdit>
 #include <QGridLayout>
@@ -84,6 +85,8 @@ void frmLogViewer::createControls()
     m_filterTimer->setInterval(FilterDelayMilliseconds);
 
     connect(m_date, &QDateEdit::dateChanged, this, &frmLogViewer::restartFilterTimer);
+    // Closing the drop-down counts as a change, also when no day was picked.
+    m_date->calendarWidget()->window()->installEventFilter(this);
     connect(m_before, &QRadioButton::clicked, this, &frmLogViewer::restartFilterTimer);
     connect(m_after, &QRadioButton::clicked, this, &frmLogViewer::restartFilterTimer);
     connect(m_accountNumber, &QLineEdit::textChanged, this, &frmLogViewer::restartFilterTimer);
@@ -205,6 +208,13 @@ void frmLogViewer::configureForm()
     restartFilterTimer();
     if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget()))
         subWindow->showMaximized();
+}
+
+bool frmLogViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::Hide && m_date && watched == m_date->calendarWidget()->window())
+        restartFilterTimer();
+    return QWidget::eventFilter(watched, event);
 }
 
 void frmLogViewer::restartFilterTimer()

@@ -6,11 +6,11 @@
 #include "TableInfo.h"
 
 #include <QDateTime>
+#include <QMetaMethod>
 #include <QRegularExpression>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
-
 #include <algorithm>
 #include <limits>
 
@@ -515,12 +515,21 @@ void RecordSet::setValue(int column, const QVariant &value)
     stored.current[column] = converted;
     if (stored.status == RowStatus::Unmodified)
         stored.status = RowStatus::Modified;
+    // Found once: asking by the signal's text would parse it for every value.
+    static const QMetaMethod dataChangedSignal = QMetaMethod::fromSignal(&RecordSet::dataChanged);
+    static const QMetaMethod valueChangedSignal = QMetaMethod::fromSignal(&RecordSet::valueChanged);
+    const bool heard = std::any_of(
+        m_shared->views.cbegin(), m_shared->views.cend(), [](const RecordSet *view) {
+            return view->isSignalConnected(valueChangedSignal) || view->isSignalConnected(dataChangedSignal);
+        });
+    if (!heard)
+        return;
     for (const QPointer<RecordSet> &view : m_shared->viewsToNotify()) {
         if (!view)
             continue;
         if (view->currentRow() == row)
             Q_EMIT view->valueChanged(column);
-        if (view && view->receivers(SIGNAL(dataChanged(int, int))) > 0) {
+        if (view && view->isSignalConnected(dataChangedSignal)) {
             const qsizetype position = view->m_cursor->visible.indexOf(row);
             if (position >= 0)
                 Q_EMIT view->dataChanged(int(position), column);

@@ -11,8 +11,9 @@
 
 namespace {
 
-// Prepared statements of one batch, reused for rows that change the same
-// columns.
+// Prepared statements of one batch, reused for rows that write the same
+// columns. A statement is found by its shape (which columns it writes, which
+// keys are null), so a row of a known shape costs no SQL text at all.
 class Statements
 {
 public:
@@ -21,43 +22,56 @@ public:
     {
     }
 
-    QSqlQuery &run(const QString &sql, const QVariantList &values)
+    // The statement of a shape; makeSql builds its text the first time.
+    template<typename MakeSql> QSqlQuery &prepared(const QByteArray &shape, MakeSql makeSql)
     {
-        auto it = m_prepared.find(sql);
+        auto it = m_prepared.find(shape);
         if (it == m_prepared.end()) {
+            const QString sql = makeSql();
             QSqlQuery query(m_connection.database());
             if (!query.prepare(sql))
                 throw m_connection.classify(query.lastError(), sql);
-            it = m_prepared.insert(sql, query);
+            it = m_prepared.insert(shape, query);
         }
-        QSqlQuery &query = it.value();
+        return it.value();
+    }
+
+    QSqlQuery &run(QSqlQuery &query, const QVariantList &values)
+    {
         for (int i = 0; i < values.size(); ++i)
             query.bindValue(i, DbConnection::bindable(values.at(i)));
         if (!query.exec())
-            throw m_connection.classify(query.lastError(), sql);
-        qCDebug(lcDb) << sql;
+            throw m_connection.classify(query.lastError(), query.lastQuery());
+        qCDebug(lcDb) << query.lastQuery();
         return query;
     }
 
 private:
     DbConnection &m_connection;
-    QHash<QString, QSqlQuery> m_prepared;
+    QHash<QByteArray, QSqlQuery> m_prepared;
 };
 
-QString keyCriteria(const QList<int> &keys, const RecordSetContent &content, const QVariantList &original,
-                    QVariantList &values)
+QString keyCriteria(const QList<int> &keys, const RecordSetContent &content, const QVariantList &original)
 {
     QStringList parts;
     for (int column : keys) {
         const QString name = DbConnection::quoteIdentifier(content.fields.at(column).name);
-        if (original.at(column).isNull()) {
-            parts.append(name + QStringLiteral(" IS NULL"));
-        } else {
-            parts.append(name + QStringLiteral(" = ?"));
-            values.append(original.at(column));
-        }
+        parts.append(
+            name + (original.at(column).isNull() ? QStringLiteral(" IS NULL") : QStringLiteral(" = ?")));
     }
     return parts.join(QStringLiteral(" AND "));
+}
+
+// The key values a row is found by (null keys are matched by IS NULL), and
+// their part of a statement's shape.
+void keyValues(const QList<int> &keys, const QVariantList &original, QVariantList &values, QByteArray &shape)
+{
+    for (int column : keys) {
+        const bool null = original.at(column).isNull();
+        shape.append(null ? 'n' : 'k');
+        if (!null)
+            values.append(original.at(column));
+    }
 }
 
 DbError rowNotFound(const QString &table, const QString &sql)
@@ -127,57 +141,87 @@ void RecordSet::updateBatch()
     QHash<int, QVariant> numbers; // stored row -> autonumber read back
     try {
         Statements statements(connection);
+        const int fieldCount = int(content.fields.size());
+        QVariantList values;
+        QByteArray shape;
+        values.reserve(fieldCount + keys.size());
+        shape.reserve(fieldCount + keys.size() + 2);
         for (int index : deletes) {
             const RecordSetRow &row = content.rows[size_t(index)];
-            QVariantList values;
-            const QString sql = QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
-                + keyCriteria(keys, content, row.original, values);
-            if (statements.run(sql, values).numRowsAffected() == 0)
-                throw rowNotFound(content.updateTable, sql);
+            values.clear();
+            shape = QByteArrayLiteral("D");
+            keyValues(keys, row.original, values, shape);
+            QSqlQuery &query = statements.prepared(shape, [&] {
+                return QStringLiteral("DELETE FROM ") + table + QStringLiteral(" WHERE ")
+                    + keyCriteria(keys, content, row.original);
+            });
+            if (statements.run(query, values).numRowsAffected() == 0)
+                throw rowNotFound(content.updateTable, query.lastQuery());
         }
         for (int index : updates) {
             const RecordSetRow &row = content.rows[size_t(index)];
-            QStringList assignments;
-            QVariantList values;
-            for (int column = 0; column < content.fields.size(); ++column) {
-                if (!content.fields.at(column).isUpdatable()
-                    || Shared::sameValue(row.current.at(column), row.original.at(column)))
-                    continue;
-                assignments.append(DbConnection::quoteIdentifier(content.fields.at(column).name)
-                                   + QStringLiteral(" = ?"));
-                values.append(row.current.at(column));
+            values.clear();
+            shape = QByteArrayLiteral("U");
+            for (int column = 0; column < fieldCount; ++column) {
+                const bool changed = content.fields.at(column).isUpdatable()
+                    && !Shared::sameValue(row.current.at(column), row.original.at(column));
+                shape.append(changed ? 'c' : '-');
+                if (changed)
+                    values.append(row.current.at(column));
             }
-            if (assignments.isEmpty())
+            if (values.isEmpty())
                 continue;
-            const QString sql = QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
-                + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
-                + keyCriteria(keys, content, row.original, values);
-            if (statements.run(sql, values).numRowsAffected() == 0)
-                throw rowNotFound(content.updateTable, sql);
+            keyValues(keys, row.original, values, shape);
+            QSqlQuery &query = statements.prepared(shape, [&] {
+                QStringList assignments;
+                for (int column = 0; column < fieldCount; ++column) {
+                    if (shape.at(column + 1) == 'c')
+                        assignments.append(DbConnection::quoteIdentifier(content.fields.at(column).name)
+                            + QStringLiteral(" = ?"));
+                }
+                return QStringLiteral("UPDATE ") + table + QStringLiteral(" SET ")
+                    + assignments.join(QStringLiteral(", ")) + QStringLiteral(" WHERE ")
+                    + keyCriteria(keys, content, row.original);
+            });
+            if (statements.run(query, values).numRowsAffected() == 0)
+                throw rowNotFound(content.updateTable, query.lastQuery());
         }
         for (int index : inserts) {
             const RecordSetRow &row = content.rows[size_t(index)];
-            QStringList columns;
-            QStringList marks;
-            QVariantList values;
-            for (int column = 0; column < content.fields.size(); ++column) {
-                const RecordSetField &field = content.fields.at(column);
+            shape = QByteArrayLiteral("I");
+            for (int column = 0; column < fieldCount; ++column) {
                 // Columns left empty take the table's defaults.
-                if (!field.inTable || row.current.at(column).isNull())
-                    continue;
-                columns.append(DbConnection::quoteIdentifier(field.name));
-                marks.append(QStringLiteral("?"));
-                values.append(row.current.at(column));
+                const bool written = content.fields.at(column).inTable && !row.current.at(column).isNull();
+                shape.append(written ? 'w' : '-');
             }
-            QString sql = columns.isEmpty()
-                ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES")
-                : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (") + columns.join(QStringLiteral(", "))
-                    + QStringLiteral(") VALUES (") + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
             const bool readBack = autoNumber >= 0 && row.current.at(autoNumber).isNull();
-            if (readBack && postgres)
-                sql += QStringLiteral(" RETURNING ")
-                    + DbConnection::quoteIdentifier(content.fields.at(autoNumber).name);
-            QSqlQuery &query = statements.run(sql, values);
+            shape.append(readBack ? 'r' : '-');
+            QSqlQuery &query = statements.prepared(shape, [&] {
+                QStringList columns;
+                QStringList marks;
+                for (int column = 0; column < fieldCount; ++column) {
+                    if (shape.at(column + 1) != 'w')
+                        continue;
+                    columns.append(DbConnection::quoteIdentifier(content.fields.at(column).name));
+                    marks.append(QStringLiteral("?"));
+                }
+                QString sql = columns.isEmpty()
+                    ? QStringLiteral("INSERT INTO ") + table + QStringLiteral(" DEFAULT VALUES")
+                    : QStringLiteral("INSERT INTO ") + table + QStringLiteral(" (")
+                        + columns.join(QStringLiteral(", ")) + QStringLiteral(") VALUES (")
+                        + marks.join(QStringLiteral(", ")) + QLatin1Char(')');
+                if (readBack && postgres)
+                    sql += QStringLiteral(" RETURNING ")
+                        + DbConnection::quoteIdentifier(content.fields.at(autoNumber).name);
+                return sql;
+            });
+            // Bound straight from the row: no list of copies per row.
+            int position = 0;
+            for (int column = 0; column < fieldCount; ++column) {
+                if (shape.at(column + 1) == 'w')
+                    query.bindValue(position++, DbConnection::bindable(row.current.at(column)));
+            }
+            statements.run(query, {});
             if (readBack) {
                 QVariant number;
                 if (postgres) {

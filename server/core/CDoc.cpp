@@ -40,6 +40,7 @@ CDoc::CDoc()
 
 CDoc::~CDoc()
 {
+    m_closing = true;
     stopScheduler();
     clear();
     closeDatabase();

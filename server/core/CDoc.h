@@ -12,6 +12,7 @@
 #include <QList>
 #include <QMutex>
 #include <QString>
+#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -95,6 +96,9 @@ public:
 
     bool openDatabase();
     bool isDatabaseOpen() const;
+    // Set when the document's destruction begins: start-up work in other
+    // threads (opening the ports) stops at its next step.
+    bool isClosing() const { return m_closing.load(); }
     // The document connection (of the thread that opened the document).
     DbConnection connection() const;
     // Releases the server's own account locks (Server_ID above 0) and
@@ -116,6 +120,7 @@ private:
     quint16 m_value = 1;
     DbConnection m_connection;
     bool m_databaseOpen = false;
+    std::atomic<bool> m_closing { false };
     std::unique_ptr<DocumentScheduler> m_scheduler;
     mutable QMutex m_csvLock;
     QString m_lastCsvPath;

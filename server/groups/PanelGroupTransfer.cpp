@@ -116,6 +116,14 @@ bool PanelGroupTransfer::StartDatabaseUpdate()
     return startCommand(UpdateDatabase);
 }
 
+bool PanelGroupTransfer::waitDone(int milliseconds)
+{
+    QMutexLocker locker(&m_wakeLock);
+    if (!m_done.load() && milliseconds > 0)
+        m_finished.wait(&m_wakeLock, QDeadlineTimer(milliseconds));
+    return m_done.load();
+}
+
 void PanelGroupTransfer::WorkerThread()
 {
     while (m_running.load()) {
@@ -125,6 +133,7 @@ void PanelGroupTransfer::WorkerThread()
             QMutexLocker locker(&m_wakeLock);
             m_command.store(Idle);
             m_done.store(true);
+            m_finished.wakeAll();
         }
         QMutexLocker locker(&m_wakeLock);
         if (m_running.load() && m_command.load() == Idle)
@@ -210,20 +219,21 @@ bool PanelGroupTransfer::IsGroupSelected(int direction, const QString &column) c
 void PanelGroupTransfer::BuildGroupList()
 {
     for (const GroupListStep &step : GroupCatalog::steps()) {
-        bool selected = false;
-        if (step.selection == GroupListStep::Selection::Flag) {
-            if (m_direction != Commands || !m_setup.jobRow)
-                continue;
-            selected = m_setup.jobRow->value(step.jobColumn).toInt() != 0;
-        } else {
-            if (m_direction == Commands)
-                continue;
-            selected = IsGroupSelected(m_direction, step.jobColumn);
-        }
-        if (!selected)
+        if (step.selection == GroupListStep::Selection::Flag ? m_direction != Commands
+                                                             : m_direction == Commands)
             continue;
+        // A step that adds nothing for this panel's revision and direction
+        // (the LEDs below 1.6, the history in a download) does not read its
+        // column: imported jobs may leave such columns empty.
         GroupVector added = step.make(m_variant, m_direction);
         if (added.empty())
+            continue;
+        bool selected = false;
+        if (step.selection == GroupListStep::Selection::Flag)
+            selected = m_setup.jobRow && m_setup.jobRow->value(step.jobColumn).toInt() != 0;
+        else
+            selected = IsGroupSelected(m_direction, step.jobColumn);
+        if (!selected)
             continue;
         if (step.continuesUpload && m_direction == Upload) {
             m_historyGroup = added.back().get();

@@ -14,7 +14,7 @@ class QThread;
 // direction under way, their request bodies, the panel's replies handed to
 // them, and the queued statements written at the end in one transaction.
 // The work runs on a worker thread of its own, which a started command wakes
-// at once; the port thread polls isDone().
+// at once; the port thread waits for it (waitDone()).
 class PanelGroupTransfer : public GroupTransfer
 {
 public:
@@ -30,6 +30,7 @@ public:
     bool StartDatabaseUpdate() override;
     bool CheckAccessCodeLength() override;
     bool isDone() const override { return m_done.load(); }
+    bool waitDone(int milliseconds) override;
     int status() const override { return m_status.load(); }
     int databaseProgress() const override { return m_progress.load(); }
     QString GetCurrentTitle() const override;
@@ -83,5 +84,7 @@ private:
     std::atomic<bool> m_running { true };
     QMutex m_wakeLock;
     QWaitCondition m_wake;
+    // Signalled under m_wakeLock when a command has finished.
+    QWaitCondition m_finished;
     QThread *m_worker = nullptr;
 };

@@ -76,8 +76,8 @@ struct GroupTransferSetup
 };
 
 // What a panel call asks of the data-group transfer. The port thread starts
-// one command at a time while the transfer is idle and then polls isDone();
-// the transfer does the work on a thread of its own.
+// one command at a time while the transfer is idle and then waits for it
+// (waitDone()); the transfer does the work on a thread of its own.
 //
 // A call: Attach(), CheckAccessCodeLength(), then per direction Start(),
 // rounds of StartBuildNext() (and, for uploads, StartParseReplies() with one
@@ -111,6 +111,9 @@ public:
 
     // Set when a started command has finished; status() is then its result.
     virtual bool isDone() const = 0;
+    // Waits up to the given time for the started command to finish, woken
+    // the moment it does; true when it has.
+    virtual bool waitDone(int milliseconds) = 0;
     virtual int status() const = 0;
     // 0 to 100 while the database is written.
     virtual int databaseProgress() const = 0;

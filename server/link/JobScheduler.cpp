@@ -158,8 +158,14 @@ void JobScheduler::OpenAllPorts()
 {
     if (!m_doc)
         return;
-    for (const PortPtr &port : m_doc->ports())
+    // Not the running flag: a scheduler that ends at once (no database)
+    // still opens the ports. Only the document's end stops the walk, so that
+    // a shutdown does not wait for every modem to initialise.
+    for (const PortPtr &port : m_doc->ports()) {
+        if (m_doc->isClosing())
+            return;
         port->open();
+    }
 }
 
 void JobScheduler::DeleteExpiredJobs()

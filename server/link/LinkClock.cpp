@@ -17,6 +17,13 @@ qint64 LinkClock::elapsed() const
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
 }
 
+int LinkClock::lineWait(int milliseconds)
+{
+    return milliseconds;
+}
+
+void LinkClock::lineSilence(int) { }
+
 LinkClock &LinkClock::system()
 {
     static LinkClock clock;

@@ -11,6 +11,12 @@ public:
     virtual void sleep(int milliseconds);
     // Milliseconds since an arbitrary fixed start.
     virtual qint64 elapsed() const;
+    // A wait on the line for the next byte of up to `milliseconds`: how long
+    // the port really waits on its descriptor (all of it on this clock).
+    virtual int lineWait(int milliseconds);
+    // The line stayed silent through a whole wait of `milliseconds` (that
+    // lasted lineWait(milliseconds)): a clock that shortened it counts the rest.
+    virtual void lineSilence(int milliseconds);
 
     static LinkClock &system();
 };

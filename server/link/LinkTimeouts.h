@@ -10,6 +10,9 @@ constexpr int kNakWait = 7500;
 constexpr int kBadReplyPause = 200;
 constexpr int kReadRetryPause = 20;
 constexpr int kReadRetries = 200;
+// The panel's silence limit before a reply counts as missing: its read
+// retries, waited for on the line as one wait.
+constexpr int kReadSilenceLimit = kReadRetries * kReadRetryPause;
 constexpr int kMaxBadReplies = 3;
 constexpr int kMaxBusyReplies = 50;
 constexpr int kNakPollPause = 200;
@@ -39,8 +42,9 @@ constexpr int kOpenWaitPolls = 100;
 // Call steps: the pause before a block request and between the two
 // buffer-size requests, and before the download after an upload.
 constexpr int kStepPause = 200;
-// The group transfer's done flag is polled this often, and during the
-// database update this often.
+// Between two looks at the abort and the panel's own frames the port waits
+// this long for a group transfer step, and during the database update this
+// long between two copies of its progress.
 constexpr int kTransferPoll = 10;
 constexpr int kDatabasePoll = 100;
 // A goodbye (other than "call me back") moves a dial-out job this far.

@@ -13,6 +13,7 @@
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QThread>
+#include <chrono>
 
 using namespace LinkTimeouts;
 
@@ -330,32 +331,50 @@ void OPort::SetTag(const QString &tagName, const QVariant &value)
     bool isNumber = false;
     const int number = value.toInt(&isNumber);
     const bool fitsShort = isNumber && number >= -32768 && number <= 32767;
-    TagValueLock lock;
-    for (const TagPtr &tag : tags) {
-        if (tag->name().compare(tagName, Qt::CaseInsensitive) != 0)
-            continue;
-        switch (tag->canonicalType()) {
-        case Opc::VT_I2:
-            if (!fitsShort) {
-                qCWarning(lcLink).noquote() << name() << tagName << "cannot hold" << value;
+    const bool recordStatus
+        = lcStatus().isInfoEnabled() && tagName.compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0;
+    bool statusChanged = false;
+    qint64 statusStamp = 0;
+    {
+        TagValueLock lock;
+        for (const TagPtr &tag : tags) {
+            if (tag->name().compare(tagName, Qt::CaseInsensitive) != 0)
                 continue;
+            if (recordStatus && tag->canonicalType() == Opc::VT_BSTR
+                && tag->value().toString() != value.toString()) {
+                // Stamped under the item lock, so that the stamps keep the
+                // order of the writes.
+                statusChanged = true;
+                statusStamp = std::chrono::duration_cast<std::chrono::microseconds>(
+                    std::chrono::steady_clock::now().time_since_epoch())
+                                  .count();
             }
-            tag->setValue(QVariant::fromValue<qint16>(qint16(number)));
-            tag->setQuality(Opc::QualityGood);
-            break;
-        case Opc::VT_BSTR:
-            tag->setValue(value.toString());
-            tag->setQuality(Opc::QualityGood);
-            break;
-        case Opc::VT_BOOL:
-            tag->setValue(value.toInt() != 0 || value.toBool());
-            tag->setQuality(Opc::QualityGood);
-            break;
-        default:
-            break;
+            switch (tag->canonicalType()) {
+            case Opc::VT_I2:
+                if (!fitsShort) {
+                    qCWarning(lcLink).noquote() << name() << tagName << "cannot hold" << value;
+                    continue;
+                }
+                tag->setValue(QVariant::fromValue<qint16>(qint16(number)));
+                tag->setQuality(Opc::QualityGood);
+                break;
+            case Opc::VT_BSTR:
+                tag->setValue(value.toString());
+                tag->setQuality(Opc::QualityGood);
+                break;
+            case Opc::VT_BOOL:
+                tag->setValue(value.toInt() != 0 || value.toBool());
+                tag->setQuality(Opc::QualityGood);
+                break;
+            default:
+                break;
+            }
+            tag->setTimeStamp(now);
         }
-        tag->setTimeStamp(now);
     }
+    if (statusChanged)
+        qCInfo(lcStatus).noquote() << name() + QLatin1Char('\t') + QString::number(statusStamp)
+                + QLatin1Char('\t') + value.toString();
 }
 
 QVariant OPort::ReadTag(const QString &tagName) const

@@ -107,6 +107,12 @@ public:
     // The database work behind ReleaseJob(), DeleteJob() and the rescheduling
     // after a goodbye (the job session's hooks).
     void releaseAccount();
+    // The account's lock rows of this server only, the flags untouched;
+    // throws the database error.
+    void deleteAccountLocks();
+    // Runs inside the job completion's transaction just before its commit,
+    // while the port must still count as busy; tests hold the window open.
+    void setCompletionHook(std::function<void()> hook) { m_completionHook = std::move(hook); }
     void deleteJobRow();
     void rescheduleJob(uint8_t goodbyeCode);
 
@@ -209,4 +215,5 @@ private:
     QueuedSqlList m_queuedSql;
     QString m_accountNumberText;
     QVariant m_lastCodeSent;
+    std::function<void()> m_completionHook;
 };

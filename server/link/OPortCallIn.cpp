@@ -140,11 +140,12 @@ void OPort::CallIn()
         endCallInWith(result, customer, job);
         return;
     }
+    // The completion gives the port back (once: a second clear could take
+    // back a claim the scheduler has made since).
     CompleteJob(job, *transfer);
     PollRing();
     customer.reset();
     job.reset();
-    setBusy(false);
     ResetTags();
     transfer.reset();
 }
@@ -157,8 +158,8 @@ int OPort::endCallInWith(int result, std::shared_ptr<RecordSet> &customer, std::
     }
     customer.reset();
     job.reset();
+    // Every ending releases the job and with it the port.
     EndCallIn(result);
-    setBusy(false);
     return result;
 }
 

@@ -120,8 +120,9 @@ void OPort::CallOut()
         account.reset();
         job.reset();
         transfer.reset();
+        // The abort gives the port back; clearing its busy flag again here
+        // could clear a claim the scheduler has made since.
         EndCallOut(3);
-        setBusy(false);
         return;
     }
     int result = Upload(*transfer);

@@ -60,6 +60,7 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
         return;
     }
     bool inTransaction = false;
+    bool committed = false;
     try {
         const QVariant value = job ? job->value(QStringLiteral("PermaJobLoadType")) : QVariant(0);
         bool isNumber = value.isNull();
@@ -67,7 +68,7 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
         if (!isNumber)
             throw DbError(DbErrorClass::Other, QStringLiteral("PermaJobLoadType is not a number"));
         // The data is in: the log row is written before the job row changes,
-        // and the job row's change and the account's release are committed
+        // and the job row's change and the account's lock rows are committed
         // together, so that whoever sees the job gone finds its log row and
         // the account free.
         SetTag(kStatus, QStringLiteral("Job completed"));
@@ -88,9 +89,15 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
         default:
             break;
         }
-        ReleaseJob();
+        // Only the lock rows here: the port stays busy until the commit, or
+        // the scheduler could hand it another account while this one's rows
+        // are still being written.
+        deleteAccountLocks();
+        if (m_completionHook)
+            m_completionHook();
         m_connection.commit();
         inTransaction = false;
+        committed = true;
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot complete the job of account" << accountId()
                                     << error.text();
@@ -102,8 +109,14 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
             }
         }
     }
-    // Outside the transaction as well: the lock is given back whatever failed.
-    ReleaseJob();
+    if (committed) {
+        setJob(false);
+        setBusy(false);
+    } else {
+        // The rollback took the lock rows' delete with it: the lock is given
+        // back outside the transaction, whatever failed.
+        ReleaseJob();
+    }
 }
 
 void OPort::ResetJobAsCallIn(int connectionType, int loadType)
@@ -159,17 +172,22 @@ void OPort::rescheduleJob(uint8_t goodbyeCode)
     }
 }
 
-void OPort::releaseAccount()
+void OPort::deleteAccountLocks()
 {
     m_queuedSql.clear();
     const QVariantList keys = { qint64(accountId()), int(CDoc::serverId()) };
+    const QString select
+        = QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)");
+    for (int i = 0; i < kMaxLockRows && m_connection.exec(select, keys).next(); ++i)
+        m_connection.exec(
+            QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
+            keys);
+}
+
+void OPort::releaseAccount()
+{
     try {
-        const QString select
-            = QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)");
-        for (int i = 0; i < kMaxLockRows && m_connection.exec(select, keys).next(); ++i)
-            m_connection.exec(
-                QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
-                keys);
+        deleteAccountLocks();
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot release account" << accountId() << error.text();
     }

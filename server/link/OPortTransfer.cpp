@@ -36,12 +36,15 @@ void OPort::AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<Record
 
 int OPort::WaitForTransfer(GroupTransfer &transfer)
 {
+    // Woken the moment the step ends; between steps the abort and the
+    // panel's own frames are still looked at every 10 ms.
+    bool done = false;
     do {
-        m_clock->sleep(kTransferPoll);
+        done = transfer.waitDone(kTransferPoll);
         const int result = CheckBetweenSteps();
         if (result != 1)
             return result;
-    } while (!transfer.isDone());
+    } while (!done);
     return transfer.status();
 }
 
@@ -128,9 +131,9 @@ int OPort::UpdateDatabase(GroupTransfer &transfer)
         return 1;
     SetTag(kStatus, QStringLiteral("Updating DataBase"));
     SetTag(kProgress, 0);
-    while (!transfer.isDone()) {
+    // The update says when it is done; the progress is copied at least
+    // every 100 ms meanwhile.
+    while (!transfer.waitDone(kDatabasePoll))
         SetTag(kProgress, transfer.databaseProgress());
-        m_clock->sleep(kDatabasePoll);
-    }
     return transfer.status();
 }

@@ -63,14 +63,16 @@ PanelMessage &PanelLine::Transact(PanelMessage &request)
             return request;
         }
         while (!m_reply.IsComplete()) {
+            // One wait on the line for the panel's silence limit: the next
+            // byte is taken the moment it arrives, so the next request
+            // follows a reply's last byte at once.
             uint8_t byte = 0;
-            SerialPort::ReadResult result = m_port.readByte(&byte);
-            for (int retry = 0; result != SerialPort::ReadResult::Read && retry < kReadRetries; ++retry) {
-                m_clock->sleep(kReadRetryPause);
-                result = m_port.readByte(&byte);
-            }
-            if (result == SerialPort::ReadResult::NoneWaiting)
+            const SerialPort::ReadResult result
+                = m_port.readByte(&byte, m_clock->lineWait(kReadSilenceLimit));
+            if (result == SerialPort::ReadResult::NoneWaiting) {
+                m_clock->lineSilence(kReadSilenceLimit);
                 break;
+            }
             if (result == SerialPort::ReadResult::Failed) {
                 report("Error reading from port: ", true);
                 request.Clear();
@@ -125,20 +127,23 @@ PanelMessage &PanelLine::ReadUnsolicited(PanelMessage &message)
         return message;
     int idle = 0;
     while (!message.IsComplete()) {
-        if (m_port.bytesWaiting() > 0) {
-            const int byte = m_port.takeByte();
-            if (byte < 0) {
-                report("Error reading from port: ", true);
-                return message;
-            }
-            if (!message.AppendByte(uint8_t(byte)))
-                break;
-            idle = 0;
-        } else {
-            m_clock->sleep(kUnsolicitedIdlePause);
+        // Each idle pause is a wait on the line that ends with the next byte.
+        uint8_t byte = 0;
+        const SerialPort::ReadResult result
+            = m_port.readByte(&byte, m_clock->lineWait(kUnsolicitedIdlePause));
+        if (result == SerialPort::ReadResult::Failed) {
+            report("Error reading from port: ", true);
+            return message;
+        }
+        if (result == SerialPort::ReadResult::NoneWaiting) {
+            m_clock->lineSilence(kUnsolicitedIdlePause);
             if (++idle >= kUnsolicitedIdleLimit)
                 break;
+            continue;
         }
+        if (!message.AppendByte(byte))
+            break;
+        idle = 0;
     }
     if (message.IsComplete())
         message.setTimeStamp(QDateTime::currentDateTimeUtc());

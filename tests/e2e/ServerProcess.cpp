@@ -66,6 +66,10 @@ bool ServerProcess::start()
     env.insert(QStringLiteral("XDG_CONFIG_HOME"), m_dir.filePath(QStringLiteral("config")));
     env.insert(QStringLiteral("XDG_DATA_HOME"), m_dir.filePath(QStringLiteral("data")));
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    // The status record: every Status change, stamped.
+    const QString rules = env.value(QStringLiteral("QT_LOGGING_RULES"));
+    env.insert(QStringLiteral("QT_LOGGING_RULES"),
+        (rules.isEmpty() ? QString() : rules + QLatin1Char(';')) + QStringLiteral("korvel.status.info=true"));
     m_process.setProcessEnvironment(env);
     m_process.setProcessChannelMode(QProcess::MergedChannels);
     m_process.start(programPath(), {});
@@ -81,10 +85,50 @@ bool ServerProcess::start()
     if (!QTest::qWaitFor(
             [&] { return !isRunning() || bus.interface()->isServiceRegistered(kBusName).value(); }, 30000)
         || !isRunning()) {
-        m_error = QStringLiteral("the server did not come up: ") + QString::fromLocal8Bit(m_process.readAll());
+        m_error = QStringLiteral("the server did not come up: ") + QString::fromLocal8Bit(output());
         return false;
     }
     return true;
+}
+
+QByteArray ServerProcess::output()
+{
+    m_output += m_process.readAll();
+    return m_output;
+}
+
+QList<ServerProcess::StatusChange> ServerProcess::statusRecord()
+{
+    static const QByteArray prefix("korvel.status: ");
+    QList<StatusChange> record;
+    const QList<QByteArray> lines = output().split('\n');
+    // The last piece may be a line still being written.
+    for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+        const QByteArray &line = lines.at(i);
+        const qsizetype at = line.indexOf(prefix);
+        if (at < 0)
+            continue;
+        const QList<QByteArray> fields = line.mid(at + prefix.size()).split('\t');
+        if (fields.size() < 3)
+            continue;
+        StatusChange change;
+        change.port = QString::fromUtf8(fields.at(0));
+        change.stampUs = fields.at(1).toLongLong();
+        change.text
+            = QString::fromUtf8(line.mid(at + prefix.size() + fields.at(0).size() + fields.at(1).size() + 2));
+        record << change;
+    }
+    return record;
+}
+
+QStringList ServerProcess::statuses(const QString &port)
+{
+    QStringList texts;
+    for (const StatusChange &change : statusRecord()) {
+        if (change.port.compare(port, Qt::CaseInsensitive) == 0)
+            texts << change.text;
+    }
+    return texts;
 }
 
 bool ServerProcess::connect(OPCServer &client)

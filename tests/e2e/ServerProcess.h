@@ -45,7 +45,21 @@ public:
     bool isRunning() const { return m_process.state() == QProcess::Running; }
     qint64 pid() const { return m_process.processId(); }
     QString errorString() const { return m_error; }
-    QByteArray output() { return m_process.readAll(); }
+    // Everything the server printed so far.
+    QByteArray output();
+
+    // One entry of the server's status record: a port's Status change, with
+    // the monotonic clock's microseconds when the server made it.
+    struct StatusChange {
+        QString port;
+        qint64 stampUs = 0;
+        QString text;
+    };
+    // Every Status change the server made so far, in order. The record holds
+    // what an OPC client may never see: values shorter than its update.
+    QList<StatusChange> statusRecord();
+    // The Status texts of one port ("com1"), in order.
+    QStringList statuses(const QString &port);
 
     static QString programPath();
 
@@ -56,4 +70,5 @@ private:
     QString m_busAddress;
     QString m_connectionName;
     QString m_error;
+    QByteArray m_output;
 };

@@ -178,11 +178,30 @@ void tst_EightPorts::eightJobsOnEightPorts()
         QVERIFY2(watch.history(port, QStringLiteral("Account_Number")).contains(account),
                  qPrintable(QStringLiteral("com%1 showed no %2").arg(port).arg(account)));
         QVERIFY(watch.history(port, QStringLiteral("Call_Direction")).contains(QStringLiteral("Out")));
-        const QVariantList status = watch.history(port, QStringLiteral("Status"));
-        QVERIFY2(status.contains(QStringLiteral("Updating DataBase")),
-                 qPrintable(QStringLiteral("com%1: %2").arg(port).arg(QVariant(status).toStringList().join(u'|'))));
-        QVERIFY(watch.history(port, QStringLiteral("Load_Progress")).size() > 1);
     }
+    // The server's own record of every Status change: each completed call
+    // ended with its database update, and every port is idle again. (The
+    // monitor may never see these: they can be shorter than its update.)
+    int completions = 0;
+    const auto idle = [&](int port) {
+        // A port that took no call has no change to record.
+        const QStringList status = m_server->statuses(QStringLiteral("com%1").arg(port));
+        return status.isEmpty() || status.last() == QLatin1String("Off Line");
+    };
+    for (int port = 1; port <= kPorts; ++port) {
+        QVERIFY2(QTest::qWaitFor([&] { return idle(port); }, 10000),
+            qPrintable(m_server->statuses(QStringLiteral("com%1").arg(port)).join(u'|')));
+        const QStringList status = m_server->statuses(QStringLiteral("com%1").arg(port));
+        for (qsizetype i = 0; i + 2 < status.size(); ++i) {
+            if (status.at(i) == QLatin1String("Done")
+                && status.at(i + 1) == QLatin1String("Updating DataBase")
+                && status.at(i + 2) == QLatin1String("Job completed"))
+                ++completions;
+        }
+        QCOMPARE(
+            status.count(QStringLiteral("Job completed")), status.count(QStringLiteral("Updating DataBase")));
+    }
+    QCOMPARE(completions, int(downloads.size() + uploads.size()));
     // Every port's modem was made ready, and the calls were spread over the
     // ports.
     for (int port = 1; port <= kPorts; ++port)

@@ -57,6 +57,11 @@ void tst_LineDropped::droppedUploadsAbortTheJob()
     QVERIFY2(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 55000),
              qPrintable(logRows(db, account).join(u'|')));
     QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 10000));
+    // The log writer works on a thread of its own: its row follows the
+    // job's deletion.
+    QVERIFY2(
+        QTest::qWaitFor([&] { return logRows(db, account).contains(QStringLiteral("Job aborted.")); }, 30000),
+        qPrintable(logRows(db, account).join(u'|')));
 
     const QStringList log = logRows(db, account);
     QCOMPARE(panels.panel(1).dialledNumbers().count(phoneOf(account)), 3);
@@ -64,7 +69,12 @@ void tst_LineDropped::droppedUploadsAbortTheJob()
     QCOMPARE(log.last(), QStringLiteral("Job aborted."));
     // The monitor's Status history is no proof that the upload began: its
     // status can last less than one update period and never be reported.
-    // The drop itself is: the panel drops the line only at the upload's frame.
+    // The server's own record is, and so is the drop itself: the panel drops
+    // the line only at the upload's frame.
+    const QStringList status = server.statuses(QStringLiteral("com1"));
+    QVERIFY2(status.count(QStringLiteral("Uploading Data From Panel")) >= 1, qPrintable(status.join(u'|')));
+    QVERIFY2(status.contains(QStringLiteral("Job aborted.")), qPrintable(status.join(u'|')));
+    QCOMPARE(status.last(), QStringLiteral("Off Line"));
     QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);
     const QStringList diff = differences(tables(db, id), before);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));

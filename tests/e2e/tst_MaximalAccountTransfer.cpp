@@ -167,10 +167,21 @@ private slots:
         QVERIFY2(waitForLog(2), qPrintable(diagnosis(watch)));
         QVERIFY2(!logRows(db, kNumber).contains(QStringLiteral("Error in Updating Database")),
             qPrintable(diagnosis(watch)));
-        QVERIFY(watch.history(1, QStringLiteral("Status"))
-                    .contains(QStringLiteral("Uploading History Data From Panel")));
-        QVERIFY(watch.history(1, QStringLiteral("Status"))
-                    .contains(QStringLiteral("Downloading LED Data To Panel")));
+        // The server's record of every Status change: the LEDs went down in
+        // the download, the history came up last in the upload, and each
+        // call ended with its database update.
+        QVERIFY(QTest::qWaitFor(
+            [&] { return m_server->statuses(QStringLiteral("com1")).last() == QLatin1String("Off Line"); },
+            10000));
+        const QStringList status = m_server->statuses(QStringLiteral("com1"));
+        const qsizetype led = status.indexOf(QStringLiteral("Downloading LED Data To Panel"));
+        const qsizetype historyUpload = status.indexOf(QStringLiteral("Uploading History Data From Panel"));
+        QVERIFY2(led >= 0 && historyUpload > led, qPrintable(status.join(u'|')));
+        QCOMPARE(status.count(QStringLiteral("Job completed")), 2);
+        QVERIFY2(status.indexOf(QStringLiteral("Updating DataBase"), historyUpload) > historyUpload,
+            qPrintable(status.join(u'|')));
+        QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 10000));
+        QCOMPARE(watch.value(1, QStringLiteral("Status")).toString(), QStringLiteral("Off Line"));
 
         // The item groups came back as they were.
         const QStringList diff = differences(tables(db, account, itemsOnly), itemsBefore);
@@ -230,6 +241,7 @@ private:
     {
         QStringList lines;
         lines << QVariant(watch.history(1, QStringLiteral("Status"))).toStringList().join(u'|');
+        lines << m_server->statuses(QStringLiteral("com1")).join(u'|');
         lines << logRows(m_db->connection(), kNumber);
         lines << QString::fromLocal8Bit(m_server->output());
         return lines.join(u'\n');

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void newAccountFromFactoryDefault();
     void newAccountWithAnExistingNumberAsksAgain();
     void newAccountOfAnUnknownPanelTypeIsTakenBack();
+    void newAccountThatCannotBeLockedAsksAgain();
     void cancelledCopyTakesTheNewAccountBack();
     void deleteAccount();
     void deleteRefusesFactoryDefaultInAnyCase();
@@ -202,6 +203,65 @@ void tst_AccountManagerCommands::newAccountOfAnUnknownPanelTypeIsTakenBack()
     QVERIFY(!m_window->isBusy());
     QCOMPARE(accountIdOf(c, QStringLiteral("00000043")), 0);
     QCOMPARE(lockRows(), 0);
+}
+
+// The new row is written, but taking its lock fails with a database error:
+// error 109, the row is taken back, and the dialog asks again, where the
+// same number now succeeds.
+void tst_AccountManagerCommands::newAccountThatCannotBeLockedAsksAgain()
+{
+    DbConnection &c = m_db->connection();
+    const bool postgres = c.dialect() == Dialect::PostgreSQL;
+    const auto refuseLocks = [&] {
+        if (postgres) {
+            c.exec(
+                QStringLiteral("CREATE FUNCTION refuse_lock() RETURNS trigger AS $$ BEGIN "
+                               "RAISE EXCEPTION 'the lock table is not available'; END $$ LANGUAGE plpgsql"));
+            c.exec(QStringLiteral("CREATE TRIGGER refuse_lock BEFORE INSERT ON \"tblCustomerLock\" "
+                                  "FOR EACH ROW EXECUTE FUNCTION refuse_lock()"));
+        } else {
+            c.exec(QStringLiteral("CREATE TRIGGER refuse_lock BEFORE INSERT ON \"tblCustomerLock\" "
+                                  "BEGIN SELECT RAISE(ABORT, 'the lock table is not available'); END"));
+        }
+    };
+    const auto allowLocks = [&] {
+        c.exec(postgres ? QStringLiteral("DROP TRIGGER refuse_lock ON \"tblCustomerLock\"")
+                        : QStringLiteral("DROP TRIGGER refuse_lock"));
+    };
+    select(Dealer);
+    const int before = m_window->accountList()->recordCount();
+    int dialogs = 0;
+    qint32 leftBehind = -1;
+    onNextModal<frmNewAccount>([&](frmNewAccount *dialog) {
+        ++dialogs;
+        // The source is open and locked by now; the new account's lock fails.
+        refuseLocks();
+        dialog->setDestinationAccountNumber(QStringLiteral("45"));
+        onNextModal<frmNewAccount>([&](frmNewAccount *again) {
+            ++dialogs;
+            leftBehind = accountIdOf(c, QStringLiteral("00000045"));
+            allowLocks();
+            QCOMPARE(again->destinationAccountNumber(), QString());
+            QCOMPARE(again->destinationFolder(), QStringLiteral("DEALER"));
+            again->setDestinationAccountNumber(QStringLiteral("45"));
+            QTest::mouseClick(again->createButton(), Qt::LeftButton);
+        });
+        QTest::mouseClick(dialog->createButton(), Qt::LeftButton);
+    });
+    m_window->commands()->dispatch(QStringLiteral("btnNewAccount"));
+
+    QCOMPARE(dialogs, 2);
+    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Error # 109:  Error creating customer.") });
+    // Nothing of the first attempt stayed behind.
+    QCOMPARE(leftBehind, 0);
+    const qint32 created = accountIdOf(c, QStringLiteral("00000045"));
+    QVERIFY(created > 0);
+    QVERIFY(countRows(c, QStringLiteral("tblSystem"), created) > 0);
+    QCOMPARE(m_window->accountList()->recordCount(), before + 1);
+    QCOMPARE(lockRows(), 0);
+    QVERIFY(!m_window->isBusy());
+    if (postgres)
+        c.exec(QStringLiteral("DROP FUNCTION refuse_lock()"));
 }
 
 void tst_AccountManagerCommands::cancelledCopyTakesTheNewAccountBack()

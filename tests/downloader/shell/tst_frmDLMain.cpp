@@ -88,6 +88,8 @@ private Q_SLOTS:
     void ownPasswordChangeKeepsAuthority();
     void logViewerIsKeptAndReloaded();
     void accountManagerIsKeptAndFollowsOperator();
+    void closeButtonFollowsTheChildsOwnCloseBox();
+    void closeButtonHidesOnHoverWithoutActiveChild();
     void setupDialogsOpenThroughTheirOpeners();
 
 private:
@@ -416,6 +418,81 @@ void tst_frmDLMain::logViewerIsKeptAndReloaded()
     QVERIFY(viewer->isLoaded());
     QCOMPARE(window->workspace()->subWindowList().size(), 1);
     QVERIFY(m_boxes->texts().isEmpty());
+}
+
+static QAction *closeButton(frmDLMain *window)
+{
+    for (QAction *action : window->findChild<QToolBar *>(QStringLiteral("tlbMainToolbar"))->actions()) {
+        if (action->objectName() == QLatin1String("Close"))
+            return action;
+    }
+    return nullptr;
+}
+
+// The child's own close box, not the toolbar's Close: the button goes with
+// the last child window, and otherwise follows the window left active.
+void tst_frmDLMain::closeButtonFollowsTheChildsOwnCloseBox()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    window->setAccountManagerFactory([](frmDLMain *) -> QWidget * {
+        auto *manager = new QWidget;
+        manager->setWindowTitle(QStringLiteral("Account Manager"));
+        return manager;
+    });
+    QAction *close = closeButton(window.get());
+    QVERIFY(close);
+    window->showLogViewer();
+    QVERIFY(close->isVisible());
+    window->workspace()->activeSubWindow()->close();
+    QVERIFY(QTest::qWaitFor([&] { return !close->isVisible(); }));
+
+    window->showAccountManager();
+    window->showLogViewer();
+    QVERIFY(close->isVisible());
+    QCOMPARE(close->toolTip(), QStringLiteral("Close Log Viewer"));
+    window->workspace()->activeSubWindow()->close();
+    QCoreApplication::processEvents();
+    QMdiSubWindow *active = window->workspace()->activeSubWindow();
+    QCOMPARE(close->isVisible(), active && active->isVisible());
+    if (close->isVisible())
+        QCOMPARE(close->toolTip(), QStringLiteral("Close Account Manager"));
+    QVERIFY(m_boxes->texts().isEmpty());
+}
+
+// The mouse over the empty workspace or the toolbar hides the button while
+// no child window is active; over a child window's toolbar it stays.
+void tst_frmDLMain::closeButtonHidesOnHoverWithoutActiveChild()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QAction *close = closeButton(window.get());
+    QToolBar *toolBar = window->findChild<QToolBar *>(QStringLiteral("tlbMainToolbar"));
+    QVERIFY(close && toolBar);
+    const auto move = [](QWidget *over) {
+        QMouseEvent event(QEvent::MouseMove, QPointF(over->width() - 2, over->height() / 2),
+            over->mapToGlobal(QPointF(over->width() - 2, over->height() / 2)), Qt::NoButton, Qt::NoButton,
+            Qt::NoModifier);
+        QCoreApplication::sendEvent(over, &event);
+    };
+
+    window->showLogViewer();
+    QVERIFY(close->isVisible());
+    move(toolBar);
+    QVERIFY(close->isVisible());
+
+    // A child that is hidden without the main window hearing of it: the
+    // next move over the toolbar or the empty workspace hides the button.
+    window->workspace()->activeSubWindow()->widget()->hide();
+    window->workspace()->activeSubWindow()->hide();
+    close->setVisible(true);
+    move(toolBar);
+    QVERIFY(!close->isVisible());
+    close->setVisible(true);
+    move(window->workspace()->viewport());
+    QVERIFY(!close->isVisible());
+    QVERIFY(toolBar->hasMouseTracking());
+    QVERIFY(window->workspace()->viewport()->hasMouseTracking());
 }
 
 // The account manager lives in a library above the shell; the program hands

@@ -7,6 +7,7 @@
 #include "support/TestHome.h"
 
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
@@ -77,6 +78,7 @@ private Q_SLOTS:
     void dateSide_data();
     void dateSide();
     void filterAppliesOnceAfterLastKey();
+    void closingTheDateDropDownRestartsTheTimer();
     void processColumnIsNotSorted();
     void deleteDisplayedKeepsTheRest();
     void deleteDisplayedOffersUnrefreshedRows_data();
@@ -287,6 +289,25 @@ void tst_frmLogViewer::filterAppliesOnceAfterLastKey()
     // At most 8 characters fit an account number.
     QTest::keyClicks(account, QStringLiteral("56789"));
     QCOMPARE(account->text(), QStringLiteral("10005678"));
+}
+
+// The drop-down closed without picking a day restarts the count as well.
+void tst_frmLogViewer::closingTheDateDropDownRestartsTheTimer()
+{
+    auto viewer = openViewer();
+    auto *timer = viewer->findChild<QTimer *>(QStringLiteral("tmrFilter"));
+    auto *picker = viewer->findChild<QDateEdit *>();
+    timer->stop();
+    const QDate before = picker->date();
+    QWidget *dropDown = picker->calendarWidget()->window();
+    QVERIFY(dropDown != viewer.get());
+    dropDown->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dropDown));
+    QVERIFY(!timer->isActive());
+    dropDown->hide();
+    QCOMPARE(picker->date(), before);
+    QVERIFY(timer->isActive());
+    QCOMPARE(timer->interval(), frmLogViewer::FilterDelayMilliseconds);
 }
 
 void tst_frmLogViewer::processColumnIsNotSorted()

@@ -213,6 +213,48 @@ private Q_SLOTS:
         QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'Alpha'")).toInt(), 12);
     }
 
+    // One batch whose rows write different column sets, interleaved: each
+    // row gets its own columns and values, and nulls take the defaults.
+    void batchOfMixedColumnSetsWritesEachRow()
+    {
+        RecordSet rs;
+        openItems(rs);
+        rs.setAbsolutePosition(0); // delta: the name only
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("delta2"));
+        rs.setAbsolutePosition(1); // Alpha: the quantity only
+        rs.setValue(QStringLiteral("Qty"), 21);
+        rs.setAbsolutePosition(2); // charlie: the name again, another value
+        rs.setValue(QStringLiteral("Name"), QStringLiteral("charlie2"));
+        const QList<QVariantList> added = { { QStringLiteral("echo"), 5, 1 },
+            { QStringLiteral("fox"), QVariant(), 0 }, { QVariant(), 7, QVariant() },
+            { QStringLiteral("golf"), 8, 1 }, { QStringLiteral("hotel"), QVariant(), 1 } };
+        for (const QVariantList &row : added) {
+            rs.addNew();
+            rs.setValue(QStringLiteral("Name"), row.at(0));
+            rs.setValue(QStringLiteral("Qty"), row.at(1));
+            rs.setValue(QStringLiteral("Flag"), row.at(2));
+        }
+        rs.updateBatch();
+
+        QStringList rows;
+        QSqlQuery q = db().exec(
+            QStringLiteral("SELECT \"Name\", \"Qty\", \"Flag\" FROM \"tblItem\" ORDER BY \"Id\""));
+        while (q.next())
+            rows << QStringLiteral("%1/%2/%3")
+                        .arg(q.value(0).isNull() ? QStringLiteral("-") : q.value(0).toString(),
+                            q.value(1).isNull() ? QStringLiteral("-") : q.value(1).toString(),
+                            q.value(2).isNull() ? QStringLiteral("-") : q.value(2).toString());
+        QCOMPARE(rows,
+            (QStringList { "delta2/4/0", "Alpha/21/0", "charlie2/1/0", "bravo/9/0", "echo/5/1", "fox/-/0",
+                "-/7/-", "golf/8/1", "hotel/-/1" }));
+        // Every added row read its number back.
+        QSet<int> ids;
+        for (rs.moveFirst(); !rs.isEOF(); rs.moveNext())
+            ids << rs.value(QStringLiteral("Id")).toInt();
+        QCOMPARE(ids.size(), 9);
+        QVERIFY(!ids.contains(0));
+    }
+
     void callersRollbackTakesBackTheBatch()
     {
         RecordSet rs;

@@ -223,6 +223,49 @@ private slots:
         QCOMPARE(static_cast<PanelGroupTransfer &>(*t).groupNames(), names);
     }
 
+    // Imported jobs may hold NULL in columns whose step does not apply to the
+    // panel or the direction; only a column that is read fails the list.
+    void nullJobColumnFailsOnlyWhereItsStepApplies_data()
+    {
+        QTest::addColumn<int>("revision");
+        QTest::addColumn<int>("direction");
+        QTest::addColumn<QString>("column");
+        QTest::addColumn<int>("status");
+        QTest::newRow("1.3 upload, no LED mode") << 3 << 0 << "LEDTransferMode" << 1;
+        QTest::newRow("1.5 download, no LED mode") << 5 << 1 << "LEDTransferMode" << 1;
+        QTest::newRow("1.1 upload, no LED mode") << 2 << 0 << "LEDTransferMode" << 1;
+        QTest::newRow("1.5 download, no history mode") << 5 << 1 << "HistoryTransferMode" << 1;
+        QTest::newRow("1.6 download, no history mode") << 6 << 1 << "HistoryTransferMode" << 1;
+        QTest::newRow("1.6 upload, no LED mode") << 6 << 0 << "LEDTransferMode" << 3;
+        QTest::newRow("1.6 download, no LED mode") << 6 << 1 << "LEDTransferMode" << 3;
+        QTest::newRow("1.5 upload, no history mode") << 5 << 0 << "HistoryTransferMode" << 3;
+    }
+
+    void nullJobColumnFailsOnlyWhereItsStepApplies()
+    {
+        QFETCH(int, revision);
+        QFETCH(int, direction);
+        QFETCH(QString, column);
+        QFETCH(int, status);
+        const qint32 account = createEmpty(m_db->connection(), number());
+        createJob(m_db->connection(), account, { { "PanelTransferMode", direction } });
+        m_db->connection().exec(
+            QStringLiteral(R"(UPDATE "tblJob" SET "%1" = NULL WHERE "AccountId" = ?)").arg(column),
+            { account });
+        auto job = std::make_shared<RecordSet>();
+        job->open(m_db->connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
+            { account });
+        QVERIFY(job->value(column).isNull());
+        auto t = transfer(revision, account, job, 256);
+        QVERIFY(t->Start(direction));
+        QVERIFY(PanelCall::wait(*t));
+        QCOMPARE(t->status(), status);
+        // The system group comes first and stays in the list either way.
+        const QStringList names = static_cast<PanelGroupTransfer &>(*t).groupNames();
+        QVERIFY2(!names.isEmpty() && names.first().startsWith(QLatin1String("SystemGroup")),
+            qPrintable(names.join(u',')));
+    }
+
     void selectionRule_data()
     {
         QTest::addColumn<int>("site");

@@ -37,6 +37,27 @@ public:
         return m_timer.elapsed() + m_skipped;
     }
 
+    // Waits on the line are cut to a tenth (at least the cap), long enough
+    // for a reply to arrive on a loaded machine; a silence counts in full.
+    int lineWait(int milliseconds) override
+    {
+        return std::min(milliseconds, std::max(m_cap, milliseconds / 10));
+    }
+
+    void lineSilence(int milliseconds) override
+    {
+        const int real = lineWait(milliseconds);
+        QMutexLocker locker(&m_lock);
+        m_silences << milliseconds;
+        m_skipped += milliseconds - real;
+    }
+
+    QList<int> silences() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_silences;
+    }
+
     QList<int> pauses() const
     {
         QMutexLocker locker(&m_lock);
@@ -48,6 +69,7 @@ public:
     {
         QMutexLocker locker(&m_lock);
         m_pauses.clear();
+        m_silences.clear();
     }
 
 private:
@@ -55,5 +77,6 @@ private:
     QElapsedTimer m_timer;
     mutable QMutex m_lock;
     QList<int> m_pauses;
+    QList<int> m_silences;
     qint64 m_skipped = 0;
 };

@@ -126,11 +126,16 @@ private slots:
         faults.silentReplies = -1;
         m_sim->setFaults(faults);
         PanelMessage message;
+        const qint64 start = m_clock->elapsed();
         identify(message);
         QCOMPARE(message.length(), 0u);
         QCOMPARE(m_sim->frameCount(0x01), 3);
-        // Each attempt waited 200 read retries of 20 ms.
-        QCOMPARE(m_clock->count(kReadRetryPause), 3 * kReadRetries);
+        // Each attempt waited the panel's whole silence limit (200 read
+        // retries of 20 ms) on the line itself.
+        QVERIFY2(m_clock->elapsed() - start >= 3 * kReadSilenceLimit,
+            qPrintable(QString::number(m_clock->elapsed() - start)));
+        QCOMPARE(m_clock->silences(), QList<int>(3, kReadSilenceLimit));
+        QCOMPARE(m_clock->count(kReadRetryPause), 0);
     }
 
     void nakWaitsForThePanelsNak()
@@ -220,9 +225,12 @@ private slots:
         m_sim->sendRaw(QByteArray::fromHex("0e0217"));
         QVERIFY(QTest::qWaitFor([&] { return m_port->bytesWaiting() == 3; }, 5000));
         PanelMessage message;
+        const qint64 start = m_clock->elapsed();
         m_line->ReadUnsolicited(message);
         QCOMPARE(message.length(), 0u);
-        QCOMPARE(m_clock->count(kUnsolicitedIdlePause), kUnsolicitedIdleLimit);
+        // 200 idle waits of 100 ms in a row on the line.
+        QCOMPARE(m_clock->silences(), QList<int>(kUnsolicitedIdleLimit, kUnsolicitedIdlePause));
+        QVERIFY(m_clock->elapsed() - start >= kUnsolicitedIdleLimit * kUnsolicitedIdlePause);
     }
 
     void slowFrameIsWaitedFor()

@@ -1,5 +1,6 @@
 #include "EngineFixture.h"
 #include "QuickRetryTransfers.h"
+#include "platform/db/DbError.h"
 #include "server/link/LinkTimeouts.h"
 
 class tst_CallOut : public QObject
@@ -103,6 +104,51 @@ private slots:
         QCOMPARE(f.job(QStringLiteral("ClearEventBuffer")).toInt(), 0);
         QCOMPARE(f.job(QStringLiteral("PermaJobLoadType")).toInt(), permanent);
         QCOMPARE(f.job(QStringLiteral("StopTime")), stop);
+        QVERIFY(!lockHeld());
+    }
+
+    void portStaysBusyUntilTheCompletionEnds_data()
+    {
+        QTest::addColumn<bool>("commitFails");
+        QTest::newRow("committed") << false;
+        QTest::newRow("rolled back") << true;
+    }
+
+    // A scheduler with a second due job takes the first idle port; while the
+    // completion's transaction is still open the port must not look idle.
+    void portStaysBusyUntilTheCompletionEnds()
+    {
+        QFETCH(bool, commitFails);
+        constexpr qint32 kSecond = 502;
+        f.addAccount(kSecond, QStringLiteral("00005678"));
+        f.addJob(EngineFixture::kAccount);
+        f.addJob(kSecond);
+        std::atomic<int> hookRuns { 0 };
+        std::atomic<bool> claimed { false };
+        std::atomic<bool> jobFlagInWindow { false };
+        f.port->setCompletionHook([&] {
+            ++hookRuns;
+            jobFlagInWindow = f.port->hasJob();
+            // What the scheduler's FindIdlePort does, at the worst moment.
+            if (f.port->takeBusy()) {
+                claimed = true;
+                f.port->setBusy(false);
+            }
+            if (commitFails)
+                throw DbError(DbErrorClass::Other, QStringLiteral("the commit fails"));
+        });
+        QVERIFY(f.runCallOut());
+        f.port->setCompletionHook({});
+
+        QCOMPARE(hookRuns.load(), 1);
+        QVERIFY2(!claimed, "the port was free while its own job was being completed");
+        QVERIFY(jobFlagInWindow);
+        QVERIFY(!lockHeld());
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), commitFails ? 1 : 0);
+        // The port takes the next account and gives that one's lock back too.
+        QVERIFY(f.runCallOut(kSecond));
+        QCOMPARE(f.count(QStringLiteral("tblCustomerLock"), kSecond), 0);
+        QCOMPARE(f.count(QStringLiteral("tblJob"), kSecond), 0);
         QVERIFY(!lockHeld());
     }
 

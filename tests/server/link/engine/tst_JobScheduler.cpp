@@ -1,6 +1,11 @@
+#include "../FastClock.h"
 #include "server/core/CDoc.h"
+#include "server/core/ODevice.h"
 #include "server/core/OKorvelServerTag.h"
 #include "server/core/TagValueLock.h"
+#include "server/link/JobScheduler.h"
+#include "server/link/JobSession.h"
+#include "server/link/OPort.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 #include "tools/panelsim/PanelSimulator.h"
@@ -286,6 +291,60 @@ private slots:
             30000));
         QCOMPARE(server.sim.dialledNumbers(), QStringList { QStringLiteral("5551234") });
         server.stop();
+    }
+
+    // A server stopped while it opens its ports, whose modems do not answer:
+    // the port being opened finishes, the ports after it are not touched.
+    void shutdownDuringStartUpStopsOpeningPorts()
+    {
+        constexpr int kPorts = 5;
+        std::vector<std::unique_ptr<PanelSimulator>> sims;
+        QSettings settings(QStringLiteral("Orv"), QStringLiteral("KorvelServer"));
+        for (int i = 0; i < kPorts; ++i) {
+            sims.push_back(std::make_unique<PanelSimulator>());
+            QVERIFY(sims.back()->start());
+            sims.back()->setModemResponding(false);
+            settings.setValue(QStringLiteral("Ports/com%1").arg(i + 1), sims.back()->devicePath());
+        }
+        settings.sync();
+        {
+            // The document with its ports, written by plain ports that open
+            // nothing.
+            CDoc doc;
+            QVERIFY(doc.onNewDocument());
+            TagPtr tag = doc.findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings"));
+            for (int i = 1; i <= kPorts; ++i) {
+                {
+                    TagValueLock lock;
+                    tag->setValue(QStringLiteral("Communications port = com%1").arg(i));
+                }
+                QVERIFY(tag->onClientWrite());
+            }
+        }
+        FastClock clock;
+        ODevice::setPortFactory([&clock](const QString &name) -> PortPtr {
+            auto port = std::make_shared<OPort>(name);
+            port->setSession(std::make_unique<JobSession>());
+            port->setClock(&clock);
+            port->modem().setResponseTimeout(300);
+            return port;
+        });
+        CDoc::setSchedulerFactory([] { return std::make_unique<JobScheduler>(); });
+        auto doc = std::make_unique<CDoc>();
+        QVERIFY(doc->onOpenDocument(CDoc::documentPath()));
+        QCOMPARE(doc->ports().size(), kPorts);
+        QVERIFY(QTest::qWaitFor([&] { return !sims.front()->modemCommands().isEmpty(); }, 30000));
+        doc.reset();
+        ODevice::setPortFactory({});
+        CDoc::setSchedulerFactory(nullptr);
+
+        int touched = 0;
+        for (const auto &sim : sims)
+            touched += sim->modemCommands().isEmpty() ? 0 : 1;
+        // The first port, and at most the next one if the shutdown came
+        // between the two.
+        QVERIFY2(touched <= 2, qPrintable(QString::number(touched)));
+        QVERIFY(sims.back()->modemCommands().isEmpty());
     }
 };
 

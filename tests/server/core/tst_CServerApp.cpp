@@ -234,12 +234,33 @@ void tst_CServerApp::clientSession()
         QCOMPARE(qualities, QList<quint16>(6, 192));
         changes.clear();
 
-        // One change within an update period reports that item alone.
-        const Errors redial = port->syncWrite({added.serverHandles.at(5)}, {QVariant::fromValue<qint32>(1)});
-        QCOMPARE(redial.errors, QList<HResult>{S_OK});
-        QVERIFY(changes.wait(30000)); // generous: a loaded machine delays the update thread
-        QCOMPARE(changes.first().at(1).value<QList<quint32>>(), QList<quint32>{6});
-        QCOMPARE(changes.first().at(2).value<QVariantList>().first().toInt(), 1);
+        // One change within an update period reports that item alone. Abort_Job
+        // keeps what is written while no call runs (HangUp_Redial is set back
+        // whenever an idle port re-initialises its modem, possibly within one
+        // update period, so a change of it may never be seen).
+        const Errors abort = port->syncWrite({added.serverHandles.at(4)}, {QVariant(true)});
+        QCOMPARE(abort.errors, QList<HResult>{S_OK});
+        // Status may move on its own (an idle port retries its modem); the
+        // items that keep their values are never reported again.
+        bool abortSeen = false;
+        quint32 reportedAgain = 0;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                for (const QList<QVariant> &report : std::as_const(changes)) {
+                    const auto handles = report.at(1).value<QList<quint32>>();
+                    const QVariantList values = report.at(2).value<QVariantList>();
+                    for (qsizetype i = 0; i < handles.size(); ++i) {
+                        if (handles.at(i) != 4 && handles.at(i) != 5)
+                            reportedAgain = handles.at(i);
+                        if (handles.at(i) == 5 && values.at(i).toBool())
+                            abortSeen = true;
+                    }
+                }
+                return abortSeen || reportedAgain != 0;
+            },
+            30000)); // generous: a loaded machine delays the update thread
+        QCOMPARE(reportedAgain, 0u);
+        QVERIFY(abortSeen);
 
         // A read-only item refuses the write.
         const Errors status = port->syncWrite({added.serverHandles.at(3)}, {QStringLiteral("Dialling")});

@@ -1,0 +1,180 @@
+#include "EditorFixture.h"
+
+#include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/ProgrammingPage.h"
+#include "downloader/accounts/AccountManagerCommands.h"
+#include "downloader/accounts/Customer.h"
+#include "downloader/accounts/AccountsTestSupport.h"
+#include "downloader/editor/EditorPageTable.h"
+#include "downloader/editor/PageStrip.h"
+#include "platform/db/RecordSet.h"
+#include "schema/TableCatalog.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTest>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+// The main tab that holds a sub-strip.
+int mainTabOf(const QString &strip)
+{
+    static const QHash<QString, int> tabs{ { QStringLiteral("tabpartition"), 1 },
+                                           { QStringLiteral("tabcodes"), 2 },
+                                           { QStringLiteral("tabprogrammableoutput"), 9 },
+                                           { QStringLiteral("tabschedule"), 10 } };
+    return tabs.value(strip.toLower(), -1);
+}
+
+} // namespace
+
+EditorFixture::EditorFixture(const AccountFixture::Limits &limits)
+    : m_home(std::make_unique<TestHome>()),
+      m_db(std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema)),
+      m_boxes(std::make_unique<ScriptedMessageBoxService>()), m_workspace(std::make_unique<QMdiArea>())
+{
+    registerEditor(m_db->connection());
+    AccountFixture::create(m_db->connection(), Number, limits);
+    m_workspace->resize(1024, 768);
+    m_workspace->show();
+    if (!QTest::qWaitForWindowExposed(m_workspace.get()))
+        throw std::runtime_error("the workspace was not shown");
+    m_manager = std::make_unique<frmAccountManager>();
+    m_manager->setConnection(m_db->connection());
+    m_manager->commands()->setEditorOpener([this](AccountManagerCommands::EditorRequest request) {
+        m_editor = frmKorvelAccountEdit::open(m_workspace.get(), std::move(request), nullptr);
+    });
+    if (!m_manager->load())
+        throw std::runtime_error("the account manager did not load");
+}
+
+EditorFixture::~EditorFixture()
+{
+    // Editors go first: they release their accounts on the database's connection.
+    m_manager.reset();
+    m_workspace.reset();
+    if (m_hasReadConnection)
+        m_readConnection.close();
+}
+
+void EditorFixture::setColumn(const QString &table, const QString &column, const QVariant &value, int partition)
+{
+    QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"AccountId\" = ?")
+                      .arg(TableCatalog::quoted(table), TableCatalog::quoted(column));
+    QVariantList params{ value, accountIdOf(connection(), Number) };
+    if (table == QLatin1String("tblCustomer")) {
+        sql = QStringLiteral("UPDATE \"tblCustomer\" SET %1 = ? WHERE \"DownloaderAccountNumber\" = ?")
+                  .arg(TableCatalog::quoted(column));
+        params = { value, Number };
+    } else if (partition > 0) {
+        sql += QStringLiteral(" AND \"PartitionNumber\" = ?");
+        params << partition;
+    }
+    connection().exec(sql, params);
+}
+
+QVariant EditorFixture::column(const QString &table, const QString &column, int partition)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"AccountId\" = ?")
+                      .arg(TableCatalog::quoted(column), TableCatalog::quoted(table));
+    QVariantList params{ accountIdOf(connection(), Number) };
+    if (partition > 0) {
+        sql += QStringLiteral(" AND \"PartitionNumber\" = ?");
+        params << partition;
+    }
+    return connection().scalar(sql, params);
+}
+
+frmKorvelAccountEdit *EditorFixture::open(Mode mode, const QString &number)
+{
+    m_editor = nullptr;
+    m_manager->applyFilter();
+    const bool found = m_manager->accountList()->find(
+        [number](const RecordSet::Row &row) {
+            return row.value(QStringLiteral("DownloaderAccountNumber")).toString() == number;
+        },
+        true);
+    if (!found)
+        return nullptr;
+    m_manager->commands()->dispatch(mode == Mode::Edit ? QStringLiteral("btnEditAccount")
+                                                       : QStringLiteral("btnViewAccount"));
+    if (m_editor) {
+        m_editor->activateWindow();
+        m_editor->setFocus();
+        QCoreApplication::processEvents();
+    }
+    return m_editor;
+}
+
+ProgrammingPage *EditorFixture::choose(const QString &key)
+{
+    const EditorPage *entry = EditorPageTable::page(key);
+    if (!entry || !m_editor)
+        return nullptr;
+    const int mainTab = mainTabOf(entry->strip);
+    if (mainTab < 0) {
+        m_editor->tabMain()->setCurrentIndex(entry->tab);
+    } else {
+        m_editor->tabMain()->setCurrentIndex(mainTab);
+        if (m_editor->currentPage() && m_editor->tabMain()->currentIndex() != mainTab)
+            return m_editor->currentPage(); // the page left behind refused
+        m_editor->strip(entry->strip)->tabBar()->setCurrentIndex(entry->tab);
+    }
+    return m_editor->currentPage();
+}
+
+bool EditorFixture::close(int disposition, bool *asked)
+{
+    QPointer<frmKorvelAccountEdit> editor = m_editor;
+    if (!editor)
+        return true;
+    bool seen = false;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<frmEditDisposition *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        answer.stop();
+        if (disposition < 0)
+            dialog->close();
+        else
+            dialog->button(disposition)->click();
+    });
+    answer.start();
+    QWidget *window = editor.data();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(editor->parentWidget()))
+        window = sub;
+    const bool closed = window->close();
+    answer.stop();
+    if (asked)
+        *asked = seen;
+    if (closed && !QTest::qWaitFor([&editor] { return editor.isNull(); }))
+        throw std::runtime_error("the closed editor was not destroyed");
+    return closed;
+}
+
+std::unique_ptr<KorvelDataSource> EditorFixture::reread(const QString &number)
+{
+    if (!m_hasReadConnection) {
+        m_readConnection = m_db->openConnection();
+        m_hasReadConnection = true;
+    }
+    auto source = std::make_unique<KorvelDataSource>();
+    source->setConnection(m_readConnection);
+    source->setAccountNumber(number);
+    return source;
+}
+
+int EditorFixture::lockRows()
+{
+    return connection()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomerLock\" WHERE \"AccountId\" = ?"),
+                { accountIdOf(connection(), Number) })
+        .toInt();
+}

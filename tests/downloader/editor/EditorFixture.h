@@ -1,0 +1,84 @@
+#pragma once
+
+#include "controls/datasource/AccountFixture.h"
+#include "downloader/accounts/frmAccountManager.h"
+#include "downloader/editor/frmEditDisposition.h"
+#include "downloader/editor/frmKorvelAccountEdit.h"
+#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
+
+#include <QMdiArea>
+#include <QPointer>
+#include <memory>
+
+class KorvelDataSource;
+class ProgrammingPage;
+
+// A fixture account (AccountFixture) in a fresh database, opened in the
+// account editor through the account manager's real Edit or View command,
+// inside a shown MDI workspace, with every message box answered by a
+// ScriptedMessageBoxService (boxes()).
+//
+//   EditorFixture f;                         // the account EditorFixture::Number
+//   f.setColumn("tblPartition", "SirenTimeOut", 5, 2);   // before open()
+//   frmKorvelAccountEdit *editor = f.open();
+//   auto *page = f.choose("PartitionAlarms");  // the tabs clicked, the page current
+//   ... edit the page's controls ...
+//   QVERIFY(f.close(frmEditDisposition::SaveAndExit));
+//   auto rows = f.reread();                  // what the database holds now
+class EditorFixture
+{
+public:
+    static inline const QString Number = QStringLiteral("00001234");
+    enum class Mode { Edit, View };
+
+    explicit EditorFixture(const AccountFixture::Limits &limits = AccountFixture::typical());
+    ~EditorFixture();
+
+    TestDatabase &database() { return *m_db; }
+    DbConnection &connection() { return m_db->connection(); }
+    ScriptedMessageBoxService &boxes() { return *m_boxes; }
+    frmAccountManager &manager() { return *m_manager; }
+    QMdiArea &workspace() { return *m_workspace; }
+
+    // Writes a column of the account's rows straight into the database (all
+    // partitions when partition is 0); for setting up before open().
+    void setColumn(const QString &table, const QString &column, const QVariant &value, int partition = 0);
+    // The column as the database holds it (the account's first row, or the partition's).
+    QVariant column(const QString &table, const QString &column, int partition = 0);
+
+    // Opens the account through the account manager's command; the editor,
+    // or nullptr when none opened (the manager's message is in boxes()).
+    frmKorvelAccountEdit *open(Mode mode = Mode::Edit, const QString &number = Number);
+    // The editor last opened; nullptr once it is gone.
+    frmKorvelAccountEdit *editor() const { return m_editor; }
+
+    // Clicks the page's tabs as the operator would (the main tab, then the
+    // sub-tab); returns the editor's current page afterwards (the page asked
+    // for, or the one that refused to be left).
+    ProgrammingPage *choose(const QString &key);
+    template<typename Page> Page *choose(const QString &key) { return qobject_cast<Page *>(choose(key)); }
+
+    // Asks the editor window to close. When "What to do?" comes up it is
+    // answered with disposition (-1: the dialog is closed without a button).
+    // True when the window closed; it is then destroyed before this returns.
+    bool close(int disposition = frmEditDisposition::ExitWithoutSaving, bool *asked = nullptr);
+
+    // A data source of the account on a connection of its own: what the
+    // database holds.
+    std::unique_ptr<KorvelDataSource> reread(const QString &number = Number);
+
+    // The lock rows of the account.
+    int lockRows();
+
+private:
+    std::unique_ptr<TestHome> m_home;
+    std::unique_ptr<TestDatabase> m_db;
+    std::unique_ptr<ScriptedMessageBoxService> m_boxes;
+    std::unique_ptr<QMdiArea> m_workspace;
+    std::unique_ptr<frmAccountManager> m_manager;
+    DbConnection m_readConnection;
+    bool m_hasReadConnection = false;
+    QPointer<frmKorvelAccountEdit> m_editor;
+};

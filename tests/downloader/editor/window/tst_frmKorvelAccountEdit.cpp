@@ -1,4 +1,4 @@
-#include "EditorFixture.h"
+#include "downloader/editor/EditorFixture.h"
 
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/ProgrammingPage.h"

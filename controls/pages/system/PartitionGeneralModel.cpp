@@ -61,3 +61,10 @@ Qt::ItemFlags PartitionGeneralModel::flags(const QModelIndex &index) const
         f &= ~(Qt::ItemIsEditable | Qt::ItemIsUserCheckable);
     return f;
 }
+
+bool PartitionGeneralModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (index.isValid() && isLockedCell(index))
+        return false;
+    return RecordSetModel::setData(index, value, role);
+}

@@ -7,12 +7,19 @@
 #include "downloader/accounts/AccountsTestSupport.h"
 #include "downloader/editor/EditorPageTable.h"
 #include "downloader/editor/PageStrip.h"
+#include "controls/inputs/NumToTextCombo.h"
+#include "controls/inputs/NumberTranslator.h"
+#include "controls/inputs/OptionFrame.h"
+#include "controls/inputs/TFCheckbox.h"
 #include "platform/db/RecordSet.h"
 #include "schema/TableCatalog.h"
 
 #include <QApplication>
 #include <QMdiSubWindow>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
 #include <QTimer>
@@ -41,7 +48,8 @@ EditorFixture::EditorFixture(const AccountFixture::Limits &limits)
     AccountFixture::create(m_db->connection(), Number, limits);
     m_workspace->resize(1024, 768);
     m_workspace->show();
-    if (!QTest::qWaitForWindowExposed(m_workspace.get()))
+    m_workspace->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_workspace.get()))
         throw std::runtime_error("the workspace was not shown");
     m_manager = std::make_unique<frmAccountManager>();
     m_manager->setConnection(m_db->connection());
@@ -177,4 +185,68 @@ int EditorFixture::lockRows()
         .scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomerLock\" WHERE \"AccountId\" = ?"),
                 { accountIdOf(connection(), Number) })
         .toInt();
+}
+
+QLineEdit *EditorFixture::lineEditOf(QWidget *control)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(control))
+        return line;
+    if (auto *number = qobject_cast<NumberTranslator *>(control))
+        return number->textBox();
+    return control ? control->findChild<QLineEdit *>() : nullptr;
+}
+
+void EditorFixture::typeInto(QWidget *control, const QString &text)
+{
+    QLineEdit *line = lineEditOf(control);
+    if (!line)
+        throw std::invalid_argument("no text box to type into");
+    line->setFocus(Qt::MouseFocusReason);
+    line->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(line, Qt::Key_Delete);
+    else
+        QTest::keyClicks(line, text);
+}
+
+void EditorFixture::leave(QWidget *control)
+{
+    QWidget *next = control->nextInFocusChain();
+    while (next && next != control
+           && (!next->isVisible() || !next->isEnabled() || next->focusPolicy() == Qt::NoFocus
+               || control->isAncestorOf(next)))
+        next = next->nextInFocusChain();
+    if (next && next != control)
+        next->setFocus(Qt::TabFocusReason);
+    else
+        control->clearFocus();
+}
+
+void EditorFixture::pick(QWidget *control, int value)
+{
+    if (auto *list = qobject_cast<NumToTextCombo *>(control)) {
+        QComboBox *box = list->comboBox();
+        const int index = box->findData(value);
+        if (index < 0)
+            throw std::invalid_argument("the list offers no such number");
+        box->setFocus(Qt::MouseFocusReason);
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+        return;
+    }
+    if (auto *frame = qobject_cast<OptionFrame *>(control)) {
+        for (QRadioButton *option : frame->options()) {
+            if (frame->optionIndex(option) == value) {
+                option->click();
+                return;
+            }
+        }
+        throw std::invalid_argument("the option group has no such index");
+    }
+    if (auto *box = qobject_cast<TFCheckbox *>(control)) {
+        if (box->value() != (value != 0))
+            box->checkBox()->click();
+        return;
+    }
+    throw std::invalid_argument("nothing to pick from");
 }

@@ -8,6 +8,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QPointer>
 #include <memory>
@@ -71,6 +72,17 @@ public:
 
     // The lock rows of the account.
     int lockRows();
+
+    // The operator's hand on a page's controls (PageField controls or their
+    // inner widgets): typing replaces the text (keys, not setText); leaving
+    // moves the focus to the next widget of the tab chain, which runs the
+    // field's check; picking chooses a list entry by its number, or an
+    // option button by its index, as a click does.
+    static void typeInto(QWidget *control, const QString &text);
+    static void leave(QWidget *control);
+    static void pick(QWidget *control, int value);
+    // The line edit a text, time or number control types into.
+    static QLineEdit *lineEditOf(QWidget *control);
 
 private:
     std::unique_ptr<TestHome> m_home;

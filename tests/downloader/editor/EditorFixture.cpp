@@ -110,12 +110,19 @@ frmKorvelAccountEdit *EditorFixture::open(Mode mode, const QString &number)
         return nullptr;
     m_manager->commands()->dispatch(mode == Mode::Edit ? QStringLiteral("btnEditAccount")
                                                        : QStringLiteral("btnViewAccount"));
-    if (m_editor) {
-        m_editor->activateWindow();
-        m_editor->setFocus();
-        QCoreApplication::processEvents();
-    }
+    activate();
     return m_editor;
+}
+
+void EditorFixture::activate()
+{
+    // The validation form of a page, shown while a tab was left, took the
+    // activation with it: without an active window no focus moves.
+    if (QApplication::activeWindow() != m_workspace.get()) {
+        m_workspace->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_workspace.get()))
+            qWarning("the workspace did not become active");
+    }
 }
 
 ProgrammingPage *EditorFixture::choose(const QString &key)
@@ -132,6 +139,7 @@ ProgrammingPage *EditorFixture::choose(const QString &key)
             return m_editor->currentPage(); // the page left behind refused
         m_editor->strip(entry->strip)->tabBar()->setCurrentIndex(entry->tab);
     }
+    activate();
     return m_editor->currentPage();
 }
 

@@ -84,6 +84,9 @@ public:
     // The line edit a text, time or number control types into.
     static QLineEdit *lineEditOf(QWidget *control);
 
+    // Makes the workspace the active window again (focus moves need one).
+    void activate();
+
 private:
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestDatabase> m_db;

@@ -153,6 +153,10 @@ void tst_InputLayout::checkBoxesOfTheJobFormsAreVisible()
     QVERIFY(control->height() >= control->sizeHint().height());
     QVERIFY(control->width() >= control->checkBox()->sizeHint().width());
     QVERIFY(control->checkBox()->height() >= control->checkBox()->sizeHint().height());
+    // For a person to look at: KORVEL_SCREENSHOT_DIR=<folder> saves the form.
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(window->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, form, box)));
 }
 
 QTEST_MAIN(tst_InputLayout)

@@ -12,6 +12,7 @@
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "platform/db/RecordSet.h"
+#include "platform/objects/ObjectRegistry.h"
 #include "schema/TableCatalog.h"
 
 #include <QApplication>
@@ -22,6 +23,8 @@
 #include <QRadioButton>
 #include <QTabBar>
 #include <QTest>
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 #include <stdexcept>
 
@@ -257,4 +260,97 @@ void EditorFixture::pick(QWidget *control, int value)
         return;
     }
     throw std::invalid_argument("nothing to pick from");
+}
+
+EditorFixture::Snapshot EditorFixture::snapshot()
+{
+    Snapshot rows;
+    const qint32 account = accountIdOf(connection(), Number);
+    QList<const TableDef *> tables = TableCatalog::perAccountTables();
+    tables.prepend(TableCatalog::table(QStringLiteral("tblCustomer")));
+    for (const TableDef *table : tables) {
+        QStringList order;
+        for (int i = 1; i <= table->columns.size(); ++i)
+            order << QString::number(i);
+        QSqlQuery query(connection().database());
+        query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"AccountId\" = ? ORDER BY %3")
+                          .arg(TableCatalog::quotedList(table->columnNames()), TableCatalog::quoted(table->name),
+                               order.join(QStringLiteral(", "))));
+        query.addBindValue(account);
+        if (!query.exec())
+            throw std::runtime_error(query.lastError().text().toStdString());
+        int row = 0;
+        while (query.next()) {
+            QVariantMap values;
+            for (int c = 0; c < table->columns.size(); ++c)
+                values.insert(table->columns.at(c).name, query.value(c));
+            // Partitions by number, so that a partition's row is found again.
+            const QString key = values.contains(QStringLiteral("PartitionNumber")) && table->name == QLatin1String("tblPartition")
+                                    ? values.value(QStringLiteral("PartitionNumber")).toString()
+                                    : QString::number(row);
+            rows.insert(table->name + u' ' + key, values);
+            ++row;
+        }
+    }
+    return rows;
+}
+
+QMap<QString, QPair<QVariant, QVariant>> EditorFixture::difference(const Snapshot &before, const Snapshot &after)
+{
+    QMap<QString, QPair<QVariant, QVariant>> changed;
+    QStringList keys = before.keys() + after.keys();
+    keys.removeDuplicates();
+    for (const QString &key : keys) {
+        const QVariantMap a = before.value(key);
+        const QVariantMap b = after.value(key);
+        QStringList columns = a.keys() + b.keys();
+        columns.removeDuplicates();
+        for (const QString &column : columns) {
+            const QVariant x = a.value(column);
+            const QVariant y = b.value(column);
+            if (x.isNull() != y.isNull() || x.toString() != y.toString())
+                changed.insert(key + u' ' + column, { x, y });
+        }
+    }
+    return changed;
+}
+
+void EditorFixture::settleBoundColumns()
+{
+    for (const EditorPage &entry : EditorPageTable::pages()) {
+        if (!EditorPageTable::isAvailable(entry))
+            continue;
+        std::unique_ptr<QObject> created(ObjectRegistry::instance().create(entry.progId));
+        auto *page = qobject_cast<ProgrammingPage *>(created.get());
+        if (!page)
+            continue;
+        for (const PageField &f : page->fields()) {
+            if (f.member.isEmpty() || f.column.isEmpty())
+                continue;
+            const ColumnDef *column = TableCatalog::table(f.table)->column(f.column);
+            QVariant value;
+            switch (f.kind) {
+            case PageField::Kind::Number:
+                value = f.minimum;
+                break;
+            case PageField::Kind::ValueList:
+            case PageField::Kind::PopupList:
+            case PageField::Kind::Options:
+                value = f.items.isEmpty() ? QVariant(0) : f.items.first().value;
+                break;
+            case PageField::Kind::CheckBox:
+                if (column->kind != ColumnKind::Flag)
+                    value = 0;
+                break;
+            case PageField::Kind::Text:
+                if (!f.charSet.isEmpty())
+                    value = QString();
+                break;
+            default:
+                break;
+            }
+            if (value.isValid())
+                setColumn(f.table, f.column, value);
+        }
+    }
 }

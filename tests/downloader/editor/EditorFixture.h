@@ -9,6 +9,7 @@
 #include "support/TestHome.h"
 
 #include <QLineEdit>
+#include <QMap>
 #include <QMdiArea>
 #include <QPointer>
 #include <memory>
@@ -72,6 +73,18 @@ public:
 
     // The lock rows of the account.
     int lockRows();
+
+    // Every row of every per-account table of the account (and its
+    // tblCustomer row), as text, keyed "table key": what a save changed is
+    // the difference of two snapshots.
+    using Snapshot = QMap<QString, QVariantMap>;
+    Snapshot snapshot();
+    // "table row column" -> {before, after} of the cells that differ.
+    static QMap<QString, QPair<QVariant, QVariant>> difference(const Snapshot &before, const Snapshot &after);
+    // Sets every column a registered page binds to a value the page shows
+    // as it is (lowest of a range, first entry of a list, no dial text), so
+    // that showing the pages corrects nothing. Before open().
+    void settleBoundColumns();
 
     // The operator's hand on a page's controls (PageField controls or their
     // inner widgets): typing replaces the text (keys, not setText); leaving

@@ -68,13 +68,13 @@ KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
 
     // Columns; the panel texts get their descriptors with the data source.
     QList<GridColumn> columns = gridColumns({
-        PageField::grid(Table, s("PartitionNumber")).label(s("Partition")).locked(),
-        PageField::grid(Table, s("PartitionEnabled")).label(s("Enabled")),
-        PageField::grid(Table, s("PartitionAccountNumber1")).label(s("Account number 1")).length(8),
-        PageField::grid(Table, s("PartitionAccountNumber2")).label(s("Account number 2")).length(8),
-        PageField::grid(Table, s("PartitionText")).label(s("Audio text")),
-        PageField::grid(Table, s("StaticText")).label(s("Keypad idle text")),
-        PageField::grid(Table, s("Notes")).label(s("Notes")).length(100),
+        PageField::grid(Table, s("PartitionNumber")).label(s("Partition")).locked().width(70),
+        PageField::grid(Table, s("PartitionEnabled")).label(s("Enabled")).width(70),
+        PageField::grid(Table, s("PartitionAccountNumber1")).label(s("Account number 1")).length(8).width(130),
+        PageField::grid(Table, s("PartitionAccountNumber2")).label(s("Account number 2")).length(8).width(130),
+        PageField::grid(Table, s("PartitionText")).label(s("Audio text")).width(180),
+        PageField::grid(Table, s("StaticText")).label(s("Keypad idle text")).width(220),
+        PageField::grid(Table, s("Notes")).label(s("Notes")).length(100).width(220),
     });
     for (int c : { PartitionGeneralModel::Account1Column, PartitionGeneralModel::Account2Column }) {
         columns[c].kind = GridColumn::Kind::Text;
@@ -159,10 +159,18 @@ void KorvelPartitionGeneral::dataSourceChanged()
     QList<GridColumn> columns = m_model->columns();
     GridColumn audio = PageGridColumns::descriptorText(s("Audio text"), s("PartitionText"), m_audioText);
     GridColumn idle = PageGridColumns::descriptorText(s("Keypad idle text"), s("StaticText"), m_idleText);
+    audio.width = columns.at(PartitionGeneralModel::AudioColumn).width;
+    idle.width = columns.at(PartitionGeneralModel::IdleColumn).width;
     columns[PartitionGeneralModel::AudioColumn] = audio;
     columns[PartitionGeneralModel::IdleColumn] = idle;
     m_model->setColumns(columns);
     m_model->setRecordSet(partitions);
+    // The new columns reset the grid's panes: widths again, "Partition" fixed.
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).width > 0)
+            m_grid->setColumnWidth(c, columns.at(c).width);
+    }
+    m_grid->setFrozenColumnCount(1);
     m_revision = quint8(source->Customer()->value(s("PanelRevision")).toInt());
     enablePartitionOne();
     showAreaOptions();

@@ -34,5 +34,10 @@ void PartitionPage::finishDeclaration(const QStringList &later)
     }
     order << later;
     setBindingOrder(order);
+    // The longest labels wrap rather than push their column off the page.
+    for (const PageField &f : fields()) {
+        if (auto *label = qobject_cast<QLabel *>(f.labelWidget.data()); label && label->text().size() > 45)
+            label->setWordWrap(true);
+    }
     m_layout->addStretch();
 }

@@ -31,7 +31,7 @@ KorvelPartitionReporting::KorvelPartitionReporting(QWidget *parent)
         .field(partition("AccessCodeForLatchkey", "AccessCodeRequired4Latchkey", "Latchke&y access", "xx071"))
         .section(s("Reports"))
         .field(partition("ReportPartitionToCentralStation", "PartitionEventReportingEnabled",
-                         "&Report partition events to central station", "xx088"))
+                         "Report partition events to c&entral station", "xx088"))
         .field(partition("CancelEventCancelsReport", "CancelEventAbortsReport", "&Cancel event cancels report", "xx089"))
         .field(partition("RestoralReportsForReportingGroups", "RestoralReports4AllGroups",
                          "Generate res&toral reports for reporting zone types", "xx112"))

@@ -63,7 +63,7 @@ KorvelPartitionSensors::KorvelPartitionSensors(QWidget *parent) : PartitionPage(
         .field(keyList("KeyfobDisarm_LightsKey", "KeyfobDisarmLightsAssign", "Disarm/Li&ghts:", "xx066", keys))
         .field(keyList("KeyfobArm_StarKey", "KeyfobArmStarAssign", "Arm/S&tar:", "xx065", keys))
         .column()
-        .field(keyList("KeyfobLights_StarKey", "KeyfobLightStarAssign", "Lights/Sta&r:", "xx061", withPanic))
+        .field(keyList("KeyfobLights_StarKey", "KeyfobLightStarAssign", "Lig&hts/Star:", "xx061", withPanic))
         .field(keyList("KeyfobArmLevel2Key", "KeyfobDirArmLevel2Assign", "Arm level &2:", "xx064", keys))
         .field(keyList("KeyfobArmLevel3Key", "KeyfobDirArmLevel3Assign", "Arm level &3:", "xx063", keys));
     declare(pageLayout())

@@ -35,6 +35,8 @@ private Q_SLOTS:
     void closingTable();
     void lockedSaveKeepsEveryEditForTheNextAttempt();
     void noCurrentPageClosesAfterError129();
+    void failedLoadIsError127AndCloses();
+    void failedTabChangeCorruptsTheWindow();
 
 private:
     QLineEdit *textOf(ProgrammingPage *page, const QString &property);
@@ -310,9 +312,16 @@ void tst_frmKorvelAccountEdit::noCurrentPageClosesAfterError129()
     frmKorvelAccountEdit *editor = m_f->open();
     QVERIFY(editor);
     typeInto(textOf(editor->currentPage(), QStringLiteral("City")), QStringLiteral("Lund"));
-    // The tab of the programmable groups has no page to show.
-    editor->tabMain()->setTabVisible(7, true);
-    editor->tabMain()->setCurrentIndex(7);
+    // A main tab whose page is not there shows nothing and leaves no current page.
+    int empty = -1;
+    for (const EditorPage &p : EditorPageTable::pages()) {
+        if (p.strip == QLatin1String("tabMain") && !EditorPageTable::isAvailable(p))
+            empty = p.tab;
+    }
+    if (empty < 0)
+        QSKIP("every page of the main strip is there");
+    editor->tabMain()->setTabVisible(empty, true);
+    editor->tabMain()->setCurrentIndex(empty);
     QVERIFY(!editor->currentPage());
     m_f->boxes().clear();
     bool asked = true;
@@ -321,6 +330,52 @@ void tst_frmKorvelAccountEdit::noCurrentPageClosesAfterError129()
     QCOMPARE(m_f->boxes().texts(),
              QStringList{ QStringLiteral("Error # 129:  An internal error occurred.  Changes will be lost.") });
     QVERIFY(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("City")).toString() != QLatin1String("Lund"));
+}
+
+void tst_frmKorvelAccountEdit::failedLoadIsError127AndCloses()
+{
+    auto customer = std::make_unique<Customer>();
+    customer->setConnection(m_f->connection());
+    customer->OpenCustomer(EditorFixture::Number, false);
+    m_f->connection().exec(QStringLiteral("DROP TABLE \"tblSystem\""));
+    frmKorvelAccountEdit editor;
+    editor.setCustomer(std::move(customer));
+    editor.setPanelRev(6);
+    editor.show();
+    m_f->boxes().clear();
+    QVERIFY(!editor.load());
+    QCOMPARE(m_f->boxes().texts().size(), 1);
+    QVERIFY2(m_f->boxes().texts().first().startsWith(QStringLiteral("Error # 127:  ")),
+             qPrintable(m_f->boxes().texts().first()));
+    // It closes once the loading is over, asking nothing.
+    QTRY_VERIFY(!editor.isVisible());
+    QCOMPARE(m_f->boxes().texts().size(), 1);
+}
+
+void tst_frmKorvelAccountEdit::failedTabChangeCorruptsTheWindow()
+{
+    frmKorvelAccountEdit *editor = m_f->open();
+    QVERIFY(editor);
+    ProgrammingPage *customer = editor->currentPage();
+    // The partition rows cannot be read any more.
+    m_f->connection().exec(QStringLiteral("DROP TABLE \"tblPartition\""));
+    m_f->boxes().clear();
+    m_f->choose(QStringLiteral("PartitionAlarms"));
+    QCOMPARE(m_f->boxes().texts(),
+             QStringList{ QStringLiteral("Error # 128:  An error occurred while changing tabs.\rAccount data maybe corrupted.") });
+    QCOMPARE(m_f->boxes().last().icon(), MessageBoxService::Exclamation);
+    QVERIFY(editor->isCorrupted());
+    // From now on tabs do nothing and closing asks nothing.
+    m_f->boxes().clear();
+    const int tab = editor->tabMain()->currentIndex();
+    editor->tabMain()->setCurrentIndex(0);
+    QCOMPARE(editor->tabMain()->currentIndex(), tab);
+    Q_UNUSED(customer);
+    bool asked = true;
+    QVERIFY(m_f->close(frmEditDisposition::SaveAndExit, &asked));
+    QVERIFY(!asked);
+    QVERIFY(m_f->boxes().texts().isEmpty());
+    QCOMPARE(m_f->lockRows(), 0);
 }
 
 QTEST_MAIN(tst_frmKorvelAccountEdit)

@@ -5,6 +5,7 @@
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 KORVEL_REGISTER_CLASS(KorvelPartitionArming);
@@ -26,8 +27,19 @@ QString levelProperty(int level)
 }
 } // namespace
 
-KorvelPartitionArming::KorvelPartitionArming(QWidget *parent) : PartitionPage(s("Partition Arming"), parent)
+KorvelPartitionArming::KorvelPartitionArming(QWidget *parent)
+    : PartitionPage(s("Partition Arming"), parent), m_chimeBox(new TFCheckbox(this))
 {
+    m_chimeBox->setObjectName(s("tfcChime"));
+    m_chimeBox->setCaption(s("Ch&ime"));
+    connect(m_chimeBox, &TFCheckbox::clicked, this, [this] {
+        // Only the operator's click changes what is stored.
+        const QVariant clicked = m_chimeBox->value() ? -1 : 0;
+        if (m_chime.isNull() || (m_chime.toInt() != 0) != m_chimeBox->value()) {
+            m_chime = clicked;
+            Q_EMIT chimeChanged();
+        }
+    });
     auto keyswitch = [this](ProgrammingPage *, const QVariant &level) { return askToEnableLevel(level, KeyswitchQuestion); };
     auto keyfob = [this](ProgrammingPage *, const QVariant &level) { return askToEnableLevel(level, KeyfobQuestion); };
     declare(pageLayout())
@@ -60,7 +72,7 @@ KorvelPartitionArming::KorvelPartitionArming(QWidget *parent) : PartitionPage(s(
         .field(partition("QuickArming", "QuickArmingEnabled", "Enable &quick arming", "xx093"))
         .field(partition("ExteriorArmingVerification", "ExteriorSirenArmingVerificationEnabled",
                          "Exterior arming &verification", "xx097"))
-        .field(partition("Chime", "Chime", "Ch&ime").as(PageField::Kind::CheckBox))
+        .widget(m_chimeBox)
         .section(s("Bypass"))
         .field(partition("MaxSensorBypass", "SensorBypassLimit", "Number of &zones that can be bypassed:", "xx017")
                    .range(0, 250))
@@ -86,6 +98,7 @@ KorvelPartitionArming::KorvelPartitionArming(QWidget *parent) : PartitionPage(s(
         if (auto *box = qobject_cast<TFCheckbox *>(fieldControl(s(property))))
             connect(box, &TFCheckbox::clicked, this, [this, property] { warnOfExitDelayOptions(s(property)); });
     }
+    bindPageProperty(s("Chime"), s("Partition"), s("Chime"));
     // The host's order of the bindings (the layout's differs).
     finishDeclaration();
     QStringList order{ s("PartitionNumber"), s("EnableScheduleArming") };
@@ -98,6 +111,16 @@ KorvelPartitionArming::KorvelPartitionArming(QWidget *parent) : PartitionPage(s(
           << s("OneTimeReset") << s("KeyFOBAutoArmLevel") << s("KeyArmLevel") << s("ExteriorArmingVerification")
           << s("ExitFastBeeps") << s("StdEntryFastBeepsOnly") << s("Chime");
     setBindingOrder(order);
+}
+
+void KorvelPartitionArming::setChime(const QVariant &value)
+{
+    m_chime = value;
+    {
+        const QSignalBlocker quiet(m_chimeBox);
+        m_chimeBox->setValue(!value.isNull() && value.toInt() != 0);
+    }
+    Q_EMIT chimeChanged();
 }
 
 void KorvelPartitionArming::setZoneLimit(int zones)

@@ -1,6 +1,7 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/PartitionControl.h"
+#include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/system/KorvelPartitionArming.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void valuesAreClamped_data();
     void valuesAreClamped();
     void bypassLimitIsTheZoneCount();
+    void chimeKeepsItsStoredFormUntilClicked_data();
+    void chimeKeepsItsStoredFormUntilClicked();
 
 private:
     KorvelPartitionArming *show();
@@ -172,6 +175,33 @@ void tst_KorvelPartitionArming::bypassLimitIsTheZoneCount()
     QCOMPARE(m_page->fieldValue(QStringLiteral("MaxSensorBypass")).toInt(), 3);
     // The host binds the keyfob level under another spelling.
     QVERIFY(m_page->field(QStringLiteral("KeyfobAutoArmLevel")));
+}
+
+void tst_KorvelPartitionArming::chimeKeepsItsStoredFormUntilClicked_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("clicked");
+    QTest::newRow("unset") << QVariant(QMetaType(QMetaType::Int)) << false << -1;
+    QTest::newRow("1 from the panel") << QVariant(1) << true << 0;
+    QTest::newRow("off") << QVariant(0) << false << -1;
+}
+
+void tst_KorvelPartitionArming::chimeKeepsItsStoredFormUntilClicked()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, ticked);
+    QFETCH(int, clicked);
+    m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("Chime"), stored, 1);
+    QVERIFY(show());
+    QCOMPARE(m_page->chimeBox()->value(), ticked);
+    const QVariant row = partitionValue(1, QStringLiteral("Chime"));
+    QCOMPARE(row.isNull(), stored.isNull());
+    if (!stored.isNull())
+        QCOMPARE(row.toInt(), stored.toInt());
+    EditorFixture::pick(m_page->chimeBox(), !ticked);
+    QCOMPARE(partitionValue(1, QStringLiteral("Chime")).toInt(), clicked);
+    QVERIFY(!partitionValue(1, QStringLiteral("Chime")).isNull());
 }
 
 QTEST_MAIN(tst_KorvelPartitionArming)

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void areaOptionsFollowTheRevision();
     void cellTips();
     void missingVocabularyIsError310AndThePageGoesOn();
+    void panelTextsGoThroughTheVocabulary();
 
 private:
     KorvelPartitionGeneral *show();
@@ -227,6 +228,42 @@ void tst_KorvelPartitionGeneral::missingVocabularyIsError310AndThePageGoesOn()
     QCOMPARE(m_f->boxes().last().icon(), MessageBoxService::Exclamation);
     QCOMPARE(page->model()->rowCount(), 2);
     QVERIFY(!m_f->editor()->isCorrupted());
+}
+
+void tst_KorvelPartitionGeneral::panelTextsGoThroughTheVocabulary()
+{
+    // Two spoken words, the spoken space and one keypad word of the panels' vocabulary.
+    const QString insert = QStringLiteral("INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", "
+                                          "\"Number\", \"Text\", \"TrailingSpace\", \"SpecialToken\") "
+                                          "VALUES (13, 1, ?, ?, ?, ?, 0)");
+    m_f->connection().exec(insert, { 2, 1, QString(), -1 });
+    m_f->connection().exec(insert, { 2, 7, QStringLiteral("FRONT"), 0 });
+    m_f->connection().exec(insert, { 2, 9, QStringLiteral("DOOR"), 0 });
+    m_f->connection().exec(insert, { 1, 3, QStringLiteral("READY"), 0 });
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    Model *model = page->model();
+    const QModelIndex audio = model->index(1, Model::AudioColumn);
+    const QString before = partitionValue(2, QStringLiteral("PartitionText")).toString();
+    m_f->boxes().clear();
+    QVERIFY(!model->setData(audio, QStringLiteral("front gate"), Qt::EditRole));
+    // The vocabulary names what it lacks (error 262); nothing reaches the row.
+    QVERIFY(!m_f->boxes().texts().isEmpty());
+    QVERIFY2(m_f->boxes().texts().last().startsWith(QStringLiteral("Error # 262:  'G'")),
+             qPrintable(m_f->boxes().texts().join(u'\n')));
+    QCOMPARE(partitionValue(2, QStringLiteral("PartitionText")).toString(), before);
+
+    m_f->boxes().clear();
+    QVERIFY(model->setData(audio, QStringLiteral("front door"), Qt::EditRole));
+    QVERIFY(model->commitPendingEdit());
+    QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
+    const QString stored = partitionValue(2, QStringLiteral("PartitionText")).toString();
+    QCOMPARE(stored.size(), 12);
+    QCOMPARE(model->data(audio, Qt::DisplayRole).toString().trimmed(), QStringLiteral("FRONT DOOR"));
+    const QModelIndex idle = model->index(0, Model::IdleColumn);
+    QVERIFY(model->setData(idle, QStringLiteral("ready"), Qt::EditRole));
+    QVERIFY(model->commitPendingEdit());
+    QCOMPARE(partitionValue(1, QStringLiteral("StaticText")).toString().size(), 2);
 }
 
 QTEST_MAIN(tst_KorvelPartitionGeneral)

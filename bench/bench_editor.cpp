@@ -20,13 +20,14 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 const QString Number = QStringLiteral("00001234");
 
-struct Fixture
-{
-    Fixture() : database(home, TestDatabase::Content::Schema)
+struct Fixture {
+    Fixture()
+        : database(home, TestDatabase::Content::Schema)
     {
         AccountFixture::create(database.connection(), Number, AccountFixture::maximal());
     }
@@ -77,7 +78,11 @@ void BM_OpenWithFirstPage(benchmark::State &state)
     }
 }
 // One window per repetition: the median of 5 first opens.
-BENCHMARK(BM_OpenWithFirstPage)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_OpenWithFirstPage)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // The first show of one page, the window already open with its first page.
 void firstShow(benchmark::State &state, const QString &key)
@@ -109,9 +114,8 @@ void BM_SaveAfterOneEditPerPage(benchmark::State &state)
         const char *property;
         int low;
     } edits[] = { { "PartitionAlarms", "SirenTimeOut", 10 },
-                  { "PartitionReporting", "PanicAlarmReportDelay", 20 },
-                  { "PartitionArming", "StandardEntryDelay", 30 },
-                  { "PartitionSensors", "SensorTestTimeOut", 40 } };
+        { "PartitionReporting", "PanicAlarmReportDelay", 20 },
+        { "PartitionArming", "StandardEntryDelay", 30 }, { "PartitionSensors", "SensorTestTimeOut", 40 } };
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -147,7 +151,7 @@ int main(int argc, char *argv[])
     // One benchmark per page that is there.
     for (const QString &key : pageKeys()) {
         benchmark::RegisterBenchmark(("BM_FirstShow/" + key).toStdString().c_str(),
-                                     [key](benchmark::State &state) { firstShow(state, key); })
+            [key](benchmark::State &state) { firstShow(state, key); })
             ->Unit(benchmark::kMillisecond)
             ->Iterations(1)
             ->Repetitions(5)

@@ -7,7 +7,9 @@
 #include <QVBoxLayout>
 
 PageStrip::PageStrip(const QString &name, const QStringList &captions, QWidget *parent)
-    : QWidget(parent), m_bar(new QTabBar(this)), m_stack(new QStackedWidget(this))
+    : QWidget(parent)
+    , m_bar(new QTabBar(this))
+    , m_stack(new QStackedWidget(this))
 {
     setObjectName(name);
     m_bar->setObjectName(name + QStringLiteral("Bar"));

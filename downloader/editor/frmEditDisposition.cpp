@@ -27,9 +27,9 @@ QPushButton *frmEditDisposition::addButton(const QString &caption, int dispositi
 {
     auto *button = new QPushButton(caption, this);
     // Equal widths, as the four answers stand one under the other.
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(
-                                QStringLiteral("Continue Editing without Saving Changes"))
-                            + 32);
+    button->setMinimumWidth(
+        button->fontMetrics().horizontalAdvance(QStringLiteral("Continue Editing without Saving Changes"))
+        + 32);
     layout()->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, disposition] {
         m_disposition = disposition;

@@ -28,8 +28,8 @@ public:
                                               "Do you want the arming level enabled?";
     static constexpr auto KeyfobQuestion = "Keyfob/Auto arming level set to a disabled arming level. \r"
                                            "Do you want the arming level enabled";
-    static constexpr auto ExitDelayWarning =
-        "Selecting both standard exit delay options will cause fault alarm when the partition is armed.";
+    static constexpr auto ExitDelayWarning
+        = "Selecting both standard exit delay options will cause fault alarm when the partition is armed.";
 
     explicit KorvelPartitionArming(QWidget *parent = nullptr);
 

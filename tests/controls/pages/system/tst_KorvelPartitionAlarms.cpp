@@ -136,7 +136,7 @@ void tst_KorvelPartitionAlarms::ul864DisablesItsOptions()
     KorvelPartitionAlarms *page = show();
     QVERIFY(page);
     for (const char *property : { "DisableFireTimeout", "LTimeEnabled", "AgentRelease1", "AgentRelease2",
-                                  "ManualAgentReleaseDelay", "AutomaticAgentReleaseDelay" })
+             "ManualAgentReleaseDelay", "AutomaticAgentReleaseDelay" })
         QVERIFY2(page->fieldControl(QString::fromLatin1(property))->isEnabled() == (nonUL864 != 0), property);
     QVERIFY(page->fieldControl(QStringLiteral("LReportTime"))->isEnabled());
     QVERIFY(page->fieldControl(QStringLiteral("SirenTimeOut"))->isEnabled());

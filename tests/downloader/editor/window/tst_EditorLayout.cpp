@@ -64,14 +64,15 @@ void tst_EditorLayout::pages()
         if (!control || !control->isVisibleTo(page))
             continue;
         const QRect place(control->mapTo(page, QPoint(0, 0)), control->size());
-        QVERIFY2(area.contains(place), qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
-                                                      .arg(f.property)
-                                                      .arg(place.x())
-                                                      .arg(place.y())
-                                                      .arg(place.width())
-                                                      .arg(place.height())
-                                                      .arg(area.width())
-                                                      .arg(area.height())));
+        QVERIFY2(area.contains(place),
+            qPrintable(QStringLiteral("%1 at %2,%3 %4x%5 outside %6x%7")
+                           .arg(f.property)
+                           .arg(place.x())
+                           .arg(place.y())
+                           .arg(place.width())
+                           .arg(place.height())
+                           .arg(area.width())
+                           .arg(area.height())));
         QVERIFY2(control->height() >= control->minimumSizeHint().height(), qPrintable(f.property));
     }
 
@@ -89,7 +90,8 @@ void tst_EditorLayout::pages()
         for (int i = 0; i < 4 * int(fields.size()) + 20; ++i) {
             QWidget *focused = QApplication::focusWidget();
             for (QWidget *control : fields) {
-                if (focused && (focused == control || control->isAncestorOf(focused)) && !reached.contains(control))
+                if (focused && (focused == control || control->isAncestorOf(focused))
+                    && !reached.contains(control))
                     reached << control;
             }
             if (!focused)

@@ -1,9 +1,8 @@
-#include "downloader/editor/EditorFixture.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/ProgrammingPage.h"
 #include "downloader/accounts/AccountsTestSupport.h"
 #include "downloader/accounts/Customer.h"
+#include "downloader/editor/EditorFixture.h"
 #include "downloader/editor/PageStrip.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/RecordSet.h"
@@ -45,7 +44,8 @@ private:
     std::unique_ptr<EditorFixture> m_f;
 };
 
-namespace {
+namespace
+{
 const QString LockedText = QStringLiteral("Error # 3:  Database is in use.  Try again latter.");
 } // namespace
 
@@ -54,7 +54,8 @@ void tst_frmKorvelAccountEdit::init()
     KORVEL_REQUIRE_TEST_DATABASE();
     m_f = std::make_unique<EditorFixture>();
     // Dial characters only, so that the customer page accepts its rows as they are.
-    m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine1"), QStringLiteral("5551234"));
+    m_f->setColumn(
+        QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine1"), QStringLiteral("5551234"));
     m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine2"), QString());
 }
 
@@ -114,7 +115,8 @@ void tst_frmKorvelAccountEdit::viewModeTakesNoLockAndRefusesToSave()
 
     m_f->boxes().clear();
     QCOMPARE(editor->applyChanges(), int(frmKorvelAccountEdit::Saved));
-    QCOMPARE(m_f->boxes().texts(), QStringList{ QStringLiteral("Error # 126:  Error can't apply changes in view mode") });
+    QCOMPARE(m_f->boxes().texts(),
+        QStringList { QStringLiteral("Error # 126:  Error can't apply changes in view mode") });
     QCOMPARE(m_f->boxes().last().icon(), MessageBoxService::Critical);
 
     bool asked = true;
@@ -131,8 +133,9 @@ void tst_frmKorvelAccountEdit::customerAndViewOnlyAreFixedOnceLoaded()
     editor->setCustomer(std::make_unique<Customer>());
     editor->setViewOnly(true);
     QCOMPARE(m_f->boxes().texts(),
-             (QStringList{ QStringLiteral("Error # 125:  Customer property is read only once form has been loaded."),
-                           QStringLiteral("Error # 125:  ViewOnly property is read only once form has been loaded.") }));
+        (QStringList {
+            QStringLiteral("Error # 125:  Customer property is read only once form has been loaded."),
+            QStringLiteral("Error # 125:  ViewOnly property is read only once form has been loaded.") }));
     QCOMPARE(m_f->boxes().last().icon(), MessageBoxService::Exclamation);
     QCOMPARE(editor->customer(), held);
     QVERIFY(!editor->isViewOnly());
@@ -175,11 +178,12 @@ void tst_frmKorvelAccountEdit::invalidPageKeepsItsTabAndTheClosingDialog()
     QCOMPARE(m_f->choose(QStringLiteral("PartitionAlarms")), customer);
     QCOMPARE(editor->tabMain()->currentIndex(), 0);
     QCOMPARE(m_f->boxes().texts(),
-             QStringList{ QStringLiteral("Error # 160:  Only characters in the range of 0-9*#A-D,W! are allowed.") });
+        QStringList {
+            QStringLiteral("Error # 160:  Only characters in the range of 0-9*#A-D,W! are allowed.") });
     QVERIFY(customer->isVisible());
     QCOMPARE(phone->text(), QStringLiteral("12-3"));
     QCOMPARE(editor->dataSource()->Customer()->value(QStringLiteral("PanelPhoneNumberLine1")).toString(),
-             QStringLiteral("5551234"));
+        QStringLiteral("5551234"));
 
     // Saving from the closing question is refused too: the window stays.
     bool asked = false;
@@ -194,7 +198,7 @@ void tst_frmKorvelAccountEdit::invalidPageKeepsItsTabAndTheClosingDialog()
     QVERIFY(m_f->choose(QStringLiteral("PartitionAlarms")) != customer);
     QVERIFY(m_f->boxes().texts().isEmpty());
     QCOMPARE(editor->dataSource()->Customer()->value(QStringLiteral("PanelPhoneNumberLine1")).toString(),
-             QStringLiteral("9W,*1"));
+        QStringLiteral("9W,*1"));
 }
 
 void tst_frmKorvelAccountEdit::secondShowBindsNothingNew()
@@ -227,13 +231,16 @@ void tst_frmKorvelAccountEdit::closingTable_data()
     for (const char *outcome : { "saved", "locked", "failed" }) {
         const bool ok = QLatin1String(outcome) == QLatin1String("saved");
         const QByteArray name(outcome);
-        QTest::newRow(("save and exit, " + name).constData()) << int(D::SaveAndExit) << QString::fromLatin1(outcome) << ok << ok;
+        QTest::newRow(("save and exit, " + name).constData())
+            << int(D::SaveAndExit) << QString::fromLatin1(outcome) << ok << ok;
         // A failed save keeps the window: closing would lose the edits.
         QTest::newRow(("save and continue, " + name).constData())
             << int(D::SaveAndContinue) << QString::fromLatin1(outcome) << false << ok;
     }
-    QTest::newRow("continue without saving") << int(D::ContinueWithoutSaving) << QStringLiteral("saved") << false << false;
-    QTest::newRow("exit without saving") << int(D::ExitWithoutSaving) << QStringLiteral("saved") << true << false;
+    QTest::newRow("continue without saving")
+        << int(D::ContinueWithoutSaving) << QStringLiteral("saved") << false << false;
+    QTest::newRow("exit without saving")
+        << int(D::ExitWithoutSaving) << QStringLiteral("saved") << true << false;
     QTest::newRow("dialog closed") << -1 << QStringLiteral("saved") << true << false;
 }
 
@@ -249,14 +256,14 @@ void tst_frmKorvelAccountEdit::closingTable()
     QPointer<ProgrammingPage> customer = editor->currentPage();
     typeInto(textOf(customer, QStringLiteral("BusinessName")), QStringLiteral("Smith Hardware"));
     QCOMPARE(editor->dataSource()->Customer()->value(QStringLiteral("BusinessName")).toString(),
-             QStringLiteral("Smith Hardware"));
+        QStringLiteral("Smith Hardware"));
     std::unique_ptr<DatabaseBlocker> blocker;
     if (outcome == QLatin1String("locked"))
         blocker = std::make_unique<DatabaseBlocker>(m_f->database().openConnection());
     if (outcome == QLatin1String("failed")) {
         // Another account's number: the save breaks the number's uniqueness.
-        editor->dataSource()->Customer()->setValue(QStringLiteral("DownloaderAccountNumber"),
-                                                   FactoryDefaults::accountNumber(13, 6));
+        editor->dataSource()->Customer()->setValue(
+            QStringLiteral("DownloaderAccountNumber"), FactoryDefaults::accountNumber(13, 6));
     }
     m_f->boxes().clear();
 
@@ -264,16 +271,19 @@ void tst_frmKorvelAccountEdit::closingTable()
     QCOMPARE(m_f->close(disposition, &asked), closed);
     QVERIFY(asked);
     blocker.reset();
-    const bool saveRan = disposition == frmEditDisposition::SaveAndExit || disposition == frmEditDisposition::SaveAndContinue;
+    const bool saveRan = disposition == frmEditDisposition::SaveAndExit
+        || disposition == frmEditDisposition::SaveAndContinue;
     if (saveRan && outcome == QLatin1String("locked"))
-        QCOMPARE(m_f->boxes().texts(), QStringList{ LockedText });
+        QCOMPARE(m_f->boxes().texts(), QStringList { LockedText });
     else if (saveRan && outcome == QLatin1String("failed"))
-        QCOMPARE(m_f->boxes().last().style, int(MessageBoxService::OkCancel) | int(MessageBoxService::Exclamation));
+        QCOMPARE(m_f->boxes().last().style,
+            int(MessageBoxService::OkCancel) | int(MessageBoxService::Exclamation));
     else
         QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
 
-    QCOMPARE(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("BusinessName")).toString() == QLatin1String("Smith Hardware"),
-             saved);
+    QCOMPARE(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("BusinessName")).toString()
+            == QLatin1String("Smith Hardware"),
+        saved);
     QCOMPARE(m_f->lockRows(), closed ? 0 : 1);
     if (!closed) {
         QVERIFY(m_f->editor());
@@ -282,7 +292,7 @@ void tst_frmKorvelAccountEdit::closingTable()
         QCOMPARE(editor->currentPage(), customer.data());
         // The edit is still there, whatever became of the save.
         QCOMPARE(editor->dataSource()->Customer()->value(QStringLiteral("BusinessName")).toString(),
-                 QStringLiteral("Smith Hardware"));
+            QStringLiteral("Smith Hardware"));
     }
 }
 
@@ -298,12 +308,13 @@ void tst_frmKorvelAccountEdit::lockedSaveKeepsEveryEditForTheNextAttempt()
         DatabaseBlocker blocker(m_f->database().openConnection());
         m_f->boxes().clear();
         QVERIFY(!m_f->close(frmEditDisposition::SaveAndExit));
-        QCOMPARE(m_f->boxes().texts(), QStringList{ LockedText });
+        QCOMPARE(m_f->boxes().texts(), QStringList { LockedText });
     }
     m_f->boxes().clear();
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
-    QCOMPARE(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("City")).toString(), QStringLiteral("Lund"));
+    QCOMPARE(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("City")).toString(),
+        QStringLiteral("Lund"));
     QCOMPARE(m_f->column(QStringLiteral("tblPartition"), QStringLiteral("SirenTimeOut"), 1).toInt(), 17);
 }
 
@@ -328,8 +339,9 @@ void tst_frmKorvelAccountEdit::noCurrentPageClosesAfterError129()
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit, &asked));
     QVERIFY(!asked);
     QCOMPARE(m_f->boxes().texts(),
-             QStringList{ QStringLiteral("Error # 129:  An internal error occurred.  Changes will be lost.") });
-    QVERIFY(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("City")).toString() != QLatin1String("Lund"));
+        QStringList { QStringLiteral("Error # 129:  An internal error occurred.  Changes will be lost.") });
+    QVERIFY(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("City")).toString()
+        != QLatin1String("Lund"));
 }
 
 void tst_frmKorvelAccountEdit::failedLoadIsError127AndCloses()
@@ -346,7 +358,7 @@ void tst_frmKorvelAccountEdit::failedLoadIsError127AndCloses()
     QVERIFY(!editor.load());
     QCOMPARE(m_f->boxes().texts().size(), 1);
     QVERIFY2(m_f->boxes().texts().first().startsWith(QStringLiteral("Error # 127:  ")),
-             qPrintable(m_f->boxes().texts().first()));
+        qPrintable(m_f->boxes().texts().first()));
     // It closes once the loading is over, asking nothing.
     QTRY_VERIFY(!editor.isVisible());
     QCOMPARE(m_f->boxes().texts().size(), 1);
@@ -362,7 +374,8 @@ void tst_frmKorvelAccountEdit::failedTabChangeCorruptsTheWindow()
     m_f->boxes().clear();
     m_f->choose(QStringLiteral("PartitionAlarms"));
     QCOMPARE(m_f->boxes().texts(),
-             QStringList{ QStringLiteral("Error # 128:  An error occurred while changing tabs.\rAccount data maybe corrupted.") });
+        QStringList { QStringLiteral(
+            "Error # 128:  An error occurred while changing tabs.\rAccount data maybe corrupted.") });
     QCOMPARE(m_f->boxes().last().icon(), MessageBoxService::Exclamation);
     QVERIFY(editor->isCorrupted());
     // From now on tabs do nothing and closing asks nothing.

@@ -1,5 +1,6 @@
 #include "frmEditDisposition.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -50,4 +51,13 @@ QPushButton *frmEditDisposition::button(int disposition) const
     default:
         return m_abort;
     }
+}
+
+void frmEditDisposition::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

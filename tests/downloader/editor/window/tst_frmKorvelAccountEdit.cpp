@@ -10,6 +10,7 @@
 
 #include <QLineEdit>
 #include <QMdiSubWindow>
+#include <QPushButton>
 #include <QTabBar>
 #include <QTest>
 
@@ -35,6 +36,7 @@ private Q_SLOTS:
     void lockedSaveKeepsEveryEditForTheNextAttempt();
     void noCurrentPageClosesAfterError129();
     void failedLoadIsError127AndCloses();
+    void dispositionDialog();
     void failedTabChangeCorruptsTheWindow();
 
 private:
@@ -389,6 +391,26 @@ void tst_frmKorvelAccountEdit::failedTabChangeCorruptsTheWindow()
     QVERIFY(!asked);
     QVERIFY(m_f->boxes().texts().isEmpty());
     QCOMPARE(m_f->lockRows(), 0);
+}
+
+void tst_frmKorvelAccountEdit::dispositionDialog()
+{
+    frmEditDisposition dialog;
+    QCOMPARE(dialog.windowTitle(), QStringLiteral("What to do?"));
+    QCOMPARE(dialog.editDisposition(), int(frmEditDisposition::ExitWithoutSaving));
+    QCOMPARE(dialog.cmdSave()->text(), QStringLiteral("Save Changes and Exit"));
+    QCOMPARE(dialog.cmdApply()->text(), QStringLiteral("Save Changes and Continue Editing"));
+    QCOMPARE(dialog.cmdReturn()->text(), QStringLiteral("Continue Editing without Saving Changes"));
+    QCOMPARE(dialog.cmdAbort()->text(), QStringLiteral("Exit without Saving Changes"));
+    QVERIFY(dialog.cmdSave()->isDefault());
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // Escape answers nothing; Enter is the default answer.
+    QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    QTest::keyClick(dialog.cmdSave(), Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.editDisposition(), int(frmEditDisposition::SaveAndExit));
 }
 
 QTEST_MAIN(tst_frmKorvelAccountEdit)

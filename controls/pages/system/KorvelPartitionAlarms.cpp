@@ -2,6 +2,7 @@
 
 #include "platform/objects/ObjectRegistry.h"
 
+#include <QGroupBox>
 #include <QVBoxLayout>
 
 KORVEL_REGISTER_CLASS(KorvelPartitionAlarms);
@@ -28,11 +29,18 @@ PageField agentRelease(const char *property, const char *column, const char *lab
 }
 } // namespace
 
+void KorvelPartitionAlarms::setUl864Options(bool nonUL864)
+{
+    setNonUL864(nonUL864);
+    // The frame of the two delays goes with them.
+    m_releaseDelays->setEnabled(nonUL864);
+}
+
 KorvelPartitionAlarms::KorvelPartitionAlarms(QWidget *parent)
     : PartitionPage(s("Partition Alarms"), parent)
 {
-    declare(pageLayout())
-        .section(s("Sirens"))
+    PageBuilder page = declare(pageLayout());
+    page.section(s("Sirens"))
         .field(partition("SirenTimeOut", "SirenTimeOut", "&Siren time out:", "xx002").range(1, 30))
         .field(partition("ExteriorSirenDelay", "InstantExteriorSiren", "Exterior siren delay", "xx113")
                    .options({ { 0, s("15 Se&conds") }, { 1, s("N&one") } }))
@@ -56,8 +64,9 @@ KorvelPartitionAlarms::KorvelPartitionAlarms(QWidget *parent)
         .field(partition("NoActivityDelay", "NoActivityPreAlarmDelay",
             "Dela&y between no activity trip and alarm:", "xx010")
                    .range(1, 10))
-        .section(s("Agent release delays"))
-        .field(partition("ManualAgentReleaseDelay", "AgentManReleaseDelayTime", "&Manual:", "xx125")
+        .section(s("Agent release delays"));
+    m_releaseDelays = page.currentSection();
+    page.field(partition("ManualAgentReleaseDelay", "AgentManReleaseDelayTime", "&Manual:", "xx125")
                    .range(0, 30)
                    .ul864Forbidden())
         .field(partition("AutomaticAgentReleaseDelay", "AgentAutoReleaseDelayTime", "&Automatic:", "xx124")

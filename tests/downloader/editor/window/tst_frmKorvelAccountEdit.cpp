@@ -84,7 +84,9 @@ void tst_frmKorvelAccountEdit::editingLocksTheAccountForTheWindowsLife()
     frmKorvelAccountEdit *editor = m_f->open();
     QVERIFY2(editor, qPrintable(m_f->boxes().texts().join(u'\n')));
     QCOMPARE(editor->windowTitle(), QStringLiteral("Account # 00001234"));
-    QVERIFY(editor->property("busy").toBool() || editor->isBusy());
+    // Read by name, as the main window asks before logout and exit.
+    QVERIFY(editor->property("Busy").toBool());
+    QCOMPARE(editor->property("BusyMessage").toString(), QStringLiteral("panel data is being edited"));
     QCOMPARE(editor->busyMessage(), QStringLiteral("panel data is being edited"));
     QVERIFY(qobject_cast<QMdiSubWindow *>(editor->parentWidget())->isMaximized());
     QCOMPARE(editor->currentPage()->objectName(), QStringLiteral("customer"));
@@ -111,7 +113,7 @@ void tst_frmKorvelAccountEdit::viewModeTakesNoLockAndRefusesToSave()
     frmKorvelAccountEdit *editor = m_f->open(EditorFixture::Mode::View);
     QVERIFY(editor);
     QCOMPARE(editor->windowTitle(), QStringLiteral("Account # 00001234 View Mode."));
-    QVERIFY(!editor->isBusy());
+    QVERIFY(!editor->property("Busy").toBool());
     QCOMPARE(editor->busyMessage(), QStringLiteral("error - not busy"));
     QCOMPARE(m_f->lockRows(), 0);
 

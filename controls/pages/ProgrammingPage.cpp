@@ -3,7 +3,7 @@
 #include "frmValidating.h"
 
 #include "controls/inputs/CheckedTextBox.h"
-#include "controls/inputs/NullableTimeEdit.h"
+#include "platform/ui/NullableTimeEdit.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
@@ -269,6 +269,7 @@ QWidget *ProgrammingPage::addField(PageField field, QWidget *parent)
     }
     m_fields << field;
     m_forms << nullptr;
+    m_listInputs << QString();
     applyRules(int(m_fields.size()) - 1);
     return control;
 }
@@ -384,10 +385,12 @@ void ProgrammingPage::applyRules()
     m_applying = false;
 }
 
-void ProgrammingPage::applyRules(int index)
+void ProgrammingPage::applyRules(int index, bool fieldRulesOnly)
 {
     const PageField &f = m_fields.at(index);
     if (!f.control || f.rules.isEmpty())
+        return;
+    if (fieldRulesOnly && !f.hasRule(PageRule::Kind::EnabledWhen))
         return;
     const int revision = panelRev();
     bool enabled = true;
@@ -427,6 +430,14 @@ void ProgrammingPage::applyRules(int index)
             if (listChosen || (rule.kind == PageRule::Kind::ItemsInRevisions && !rule.inRevision(revision)))
                 break;
             listChosen = true;
+            // Built again only when what it is built from changed.
+            const QString inputs = QStringLiteral("%1/%2/%3")
+                                       .arg(int(&rule - f.rules.constData()))
+                                       .arg(limit(rule.name))
+                                       .arg(revision);
+            if (m_listInputs.at(index) == inputs)
+                break;
+            m_listInputs[index] = inputs;
             const QList<GridValueItem> items = rule.listFor(limit(rule.name), revision);
             if (auto *list = qobject_cast<NumToTextCombo *>(f.control.data())) {
                 if (!sameItems(items, list))
@@ -466,9 +477,16 @@ void ProgrammingPage::controlNotified()
 void ProgrammingPage::onFieldNotified(const QString &property)
 {
     Q_EMIT fieldChanged(property);
-    if (!isLoadingValues())
-        Q_EMIT fieldEdited(property);
-    applyRules();
+    // While a binding loads, the rules run once it is done (bindPage, the row's move).
+    if (isLoadingValues())
+        return;
+    Q_EMIT fieldEdited(property);
+    if (m_applying)
+        return;
+    m_applying = true;
+    for (int i = 0; i < m_fields.size(); ++i)
+        applyRules(i, true);
+    m_applying = false;
 }
 
 // --- binding ------------------------------------------------------------

@@ -201,11 +201,13 @@ private:
     int fieldIndexOf(const QWidget *widget) const;
     int fieldIndex(const QString &property) const;
     bool runCheck(int index);
-    void applyRules(int index);
+    // Only the rules that follow other fields (on a notification), or all of them.
+    void applyRules(int index, bool fieldRulesOnly = false);
     void onFieldNotified(const QString &property);
 
     QList<PageField> m_fields;
     QList<QPointer<QFormLayout>> m_forms; // per field, the form holding its row
+    QList<QString> m_listInputs;          // per field, the limit and revision its list was built for
     QList<Binding> m_pageBindings;
     QStringList m_bindingOrder;
     QList<QPointer<BindingCollection>> m_collections;

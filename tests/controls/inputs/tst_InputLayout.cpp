@@ -1,6 +1,6 @@
 #include "controls/inputs/CheckedTextBox.h"
 #include "controls/inputs/KorvelProgCadence.h"
-#include "controls/inputs/NullableTimeEdit.h"
+#include "platform/ui/NullableTimeEdit.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"

@@ -2,7 +2,7 @@
 #include "PageHost.h"
 #include "controls/datasource/AccountFixture.h"
 #include "controls/inputs/CheckedTextBox.h"
-#include "controls/inputs/NullableTimeEdit.h"
+#include "platform/ui/NullableTimeEdit.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/KorvelProgCadence.h"
 

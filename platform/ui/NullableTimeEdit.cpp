@@ -1,6 +1,6 @@
 #include "NullableTimeEdit.h"
 
-#include "platform/ui/GridColumn.h"
+#include "GridColumn.h"
 
 NullableTimeEdit::NullableTimeEdit(QWidget *parent) : QLineEdit(parent)
 {

@@ -1,11 +1,10 @@
 #pragma once
 
-#include "OutputMapping.h"
+#include "OutputMappingEditor.h"
 
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
-#include <array>
 #include <memory>
 
 class NumberTranslator;
@@ -66,36 +65,26 @@ public:
     Q_INVOKABLE void SaveFixedOutput();
 
     // The state shown, and the bytes last read or written.
-    const OutputMapping &mapping() const { return *m_mapping; }
+    const OutputMapping &mapping() const { return m_editor->mapping(); }
     OutputMapping::Bytes shownBytes() const { return m_bytes; }
     // The bytes the inputs encode now, without a message.
-    OutputMapping::Bytes encodedBytes() const { return m_mapping->encode().bytes; }
+    OutputMapping::Bytes encodedBytes() const { return mapping().encode().bytes; }
+    OutputMappingEditor *editor() const { return m_editor; }
 
-    TFCheckbox *kindBox(OutputMapping::Kind kind) const { return m_kindBoxes[std::size_t(kind)]; }
-    QGroupBox *kindGroup(OutputMapping::Kind kind) const { return m_kindGroups[std::size_t(kind)]; }
-    // Box k of a kind with output boxes.
-    QCheckBox *outputBox(OutputMapping::Kind kind, int k) const;
-    QComboBox *deviceList() const { return m_devices; }
-    QLabel *pageLabel() const { return m_pageLabel; }
-    NumberTranslator *pageEntry() const { return m_page; }
-    QGroupBox *analogTypeFrame() const { return m_analogFrame; }
-    QRadioButton *analogType(int index) const { return m_analogTypes[std::size_t(index)]; }
-    NumberTranslator *x10Partition() const { return m_x10Partition; }
-    NumberTranslator *x10Device() const { return m_x10Device; }
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    TFCheckbox *kindBox(OutputMapping::Kind kind) const { return m_editor->kindBox(kind); }
+    QGroupBox *kindGroup(OutputMapping::Kind kind) const { return m_editor->kindGroup(kind); }
+    QCheckBox *outputBox(OutputMapping::Kind kind, int k) const { return m_editor->outputBox(kind, k); }
+    QComboBox *deviceList() const { return m_editor->deviceList(); }
+    QLabel *pageLabel() const { return m_editor->pageLabel(); }
+    NumberTranslator *pageEntry() const { return m_editor->pageEntry(); }
+    QGroupBox *analogTypeFrame() const { return m_editor->analogTypeFrame(); }
+    QRadioButton *analogType(int index) const { return m_editor->analogType(index); }
+    NumberTranslator *x10Partition() const { return m_editor->x10Partition(); }
+    NumberTranslator *x10Device() const { return m_editor->x10Device(); }
 
 private:
-    void buildFace();
     void showRow();
-    void showState();
-    void kindClicked(int kind);
-    void deviceChosen(int index);
-    void boxToggled(OutputMapping::Kind kind);
-    void pageChanged();
     void focusMoved(QWidget *old, QWidget *now);
-    void tellAnalogRefused();
 
     bool m_programable = false;
     QPointer<QObject> m_dataSource;
@@ -106,20 +95,5 @@ private:
     bool m_rowShown = false;
     bool m_valid = false;
     OutputMapping::Bytes m_bytes = OutputMapping::NoOutput;
-    std::unique_ptr<OutputMapping> m_mapping;
-
-    bool m_syncing = false;
-    int m_mouseKind = -1; // the kind box the mouse was released on
-
-    QGroupBox *m_frame = nullptr;
-    std::array<TFCheckbox *, 5> m_kindBoxes {};
-    std::array<QGroupBox *, 5> m_kindGroups {};
-    std::array<std::array<QCheckBox *, 8>, 4> m_outputBoxes {}; // by kind 0 to 3
-    QComboBox *m_devices = nullptr;
-    QLabel *m_pageLabel = nullptr;
-    NumberTranslator *m_page = nullptr;
-    QGroupBox *m_analogFrame = nullptr;
-    std::array<QRadioButton *, 2> m_analogTypes {};
-    NumberTranslator *m_x10Partition = nullptr;
-    NumberTranslator *m_x10Device = nullptr;
+    OutputMappingEditor *m_editor;
 };

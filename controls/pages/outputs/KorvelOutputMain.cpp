@@ -179,7 +179,8 @@ void KorvelOutputMain::updateButtons()
 void KorvelOutputMain::showCurrentMapping()
 {
     RecordSet *rows = m_model->recordSet();
-    if (rows && rows->isOpen() && !rows->isBOF() && !rows->isEOF())
+    if (rows && rows->isOpen() && !rows->isBOF() && !rows->isEOF()
+        && rows->status() != RecordSet::RowStatus::Deleted)
         m_mapping->setBookmark(rows->bookmark());
 }
 

@@ -3,6 +3,7 @@
 #include "OutputBusModules.h"
 
 #include "controls/datasource/KorvelDataSource.h"
+#include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -17,6 +18,18 @@ namespace
 QString column(int i)
 {
     return QStringLiteral("OutputMappingByte%1").arg(i + 1);
+}
+
+// Moves to a row; false when the bookmark names no row the clone shows
+// (a row being deleted is still the host's current row for a moment).
+bool moveTo(RecordSet &rows, RecordSet::Bookmark bookmark)
+{
+    try {
+        rows.setBookmark(bookmark);
+    } catch (const DbError &) {
+        return false;
+    }
+    return !rows.isEOF() && !rows.isBOF() && rows.status() != RecordSet::RowStatus::Deleted;
 }
 } // namespace
 
@@ -78,8 +91,7 @@ void KorvelOutputType::showRow()
     const RecordSet::Bookmark mark = m_bookmark.toLongLong(&ok);
     if (!ok || !m_rows || m_rows->recordCount() == 0)
         return;
-    m_rows->setBookmark(mark);
-    if (m_rows->isEOF() || m_rows->isBOF())
+    if (!moveTo(*m_rows, mark))
         return;
     std::array<QVariant, 5> stored;
     for (int i = 0; i < 5; ++i)
@@ -116,8 +128,7 @@ void KorvelOutputType::SaveFixedOutput()
     if (encoded.noOutputsSelected)
         MessageBoxService::instance()->messageBox(QStringLiteral("No outputs were selected."),
             int(MessageBoxService::OkOnly) | int(MessageBoxService::Information), QStringLiteral("NOTE"));
-    m_rows->setBookmark(mark);
-    if (m_rows->isEOF() || m_rows->isBOF())
+    if (!moveTo(*m_rows, mark))
         return;
     // Only the bytes that differ are written, so that leaving the control
     // without an edit leaves the row unchanged.

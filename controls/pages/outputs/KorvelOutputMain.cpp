@@ -163,6 +163,10 @@ void KorvelOutputMain::dataSourceChanged()
     const int notes = m_model->columnIndex(QStringLiteral("Notes"));
     for (int c = notes + 1; c < m_model->columnCount(); ++c)
         m_grid->setColumnHidden(c, true);
+    m_grid->setColumnWidth(0, 60);
+    m_grid->setColumnWidth(1, 130);
+    for (int n = 1; n <= OutputConditionLookup::ConditionsPerStatement; ++n)
+        m_grid->setColumnWidth(1 + n, 96);
     m_grid->setColumnWidth(notes, 260);
     m_accountId = source->accountId();
     updateButtons();

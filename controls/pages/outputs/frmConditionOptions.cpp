@@ -307,7 +307,9 @@ void frmConditionOptions::load()
     m_rows->addWidget(m_noteBox, row, 1, 1, 5);
     m_rows->setColumnStretch(3, 1);
     m_syncing = false;
-    setMinimumWidth(520);
+    // The options shown decide the row's width.
+    m_optionRow->setMinimumWidth(m_optionRow->sizeHint().width());
+    setMinimumWidth(560);
 }
 
 void frmConditionOptions::showSource(Source source)

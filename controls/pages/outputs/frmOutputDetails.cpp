@@ -121,7 +121,11 @@ frmOutputDetails::frmOutputDetails(QWidget *parent)
     layout->addWidget(m_mapping);
 
     m_grid->setRecordSetModel(m_model);
-    m_grid->setMinimumHeight(m_grid->verticalHeader()->defaultSectionSize() * 8 + 40);
+    // Eight conditions in sight, one line each.
+    m_grid->setWordWrap(false);
+    m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
+    m_grid->setMinimumHeight(m_grid->verticalHeader()->defaultSectionSize() * 8
+        + m_grid->horizontalHeader()->sizeHint().height() + 4);
     m_model->setKeyColumn(QStringLiteral("ConditionNumber"));
     connect(m_model, &ConditionTypeModel::typeChosen, this,
         [this](int row, const QVariant &type) { chooseConditionType(row, type.isNull() ? -1 : type.toInt()); });

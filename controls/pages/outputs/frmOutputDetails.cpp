@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace
@@ -125,7 +126,8 @@ frmOutputDetails::frmOutputDetails(QWidget *parent)
     m_grid->setWordWrap(false);
     m_grid->verticalHeader()->setDefaultSectionSize(m_grid->fontMetrics().height() + 6);
     m_grid->setMinimumHeight(m_grid->verticalHeader()->defaultSectionSize() * 8
-        + m_grid->horizontalHeader()->sizeHint().height() + 4);
+        + m_grid->horizontalHeader()->sizeHint().height() + 2 * m_grid->frameWidth()
+        + m_grid->horizontalScrollBar()->sizeHint().height());
     m_model->setKeyColumn(QStringLiteral("ConditionNumber"));
     connect(m_model, &ConditionTypeModel::typeChosen, this,
         [this](int row, const QVariant &type) { chooseConditionType(row, type.isNull() ? -1 : type.toInt()); });
@@ -217,7 +219,7 @@ void frmOutputDetails::load()
         type.unoffered = GridColumn::Unoffered::ShowUnknown;
         type.nullable = false;
         GridColumn notes = GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), NoteLength).setLocked();
-        notes.width = 24;
+        notes.width = 44;
         m_model->setColumns({
             GridColumn::number(QStringLiteral("Condition"), QStringLiteral("ConditionNumber")).setLocked(),
             type,
@@ -226,7 +228,7 @@ void frmOutputDetails::load()
         m_model->setTypeColumn(1);
         m_model->setRecordSet(m_conditions);
         m_grid->setColumnWidth(1, 220);
-        m_grid->setColumnWidth(2, 24);
+        m_grid->setColumnWidth(2, 44);
         m_conditionRows = m_conditions->clone();
     }
 

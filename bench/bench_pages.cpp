@@ -22,15 +22,16 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-namespace {
+namespace
+{
 
 const QString Number = QStringLiteral("00001234");
-const QStringList Pages{ QStringLiteral("KorvelActiveX.KorvelAuthorityLevels"),
-                         QStringLiteral("KorvelActiveX.FormTestPage") };
+const QStringList Pages { QStringLiteral("KorvelActiveX.KorvelAuthorityLevels"),
+    QStringLiteral("KorvelActiveX.FormTestPage") };
 
-struct Fixture
-{
-    Fixture() : database(home, TestDatabase::Content::Schema)
+struct Fixture {
+    Fixture()
+        : database(home, TestDatabase::Content::Schema)
     {
         AccountFixture::create(database.connection(), Number, AccountFixture::maximal());
     }
@@ -41,8 +42,7 @@ struct Fixture
 std::unique_ptr<Fixture> theFixture;
 
 // The editor's side of one account: its data source and three collections.
-struct Account
-{
+struct Account {
     Account()
     {
         source.setConnection(theFixture->database.connection());
@@ -103,8 +103,9 @@ void BM_FirstShow(benchmark::State &state)
         delete page;
         state.ResumeTiming();
     }
-    state.SetLabel((progId.section(QLatin1Char('.'), 1) + (warm ? QStringLiteral(" warm") : QStringLiteral(" cold")))
-                       .toStdString());
+    state.SetLabel(
+        (progId.section(QLatin1Char('.'), 1) + (warm ? QStringLiteral(" warm") : QStringLiteral(" cold")))
+            .toStdString());
 }
 BENCHMARK(BM_FirstShow)
     ->ArgsProduct({ { 0, 1 }, { 0, 1 } })

@@ -1,11 +1,13 @@
 #include "common/ProgramInfo.h"
 #include "common/frmStartupSplash.h"
 #include "controls/KorvelV1.h"
+#include "downloader/accounts/Customer.h"
 #include "downloader/accounts/JobAndImportCommands.h"
 #include "downloader/accounts/JobTable.h"
 #include "downloader/accounts/frmAccountManager.h"
 #include "downloader/accounts/frmJobDefaults.h"
 #include "downloader/accounts/frmLoadingSystemDefaults.h"
+#include "downloader/editor/frmKorvelAccountEdit.h"
 #include "downloader/shell/DownloaderStartup.h"
 #include "downloader/shell/frmDLMain.h"
 #include "platform/ui/DisplayCheck.h"
@@ -26,6 +28,9 @@ QWidget *createAccountManager(frmDLMain *mainWindow)
     QObject::connect(
         mainWindow, &frmDLMain::currentOperatorChanged, manager, &frmAccountManager::setCurrentOperator);
     JobAndImportCommands::install(manager);
+    manager->commands()->setEditorOpener([mainWindow](AccountManagerCommands::EditorRequest request) {
+        frmKorvelAccountEdit::open(mainWindow->workspace(), std::move(request), mainWindow->currentOperator());
+    });
     return manager;
 }
 

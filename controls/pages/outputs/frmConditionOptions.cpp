@@ -309,7 +309,7 @@ void frmConditionOptions::load()
     m_syncing = false;
     // The options shown decide the row's width.
     m_optionRow->setMinimumWidth(m_optionRow->sizeHint().width());
-    setMinimumWidth(560);
+    resize(std::max(560, sizeHint().width()), sizeHint().height());
 }
 
 void frmConditionOptions::showSource(Source source)

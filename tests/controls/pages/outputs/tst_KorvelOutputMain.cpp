@@ -12,6 +12,7 @@
 #include "controls/pages/outputs/OutputMappingEditor.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
+#include "support/WindowChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -23,6 +24,15 @@
 
 namespace
 {
+
+// What is cut off, but the number boxes' arrow buttons, which are half
+// height by the input control's design.
+QStringList clippedInputs(const QWidget *window)
+{
+    QStringList found = WindowChecks::clippedWidgets(window);
+    found.removeIf([](const QString &entry) { return entry.startsWith(QStringLiteral("QToolButton: ")); });
+    return found;
+}
 // The page as the host makes it: by its ProgID, then the data source.
 std::unique_ptr<QWidget> makePage(KorvelDataSource *source, KorvelOutputMain **page)
 {
@@ -122,6 +132,9 @@ void tst_KorvelOutputMain::showsTheStatements()
     host->show();
     QVERIFY(QTest::qWaitForWindowExposed(host.get()));
     keepScreenshot(host.get(), QStringLiteral("KorvelOutputMain"));
+    { const QStringList found = clippedInputs(host.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
+    { const QStringList found = WindowChecks::mnemonicCollisions(host.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
+    { const QStringList found = WindowChecks::unreachableInputs(host.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
 }
 
 void tst_KorvelOutputMain::responseListOfTheAccountsPartitions()

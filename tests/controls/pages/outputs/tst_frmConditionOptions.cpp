@@ -5,6 +5,7 @@
 #include "controls/inputs/TFCheckbox.h"
 #include "controls/inputs/frmNewBusID.h"
 #include "controls/pages/outputs/frmConditionOptions.h"
+#include "support/WindowChecks.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -19,6 +20,15 @@ Q_DECLARE_METATYPE(OutputCondition::Bytes)
 
 namespace
 {
+
+// What is cut off, but the number boxes' arrow buttons, which are half
+// height by the input control's design.
+QStringList clippedInputs(const QWidget *window)
+{
+    QStringList found = WindowChecks::clippedWidgets(window);
+    found.removeIf([](const QString &entry) { return entry.startsWith(QStringLiteral("QToolButton: ")); });
+    return found;
+}
 using Bytes = OutputCondition::Bytes;
 using Source = OutputCondition::Source;
 constexpr quint8 X = 255;
@@ -85,6 +95,8 @@ private Q_SLOTS:
     void closeWithoutEdits();
     void captionNoteAndInvert();
     void groupsShowTheirControls();
+    void windowsFitAndTabReachesEveryField_data();
+    void windowsFitAndTabReachesEveryField();
     void zoneEntered();
     void zoneTypeNone();
     void busDeviceAddedOrCancelled();
@@ -215,6 +227,25 @@ void tst_frmConditionOptions::groupsShowTheirControls()
     QVERIFY(nothing->list(0)->isHidden());
     QVERIFY(nothing->levelFrame()->isHidden());
     QVERIFY(!nothing->invertBox()->isHidden());
+}
+
+void tst_frmConditionOptions::windowsFitAndTabReachesEveryField_data()
+{
+    QTest::addColumn<int>("type");
+    for (int type : { 2, 3, 10, 13, 14, 8, 16, 17, 18, 19, 22, 27, 28, 127 })
+        QTest::addRow("type %d", type) << type;
+}
+
+void tst_frmConditionOptions::windowsFitAndTabReachesEveryField()
+{
+    QFETCH(int, type);
+    auto dialog = dialogFor(type, { 1, 5, 0, X, X, X, X });
+    dialog->show();
+    QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
+    QVERIFY(WindowChecks::fitsScreen(dialog.get()));
+    { const QStringList found = clippedInputs(dialog.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
+    { const QStringList found = WindowChecks::mnemonicCollisions(dialog.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
+    { const QStringList found = WindowChecks::unreachableInputs(dialog.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
 }
 
 void tst_frmConditionOptions::zoneEntered()

@@ -1,5 +1,6 @@
 #include "KorvelOutputMain.h"
 
+#include "CodedLists.h"
 #include "KorvelOutputType.h"
 #include "OutputCondition.h"
 #include "OutputResponse.h"
@@ -26,23 +27,6 @@ namespace
 const QString Table = QStringLiteral("tblOutputStatement");
 const QString NumberField = QStringLiteral("OutputStatementNumber");
 constexpr int YesValue = -1;
-
-QList<GridValueItem> gridItems(const CodedValueList &list)
-{
-    QList<GridValueItem> items;
-    items.reserve(list.size());
-    for (const CodedValue &entry : list)
-        items.append({ entry.value, entry.text });
-    return items;
-}
-
-// A stored code the list lacks shows as "Unknown" in every grid of these pages.
-GridColumn codedColumn(const QString &caption, const QString &field, const CodedValueList &list)
-{
-    GridColumn column = GridColumn::valueList(caption, field, gridItems(list));
-    column.unoffered = GridColumn::Unoffered::ShowUnknown;
-    return column;
-}
 
 int systemValue(KorvelDataSource *source, const char *field)
 {
@@ -146,10 +130,10 @@ void KorvelOutputMain::dataSourceChanged()
     const CodedValueList types = OutputCondition::typeList(panelRevision(source), OutputCondition::TypeWording::Page);
     QList<GridColumn> columns;
     columns << GridColumn::number(QStringLiteral("Output"), NumberField).setLocked()
-            << codedColumn(QStringLiteral("Response"), QStringLiteral("Response"), OutputResponse::list(m_partitionLimit))
+            << CodedLists::gridColumn(QStringLiteral("Response"), QStringLiteral("Response"), OutputResponse::list(m_partitionLimit))
                    .setLocked();
     for (int n = 1; n <= OutputConditionLookup::ConditionsPerStatement; ++n)
-        columns << codedColumn(QStringLiteral("Cond. %1").arg(n), QString(), types).setLocked();
+        columns << CodedLists::gridColumn(QStringLiteral("Cond. %1").arg(n), QString(), types).setLocked();
     columns << GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 100)
             << GridColumn::checkBox(QStringLiteral("Operator"), QStringLiteral("Operator"))
             << GridColumn::checkBox(QStringLiteral("Delayed"), QStringLiteral("Delayed"))

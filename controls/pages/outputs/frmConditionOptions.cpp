@@ -1,5 +1,6 @@
 #include "frmConditionOptions.h"
 
+#include "CodedLists.h"
 #include "OutputBusModules.h"
 
 #include "controls/datasource/KorvelDataSource.h"
@@ -39,14 +40,6 @@ int firstValue(RecordSet *set, const char *field)
     const std::unique_ptr<RecordSet> row = set->clone();
     row->moveFirst();
     return row->value(QString::fromLatin1(field)).toInt();
-}
-
-QList<GridValueItem> gridItems(const OutputCondition::List &list)
-{
-    QList<GridValueItem> items;
-    for (const CodedValue &entry : list)
-        items.append({ entry.value, entry.text });
-    return items;
 }
 
 void setRange(NumberTranslator *entry, int minimum, int maximum)
@@ -98,7 +91,7 @@ void frmConditionOptions::buildFace()
     for (int i = 0; i < 3; ++i) {
         auto *list = new NumToTextCombo(this);
         list->setObjectName(QStringLiteral("cbo%1").arg(i));
-        list->setUnofferedPolicy(GridColumn::Unoffered::ShowUnknown);
+        list->setUnofferedPolicy(CodedLists::DialogPolicy);
         list->comboBox()->setMinimumContentsLength(24);
         m_lists[std::size_t(i)] = list;
     }
@@ -181,9 +174,7 @@ void frmConditionOptions::placeRow(QWidget *label, QWidget *field, int row, int 
 
 void frmConditionOptions::fillList(int index, const OutputCondition::List &list, int value)
 {
-    NumToTextCombo *combo = m_lists[std::size_t(index)];
-    combo->setItems(gridItems(list));
-    combo->setValue(value);
+    CodedLists::fill(m_lists[std::size_t(index)], list, value);
 }
 
 void frmConditionOptions::load()

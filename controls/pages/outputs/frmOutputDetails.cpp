@@ -1,5 +1,6 @@
 #include "frmOutputDetails.h"
 
+#include "CodedLists.h"
 #include "ConditionTypeModel.h"
 #include "OutputBusModules.h"
 #include "OutputMappingEditor.h"
@@ -37,14 +38,6 @@ QString byteField(int b)
     return QStringLiteral("ConditionByte%1").arg(b);
 }
 
-QList<GridValueItem> gridItems(const CodedValueList &list)
-{
-    QList<GridValueItem> items;
-    for (const CodedValue &entry : list)
-        items.append({ entry.value, entry.text });
-    return items;
-}
-
 int firstValue(RecordSet *set, const char *field)
 {
     if (!set || set->recordCount() == 0)
@@ -77,7 +70,6 @@ frmOutputDetails::frmOutputDetails(QWidget *parent)
     , m_mapping(new OutputMappingEditor(OutputMapping::Editor::DetailsDialog, this))
 {
     m_responseList->setObjectName(QStringLiteral("cboResponse"));
-    m_responseList->setUnofferedPolicy(GridColumn::Unoffered::ShowUnknown);
     m_delayBox->setObjectName(QStringLiteral("tfcDelay"));
     m_delayBox->setCaption(QStringLiteral("Delay Output"));
     m_toggleBox->setObjectName(QStringLiteral("tfcToggle"));
@@ -206,17 +198,14 @@ void frmOutputDetails::load()
     m_noteBox->setText(m_note);
 
     // A code the list lacks shows as "Unknown" and goes back unchanged.
-    QList<GridValueItem> responses = gridItems(OutputResponse::list(m_maxPartition));
-    m_responseList->setItems(responses);
-    m_responseList->setValue(m_response);
+    CodedLists::fill(m_responseList, OutputResponse::list(m_maxPartition), m_response);
 
     if (m_conditions) {
         const int statement = m_output;
         m_conditions->setFilter(
             [statement](const RecordSet::Row &row) { return row.value(NumberField).toInt() == statement; });
-        GridColumn type = GridColumn::valueList(QStringLiteral("Condition Type"), QStringLiteral("ConditionType"),
-            gridItems(OutputCondition::typeList(m_panelRevision, OutputCondition::TypeWording::DetailsDialog)));
-        type.unoffered = GridColumn::Unoffered::ShowUnknown;
+        GridColumn type = CodedLists::gridColumn(QStringLiteral("Condition Type"), QStringLiteral("ConditionType"),
+            OutputCondition::typeList(m_panelRevision, OutputCondition::TypeWording::DetailsDialog));
         type.nullable = false;
         GridColumn notes = GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), NoteLength).setLocked();
         notes.width = 44;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "CodedValue.h"
-
 #include "platform/ui/GridColumn.h"
 
 class NumToTextCombo;

@@ -10,7 +10,10 @@ class ConditionTypeModel : public RecordSetModel
     Q_OBJECT
 
 public:
-    explicit ConditionTypeModel(QObject *parent = nullptr) : RecordSetModel(parent) {}
+    explicit ConditionTypeModel(QObject *parent = nullptr)
+        : RecordSetModel(parent)
+    {
+    }
 
     void setTypeColumn(int column) { m_typeColumn = column; }
     int typeColumn() const { return m_typeColumn; }

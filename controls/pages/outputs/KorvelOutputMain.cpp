@@ -5,11 +5,10 @@
 #include "OutputCondition.h"
 #include "OutputResponse.h"
 #include "OutputStatementModel.h"
-#include "frmNewOutput.h"
-#include "frmOutputDetails.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
+#include "frmNewOutput.h"
+#include "frmOutputDetails.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -127,10 +126,12 @@ void KorvelOutputMain::dataSourceChanged()
     m_partitionLimit = systemValue(source, "PartitionCount");
     setLimit(QStringLiteral("ProgrammableOutputStatementCount"), m_statementLimit);
 
-    const CodedValueList types = OutputCondition::typeList(panelRevision(source), OutputCondition::TypeWording::Page);
+    const CodedValueList types
+        = OutputCondition::typeList(panelRevision(source), OutputCondition::TypeWording::Page);
     QList<GridColumn> columns;
     columns << GridColumn::number(QStringLiteral("Output"), NumberField).setLocked()
-            << CodedLists::gridColumn(QStringLiteral("Response"), QStringLiteral("Response"), OutputResponse::list(m_partitionLimit))
+            << CodedLists::gridColumn(QStringLiteral("Response"), QStringLiteral("Response"),
+                   OutputResponse::list(m_partitionLimit))
                    .setLocked();
     for (int n = 1; n <= OutputConditionLookup::ConditionsPerStatement; ++n)
         columns << CodedLists::gridColumn(QStringLiteral("Cond. %1").arg(n), QString(), types).setLocked();
@@ -249,7 +250,8 @@ void KorvelOutputMain::deleteStatements()
         [](const RecordSet &row) {
             return QStringLiteral("Do you want to delete Output %1?").arg(row.value(NumberField).toInt());
         },
-        QStringLiteral("Do you want to delete all of the selected outputs?"), QStringLiteral("Delete outputs"));
+        QStringLiteral("Do you want to delete all of the selected outputs?"),
+        QStringLiteral("Delete outputs"));
     if (deleted > 0) {
         // A statement number is unique: the numbers no row holds any more lose their conditions.
         m_statements->clearFilter();
@@ -271,7 +273,8 @@ void KorvelOutputMain::deleteConditionsOf(int statement)
     const QVariant accountId = m_accountId;
     m_conditions->setFilter([statement, accountId](const RecordSet::Row &row) {
         return row.value(NumberField).toInt() == statement
-            && (accountId.isNull() || row.value(QStringLiteral("AccountId")).toLongLong() == accountId.toLongLong());
+            && (accountId.isNull()
+                || row.value(QStringLiteral("AccountId")).toLongLong() == accountId.toLongLong());
     });
     for (m_conditions->moveFirst(); !m_conditions->isEOF();) {
         m_conditions->deleteRecord();
@@ -285,7 +288,8 @@ void KorvelOutputMain::modifyStatement()
     RecordSet *rows = m_model->recordSet();
     if (!rows || !rows->isOpen() || rows->recordCount() == 0) {
         MessageBoxService::instance()->messageBox(
-            QStringLiteral("A Programable output must be selected to be modified."), MessageBoxService::OkOnly);
+            QStringLiteral("A Programable output must be selected to be modified."),
+            MessageBoxService::OkOnly);
         return;
     }
     m_grid->commitPendingEdit();

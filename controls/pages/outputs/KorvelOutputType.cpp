@@ -1,7 +1,6 @@
 #include "KorvelOutputType.h"
 
 #include "OutputBusModules.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"

@@ -26,9 +26,10 @@ QList<OutputBusModule> OutputBusModules::read(RecordSet *busModules)
         } catch (const KorvelError &) {
             continue;
         }
-        modules.append(OutputBusModule::make(id, intOf(*rows, "NumberRelayOutputs"), intOf(*rows, "NumberInputs"),
-            { quint8(intOf(*rows, "CapabilityByte1")), quint8(intOf(*rows, "CapabilityByte2")),
-                quint8(intOf(*rows, "CapabilityByte3")), quint8(intOf(*rows, "CapabilityByte4")) }));
+        modules.append(
+            OutputBusModule::make(id, intOf(*rows, "NumberRelayOutputs"), intOf(*rows, "NumberInputs"),
+                { quint8(intOf(*rows, "CapabilityByte1")), quint8(intOf(*rows, "CapabilityByte2")),
+                    quint8(intOf(*rows, "CapabilityByte3")), quint8(intOf(*rows, "CapabilityByte4")) }));
     }
     return modules;
 }

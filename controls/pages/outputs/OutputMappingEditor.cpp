@@ -103,22 +103,26 @@ void OutputMappingEditor::buildFace()
     auto *onboard = kindColumn(Kind::PanelOutputs, QStringLiteral("Onboard"));
     {
         auto *layout = new QGridLayout(kindGroup(Kind::PanelOutputs));
-        const QStringList captions = { QStringLiteral("GPIO 1"), QStringLiteral("GPIO 2"), QStringLiteral("GPIO 3"),
-            QStringLiteral("GPIO 4"), QStringLiteral("GPIO 5"), QStringLiteral("GPIO 6"),
-            details ? QStringLiteral("Internal Siren") : QStringLiteral("Internal siren"),
-            details ? QStringLiteral("External Siren") : QStringLiteral("External siren") };
+        const QStringList captions
+            = { QStringLiteral("GPIO 1"), QStringLiteral("GPIO 2"), QStringLiteral("GPIO 3"),
+                  QStringLiteral("GPIO 4"), QStringLiteral("GPIO 5"), QStringLiteral("GPIO 6"),
+                  details ? QStringLiteral("Internal Siren") : QStringLiteral("Internal siren"),
+                  details ? QStringLiteral("External Siren") : QStringLiteral("External siren") };
         for (int k = 0; k < 8; ++k)
-            layout->addWidget(outputBox(Kind::PanelOutputs, k, captions[k], kindGroup(Kind::PanelOutputs)), k % 4, k / 4);
+            layout->addWidget(
+                outputBox(Kind::PanelOutputs, k, captions[k], kindGroup(Kind::PanelOutputs)), k % 4, k / 4);
     }
     // Dockett: two cards of four outputs.
     auto *dockett = kindColumn(Kind::Dockett, QStringLiteral("Dockett"));
     {
         auto *layout = new QGridLayout(kindGroup(Kind::Dockett));
         for (int card = 0; card < 2; ++card) {
-            layout->addWidget(new QLabel(QStringLiteral("Card %1").arg(card + 1), kindGroup(Kind::Dockett)), card, 0);
+            layout->addWidget(
+                new QLabel(QStringLiteral("Card %1").arg(card + 1), kindGroup(Kind::Dockett)), card, 0);
             for (int k = 0; k < 4; ++k)
                 layout->addWidget(
-                    outputBox(Kind::Dockett, 4 * card + k, QString::number(k + 1), kindGroup(Kind::Dockett)), card, k + 1);
+                    outputBox(Kind::Dockett, 4 * card + k, QString::number(k + 1), kindGroup(Kind::Dockett)),
+                    card, k + 1);
         }
         layout->setRowStretch(2, 1);
     }
@@ -128,7 +132,8 @@ void OutputMappingEditor::buildFace()
     {
         auto *layout = new QGridLayout(kindGroup(Kind::LongRangeRadio));
         const QStringList captions = { QStringLiteral("Silent"), QStringLiteral("Trouble"),
-            details ? QStringLiteral("Audible Alarm") : QStringLiteral("Audible alarm"), QStringLiteral("Fire Supervisory"), QStringLiteral("Fire"), QString(),
+            details ? QStringLiteral("Audible Alarm") : QStringLiteral("Audible alarm"),
+            QStringLiteral("Fire Supervisory"), QStringLiteral("Fire"), QString(),
             QStringLiteral("Open/Close"), QString() };
         int shown = 0;
         for (int k = 0; k < 8; ++k) {
@@ -177,7 +182,8 @@ void OutputMappingEditor::buildFace()
             types->addWidget(option);
             connect(option, &QRadioButton::toggled, this, [this, i](bool on) {
                 if (!m_syncing && on)
-                    m_mapping->setHeadType(i == 0 ? OutputMapping::HeadType::Smoke : OutputMapping::HeadType::Output);
+                    m_mapping->setHeadType(
+                        i == 0 ? OutputMapping::HeadType::Smoke : OutputMapping::HeadType::Output);
             });
         }
         layout->addWidget(m_analogFrame, 3, 0, 1, 4);
@@ -352,8 +358,9 @@ void OutputMappingEditor::pageChanged()
 
 void OutputMappingEditor::tellAnalogRefused()
 {
-    MessageBoxService::instance()->messageBox(QStringLiteral("Analog outputs cannot be assigned to Fixed outputs"),
-        MessageBoxService::OkOnly, QStringLiteral("Fixed Outputs"));
+    MessageBoxService::instance()->messageBox(
+        QStringLiteral("Analog outputs cannot be assigned to Fixed outputs"), MessageBoxService::OkOnly,
+        QStringLiteral("Fixed Outputs"));
 }
 
 QCheckBox *OutputMappingEditor::outputBox(Kind kind, int k) const

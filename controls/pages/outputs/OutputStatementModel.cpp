@@ -13,10 +13,11 @@ void OutputStatementModel::setConditions(RecordSet *conditions)
     m_conditions = conditions;
     if (conditions) {
         // Rows added, deleted or re-read, and a type written through any clone.
-        m_connections << connect(conditions, &RecordSet::opened, this, &OutputStatementModel::conditionsChanged)
-                      << connect(conditions, &RecordSet::rowsChanged, this, &OutputStatementModel::conditionsChanged)
-                      << connect(conditions, &RecordSet::dataChanged, this, &OutputStatementModel::conditionsChanged)
-                      << connect(conditions, &RecordSet::valueChanged, this, &OutputStatementModel::conditionsChanged);
+        m_connections
+            << connect(conditions, &RecordSet::opened, this, &OutputStatementModel::conditionsChanged)
+            << connect(conditions, &RecordSet::rowsChanged, this, &OutputStatementModel::conditionsChanged)
+            << connect(conditions, &RecordSet::dataChanged, this, &OutputStatementModel::conditionsChanged)
+            << connect(conditions, &RecordSet::valueChanged, this, &OutputStatementModel::conditionsChanged);
     }
     conditionsChanged();
 }

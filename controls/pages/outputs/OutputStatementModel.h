@@ -1,7 +1,6 @@
 #pragma once
 
 #include "OutputConditionLookup.h"
-
 #include "platform/ui/RecordSetModel.h"
 
 #include <QPointer>

@@ -2,7 +2,6 @@
 
 #include "CodedLists.h"
 #include "OutputBusModules.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -73,8 +72,8 @@ void frmConditionOptions::buildFace()
     m_optionRow = new QWidget(this);
     auto *options = new QHBoxLayout(m_optionRow);
     options->setContentsMargins(0, 0, 0, 0);
-    const QStringList captions = { QStringLiteral("&Zone"), QStringLiteral("&Bus Device"), QStringLiteral("Zone &Type"),
-        QStringLiteral("An&y") };
+    const QStringList captions = { QStringLiteral("&Zone"), QStringLiteral("&Bus Device"),
+        QStringLiteral("Zone &Type"), QStringLiteral("An&y") };
     for (int i = 0; i < 4; ++i) {
         auto *option = new QRadioButton(captions[i], m_optionRow);
         option->setObjectName(QStringLiteral("optType%1").arg(i));
@@ -98,8 +97,9 @@ void frmConditionOptions::buildFace()
     connect(m_lists[ChoiceList], &NumToTextCombo::clicked, this, &frmConditionOptions::busDeviceChosen);
     m_levelFrame = new QGroupBox(QStringLiteral("Arming Levels"), this);
     auto *levels = new QGridLayout(m_levelFrame);
-    const QStringList levelCaptions = { QStringLiteral("Sensor test"), QStringLiteral("Level 1"),
-        QStringLiteral("Level 2"), QStringLiteral("Level 3"), QStringLiteral("Level 4"), QStringLiteral("Level 5") };
+    const QStringList levelCaptions
+        = { QStringLiteral("Sensor test"), QStringLiteral("Level 1"), QStringLiteral("Level 2"),
+              QStringLiteral("Level 3"), QStringLiteral("Level 4"), QStringLiteral("Level 5") };
     for (int i = 0; i < 8; ++i) {
         auto *box = new QCheckBox(i < 6 ? levelCaptions[i] : QString(), m_levelFrame);
         box->setObjectName(QStringLiteral("chkLvlMask%1").arg(i));
@@ -125,8 +125,9 @@ void frmConditionOptions::buildFace()
     connect(m_close, &QPushButton::clicked, this, &frmConditionOptions::closeDialog);
 
     // Nothing of a group shows until load() places it.
-    for (QWidget *widget : std::initializer_list<QWidget *> { m_numbers[0], m_numbers[1], m_optionRow, m_lists[0],
-             m_lists[1], m_lists[2], m_levelFrame, m_labels[0], m_labels[1], m_labels[2], m_labels[3], m_labels[4] })
+    for (QWidget *widget :
+        std::initializer_list<QWidget *> { m_numbers[0], m_numbers[1], m_optionRow, m_lists[0], m_lists[1],
+            m_lists[2], m_levelFrame, m_labels[0], m_labels[1], m_labels[2], m_labels[3], m_labels[4] })
         widget->setVisible(false);
 }
 

@@ -78,5 +78,6 @@ bool frmNewOutput::isTaken(int number) const
         return false;
     const std::unique_ptr<RecordSet> rows = m_rows->clone();
     rows->clearFilter();
-    return rows->find([number](const RecordSet::Row &row) { return row.value(NumberField).toInt() == number; }, true);
+    return rows->find(
+        [number](const RecordSet::Row &row) { return row.value(NumberField).toInt() == number; }, true);
 }

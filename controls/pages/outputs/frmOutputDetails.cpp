@@ -5,17 +5,16 @@
 #include "OutputBusModules.h"
 #include "OutputMappingEditor.h"
 #include "OutputResponse.h"
-#include "frmConditionOptions.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "frmConditionOptions.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
 
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -99,7 +98,8 @@ frmOutputDetails::frmOutputDetails(QWidget *parent)
     top->setColumnStretch(3, 1);
     top->setColumnMinimumWidth(1, 200);
 
-    auto *conditions = new QGroupBox(QStringLiteral("Conditions that will cause the output to trigger"), this);
+    auto *conditions
+        = new QGroupBox(QStringLiteral("Conditions that will cause the output to trigger"), this);
     auto *conditionLayout = new QHBoxLayout(conditions);
     conditionLayout->addWidget(m_grid, 1);
     auto *side = new QVBoxLayout;
@@ -121,13 +121,14 @@ frmOutputDetails::frmOutputDetails(QWidget *parent)
         + m_grid->horizontalHeader()->sizeHint().height() + 2 * m_grid->frameWidth()
         + m_grid->horizontalScrollBar()->sizeHint().height());
     m_model->setKeyColumn(QStringLiteral("ConditionNumber"));
-    connect(m_model, &ConditionTypeModel::typeChosen, this,
-        [this](int row, const QVariant &type) { chooseConditionType(row, type.isNull() ? -1 : type.toInt()); });
+    connect(m_model, &ConditionTypeModel::typeChosen, this, [this](int row, const QVariant &type) {
+        chooseConditionType(row, type.isNull() ? -1 : type.toInt());
+    });
     connect(m_details, &QPushButton::clicked, this, &frmOutputDetails::viewConditionDetails);
     connect(m_close, &QPushButton::clicked, this, &frmOutputDetails::closeDialog);
 
-    for (QObject *control : std::initializer_list<QObject *> { m_responseList->comboBox(), m_delayBox->checkBox(),
-             m_toggleBox->checkBox(), m_andBox->checkBox(), m_noteBox })
+    for (QObject *control : std::initializer_list<QObject *> { m_responseList->comboBox(),
+             m_delayBox->checkBox(), m_toggleBox->checkBox(), m_andBox->checkBox(), m_noteBox })
         control->installEventFilter(this);
 
     setTabOrder(m_responseList->comboBox(), m_delayBox->checkBox());
@@ -204,10 +205,12 @@ void frmOutputDetails::load()
         const int statement = m_output;
         m_conditions->setFilter(
             [statement](const RecordSet::Row &row) { return row.value(NumberField).toInt() == statement; });
-        GridColumn type = CodedLists::gridColumn(QStringLiteral("Condition Type"), QStringLiteral("ConditionType"),
-            OutputCondition::typeList(m_panelRevision, OutputCondition::TypeWording::DetailsDialog));
+        GridColumn type
+            = CodedLists::gridColumn(QStringLiteral("Condition Type"), QStringLiteral("ConditionType"),
+                OutputCondition::typeList(m_panelRevision, OutputCondition::TypeWording::DetailsDialog));
         type.nullable = false;
-        GridColumn notes = GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), NoteLength).setLocked();
+        GridColumn notes
+            = GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), NoteLength).setLocked();
         notes.width = 44;
         m_model->setColumns({
             GridColumn::number(QStringLiteral("Condition"), QStringLiteral("ConditionNumber")).setLocked(),
@@ -224,11 +227,13 @@ void frmOutputDetails::load()
     OutputMapping::Bytes bytes = OutputMapping::NoOutput;
     if (m_statements) {
         const int number = m_output;
-        if (m_statements->find([number](const RecordSet::Row &row) { return row.value(NumberField).toInt() == number; },
+        if (m_statements->find(
+                [number](const RecordSet::Row &row) { return row.value(NumberField).toInt() == number; },
                 true)) {
             std::array<QVariant, 5> stored;
             for (int i = 0; i < 5; ++i)
-                stored[std::size_t(i)] = m_statements->value(QStringLiteral("OutputMappingByte%1").arg(i + 1));
+                stored[std::size_t(i)]
+                    = m_statements->value(QStringLiteral("OutputMappingByte%1").arg(i + 1));
             bytes = OutputMapping::bytesFromStored(stored);
         }
     }
@@ -303,13 +308,14 @@ void frmOutputDetails::viewConditionDetails()
 
     m_conditionRows->setBookmark(bookmark);
     const QVariant storedInverted = m_conditionRows->value(QStringLiteral("Inverted"));
-    if ((!storedInverted.isNull() && storedInverted.toInt() != 0) != dialog.isInverted() || storedInverted.isNull())
+    if ((!storedInverted.isNull() && storedInverted.toInt() != 0) != dialog.isInverted()
+        || storedInverted.isNull())
         m_conditionRows->setValue(QStringLiteral("Inverted"), dialog.isInverted() ? YesValue : 0);
     if (m_conditionRows->value(QStringLiteral("Notes")).toString() != dialog.note())
         m_conditionRows->setValue(QStringLiteral("Notes"), dialog.note());
     const OutputCondition::Bytes bytes = dialog.bytes();
-    const std::array<quint8, 7> values { bytes.byte2, bytes.byte3, bytes.byte4, bytes.byte5, bytes.byte6, bytes.byte7,
-        bytes.byte8 };
+    const std::array<quint8, 7> values { bytes.byte2, bytes.byte3, bytes.byte4, bytes.byte5, bytes.byte6,
+        bytes.byte7, bytes.byte8 };
     for (int b = 2; b <= 8; ++b)
         writeInt(*m_conditionRows, byteField(b), values[std::size_t(b - 2)]);
     m_model->setCurrentRow(m_model->rowOf(bookmark));
@@ -330,8 +336,9 @@ bool frmOutputDetails::closeDialog()
     }
     if (head) {
         const int answer = MessageBoxService::instance()->messageBox(
-            QStringLiteral("Analog devices may not work correctly if the output is toggled faster than 6 seconds "
-                           "per state.\nDo you want to save the output without changing it?"),
+            QStringLiteral(
+                "Analog devices may not work correctly if the output is toggled faster than 6 seconds "
+                "per state.\nDo you want to save the output without changing it?"),
             int(MessageBoxService::YesNo) | int(MessageBoxService::Information), QStringLiteral("Warning"));
         if (answer != MessageBoxService::Yes)
             return false;
@@ -343,9 +350,11 @@ bool frmOutputDetails::closeDialog()
     if (m_statements) {
         const int number = m_output;
         if (m_statements->find(
-                [number](const RecordSet::Row &row) { return row.value(NumberField).toInt() == number; }, true)) {
+                [number](const RecordSet::Row &row) { return row.value(NumberField).toInt() == number; },
+                true)) {
             for (int i = 0; i < 5; ++i)
-                writeInt(*m_statements, QStringLiteral("OutputMappingByte%1").arg(i + 1), encoded.bytes[std::size_t(i)]);
+                writeInt(*m_statements, QStringLiteral("OutputMappingByte%1").arg(i + 1),
+                    encoded.bytes[std::size_t(i)]);
         }
     }
     m_grid->commitPendingEdit();

@@ -88,8 +88,7 @@ struct OutputPageFixture {
 };
 
 // Runs an action on the modal dialog of type T as soon as it is up.
-template<typename T>
-void whenModal(std::function<void(T *)> action)
+template<typename T> void whenModal(std::function<void(T *)> action)
 {
     QTimer::singleShot(0, [action] {
         if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))

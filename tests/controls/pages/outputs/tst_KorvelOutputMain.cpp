@@ -1,15 +1,14 @@
 #include "OutputPageFixture.h"
-
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/outputs/KorvelOutputMain.h"
 #include "controls/pages/outputs/KorvelOutputType.h"
+#include "controls/pages/outputs/OutputMappingEditor.h"
 #include "controls/pages/outputs/OutputStatementModel.h"
 #include "controls/pages/outputs/frmConditionOptions.h"
 #include "controls/pages/outputs/frmNewOutput.h"
 #include "controls/pages/outputs/frmOutputDetails.h"
-#include "controls/pages/outputs/OutputMappingEditor.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "support/WindowChecks.h"
@@ -111,8 +110,9 @@ void tst_KorvelOutputMain::showsTheStatements()
         if (!page->grid()->isColumnHidden(c))
             visible << model->headerData(c, Qt::Horizontal).toString();
     }
-    QCOMPARE(visible, (QStringList { "Output", "Response", "Cond. 1", "Cond. 2", "Cond. 3", "Cond. 4", "Cond. 5",
-                          "Cond. 6", "Cond. 7", "Cond. 8", "Notes" }));
+    QCOMPARE(visible,
+        (QStringList { "Output", "Response", "Cond. 1", "Cond. 2", "Cond. 3", "Cond. 4", "Cond. 5", "Cond. 6",
+            "Cond. 7", "Cond. 8", "Notes" }));
     QCOMPARE(numbersShown(model), (QList<int> { 1, 2 }));
     QVERIFY(!page->mapping()->isEnabled());
     QVERIFY(page->mapping()->isProgramableOutput());
@@ -122,7 +122,8 @@ void tst_KorvelOutputMain::showsTheStatements()
     RecordSet *rows = fixture.source->OutputStatement();
     rows->moveFirst();
     for (int i = 0; i < 5; ++i)
-        rows->setValue(QStringLiteral("OutputMappingByte%1").arg(i + 1), int(std::array<int, 5> { 0, 0, 1, 2, 3 }[i]));
+        rows->setValue(
+            QStringLiteral("OutputMappingByte%1").arg(i + 1), int(std::array<int, 5> { 0, 0, 1, 2, 3 }[i]));
     page->grid()->setCurrentIndex(model->index(1, 0));
     page->grid()->setCurrentIndex(model->index(0, 0));
     QCOMPARE(page->mapping()->shownBytes(), (OutputMapping::Bytes { 0, 0, 1, 2, 3 }));
@@ -132,9 +133,18 @@ void tst_KorvelOutputMain::showsTheStatements()
     host->show();
     QVERIFY(QTest::qWaitForWindowExposed(host.get()));
     keepScreenshot(host.get(), QStringLiteral("KorvelOutputMain"));
-    { const QStringList found = clippedInputs(host.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
-    { const QStringList found = WindowChecks::mnemonicCollisions(host.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
-    { const QStringList found = WindowChecks::unreachableInputs(host.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
+    {
+        const QStringList found = clippedInputs(host.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+    {
+        const QStringList found = WindowChecks::mnemonicCollisions(host.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+    {
+        const QStringList found = WindowChecks::unreachableInputs(host.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
 }
 
 void tst_KorvelOutputMain::responseListOfTheAccountsPartitions()
@@ -169,9 +179,12 @@ void tst_KorvelOutputMain::conditionTypesByRevision()
     fixture.setFirstValue(fixture.source->Customer(), QStringLiteral("PanelRevision"), revision);
     RecordSet *conditions = fixture.source->OutputCondition();
     const auto condition = [conditions](int n) {
-        return conditions->find([n](const RecordSet::Row &row) {
-            return row.value("OutputStatementNumber").toInt() == 1 && row.value("ConditionNumber").toInt() == n;
-        }, true);
+        return conditions->find(
+            [n](const RecordSet::Row &row) {
+                return row.value("OutputStatementNumber").toInt() == 1
+                    && row.value("ConditionNumber").toInt() == n;
+            },
+            true);
     };
     QVERIFY(condition(1));
     conditions->setValue(QStringLiteral("ConditionType"), 29);
@@ -190,13 +203,19 @@ void tst_KorvelOutputMain::missingOrDoubledConditionShowsFalse()
     // Statement 1: condition 3 missing, condition 5 twice; every other type 10.
     for (conditions->moveFirst(); !conditions->isEOF(); conditions->moveNext())
         conditions->setValue(QStringLiteral("ConditionType"), 10);
-    conditions->find([](const RecordSet::Row &row) {
-        return row.value("OutputStatementNumber").toInt() == 1 && row.value("ConditionNumber").toInt() == 3;
-    }, true);
+    conditions->find(
+        [](const RecordSet::Row &row) {
+            return row.value("OutputStatementNumber").toInt() == 1
+                && row.value("ConditionNumber").toInt() == 3;
+        },
+        true);
     conditions->deleteRecord();
-    conditions->find([](const RecordSet::Row &row) {
-        return row.value("OutputStatementNumber").toInt() == 1 && row.value("ConditionNumber").toInt() == 4;
-    }, true);
+    conditions->find(
+        [](const RecordSet::Row &row) {
+            return row.value("OutputStatementNumber").toInt() == 1
+                && row.value("ConditionNumber").toInt() == 4;
+        },
+        true);
     conditions->setValue(QStringLiteral("ConditionNumber"), 5);
     KorvelOutputMain *page = nullptr;
     auto host = makePage(fixture.source.get(), &page);
@@ -218,9 +237,12 @@ void tst_KorvelOutputMain::conditionCellsFollowChanges()
     QSignalSpy repaint(model, &QAbstractItemModel::dataChanged);
     // A type written through another clone of the conditions shows at once.
     const std::unique_ptr<RecordSet> other = fixture.source->OutputCondition()->clone();
-    other->find([](const RecordSet::Row &row) {
-        return row.value("OutputStatementNumber").toInt() == 2 && row.value("ConditionNumber").toInt() == 8;
-    }, true);
+    other->find(
+        [](const RecordSet::Row &row) {
+            return row.value("OutputStatementNumber").toInt() == 2
+                && row.value("ConditionNumber").toInt() == 8;
+        },
+        true);
     other->setValue(QStringLiteral("ConditionType"), 16);
     QVERIFY(!repaint.isEmpty());
     QCOMPARE(cell(model, 1, "Cond. 8"), QStringLiteral("Arming Level"));
@@ -280,7 +302,8 @@ void tst_KorvelOutputMain::addMakesTheStatementAndItsConditions()
     QCOMPARE(page->mapping()->shownBytes(), OutputMapping::NoOutput);
     QCOMPARE(rows->value("Notes").toString(), QString());
     const std::unique_ptr<RecordSet> conditions = fixture.source->OutputCondition()->clone();
-    conditions->find([](const RecordSet::Row &r) { return r.value("OutputStatementNumber").toInt() == 2; }, true);
+    conditions->find(
+        [](const RecordSet::Row &r) { return r.value("OutputStatementNumber").toInt() == 2; }, true);
     QCOMPARE(conditions->value("ConditionType").toInt(), 127);
     QCOMPARE(conditions->value("ConditionByte5").toInt(), 255);
     QCOMPARE(conditions->value("Notes").toString(), QStringLiteral("Not programmed"));
@@ -318,9 +341,12 @@ void tst_KorvelOutputMain::deleteSeveralKeepsEightConditionsEach()
     auto host = makePage(fixture.source.get(), &page);
     RecordSetGridView *grid = page->grid();
     const QAbstractItemModel *model = page->model();
-    grid->selectionModel()->select(model->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    grid->selectionModel()->select(model->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    grid->selectionModel()->select(model->index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(
+        model->index(1, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(
+        model->index(3, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    grid->selectionModel()->select(
+        model->index(4, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     fixture.boxes->queueAnswer(MessageBoxService::Yes);
     page->deleteButton()->click();
     QCOMPARE(fixture.boxes->texts(), QStringList { "Do you want to delete all of the selected outputs?" });
@@ -433,9 +459,11 @@ void tst_KorvelOutputMain::outputAddedEditedSavedAndReopened()
     QCOMPARE(page->mapping()->shownBytes(), (OutputMapping::Bytes { 0, 0, 1, 2, 3 }));
     QVERIFY(page->mapping()->kindBox(OutputMapping::Kind::PanelOutputs)->value());
     const std::unique_ptr<RecordSet> conditions = fixture.source->OutputCondition()->clone();
-    QVERIFY(conditions->find([](const RecordSet::Row &r) {
-        return r.value("OutputStatementNumber").toInt() == 3 && r.value("ConditionNumber").toInt() == 1;
-    }, true));
+    QVERIFY(conditions->find(
+        [](const RecordSet::Row &r) {
+            return r.value("OutputStatementNumber").toInt() == 3 && r.value("ConditionNumber").toInt() == 1;
+        },
+        true));
     QCOMPARE(conditions->value("ConditionByte2").toInt(), 255);
     QCOMPARE(conditions->value("ConditionByte3").toInt(), 12);
     QCOMPARE(conditions->value("ConditionByte4").toInt(), 0);

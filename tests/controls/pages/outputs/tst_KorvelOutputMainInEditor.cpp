@@ -1,5 +1,3 @@
-#include "downloader/editor/EditorFixture.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -11,6 +9,7 @@
 #include "controls/pages/outputs/frmConditionOptions.h"
 #include "controls/pages/outputs/frmNewOutput.h"
 #include "controls/pages/outputs/frmOutputDetails.h"
+#include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
 
@@ -25,8 +24,7 @@ Q_DECLARE_METATYPE(OutputMapping::Bytes)
 
 namespace
 {
-template<typename T>
-void whenModal(std::function<void(T *)> action)
+template<typename T> void whenModal(std::function<void(T *)> action)
 {
     QTimer::singleShot(0, [action] {
         if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
@@ -97,10 +95,12 @@ void tst_KorvelOutputMainInEditor::outputSavedWithTheAccountAndShownAgain()
     // What the database holds.
     std::unique_ptr<KorvelDataSource> saved = fixture.reread();
     RecordSet *statements = saved->OutputStatement();
-    QVERIFY(statements->find([](const RecordSet::Row &row) { return row.value("OutputStatementNumber").toInt() == 3; }, true));
+    QVERIFY(statements->find(
+        [](const RecordSet::Row &row) { return row.value("OutputStatementNumber").toInt() == 3; }, true));
     QCOMPARE(statements->value("Response").toInt(), 34);
     for (int i = 0; i < 5; ++i)
-        QCOMPARE(statements->value(QStringLiteral("OutputMappingByte%1").arg(i + 1)).toInt(), (std::array<int, 5> { 0, 0, 1, 2, 3 }[i]));
+        QCOMPARE(statements->value(QStringLiteral("OutputMappingByte%1").arg(i + 1)).toInt(),
+            (std::array<int, 5> { 0, 0, 1, 2, 3 }[i]));
     const std::unique_ptr<RecordSet> conditions = saved->OutputCondition()->clone();
     int rows = 0;
     for (conditions->moveFirst(); !conditions->isEOF(); conditions->moveNext()) {

@@ -1,6 +1,5 @@
-#include "controls/datasource/AccountFixture.h"
-
 #include "common/BusDeviceData.h"
+#include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -173,14 +172,16 @@ void tst_KorvelOutputType::showsTheStatementRow_data()
     QTest::addColumn<int>("page");
 
     QTest::newRow("none") << Bytes { 0, 0, 0, 1, 0 } << int(Kind::None) << 0 << "Not programmed" << 0;
-    QTest::newRow("panel outputs") << Bytes { 0, 0, 1, 2, 5 } << int(Kind::PanelOutputs) << 5 << "Not programmed" << 0;
-    QTest::newRow("radio hidden bits") << Bytes { 0, 0, 1, 3, 0xA1 } << int(Kind::LongRangeRadio) << 0xA1
-                                       << "Not programmed" << 0;
-    QTest::newRow("zero id, page 2") << Bytes { 0, 0, 0, 2, 5 } << int(Kind::Trannel) << 5 << "Not programmed" << 2;
+    QTest::newRow("panel outputs") << Bytes { 0, 0, 1, 2, 5 } << int(Kind::PanelOutputs) << 5
+                                   << "Not programmed" << 0;
+    QTest::newRow("radio hidden bits")
+        << Bytes { 0, 0, 1, 3, 0xA1 } << int(Kind::LongRangeRadio) << 0xA1 << "Not programmed" << 0;
+    QTest::newRow("zero id, page 2") << Bytes { 0, 0, 0, 2, 5 } << int(Kind::Trannel) << 5 << "Not programmed"
+                                     << 2;
     QTest::newRow("device 1 not listed") << Bytes { 0, 0, 1, 4, 3 } << int(Kind::Trannel) << 3
                                          << "00000001 - programmed device not listed" << 4;
-    QTest::newRow("relay device") << Bytes { 0, 3, 0, 2, 0x0F } << int(Kind::Trannel) << 0x0F
-                                  << "00000768 - " << 2;
+    QTest::newRow("relay device") << Bytes { 0, 3, 0, 2, 0x0F } << int(Kind::Trannel) << 0x0F << "00000768 - "
+                                  << 2;
 }
 
 void tst_KorvelOutputType::showsTheStatementRow()
@@ -207,7 +208,8 @@ void tst_KorvelOutputType::showsTheStatementRow()
             shown |= control->outputBox(Kind(kind), b)->isChecked() ? 1 << b : 0;
         QCOMPARE(shown, mask);
     }
-    QVERIFY2(control->deviceList()->currentText().startsWith(device), qPrintable(control->deviceList()->currentText()));
+    QVERIFY2(control->deviceList()->currentText().startsWith(device),
+        qPrintable(control->deviceList()->currentText()));
     if (kind == int(Kind::Trannel))
         QCOMPARE(control->pageEntry()->value(), page);
     // A display: what it shows encodes back to the row's bytes.
@@ -311,7 +313,8 @@ void tst_KorvelOutputType::fixedModeRefusesAnalogDevices()
     m_boxes->clear();
     control->SaveFixedOutput();
     const Bytes written = readBytes(fixed);
-    QCOMPARE((std::array<quint8, 3> { written[0], written[1], written[2] }), (std::array<quint8, 3> { 0, 0, 0 }));
+    QCOMPARE(
+        (std::array<quint8, 3> { written[0], written[1], written[2] }), (std::array<quint8, 3> { 0, 0, 0 }));
     QVERIFY(control->isValid());
 }
 

@@ -1,5 +1,4 @@
 #include "OutputPageFixture.h"
-
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -129,24 +128,35 @@ void tst_frmConditionOptions::closeWithoutEdits_data()
     QTest::newRow("unknown type clears") << 60 << Bytes { 1, 2, 3, 4, 5, 6, 7 } << none;
     QTest::newRow("zone 300") << 2 << Bytes { 3, 44, 1, X, X, X, X } << Bytes { 3, 44, 1, X, X, X, X };
     QTest::newRow("zone 0 chosen") << 10 << Bytes { X, 0, 0, X, X, X, X } << Bytes { X, 0, 0, X, X, X, X };
-    QTest::newRow("high byte 200 reads zone 0") << 2 << Bytes { 2, 5, 200, X, X, X, X } << Bytes { 2, 0, 0, X, X, X, X };
-    QTest::newRow("zone type none") << 10 << Bytes { X, X, X, 254, X, X, X } << Bytes { X, X, X, 254, X, X, X };
+    QTest::newRow("high byte 200 reads zone 0")
+        << 2 << Bytes { 2, 5, 200, X, X, X, X } << Bytes { 2, 0, 0, X, X, X, X };
+    QTest::newRow("zone type none") << 10 << Bytes { X, X, X, 254, X, X, X }
+                                    << Bytes { X, X, X, 254, X, X, X };
     QTest::newRow("zone type 64") << 2 << Bytes { 1, X, X, 64, X, X, X } << Bytes { 1, X, X, 64, X, X, X };
-    QTest::newRow("unknown zone type kept") << 2 << Bytes { 1, X, X, 40, X, X, X } << Bytes { 1, X, X, 40, X, X, X };
+    QTest::newRow("unknown zone type kept")
+        << 2 << Bytes { 1, X, X, 40, X, X, X } << Bytes { 1, X, X, 40, X, X, X };
     QTest::newRow("device 256") << 3 << Bytes { X, X, X, X, 0, 1, 0 } << Bytes { X, X, X, X, 0, 1, 0 };
-    QTest::newRow("device not listed kept") << 3 << Bytes { X, X, X, X, 1, 2, 3 } << Bytes { X, X, X, X, 1, 2, 3 };
+    QTest::newRow("device not listed kept")
+        << 3 << Bytes { X, X, X, X, 1, 2, 3 } << Bytes { X, X, X, X, 1, 2, 3 };
     QTest::newRow("zone event drops a device") << 10 << Bytes { X, X, X, X, 0, 1, 0 } << none;
-    QTest::newRow("key press code and keypad") << 14 << Bytes { 2, X, X, 12, 0, 4, 0 } << Bytes { 2, X, X, 12, 0, 4, 0 };
-    QTest::newRow("unknown key code kept") << 14 << Bytes { X, X, X, 24, X, X, X } << Bytes { X, X, X, 24, X, X, X };
-    QTest::newRow("arming mask 192 kept") << 16 << Bytes { 1, 192, X, X, X, X, X } << Bytes { 1, 192, X, X, X, X, X };
-    QTest::newRow("arming levels 1 and 3") << 16 << Bytes { 1, 10, 9, X, X, X, X } << Bytes { 1, 10, X, X, X, X, X };
+    QTest::newRow("key press code and keypad")
+        << 14 << Bytes { 2, X, X, 12, 0, 4, 0 } << Bytes { 2, X, X, 12, 0, 4, 0 };
+    QTest::newRow("unknown key code kept")
+        << 14 << Bytes { X, X, X, 24, X, X, X } << Bytes { X, X, X, 24, X, X, X };
+    QTest::newRow("arming mask 192 kept")
+        << 16 << Bytes { 1, 192, X, X, X, X, X } << Bytes { 1, 192, X, X, X, X, X };
+    QTest::newRow("arming levels 1 and 3")
+        << 16 << Bytes { 1, 10, 9, X, X, X, X } << Bytes { 1, 10, X, X, X, X, X };
     QTest::newRow("output 260") << 22 << Bytes { 4, 1, X, X, X, X, X } << Bytes { 4, 1, X, X, X, X, X };
     QTest::newRow("output high byte 200 reads none") << 22 << Bytes { 4, 200, X, X, X, X, X } << none;
-    QTest::newRow("unknown exit delay kept") << 17 << Bytes { 2, 7, X, X, X, X, X } << Bytes { 2, 7, X, X, X, X, X };
+    QTest::newRow("unknown exit delay kept")
+        << 17 << Bytes { 2, 7, X, X, X, X, X } << Bytes { 2, 7, X, X, X, X, X };
     QTest::newRow("floor 0 is none") << 28 << Bytes { 1, 0, X, X, X, X, X } << Bytes { 1, X, X, X, X, X, X };
-    QTest::newRow("partition beyond the account") << 9 << Bytes { 12, X, X, X, X, X, X } << Bytes { 8, X, X, X, X, X, X };
+    QTest::newRow("partition beyond the account")
+        << 9 << Bytes { 12, X, X, X, X, X, X } << Bytes { 8, X, X, X, X, X, X };
     QTest::newRow("smoke reset has no data") << 29 << Bytes { 1, 2, 3, 4, 5, 6, 7 } << none;
-    QTest::newRow("fire alarm not silent") << 30 << Bytes { 1, 5, 0, X, X, X, X } << Bytes { 1, 5, 0, X, X, X, X };
+    QTest::newRow("fire alarm not silent")
+        << 30 << Bytes { 1, 5, 0, X, X, X, X } << Bytes { 1, 5, 0, X, X, X, X };
 }
 
 void tst_frmConditionOptions::closeWithoutEdits()
@@ -214,7 +224,8 @@ void tst_frmConditionOptions::groupsShowTheirControls()
     auto agent = dialogFor(27, { X, X, X, X, X, X, X });
     QCOMPARE(agent->numberBox(0)->min(), 1);
     QVERIFY(agent->numberBox(0)->toolTips().isEmpty());
-    QCOMPARE(texts(agent->list(0)), (QStringList { "Not set", "During agent release delay", "Release occurs" }));
+    QCOMPARE(
+        texts(agent->list(0)), (QStringList { "Not set", "During agent release delay", "Release occurs" }));
     auto output = dialogFor(22, { X, X, X, X, X, X, X });
     QCOMPARE(output->label(0)->text().remove('&'), QStringLiteral("Output"));
     QCOMPARE(output->numberBox(0)->max(), 300);
@@ -243,9 +254,18 @@ void tst_frmConditionOptions::windowsFitAndTabReachesEveryField()
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     QVERIFY(WindowChecks::fitsScreen(dialog.get()));
-    { const QStringList found = clippedInputs(dialog.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
-    { const QStringList found = WindowChecks::mnemonicCollisions(dialog.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
-    { const QStringList found = WindowChecks::unreachableInputs(dialog.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
+    {
+        const QStringList found = clippedInputs(dialog.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+    {
+        const QStringList found = WindowChecks::mnemonicCollisions(dialog.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+    {
+        const QStringList found = WindowChecks::unreachableInputs(dialog.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
 }
 
 void tst_frmConditionOptions::zoneEntered()

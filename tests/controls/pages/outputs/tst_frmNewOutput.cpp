@@ -1,5 +1,4 @@
 #include "OutputPageFixture.h"
-
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/pages/outputs/frmNewOutput.h"
 

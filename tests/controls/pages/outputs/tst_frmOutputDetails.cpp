@@ -1,5 +1,4 @@
 #include "OutputPageFixture.h"
-
 #include "common/BusDeviceData.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -70,7 +69,8 @@ struct DetailsFixture : OutputPageFixture {
         RecordSet *rows = statement();
         Bytes bytes {};
         for (int i = 0; i < 5; ++i)
-            bytes[std::size_t(i)] = quint8(rows->value(QStringLiteral("OutputMappingByte%1").arg(i + 1)).toInt());
+            bytes[std::size_t(i)]
+                = quint8(rows->value(QStringLiteral("OutputMappingByte%1").arg(i + 1)).toInt());
         return bytes;
     }
     // Condition n of statement 1, positioned in a clone.
@@ -78,9 +78,12 @@ struct DetailsFixture : OutputPageFixture {
     {
         auto rows = source->OutputCondition()->clone();
         rows->clearFilter();
-        rows->find([n](const RecordSet::Row &row) {
-            return row.value("OutputStatementNumber").toInt() == 1 && row.value("ConditionNumber").toInt() == n;
-        }, true);
+        rows->find(
+            [n](const RecordSet::Row &row) {
+                return row.value("OutputStatementNumber").toInt() == 1
+                    && row.value("ConditionNumber").toInt() == n;
+            },
+            true);
         return rows;
     }
 
@@ -164,9 +167,18 @@ void tst_frmOutputDetails::showsTheStatement()
     QVERIFY(dialog->frameGeometry().width() <= 1024);
     keepScreenshot(dialog.get(), QStringLiteral("frmOutputDetails"));
     QVERIFY(WindowChecks::fitsScreen(dialog.get()));
-    { const QStringList found = clippedInputs(dialog.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
-    { const QStringList found = WindowChecks::mnemonicCollisions(dialog.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
-    { const QStringList found = WindowChecks::unreachableInputs(dialog.get()); QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; ")))); }
+    {
+        const QStringList found = clippedInputs(dialog.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+    {
+        const QStringList found = WindowChecks::mnemonicCollisions(dialog.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
+    {
+        const QStringList found = WindowChecks::unreachableInputs(dialog.get());
+        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
+    }
 }
 
 void tst_frmOutputDetails::responseNotInTheListComesBackUnchanged()
@@ -216,7 +228,8 @@ void tst_frmOutputDetails::conditionTypesByRevision_data()
     QTest::addColumn<int>("revision");
     QTest::addColumn<QStringList>("lastTexts");
     QTest::addColumn<QString>("type29");
-    QTest::newRow("1.5") << 5 << QStringList { "Agent release", "Fire on floor", "Not programmed" } << "Unknown";
+    QTest::newRow("1.5") << 5 << QStringList { "Agent release", "Fire on floor", "Not programmed" }
+                         << "Unknown";
     QTest::newRow("1.6") << 6 << QStringList { "Smoke Reset", "Fire Alarm Not Silent", "Not programmed" }
                          << "Smoke Reset";
 }
@@ -346,8 +359,9 @@ void tst_frmOutputDetails::analogWarningNoStaysYesWrites()
     fixture.boxes->queueAnswer(MessageBoxService::No);
     QVERIFY(!dialog->closeDialog());
     QCOMPARE(fixture.boxes->texts(),
-        QStringList { "Analog devices may not work correctly if the output is toggled faster than 6 seconds per "
-                      "state.\nDo you want to save the output without changing it?" });
+        QStringList {
+            "Analog devices may not work correctly if the output is toggled faster than 6 seconds per "
+            "state.\nDo you want to save the output without changing it?" });
     QCOMPARE(fixture.boxes->last().title, QStringLiteral("Warning"));
     QCOMPARE(fixture.boxes->last().buttons(), MessageBoxService::YesNo);
     QCOMPARE(fixture.mapping(), (Bytes { 0, 4, 0, 107, 0 }));

@@ -15,7 +15,9 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDir>
 #include <QLineEdit>
+#include <QMdiArea>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QtTest>
@@ -65,6 +67,8 @@ void tst_KorvelOutputMainInEditor::outputSavedWithTheAccountAndShownAgain()
     QVERIFY(page);
     QVERIFY(page->isVisible());
     QVERIFY(page->addButton()->isEnabled());
+    if (const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOTS"); !folder.isEmpty())
+        fixture.workspace().grab().save(QDir(folder).filePath(QStringLiteral("editor-outputs.png")));
 
     whenModal<frmNewOutput>([](frmNewOutput *dialog) { dialog->ok(); });
     page->addButton()->click();

@@ -88,6 +88,7 @@ private Q_SLOTS:
     void saveWithNoOutputsTellsAndWrites();
     void nullByteReadsAsZero();
     void clickingTheSelectedKindEmptiesIt();
+    void keyboardMarksThenLeavingSelects();
 
 private:
     KorvelOutputType *make(bool programmable);
@@ -400,6 +401,34 @@ void tst_KorvelOutputType::clickingTheSelectedKindEmptiesIt()
     QVERIFY(!control->kindBox(Kind::X10)->value());
     QVERIFY(control->kindGroup(Kind::Dockett)->isEnabled());
     QVERIFY(!control->kindGroup(Kind::X10)->isEnabled());
+}
+
+void tst_KorvelOutputType::keyboardMarksThenLeavingSelects()
+{
+    RecordSet *fixed = m_source->FixedOutputs();
+    fixed->moveFirst();
+    writeBytes(fixed, { 0, 0, 1, 2, 1 });
+    KorvelOutputType *control = make(false);
+    auto *elsewhere = new QLineEdit(m_host.get());
+    elsewhere->move(0, 390);
+    control->setBookmark(fixed->bookmark());
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+
+    // Space on "X-10" marks it beside "Onboard"; the selected kind stays.
+    QCheckBox *x10 = control->kindBox(Kind::X10)->checkBox();
+    x10->setFocus();
+    QTest::keyClick(x10, Qt::Key_Space);
+    QVERIFY(control->kindBox(Kind::X10)->value());
+    QVERIFY(control->kindBox(Kind::PanelOutputs)->value());
+    QCOMPARE(control->mapping().selectedKind(), Kind::PanelOutputs);
+    // Leaving the marked box selects its kind alone.
+    control->kindBox(Kind::Dockett)->checkBox()->setFocus();
+    QCOMPARE(control->mapping().selectedKind(), Kind::X10);
+    QVERIFY(!control->kindBox(Kind::PanelOutputs)->value());
+    QVERIFY(control->kindGroup(Kind::X10)->isEnabled());
+    elsewhere->setFocus();
+    QTRY_COMPARE(readBytes(fixed), (Bytes { 0, 0, 2, 1, 1 }));
 }
 
 QTEST_MAIN(tst_KorvelOutputType)

@@ -129,6 +129,7 @@ private Q_SLOTS:
     void analogWarningNoStaysYesWrites();
     void boxesBeyondTheLastOutputAreDropped();
     void trannelWithoutDeviceIsNoOutput();
+    void headerClicksSortTheConditions();
     void closeWithoutEditsKeepsTheMapping_data();
     void closeWithoutEditsKeepsTheMapping();
 };
@@ -397,6 +398,23 @@ void tst_frmOutputDetails::trannelWithoutDeviceIsNoOutput()
     QVERIFY(dialog->closeDialog());
     QCOMPARE(fixture.boxes->texts(), QStringList { "No outputs were selected." });
     QCOMPARE(fixture.mapping(), OutputMapping::NoOutput);
+}
+
+void tst_frmOutputDetails::headerClicksSortTheConditions()
+{
+    DetailsFixture fixture;
+    auto dialog = fixture.open();
+    const RecordSetModel *model = dialog->conditionModel();
+    const auto numbers = [model] {
+        QList<int> shown;
+        for (int row = 0; row < model->rowCount(); ++row)
+            shown << model->data(model->index(row, 0)).toInt();
+        return shown;
+    };
+    dialog->conditionGrid()->sortByHeader(0);
+    QCOMPARE(numbers(), (QList<int> { 8, 7, 6, 5, 4, 3, 2, 1 }));
+    dialog->conditionGrid()->sortByHeader(0);
+    QCOMPARE(numbers(), (QList<int> { 1, 2, 3, 4, 5, 6, 7, 8 }));
 }
 
 void tst_frmOutputDetails::closeWithoutEditsKeepsTheMapping_data()

@@ -1,5 +1,7 @@
 #include "OutputStatementModel.h"
 
+#include <QSet>
+
 OutputStatementModel::OutputStatementModel(QObject *parent)
     : RecordSetModel(parent)
 {
@@ -12,12 +14,22 @@ void OutputStatementModel::setConditions(RecordSet *conditions)
     m_connections.clear();
     m_conditions = conditions;
     if (conditions) {
-        // Rows added, deleted or re-read, and a type written through any clone.
-        m_connections
-            << connect(conditions, &RecordSet::opened, this, &OutputStatementModel::conditionsChanged)
-            << connect(conditions, &RecordSet::rowsChanged, this, &OutputStatementModel::conditionsChanged)
-            << connect(conditions, &RecordSet::dataChanged, this, &OutputStatementModel::conditionsChanged)
-            << connect(conditions, &RecordSet::valueChanged, this, &OutputStatementModel::conditionsChanged);
+        // Rows added, deleted or re-read, and a statement, number or type
+        // written through any clone; the condition bytes do not show here.
+        QSet<int> shown;
+        for (const char *field : { "OutputStatementNumber", "ConditionNumber", "ConditionType" })
+            shown.insert(conditions->fieldIndex(QString::fromLatin1(field)));
+        const auto onField = [this, shown](int column) {
+            if (shown.contains(column))
+                conditionsChanged();
+        };
+        m_connections << connect(
+            conditions, &RecordSet::opened, this, &OutputStatementModel::conditionsChanged)
+                      << connect(conditions, &RecordSet::rowsChanged, this,
+                             &OutputStatementModel::conditionsChanged)
+                      << connect(conditions, &RecordSet::dataChanged, this,
+                             [onField](int, int column) { onField(column); })
+                      << connect(conditions, &RecordSet::valueChanged, this, onField);
     }
     conditionsChanged();
 }

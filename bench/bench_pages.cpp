@@ -11,8 +11,10 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/FormTestPage.h"
 #include "controls/pages/ProgrammingPage.h"
+#include "controls/pages/outputs/KorvelOutputMain.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/objects/ObjectRegistry.h"
+#include "platform/ui/RecordSetGridView.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
@@ -126,6 +128,81 @@ void BM_PartitionSwitch(benchmark::State &state)
     }
 }
 BENCHMARK(BM_PartitionSwitch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// The programmable outputs page on the largest account (255 statements, 2,040
+// condition rows): its first show, cold or with the record sets open, and
+// one header click with the repaint it causes. Every condition cell reads
+// the statement-to-types lookup, built once per change of the conditions.
+KorvelOutputMain *showOutputPage(Account &account, QWidget *tab)
+{
+    auto *page = qobject_cast<KorvelOutputMain *>(
+        ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.KorvelOutputMain"), tab));
+    tab->layout()->addWidget(page);
+    page->setDataSource(&account.source);
+    page->show();
+    QCoreApplication::processEvents();
+    return page;
+}
+
+// range(0): 1 when the record sets are already open.
+void BM_OutputPageFirstShow(benchmark::State &state)
+{
+    const bool warm = state.range(0) == 1;
+    QWidget tab;
+    new QVBoxLayout(&tab);
+    tab.resize(1000, 700);
+    tab.show();
+    std::unique_ptr<Account> account;
+    if (warm) {
+        account = std::make_unique<Account>();
+        account->source.OutputStatement();
+        account->source.OutputCondition();
+        account->source.BusModules();
+    }
+    for (auto _ : state) {
+        if (!warm) {
+            state.PauseTiming();
+            account.reset();
+            account = std::make_unique<Account>();
+            state.ResumeTiming();
+        }
+        KorvelOutputMain *page = showOutputPage(*account, &tab);
+        state.PauseTiming();
+        delete page;
+        state.ResumeTiming();
+    }
+    state.SetLabel(warm ? "KorvelOutputMain warm" : "KorvelOutputMain cold");
+}
+BENCHMARK(BM_OutputPageFirstShow)
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+// range(0): the column clicked, 2 ("Cond. 1", sorts by number) or 10 ("Notes").
+void BM_OutputPageHeaderSort(benchmark::State &state)
+{
+    QWidget tab;
+    new QVBoxLayout(&tab);
+    tab.resize(1000, 700);
+    tab.show();
+    Account account;
+    KorvelOutputMain *page = showOutputPage(account, &tab);
+    const int column = int(state.range(0));
+    for (auto _ : state) {
+        page->grid()->sortByHeader(column);
+        page->grid()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(column == 2 ? "Cond. 1" : "Notes");
+}
+BENCHMARK(BM_OutputPageHeaderSort)
+    ->Arg(2)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

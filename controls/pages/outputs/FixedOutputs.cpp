@@ -32,10 +32,13 @@ FixedOutputs::FixedOutputs(QWidget *parent)
     m_grid->setRecordSelectors(true, false);
     m_grid->setTabKeyNavigation(false);
     m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
-    // The keys of a fixed output are not edited: only its mapping is.
+    // The keys of a fixed output are not edited: only its mapping is. A
+    // stored type the list lacks shows as "Unknown".
+    GridColumn type = GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("OutputType"), types()).setLocked();
+    type.unoffered = GridColumn::Unoffered::ShowUnknown;
     m_model->setColumns({
         GridColumn::number(QStringLiteral("Partition"), QStringLiteral("PartitionNumber")).setLocked(),
-        GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("OutputType"), types()).setLocked(),
+        type,
     });
     m_grid->setColumnWidth(0, 80);
     m_grid->setColumnWidth(1, 110);

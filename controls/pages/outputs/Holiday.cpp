@@ -61,6 +61,7 @@ Holiday::Holiday(QWidget *parent)
     m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
     // Lists 1 and 2 are the schedules' "Holiday A" and "Holiday B"; other lists show their number.
     GridColumn month = GridColumn::valueList(QStringLiteral("Month"), QStringLiteral("Month"), months());
+    month.unoffered = GridColumn::Unoffered::ShowUnknown;
     month.dialog = [this](QWidget *, const QVariant &) -> std::optional<QVariant> {
         const std::optional<int> chosen = openCalendar(m_grid->currentIndex().row());
         return chosen ? std::optional<QVariant>(*chosen) : std::nullopt;

@@ -69,15 +69,19 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
         PageField::grid(Schedules, QStringLiteral("OffTime")).label(QStringLiteral("Off time")).as(PageField::Kind::Time),
         PageField::grid(Schedules, QStringLiteral("Duration"))
             .label(QStringLiteral("Duration"))
-            .values({ { 0, QStringLiteral("One time") }, { 1, QStringLiteral("Weekly") } }),
+            .values({ { 0, QStringLiteral("One time") }, { 1, QStringLiteral("Weekly") } })
+            .whenUnoffered(PageField::Unoffered::ShowUnknown),
         tick("Normal", "NormalSchedule"),
         tick("Holiday A", "HolidayASchedule"),
         tick("Holiday B", "HolidayBSchedule"),
         tick("Temporary", "TemporarySchedule"),
-        PageField::grid(Schedules, QStringLiteral("ArmingType")).label(QStringLiteral("Arming type")).values(armingTypes()),
+        PageField::grid(Schedules, QStringLiteral("ArmingType")).label(QStringLiteral("Arming type"))
+            .values(armingTypes())
+            .whenUnoffered(PageField::Unoffered::ShowUnknown),
         PageField::grid(Schedules, QStringLiteral("DaylightSchedule"))
             .label(QStringLiteral("Daylight type"))
             .values(daylightTypes())
+            .whenUnoffered(PageField::Unoffered::ShowUnknown)
             .rule(PageRule::shownIn(DaylightRevision)),
     };
     for (const char *day : Weekdays)
@@ -86,6 +90,8 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
             << PageField::grid(Schedules, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100);
     addGrid(m_scheduleGrid, columns);
     m_scheduleGrid->setFrozenColumnCount(2);
+    m_scheduleGrid->setColumnWidth(0, 55);
+    m_scheduleGrid->setColumnWidth(1, 65);
 
     m_actionGrid->setObjectName(QStringLiteral("grdAction"));
     m_actionGrid->setRecordSetModel(m_actionModel);
@@ -99,6 +105,8 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     m_actionModel->setColumns(actionColumns);
     addGrid(m_actionGrid);
     m_actionGrid->setFrozenColumnCount(2);
+    m_actionGrid->setColumnWidth(0, 65);
+    m_actionGrid->setColumnWidth(1, 120);
     for (int n = 1; n <= 32; ++n)
         m_actionGrid->setColumnWidth(1 + n, 28);
     // "Part. #" of the action grid sorts nothing; the other headers sort as usual.

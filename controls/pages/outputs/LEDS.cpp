@@ -25,6 +25,13 @@ namespace
 const QString IndexField = QStringLiteral("LEDindex");
 const QString ModuleField = QStringLiteral("LEDModuleID");
 
+// A stored code the list lacks shows as "Unknown" and is kept.
+GridColumn unknownShown(GridColumn column)
+{
+    column.unoffered = GridColumn::Unoffered::ShowUnknown;
+    return column;
+}
+
 QString paddedId(qint64 id)
 {
     return QStringLiteral("%1").arg(id, 8, 10, QLatin1Char('0'));
@@ -57,12 +64,12 @@ LEDS::LEDS(QWidget *parent)
     m_model->setColumns({
         GridColumn::number(QStringLiteral("System LED #"), IndexField).setLocked(),
         module,
-        GridColumn::valueList(QStringLiteral("Module LED #"), QStringLiteral("LEDNumber"), lamps),
-        GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("LEDFunction"), functions()),
+        unknownShown(GridColumn::valueList(QStringLiteral("Module LED #"), QStringLiteral("LEDNumber"), lamps)),
+        unknownShown(GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("LEDFunction"), functions())),
         subject,
         GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 100),
     });
-    m_grid->setColumnWidth(0, 90);
+    m_grid->setColumnWidth(0, 105);
     m_grid->setColumnWidth(1, 250);
     m_grid->setColumnWidth(2, 100);
     m_grid->setColumnWidth(3, 170);

@@ -6,6 +6,7 @@
 #include "platform/ui/ScriptedMessageBoxService.h"
 
 #include <QApplication>
+#include <QWidget>
 #include <QTimer>
 #include <QVariantMap>
 #include <functional>
@@ -63,6 +64,29 @@ inline void selectRows(RecordSetGridView *grid, const QList<int> &rows)
     for (int row : rows)
         grid->selectionModel()->select(grid->model()->index(row, 0),
                                        QItemSelectionModel::Select | QItemSelectionModel::Rows);
+}
+
+// For a person to look at: KORVEL_SCREENSHOT_DIR=<folder> saves the widget as <name>.png.
+inline void saveLook(QWidget *widget, const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QApplication::processEvents();
+    widget->grab().save(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+// The widgets that Tab reaches from the first (once enabled), in order, until it comes back.
+inline QList<QWidget *> tabChain(QWidget *first)
+{
+    QList<QWidget *> chain;
+    QWidget *w = first;
+    do {
+        if (w->isVisibleTo(first->window()) && (w->focusPolicy() & Qt::TabFocus))
+            chain << w;
+        w = w->nextInFocusChain();
+    } while (w && w != first && chain.size() < 200);
+    return chain;
 }
 
 inline int columnOf(RecordSetGridView *grid, const QString &caption)

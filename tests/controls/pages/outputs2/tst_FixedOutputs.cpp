@@ -56,6 +56,7 @@ private Q_SLOTS:
     void editThenHeadingClicks();
     void headingClickBeforeAnyRowChangesNothing();
     void isValidWritesTheMapping();
+    void look();
 
 private:
     FixedOutputs *show(const QString &progId = QStringLiteral("KorvelActiveX.FixedOutputs"));
@@ -196,6 +197,15 @@ void tst_FixedOutputs::isValidWritesTheMapping()
     editShownMapping(page);
     QVERIFY(page->isValid());
     QCOMPARE(readBytes(m_host->source.FixedOutputs(), m_rows[2]), OnboardTwoAndSeven);
+}
+
+void tst_FixedOutputs::look()
+{
+    FixedOutputs *page = show();
+    m_host->tab.resize(980, 560);
+    const QList<QWidget *> chain = tabChain(page->grid());
+    QVERIFY(chain.contains(page->mapping()->kindBox(Kind::PanelOutputs)->checkBox()));
+    saveLook(&m_host->tab, QStringLiteral("FixedOutputs"));
 }
 
 QTEST_MAIN(tst_FixedOutputs)

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void deleteQuestions();
     void monthSortsAscendingThenDescending();
     void isValidCommitsTheNotes();
+    void look();
 
 private:
     Holiday *show(const AccountFixture::Limits &limits = AccountFixture::typical());
@@ -326,6 +327,29 @@ void tst_Holiday::isValidCommitsTheNotes()
     RecordSet *rows = m_host->source.Holiday();
     rows->moveFirst();
     QCOMPARE(rows->value(QStringLiteral("Notes")).toString(), QStringLiteral("Founders' day"));
+}
+
+void tst_Holiday::look()
+{
+    Holiday *page = show();
+    m_host->tab.resize(980, 560);
+    const QList<QWidget *> chain = tabChain(page->grid());
+    QVERIFY(chain.contains(page->addButton()));
+    QVERIFY(chain.contains(page->deleteButton()));
+    saveLook(&m_host->tab, QStringLiteral("Holiday"));
+    frmNewHoliday dialog;
+    dialog.setMaxPartition(2);
+    dialog.setMaxList(2);
+    dialog.setMaxHoliday(5);
+    dialog.setHolidayRecordSet(m_host->source.Holiday());
+    dialog.load();
+    dialog.show();
+    saveLook(&dialog, QStringLiteral("frmNewHoliday"));
+    HolidayCalendar calendar;
+    calendar.setDate(QDate(2027, 3, 17));
+    calendar.show();
+    saveLook(&calendar, QStringLiteral("HolidayCalendar"));
+    calendar.hide();
 }
 
 QTEST_MAIN(tst_Holiday)

@@ -35,6 +35,7 @@ private Q_SLOTS:
     void largeAccessCodeNumberKept();
     void headerClicks();
     void isValidCommitsBothGrids();
+    void look();
 
 private:
     KorvelScheduleAction *show(const AccountFixture::Limits &limits = AccountFixture::typical(), int revision = 6);
@@ -363,6 +364,33 @@ void tst_KorvelScheduleAction::isValidCommitsBothGrids()
     RecordSet *schedules = m_host->source.Schedule();
     schedules->moveFirst();
     QCOMPARE(schedules->value(QStringLiteral("Notes")).toString(), QStringLiteral("opening"));
+}
+
+void tst_KorvelScheduleAction::look()
+{
+    KorvelScheduleAction *page = show();
+    m_host->tab.resize(980, 560);
+    const QList<QWidget *> chain = tabChain(page->scheduleGrid());
+    for (QWidget *w : { static_cast<QWidget *>(page->actionGrid()), static_cast<QWidget *>(page->addScheduleButton()),
+                        static_cast<QWidget *>(page->deleteScheduleButton()), static_cast<QWidget *>(page->addActionButton()),
+                        static_cast<QWidget *>(page->deleteActionButton()) })
+        QVERIFY(chain.contains(w));
+    saveLook(&m_host->tab, QStringLiteral("KorvelScheduleAction"));
+    frmNewSchedule schedule;
+    schedule.setMaxPartition(2);
+    schedule.setMaxSchedule(4);
+    schedule.setScheduleRecordSet(m_host->source.Schedule());
+    schedule.load();
+    schedule.show();
+    saveLook(&schedule, QStringLiteral("frmNewSchedule"));
+    frmNewAction action;
+    action.setMaxPartition(2);
+    action.setDefaultCodeCount(4);
+    action.setMaxAccessCode(10);
+    action.setActionRecordSet(m_host->source.Action());
+    action.load();
+    action.show();
+    saveLook(&action, QStringLiteral("frmNewAction"));
 }
 
 QTEST_MAIN(tst_KorvelScheduleAction)

@@ -40,6 +40,7 @@ private Q_SLOTS:
     void deleteAsksAndDeletes();
     void headerClickDoesNotSort();
     void isValidCommitsTheEdit();
+    void look();
 
 private:
     LEDS *show();
@@ -371,6 +372,27 @@ void tst_LEDS::isValidCommitsTheEdit()
     RecordSet *leds = m_host->source.LED();
     leds->moveFirst();
     QCOMPARE(leds->value(QStringLiteral("Notes")).toString(), QStringLiteral("lobby"));
+}
+
+void tst_LEDS::look()
+{
+    setLEDs({ { { "LEDindex", 1 }, { "LEDModuleID", "00012C" }, { "LEDNumber", 11 }, { "LEDFunction", 2 }, { "LEDData1", 7 } },
+              { { "LEDindex", 2 }, { "LEDModuleID", "0003E8" }, { "LEDNumber", 3 } } });
+    LEDS *page = show();
+    m_host->tab.resize(980, 560);
+    page->grid()->setCurrentIndex(page->model()->index(0, 1));
+    // The grid gives the focus on with Tab; the buttons follow.
+    const QList<QWidget *> chain = tabChain(page->grid());
+    QVERIFY(chain.contains(page->addButton()));
+    QVERIFY(chain.contains(page->deleteButton()));
+    saveLook(&m_host->tab, QStringLiteral("LEDS"));
+    frmNewLED dialog;
+    dialog.setLEDRecordset(m_host->source.LED());
+    dialog.setLedMax(5);
+    dialog.setLedMin(1);
+    dialog.load();
+    dialog.show();
+    saveLook(&dialog, QStringLiteral("frmNewLED"));
 }
 
 QTEST_MAIN(tst_LEDS)

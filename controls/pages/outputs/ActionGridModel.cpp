@@ -29,8 +29,10 @@ QString ActionGridModel::partitionText(int row) const
     if (!m_codes || !m_codes->isOpen())
         return QStringLiteral("Not Prog.");
     const int number = value(row, QStringLiteral("ObjectNumber")).toInt();
-    if (!m_codes->find([number](const RecordSet::Row &code) { return code.value(QStringLiteral("Id")).toInt() == number; },
-                       true))
+    if (!m_codes->find(
+            [number](
+                const RecordSet::Row &code) { return code.value(QStringLiteral("Id")).toInt() == number; },
+            true))
         return QStringLiteral("Not Prog.");
     const int partition = m_codes->value(QStringLiteral("PartitionNumber")).toInt();
     return partition == 0 ? QStringLiteral("Global") : QString::number(partition);

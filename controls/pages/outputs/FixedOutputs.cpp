@@ -1,7 +1,6 @@
 #include "FixedOutputs.h"
 
 #include "KorvelOutputType.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -34,7 +33,8 @@ FixedOutputs::FixedOutputs(QWidget *parent)
     m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
     // The keys of a fixed output are not edited: only its mapping is. A
     // stored type the list lacks shows as "Unknown".
-    GridColumn type = GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("OutputType"), types()).setLocked();
+    GridColumn type
+        = GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("OutputType"), types()).setLocked();
     type.unoffered = GridColumn::Unoffered::ShowUnknown;
     m_model->setColumns({
         GridColumn::number(QStringLiteral("Partition"), QStringLiteral("PartitionNumber")).setLocked(),
@@ -47,7 +47,8 @@ FixedOutputs::FixedOutputs(QWidget *parent)
     QObject::disconnect(m_grid->horizontalHeader(), SIGNAL(sectionClicked(int)), m_grid, nullptr);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &FixedOutputs::headingClicked);
     connect(m_model, &RecordSetModel::currentRowChanged, this, &FixedOutputs::showCurrentRow);
-    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &FixedOutputs::showCurrentRow);
+    connect(
+        m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &FixedOutputs::showCurrentRow);
 
     auto *box = new QGroupBox(QStringLiteral("Fixed outputs"), this);
     auto *boxLayout = new QVBoxLayout(box);
@@ -66,7 +67,8 @@ FixedOutputs::FixedOutputs(QWidget *parent)
 
 QList<GridValueItem> FixedOutputs::types()
 {
-    return { { 0, QStringLiteral("Interior") }, { 1, QStringLiteral("Exterior") }, { 2, QStringLiteral("Strobe") } };
+    return { { 0, QStringLiteral("Interior") }, { 1, QStringLiteral("Exterior") },
+        { 2, QStringLiteral("Strobe") } };
 }
 
 void FixedOutputs::dataSourceChanged()

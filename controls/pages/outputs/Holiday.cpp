@@ -3,9 +3,8 @@
 #include "HolidayCalendar.h"
 #include "HolidayGridModel.h"
 #include "RowDeletion.h"
-#include "frmNewHoliday.h"
-
 #include "controls/datasource/KorvelDataSource.h"
+#include "frmNewHoliday.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -33,7 +32,9 @@ GridColumn dayColumn()
         const int value = typed.trimmed().toInt(&ok);
         if (!ok || value < DayMinimum || value > DayMaximum) {
             if (error)
-                *error = QStringLiteral("The day must be a number from %1 to %2.").arg(DayMinimum).arg(DayMaximum);
+                *error = QStringLiteral("The day must be a number from %1 to %2.")
+                             .arg(DayMinimum)
+                             .arg(DayMaximum);
             return std::nullopt;
         }
         return value;
@@ -69,7 +70,7 @@ Holiday::Holiday(QWidget *parent)
     m_model->setColumns({
         GridColumn::number(QStringLiteral("Part. #"), QStringLiteral("PartitionNumber")).setLocked(),
         GridColumn::valueList(QStringLiteral("List"), QStringLiteral("ListNumber"),
-                              { { 1, QStringLiteral("A") }, { 2, QStringLiteral("B") } })
+            { { 1, QStringLiteral("A") }, { 2, QStringLiteral("B") } })
             .setLocked(),
         GridColumn::number(QStringLiteral("Holiday"), QStringLiteral("HolidayNumber")).setLocked(),
         month,
@@ -88,8 +89,8 @@ Holiday::Holiday(QWidget *parent)
     connect(m_model, &HolidayGridModel::dateChanged, this, &Holiday::checkDate);
     connect(m_model, &RecordSetModel::editRefused, this, [](int, int, const QString &message) {
         if (!message.isEmpty())
-            MessageBoxService::instance()->messageBox(message, int(MessageBoxService::OkOnly)
-                                                                   | int(MessageBoxService::Exclamation));
+            MessageBoxService::instance()->messageBox(
+                message, int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation));
     });
 
     auto *box = new QGroupBox(QStringLiteral("Holiday lists"), this);
@@ -107,16 +108,20 @@ Holiday::Holiday(QWidget *parent)
     setTabOrder(m_grid, m_add);
     setTabOrder(m_add, m_delete);
 
-    bindPageProperty(QStringLiteral("PartitionCountMax"), QStringLiteral("System"), QStringLiteral("PartitionCount"));
-    bindPageProperty(QStringLiteral("ListCountMax"), QStringLiteral("System"), QStringLiteral("HolidayListCount"));
-    bindPageProperty(QStringLiteral("HolidayCountMax"), QStringLiteral("System"), QStringLiteral("HolidaysPerListCount"));
+    bindPageProperty(
+        QStringLiteral("PartitionCountMax"), QStringLiteral("System"), QStringLiteral("PartitionCount"));
+    bindPageProperty(
+        QStringLiteral("ListCountMax"), QStringLiteral("System"), QStringLiteral("HolidayListCount"));
+    bindPageProperty(
+        QStringLiteral("HolidayCountMax"), QStringLiteral("System"), QStringLiteral("HolidaysPerListCount"));
 }
 
 Holiday::~Holiday() = default;
 
 QList<GridValueItem> Holiday::months()
 {
-    const char *names[] = { "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SPT", "OCT", "NOV", "DEC" };
+    const char *names[]
+        = { "JAN", "FEB", "MAR", "APR", "MAY", "JUN", "JUL", "AUG", "SPT", "OCT", "NOV", "DEC" };
     QList<GridValueItem> items;
     for (int m = 1; m <= 12; ++m)
         items.append({ m, QString::fromLatin1(names[m - 1]) });
@@ -199,15 +204,16 @@ void Holiday::addHoliday()
 
 void Holiday::deleteHolidays()
 {
-    const int deleted = RowDeletion::deleteSelected(
-        m_grid, { [](const RecordSet &row) {
-                     return QStringLiteral("Do you want to delete Partition %1, List %2, Holiday %3?")
-                         .arg(row.value(QStringLiteral("PartitionNumber")).toInt())
-                         .arg(frmNewHoliday::letter(row.value(QStringLiteral("ListNumber")).toInt()))
-                         .arg(row.value(QStringLiteral("HolidayNumber")).toInt());
-                 },
-                  QStringLiteral("Delete holiday"), QStringLiteral("Do you want to delete all of the selected holidays?"),
-                  QStringLiteral("Delete holiday") });
+    const int deleted = RowDeletion::deleteSelected(m_grid,
+        { [](const RecordSet &row) {
+             return QStringLiteral("Do you want to delete Partition %1, List %2, Holiday %3?")
+                 .arg(row.value(QStringLiteral("PartitionNumber")).toInt())
+                 .arg(frmNewHoliday::letter(row.value(QStringLiteral("ListNumber")).toInt()))
+                 .arg(row.value(QStringLiteral("HolidayNumber")).toInt());
+         },
+            QStringLiteral("Delete holiday"),
+            QStringLiteral("Do you want to delete all of the selected holidays?"),
+            QStringLiteral("Delete holiday") });
     if (deleted > 0)
         m_add->setEnabled(true);
     updateButtons();
@@ -229,7 +235,7 @@ std::optional<int> Holiday::openCalendar(int row)
     // The day and month come together: no note between the two writes.
     m_settingDate = true;
     m_model->setData(m_model->index(row, m_model->columnIndex(QStringLiteral("Day"))), chosen.day(),
-                     RecordSetModel::StoredValueRole);
+        RecordSetModel::StoredValueRole);
     m_settingDate = false;
     return chosen.month();
 }

@@ -4,10 +4,9 @@
 #include "RowDeletion.h"
 #include "ScheduleGridModel.h"
 #include "SlotProposal.h"
+#include "controls/datasource/KorvelDataSource.h"
 #include "frmNewAction.h"
 #include "frmNewSchedule.h"
-
-#include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -63,10 +62,18 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
         return PageField::grid(Schedules, QString::fromLatin1(field)).label(QString::fromLatin1(caption));
     };
     QList<PageField> columns {
-        PageField::grid(Schedules, QStringLiteral("PartitionNumber")).label(QStringLiteral("Part. #")).locked(),
-        PageField::grid(Schedules, QStringLiteral("ScheduleNumber")).label(QStringLiteral("Schedule")).locked(),
-        PageField::grid(Schedules, QStringLiteral("OnTime")).label(QStringLiteral("On time")).as(PageField::Kind::Time),
-        PageField::grid(Schedules, QStringLiteral("OffTime")).label(QStringLiteral("Off time")).as(PageField::Kind::Time),
+        PageField::grid(Schedules, QStringLiteral("PartitionNumber"))
+            .label(QStringLiteral("Part. #"))
+            .locked(),
+        PageField::grid(Schedules, QStringLiteral("ScheduleNumber"))
+            .label(QStringLiteral("Schedule"))
+            .locked(),
+        PageField::grid(Schedules, QStringLiteral("OnTime"))
+            .label(QStringLiteral("On time"))
+            .as(PageField::Kind::Time),
+        PageField::grid(Schedules, QStringLiteral("OffTime"))
+            .label(QStringLiteral("Off time"))
+            .as(PageField::Kind::Time),
         PageField::grid(Schedules, QStringLiteral("Duration"))
             .label(QStringLiteral("Duration"))
             .values({ { 0, QStringLiteral("One time") }, { 1, QStringLiteral("Weekly") } })
@@ -75,7 +82,8 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
         tick("Holiday A", "HolidayASchedule"),
         tick("Holiday B", "HolidayBSchedule"),
         tick("Temporary", "TemporarySchedule"),
-        PageField::grid(Schedules, QStringLiteral("ArmingType")).label(QStringLiteral("Arming type"))
+        PageField::grid(Schedules, QStringLiteral("ArmingType"))
+            .label(QStringLiteral("Arming type"))
             .values(armingTypes())
             .whenUnoffered(PageField::Unoffered::ShowUnknown),
         PageField::grid(Schedules, QStringLiteral("DaylightSchedule"))
@@ -99,7 +107,7 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     m_actionGrid->setTabKeyNavigation(false);
     m_actionModel->setKeyColumn(QStringLiteral("PartitionNumber"));
     QList<GridColumn> actionColumns { GridColumn::text(QStringLiteral("Part. #"), QString()).setLocked(),
-                                      GridColumn::text(QStringLiteral("Type"), QString()).setLocked() };
+        GridColumn::text(QStringLiteral("Type"), QString()).setLocked() };
     for (int n = 1; n <= 32; ++n)
         actionColumns << GridColumn::checkBox(QString::number(n), QStringLiteral("Schedule%1").arg(n));
     m_actionModel->setColumns(actionColumns);
@@ -110,7 +118,8 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     for (int n = 1; n <= 32; ++n)
         m_actionGrid->setColumnWidth(1 + n, 28);
     // "Part. #" of the action grid sorts nothing; the other headers sort as usual.
-    for (QHeaderView *header : { m_actionGrid->horizontalHeader(), m_actionGrid->frozenView()->horizontalHeader() }) {
+    for (QHeaderView *header :
+        { m_actionGrid->horizontalHeader(), m_actionGrid->frozenView()->horizontalHeader() }) {
         QObject::disconnect(header, SIGNAL(sectionClicked(int)), m_actionGrid, nullptr);
         connect(header, &QHeaderView::sectionClicked, this, &KorvelScheduleAction::actionHeaderClicked);
     }
@@ -130,7 +139,8 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(framed(QStringLiteral("Schedules"), m_scheduleGrid, this), 0, 0);
-    layout->addWidget(framed(QStringLiteral("Schedule binding  (transfered as Actions)"), m_actionGrid, this), 1, 0);
+    layout->addWidget(
+        framed(QStringLiteral("Schedule binding  (transfered as Actions)"), m_actionGrid, this), 1, 0);
     auto *scheduleButtons = new QVBoxLayout;
     scheduleButtons->addWidget(m_addSchedule);
     scheduleButtons->addWidget(m_deleteSchedule);
@@ -147,16 +157,18 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     setTabOrder(m_actionGrid, m_addAction);
     setTabOrder(m_addAction, m_deleteAction);
 
-    bindPageProperty(QStringLiteral("PartitionCountMax"), QStringLiteral("System"), QStringLiteral("PartitionCount"));
-    bindPageProperty(QStringLiteral("ScheduleCountMax"), QStringLiteral("System"), QStringLiteral("ScheduleCount"));
+    bindPageProperty(
+        QStringLiteral("PartitionCountMax"), QStringLiteral("System"), QStringLiteral("PartitionCount"));
+    bindPageProperty(
+        QStringLiteral("ScheduleCountMax"), QStringLiteral("System"), QStringLiteral("ScheduleCount"));
 }
 
 KorvelScheduleAction::~KorvelScheduleAction() = default;
 
 QList<GridValueItem> KorvelScheduleAction::armingTypes()
 {
-    const char *texts[] = { "0 none/none",   "1 disarm/arm",  "2 arm/disarm",  "3 arm/none",
-                            "4 disarm/none", "5 none/arm",    "6 none/disarm", "7 none/none" };
+    const char *texts[] = { "0 none/none", "1 disarm/arm", "2 arm/disarm", "3 arm/none", "4 disarm/none",
+        "5 none/arm", "6 none/disarm", "7 none/none" };
     QList<GridValueItem> items;
     for (int code = 0; code < 8; ++code)
         items.append({ code, QString::fromLatin1(texts[code]) });
@@ -165,13 +177,14 @@ QList<GridValueItem> KorvelScheduleAction::armingTypes()
 
 QList<GridValueItem> KorvelScheduleAction::daylightTypes()
 {
-    const char *pairs[] = { "none/none",   "sunset/sunrise", "sunrise/sunset", "sunset/none",    "sunrise/none",
-                            "none/sunset", "none/sunrise",   "sunset/sunset",  "sunrise/sunrise" };
+    const char *pairs[] = { "none/none", "sunset/sunrise", "sunrise/sunset", "sunset/none", "sunrise/none",
+        "none/sunset", "none/sunrise", "sunset/sunset", "sunrise/sunrise" };
     QList<GridValueItem> items;
     for (int hemisphere = 0; hemisphere < 2; ++hemisphere) {
         for (int k = 0; k < 9; ++k)
-            items.append({ 2 * k + hemisphere, QString::fromLatin1(pairs[k])
-                                                   + (hemisphere == 0 ? QStringLiteral(" North") : QStringLiteral(" South")) });
+            items.append({ 2 * k + hemisphere,
+                QString::fromLatin1(pairs[k])
+                    + (hemisphere == 0 ? QStringLiteral(" North") : QStringLiteral(" South")) });
     }
     return items;
 }
@@ -191,7 +204,8 @@ void KorvelScheduleAction::setScheduleCountMax(int max)
 
 int KorvelScheduleAction::actionLimit() const
 {
-    return m_partitionCountMax * SlotProposal::MenuOutputsPerPartition + m_accessCodeCount - m_defaultCodeCount;
+    return m_partitionCountMax * SlotProposal::MenuOutputsPerPartition + m_accessCodeCount
+        - m_defaultCodeCount;
 }
 
 void KorvelScheduleAction::dataSourceChanged()
@@ -255,8 +269,8 @@ void KorvelScheduleAction::addSchedule()
     rows->setValue(QStringLiteral("ScheduleNumber"), dialog.schedule());
     for (const char *day : Weekdays)
         rows->setValue(QStringLiteral("Active") + QString::fromLatin1(day), 0);
-    for (const char *flag :
-         { "NormalSchedule", "HolidayASchedule", "HolidayBSchedule", "TemporarySchedule", "OpenCloseSchedule" })
+    for (const char *flag : { "NormalSchedule", "HolidayASchedule", "HolidayBSchedule", "TemporarySchedule",
+             "OpenCloseSchedule" })
         rows->setValue(QString::fromLatin1(flag), 0);
     rows->setValue(QStringLiteral("Duration"), 1);
     rows->setValue(QStringLiteral("ArmingType"), 0);
@@ -269,15 +283,15 @@ void KorvelScheduleAction::addSchedule()
 void KorvelScheduleAction::deleteSchedules()
 {
     // The actions keep their flag of a deleted schedule number.
-    const int deleted = RowDeletion::deleteSelected(
-        m_scheduleGrid, { [](const RecordSet &row) {
-                             return QStringLiteral("Do you want to delete Partition %1 Schedule %2?")
-                                 .arg(row.value(QStringLiteral("PartitionNumber")).toInt())
-                                 .arg(row.value(QStringLiteral("ScheduleNumber")).toInt());
-                         },
-                          QStringLiteral("Delete shcedules"),
-                          QStringLiteral("Do you want to delete all of the selected schedules?"),
-                          QStringLiteral("Delete schedules") });
+    const int deleted = RowDeletion::deleteSelected(m_scheduleGrid,
+        { [](const RecordSet &row) {
+             return QStringLiteral("Do you want to delete Partition %1 Schedule %2?")
+                 .arg(row.value(QStringLiteral("PartitionNumber")).toInt())
+                 .arg(row.value(QStringLiteral("ScheduleNumber")).toInt());
+         },
+            QStringLiteral("Delete shcedules"),
+            QStringLiteral("Do you want to delete all of the selected schedules?"),
+            QStringLiteral("Delete schedules") });
     if (deleted > 0)
         m_addSchedule->setEnabled(true);
     updateScheduleButtons();
@@ -313,12 +327,15 @@ void KorvelScheduleAction::addAction()
         const int number = dialog.actionNumber();
         const bool programmed = m_codes
             && m_codes->find(
-                [number](const RecordSet::Row &code) { return code.value(QStringLiteral("Id")).toInt() == number; },
+                [number](const RecordSet::Row &code) {
+                    return code.value(QStringLiteral("Id")).toInt() == number;
+                },
                 true);
         if (!programmed)
             MessageBoxService::instance()->messageBox(
-                QStringLiteral("Setting actions for access code %1 will not take effect until the access code is "
-                               "programmed.")
+                QStringLiteral(
+                    "Setting actions for access code %1 will not take effect until the access code is "
+                    "programmed.")
                     .arg(number),
                 MessageBoxService::OkOnly, QStringLiteral("Note"));
     }
@@ -326,17 +343,18 @@ void KorvelScheduleAction::addAction()
 
 void KorvelScheduleAction::deleteActions()
 {
-    const int deleted = RowDeletion::deleteSelected(
-        m_actionGrid, { [](const RecordSet &row) {
-                           const int number = row.value(QStringLiteral("ObjectNumber")).toInt();
-                           if (row.value(QStringLiteral("ObjectType")).toInt() == 0)
-                               return QStringLiteral("Do you want to delete menu output %1 for partition %2?")
-                                   .arg(number)
-                                   .arg(row.value(QStringLiteral("PartitionNumber")).toInt());
-                           return QStringLiteral("Do you want to delete schedules for user code %1?").arg(number);
-                       },
-                        QStringLiteral("Delete action"), QStringLiteral("Do you want to delete all of the selected actions?"),
-                        QStringLiteral("Delete actions") });
+    const int deleted = RowDeletion::deleteSelected(m_actionGrid,
+        { [](const RecordSet &row) {
+             const int number = row.value(QStringLiteral("ObjectNumber")).toInt();
+             if (row.value(QStringLiteral("ObjectType")).toInt() == 0)
+                 return QStringLiteral("Do you want to delete menu output %1 for partition %2?")
+                     .arg(number)
+                     .arg(row.value(QStringLiteral("PartitionNumber")).toInt());
+             return QStringLiteral("Do you want to delete schedules for user code %1?").arg(number);
+         },
+            QStringLiteral("Delete action"),
+            QStringLiteral("Do you want to delete all of the selected actions?"),
+            QStringLiteral("Delete actions") });
     if (deleted > 0)
         m_addAction->setEnabled(true);
     updateActionButtons();
@@ -345,8 +363,9 @@ void KorvelScheduleAction::deleteActions()
 void KorvelScheduleAction::weekdayChanged(int row)
 {
     if (m_scheduleModel->duration(row) == 0)
-        MessageBoxService::instance()->messageBox(QStringLiteral("Schedule is one-time, days of the week do not apply"),
-                                                  MessageBoxService::OkOnly, QStringLiteral("Note"));
+        MessageBoxService::instance()->messageBox(
+            QStringLiteral("Schedule is one-time, days of the week do not apply"), MessageBoxService::OkOnly,
+            QStringLiteral("Note"));
 }
 
 void KorvelScheduleAction::actionHeaderClicked(int column)

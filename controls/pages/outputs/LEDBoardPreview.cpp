@@ -18,7 +18,7 @@ QPixmap lampsPixmap(bool lit)
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor colours[3] = { lit ? QColor(0, 255, 0) : Qt::black, lit ? QColor(255, 255, 0) : Qt::black,
-                                lit ? QColor(255, 0, 0) : Qt::black };
+        lit ? QColor(255, 0, 0) : Qt::black };
     for (int i = 0; i < 3; ++i) {
         painter.setPen(QPen(Qt::darkGray, 1));
         painter.setBrush(colours[i]);

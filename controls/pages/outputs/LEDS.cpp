@@ -4,11 +4,10 @@
 #include "LEDSModel.h"
 #include "RowDeletion.h"
 #include "SlotProposal.h"
-#include "frmNewLED.h"
-
 #include "common/BusDeviceData.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/frmNewBusID.h"
+#include "frmNewLED.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -64,8 +63,10 @@ LEDS::LEDS(QWidget *parent)
     m_model->setColumns({
         GridColumn::number(QStringLiteral("System LED #"), IndexField).setLocked(),
         module,
-        unknownShown(GridColumn::valueList(QStringLiteral("Module LED #"), QStringLiteral("LEDNumber"), lamps)),
-        unknownShown(GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("LEDFunction"), functions())),
+        unknownShown(
+            GridColumn::valueList(QStringLiteral("Module LED #"), QStringLiteral("LEDNumber"), lamps)),
+        unknownShown(
+            GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("LEDFunction"), functions())),
         subject,
         GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 100),
     });
@@ -109,22 +110,10 @@ LEDS::~LEDS() = default;
 
 QList<GridValueItem> LEDS::functions()
 {
-    const char *texts[] = { "Disabled ",
-                            "Zone Status 1",
-                            "Zone Status 2",
-                            "Zone Status 3",
-                            "Output Status 1",
-                            "OutputStatus 2",
-                            "Partition Status 1",
-                            "Partition Status 2",
-                            "System Trouble",
-                            "Main AC Trouble",
-                            "Dockett AC Trouble",
-                            "Module AC Trouble",
-                            "Auxiliary Power Trouble",
-                            "Main Battery Trouble",
-                            "Dockett Battery Trouble",
-                            "Module Battery Trouble" };
+    const char *texts[] = { "Disabled ", "Zone Status 1", "Zone Status 2", "Zone Status 3", "Output Status 1",
+        "OutputStatus 2", "Partition Status 1", "Partition Status 2", "System Trouble", "Main AC Trouble",
+        "Dockett AC Trouble", "Module AC Trouble", "Auxiliary Power Trouble", "Main Battery Trouble",
+        "Dockett Battery Trouble", "Module Battery Trouble" };
     QList<GridValueItem> items;
     for (int code = 0; code < 16; ++code)
         items.append({ code, QString::fromLatin1(texts[code]) });
@@ -145,8 +134,8 @@ void LEDS::dataSourceChanged()
     m_modules = source->BusModules()->clone();
     m_modules->clearFilter();
     m_model->setSubjectCounts(AccountValues::system(source, QStringLiteral("SensorCount")),
-                              AccountValues::system(source, QStringLiteral("ProgrammableOutputStatementCount")),
-                              AccountValues::system(source, QStringLiteral("PartitionCount")));
+        AccountValues::system(source, QStringLiteral("ProgrammableOutputStatementCount")),
+        AccountValues::system(source, QStringLiteral("PartitionCount")));
     m_ledCount = AccountValues::system(source, QStringLiteral("LEDCount"));
     buildModuleList();
     m_model->setRecordSet(leds);
@@ -169,12 +158,13 @@ void LEDS::buildModuleList()
         const std::optional<qint64> id = LEDSModel::moduleId(m_modules->value(QStringLiteral("DeviceID")));
         if (!id)
             continue;
-        entries.append({ *id, paddedId(*id) + QStringLiteral(" - ") + BusDeviceData::getDeviceName(
-                                  m_modules->value(QStringLiteral("CapabilityByte1")).toInt(),
-                                  m_modules->value(QStringLiteral("CapabilityByte2")).toInt(),
-                                  m_modules->value(QStringLiteral("CapabilityByte3")).toInt(),
-                                  m_modules->value(QStringLiteral("CapabilityByte4")).toInt(),
-                                  m_modules->value(QStringLiteral("NumberInputs")).toInt()) });
+        entries.append({ *id,
+            paddedId(*id) + QStringLiteral(" - ")
+                + BusDeviceData::getDeviceName(m_modules->value(QStringLiteral("CapabilityByte1")).toInt(),
+                    m_modules->value(QStringLiteral("CapabilityByte2")).toInt(),
+                    m_modules->value(QStringLiteral("CapabilityByte3")).toInt(),
+                    m_modules->value(QStringLiteral("CapabilityByte4")).toInt(),
+                    m_modules->value(QStringLiteral("NumberInputs")).toInt()) });
     }
     entries.append({ LEDSModel::AddIdValue, QStringLiteral("Add ID") });
     m_model->setModuleEntries(entries);
@@ -188,10 +178,10 @@ QString LEDS::unlistedModuleText(qint64 id) const
                 continue;
             return paddedId(id) + QStringLiteral(" - ")
                 + BusDeviceData::getDeviceName(m_modules->value(QStringLiteral("CapabilityByte1")).toInt(),
-                                               m_modules->value(QStringLiteral("CapabilityByte2")).toInt(),
-                                               m_modules->value(QStringLiteral("CapabilityByte3")).toInt(),
-                                               m_modules->value(QStringLiteral("CapabilityByte4")).toInt(),
-                                               m_modules->value(QStringLiteral("NumberInputs")).toInt());
+                    m_modules->value(QStringLiteral("CapabilityByte2")).toInt(),
+                    m_modules->value(QStringLiteral("CapabilityByte3")).toInt(),
+                    m_modules->value(QStringLiteral("CapabilityByte4")).toInt(),
+                    m_modules->value(QStringLiteral("NumberInputs")).toInt());
         }
     }
     return QString::number(id) + QStringLiteral(" - Unknown Device");
@@ -209,9 +199,8 @@ void LEDS::showRow(int row)
         return;
     m_shownRow = row;
     const std::optional<qint64> module = LEDSModel::moduleId(m_model->index(row, 0).isValid()
-                                                                 ? m_model->data(m_model->index(row, LEDSModel::ModuleColumn),
-                                                                                 RecordSetModel::StoredValueRole)
-                                                                 : QVariant());
+            ? m_model->data(m_model->index(row, LEDSModel::ModuleColumn), RecordSetModel::StoredValueRole)
+            : QVariant());
     if (module)
         m_preview->showLamp(m_model->data(m_model->index(row, 2), RecordSetModel::StoredValueRole).toInt());
     else
@@ -268,13 +257,12 @@ void LEDS::addLED()
 
 void LEDS::deleteLEDs()
 {
-    const int deleted = RowDeletion::deleteSelected(
-        m_grid,
+    const int deleted = RowDeletion::deleteSelected(m_grid,
         { [](const RecordSet &row) {
              return QStringLiteral("Do you wish to delete LED #%1?").arg(row.value(IndexField).toInt());
          },
-          QString(), QStringLiteral("Do you wish to delete all of the selected LED's?"),
-          QStringLiteral("Delete LED's") });
+            QString(), QStringLiteral("Do you wish to delete all of the selected LED's?"),
+            QStringLiteral("Delete LED's") });
     RecordSet *rows = m_model->recordSet();
     if (deleted > 0)
         m_add->setEnabled(rows && rows->recordCount() < m_ledCount);

@@ -62,9 +62,11 @@ QString LEDSModel::moduleText(int row) const
 
 std::optional<int> LEDSModel::subject(int row) const
 {
-    if (value(row, QStringLiteral("LEDData3")).toInt() != 0 || value(row, QStringLiteral("LEDData4")).toInt() != 0)
+    if (value(row, QStringLiteral("LEDData3")).toInt() != 0
+        || value(row, QStringLiteral("LEDData4")).toInt() != 0)
         return std::nullopt;
-    return value(row, QStringLiteral("LEDData2")).toInt() * 256 + value(row, QStringLiteral("LEDData1")).toInt();
+    return value(row, QStringLiteral("LEDData2")).toInt() * 256
+        + value(row, QStringLiteral("LEDData1")).toInt();
 }
 
 QVariant LEDSModel::data(const QModelIndex &index, int role) const

@@ -36,7 +36,10 @@ public:
 
     // LEDModuleID as a number; nothing for an empty or malformed text.
     static std::optional<qint64> moduleId(const QVariant &stored);
-    static QString moduleIdText(qint64 id) { return QStringLiteral("%1").arg(id, 6, 16, QLatin1Char('0')).toUpper(); }
+    static QString moduleIdText(qint64 id)
+    {
+        return QStringLiteral("%1").arg(id, 6, 16, QLatin1Char('0')).toUpper();
+    }
 
     // The entry standing for a row's module, added when the list lacks it.
     QString moduleText(int row) const;

@@ -8,9 +8,11 @@
 
 Q_LOGGING_CATEGORY(lcOutputPages, "korvel.pages.outputs")
 
-namespace RowDeletion {
+namespace RowDeletion
+{
 
-namespace {
+namespace
+{
 bool confirmed(const QString &question, const QString &title)
 {
     return MessageBoxService::instance()->messageBox(

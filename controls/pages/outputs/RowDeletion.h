@@ -14,7 +14,8 @@ class RecordSetGridView;
 // before the first selected one is current afterwards (the first row when
 // there is none). A row that cannot be deleted is passed over. Returns how
 // many rows were deleted.
-namespace RowDeletion {
+namespace RowDeletion
+{
 
 struct Questions {
     std::function<QString(const RecordSet &row)> oneRow;

@@ -4,7 +4,8 @@ bool ScheduleGridModel::setData(const QModelIndex &index, const QVariant &value,
 {
     if (!RecordSetModel::setData(index, value, role))
         return false;
-    if (index.isValid() && role != Qt::DisplayRole && column(index.column()).field.startsWith(QLatin1String("Active")))
+    if (index.isValid() && role != Qt::DisplayRole
+        && column(index.column()).field.startsWith(QLatin1String("Active")))
         Q_EMIT weekdayChanged(index.row());
     return true;
 }

@@ -5,7 +5,8 @@
 
 #include <algorithm>
 
-namespace SlotProposal {
+namespace SlotProposal
+{
 
 std::optional<int> lowestFree(const QSet<int> &taken, int from, int to)
 {
@@ -23,7 +24,8 @@ std::optional<int> scheduleNumberFor(const QSet<int> &numbers, int maxSchedule)
     return lowestFree(numbers, 1, maxSchedule);
 }
 
-std::optional<Schedule> schedule(const QList<QSet<int>> &schedules, int maxPartition, int maxSchedule, int shown)
+std::optional<Schedule> schedule(
+    const QList<QSet<int>> &schedules, int maxPartition, int maxSchedule, int shown)
 {
     for (int p = 1; p <= maxPartition; ++p) {
         const QSet<int> numbers = p <= schedules.size() ? schedules.at(p - 1) : QSet<int>();
@@ -38,8 +40,8 @@ std::optional<Schedule> schedule(const QList<QSet<int>> &schedules, int maxParti
     return std::nullopt;
 }
 
-ActionKind actionKind(ActionKind clicked, int menuActions, int codeActions, int maxPartition, int defaultCodeCount,
-                      int maxAccessCode)
+ActionKind actionKind(ActionKind clicked, int menuActions, int codeActions, int maxPartition,
+    int defaultCodeCount, int maxAccessCode)
 {
     if (menuActions >= maxPartition * MenuOutputsPerPartition)
         return ActionKind::AccessCode;
@@ -79,9 +81,11 @@ std::optional<Holiday> holiday(const QList<HolidayKey> &taken, int maxPartition,
 
 } // namespace SlotProposal
 
-namespace AccountValues {
+namespace AccountValues
+{
 
-namespace {
+namespace
+{
 int firstRowValue(RecordSet *rows, const QString &column)
 {
     if (!rows || !rows->isOpen() || rows->recordCount() == 0)

@@ -11,7 +11,8 @@ class RecordSet;
 // holiday pages propose: the first free one in the order the operator
 // expects, never one a row already holds. Pure functions over the numbers
 // in use, so that every dialog's proposal is one table of cases.
-namespace SlotProposal {
+namespace SlotProposal
+{
 
 // The lowest number from `from` to `to` that is not taken.
 std::optional<int> lowestFree(const QSet<int> &taken, int from, int to);
@@ -24,7 +25,8 @@ struct Schedule {
     int number = 0;
 };
 // schedules[p - 1]: the numbers partition p uses.
-std::optional<Schedule> schedule(const QList<QSet<int>> &schedules, int maxPartition, int maxSchedule, int shown);
+std::optional<Schedule> schedule(
+    const QList<QSet<int>> &schedules, int maxPartition, int maxSchedule, int shown);
 // The number the schedule box takes when the operator picks a partition:
 // nothing (keep the box) when the partition has none, or all are used.
 std::optional<int> scheduleNumberFor(const QSet<int> &numbers, int maxSchedule);
@@ -35,7 +37,7 @@ std::optional<int> scheduleNumberFor(const QSet<int> &numbers, int maxSchedule);
 enum class ActionKind { MenuOutput = 0, AccessCode = 1 };
 constexpr int MenuOutputsPerPartition = 40;
 ActionKind actionKind(ActionKind clicked, int menuActions, int codeActions, int maxPartition,
-                      int defaultCodeCount, int maxAccessCode);
+    int defaultCodeCount, int maxAccessCode);
 // The lowest access code from defaultCodeCount to maxAccessCode - 1 without an action.
 std::optional<int> accessCode(const QSet<int> &codes, int defaultCodeCount, int maxAccessCode);
 // The first partition with a free menu output and its lowest free output.
@@ -69,7 +71,8 @@ constexpr int MaxHolidayLists = 26;
 } // namespace SlotProposal
 
 // An integer column of the account's one System or Customer row (0 when absent).
-namespace AccountValues {
+namespace AccountValues
+{
 int system(KorvelDataSource *source, const QString &column);
 int panelRevision(KorvelDataSource *source);
 // Every row's value of a column, whatever filter the record set has.

@@ -116,8 +116,8 @@ void frmNewAction::chooseKind(ActionKind clicked)
     m_accessCode->setEnabled(false);
     m_menuOutput->setEnabled(false);
     const Bound taken = bound();
-    const ActionKind kind = SlotProposal::actionKind(clicked, taken.menuActions, taken.codeActions, m_maxPartition,
-                                                     m_defaultCodeCount, m_maxAccessCode);
+    const ActionKind kind = SlotProposal::actionKind(
+        clicked, taken.menuActions, taken.codeActions, m_maxPartition, m_defaultCodeCount, m_maxAccessCode);
     if (kind == ActionKind::AccessCode) {
         m_partition = 0;
         m_partitionLabel->hide();
@@ -152,8 +152,9 @@ void frmNewAction::add()
     const int p = m_kind == ActionKind::MenuOutput ? m_partitionEntry->value() : 0;
     const Bound taken = bound();
     if (m_kind == ActionKind::AccessCode && taken.codes.contains(number)) {
-        MessageBoxService::instance()->messageBox(QStringLiteral("Access code %1 is already programmed.").arg(number),
-                                                  MessageBoxService::OkOnly, QStringLiteral("ERROR!"));
+        MessageBoxService::instance()->messageBox(
+            QStringLiteral("Access code %1 is already programmed.").arg(number), MessageBoxService::OkOnly,
+            QStringLiteral("ERROR!"));
         return;
     }
     if (m_kind == ActionKind::MenuOutput && p >= 1 && p <= taken.outputs.size()

@@ -1,7 +1,6 @@
 #include "frmNewHoliday.h"
 
 #include "SlotProposal.h"
-
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "platform/db/RecordSet.h"
@@ -89,8 +88,8 @@ void frmNewHoliday::load()
         all->clearFilter();
         for (all->moveFirst(); !all->isEOF(); all->moveNext())
             taken.append({ all->value(QStringLiteral("PartitionNumber")).toInt(),
-                           all->value(QStringLiteral("ListNumber")).toInt(),
-                           all->value(QStringLiteral("HolidayNumber")).toInt() });
+                all->value(QStringLiteral("ListNumber")).toInt(),
+                all->value(QStringLiteral("HolidayNumber")).toInt() });
     }
     if (const auto proposal = SlotProposal::holiday(taken, m_maxPartition, m_maxList, m_maxHoliday)) {
         m_partitionEntry->setValue(proposal->partition);
@@ -129,11 +128,12 @@ void frmNewHoliday::add()
     if (list < 1)
         return;
     if (isTaken(p, list, number)) {
-        MessageBoxService::instance()->messageBox(QStringLiteral("Holiday %1 is already programmed for list %2, partition %3.")
-                                                      .arg(number)
-                                                      .arg(letter(list))
-                                                      .arg(p),
-                                                  MessageBoxService::OkOnly, QStringLiteral("Error"));
+        MessageBoxService::instance()->messageBox(
+            QStringLiteral("Holiday %1 is already programmed for list %2, partition %3.")
+                .arg(number)
+                .arg(letter(list))
+                .arg(p),
+            MessageBoxService::OkOnly, QStringLiteral("Error"));
         return;
     }
     m_partition = p;

@@ -1,7 +1,6 @@
 #include "frmNewLED.h"
 
 #include "SlotProposal.h"
-
 #include "controls/inputs/NumberTranslator.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
@@ -50,7 +49,8 @@ void frmNewLED::load()
     m_number->setMax(std::max(m_max, m_min));
     m_number->setMin(m_min);
     // The lowest number from LEDMin that no LED holds; a full range shows the last.
-    const int proposal = SlotProposal::lowestFree(usedNumbers(m_rows), m_min, std::max(m_max, m_min)).value_or(m_max);
+    const int proposal
+        = SlotProposal::lowestFree(usedNumbers(m_rows), m_min, std::max(m_max, m_min)).value_or(m_max);
     m_number->setValue(proposal);
     m_ok->setFocus();
 }

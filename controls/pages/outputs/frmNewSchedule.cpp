@@ -1,7 +1,6 @@
 #include "frmNewSchedule.h"
 
 #include "SlotProposal.h"
-
 #include "controls/inputs/NumberTranslator.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
@@ -75,8 +74,8 @@ void frmNewSchedule::load()
     m_partitionEntry->setValue(m_partitionEntry->storedValue());
     m_scheduleEntry->setValue(m_scheduleEntry->storedValue());
     m_loading = false;
-    const auto proposal
-        = SlotProposal::schedule(schedulesByPartition(), m_maxPartition, m_maxSchedule, m_scheduleEntry->value());
+    const auto proposal = SlotProposal::schedule(
+        schedulesByPartition(), m_maxPartition, m_maxSchedule, m_scheduleEntry->value());
     if (proposal)
         m_partitionEntry->setValue(proposal->partition);
     m_add->setFocus();

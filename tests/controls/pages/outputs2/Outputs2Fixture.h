@@ -6,15 +6,16 @@
 #include "platform/ui/ScriptedMessageBoxService.h"
 
 #include <QApplication>
-#include <QWidget>
 #include <QTimer>
 #include <QVariantMap>
+#include <QWidget>
 #include <functional>
 
 // Rows of an account's data group replaced by the test's own (the table's
 // other columns from the first row the fixture wrote), and a modal dialog
 // answered as soon as it is up.
-namespace Outputs2 {
+namespace Outputs2
+{
 
 // Deletes every row of the record set, then adds one row per map with the
 // account's AccountId.
@@ -46,8 +47,7 @@ inline void replaceRows(RecordSet *rows, const QVariant &accountId, const QList<
 }
 
 // Runs an action on the modal dialog of type T as soon as it is up.
-template<typename T>
-void whenModal(std::function<void(T *)> action)
+template<typename T> void whenModal(std::function<void(T *)> action)
 {
     QTimer::singleShot(0, [action] {
         if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
@@ -62,8 +62,8 @@ inline void selectRows(RecordSetGridView *grid, const QList<int> &rows)
 {
     grid->clearSelection();
     for (int row : rows)
-        grid->selectionModel()->select(grid->model()->index(row, 0),
-                                       QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        grid->selectionModel()->select(
+            grid->model()->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
 }
 
 // For a person to look at: KORVEL_SCREENSHOT_DIR=<folder> saves the widget as <name>.png.

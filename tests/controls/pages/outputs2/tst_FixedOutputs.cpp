@@ -1,5 +1,4 @@
 #include "Outputs2Fixture.h"
-
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/outputs/FixedOutputs.h"
@@ -158,7 +157,8 @@ void tst_FixedOutputs::editThenHeadingClicks()
     QCOMPARE(fixed->sort(), QStringLiteral("PartitionNumber ASC"));
     Q_EMIT header->sectionClicked(0);
     QCOMPARE(fixed->sort(), QStringLiteral("PartitionNumber DESC"));
-    QVERIFY(page->model()->index(0, 0).data().toInt() >= page->model()->index(page->model()->rowCount() - 1, 0).data().toInt());
+    QVERIFY(page->model()->index(0, 0).data().toInt()
+        >= page->model()->index(page->model()->rowCount() - 1, 0).data().toInt());
     Q_EMIT header->sectionClicked(0);
     QCOMPARE(fixed->sort(), QStringLiteral("PartitionNumber ASC"));
     Q_EMIT header->sectionClicked(1);

@@ -1,5 +1,4 @@
 #include "Outputs2Fixture.h"
-
 #include "controls/pages/outputs/Holiday.h"
 #include "controls/pages/outputs/HolidayCalendar.h"
 #include "controls/pages/outputs/HolidayGridModel.h"
@@ -67,7 +66,7 @@ void tst_Holiday::setHolidays(const QList<QList<int>> &rows)
     QList<QVariantMap> maps;
     for (const QList<int> &r : rows)
         maps << QVariantMap { { "PartitionNumber", r[0] }, { "ListNumber", r[1] }, { "HolidayNumber", r[2] },
-                              { "Month", r[3] },           { "Day", r[4] } };
+            { "Month", r[3] }, { "Day", r[4] } };
     replaceRows(m_host->source.Holiday(), m_host->source.accountId(), maps);
 }
 
@@ -163,16 +162,18 @@ void tst_Holiday::dayAndMonthWarnings()
     QFETCH(QString, edited);
     QFETCH(int, warnedDay);
     Holiday *page = show();
-    setHolidays({ { 1, 1, 1, edited == QLatin1String("Day") ? month : 1, edited == QLatin1String("Day") ? 1 : day } });
+    setHolidays({ { 1, 1, 1, edited == QLatin1String("Day") ? month : 1,
+        edited == QLatin1String("Day") ? 1 : day } });
     page->setDataSource(&m_host->source);
     HolidayGridModel *model = page->model();
     const int column = model->columnIndex(edited);
     QVERIFY(model->setData(model->index(0, column), edited == QLatin1String("Day") ? day : month,
-                           edited == QLatin1String("Day") ? Qt::EditRole : int(RecordSetModel::StoredValueRole)));
+        edited == QLatin1String("Day") ? Qt::EditRole : int(RecordSetModel::StoredValueRole)));
     if (warnedDay == 0) {
         QVERIFY(m_boxes->texts().isEmpty());
     } else {
-        QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("The programmed month does not have %1 days.").arg(warnedDay) });
+        QCOMPARE(m_boxes->texts(),
+            QStringList { QStringLiteral("The programmed month does not have %1 days.").arg(warnedDay) });
         QCOMPARE(m_boxes->last().title, QStringLiteral("Note"));
         QCOMPARE(MessageBoxService::iconOf(m_boxes->last().style), MessageBoxService::Exclamation);
     }

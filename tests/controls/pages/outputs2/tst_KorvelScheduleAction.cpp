@@ -1,12 +1,11 @@
 #include "Outputs2Fixture.h"
-
+#include "controls/inputs/NumberTranslator.h"
 #include "controls/pages/outputs/ActionGridModel.h"
 #include "controls/pages/outputs/KorvelScheduleAction.h"
 #include "controls/pages/outputs/ScheduleGridModel.h"
 #include "controls/pages/outputs/SlotProposal.h"
 #include "controls/pages/outputs/frmNewAction.h"
 #include "controls/pages/outputs/frmNewSchedule.h"
-#include "controls/inputs/NumberTranslator.h"
 
 #include <QHeaderView>
 #include <QPushButton>
@@ -38,7 +37,8 @@ private Q_SLOTS:
     void look();
 
 private:
-    KorvelScheduleAction *show(const AccountFixture::Limits &limits = AccountFixture::typical(), int revision = 6);
+    KorvelScheduleAction *show(
+        const AccountFixture::Limits &limits = AccountFixture::typical(), int revision = 6);
 
     std::unique_ptr<PageHost> m_host;
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
@@ -55,7 +55,8 @@ KorvelScheduleAction *tst_KorvelScheduleAction::show(const AccountFixture::Limit
     m_host = std::make_unique<PageHost>(limits);
     m_boxes = std::make_unique<ScriptedMessageBoxService>();
     m_host->source.Customer()->setValue(QStringLiteral("PanelRevision"), revision);
-    auto *page = qobject_cast<KorvelScheduleAction *>(m_host->show(QStringLiteral("KorvelActiveX.KorvelScheduleAction")));
+    auto *page = qobject_cast<KorvelScheduleAction *>(
+        m_host->show(QStringLiteral("KorvelActiveX.KorvelScheduleAction")));
     m_host->tab.resize(1000, 700);
     m_host->tab.show();
     return page;
@@ -106,8 +107,8 @@ void tst_KorvelScheduleAction::newScheduleDefaults()
     limits.schedules = 3;
     KorvelScheduleAction *page = show(limits);
     replaceRows(m_host->source.Schedule(), m_host->source.accountId(),
-                { { { "PartitionNumber", 1 }, { "ScheduleNumber", 1 } },
-                  { { "PartitionNumber", 1 }, { "ScheduleNumber", 2 } } });
+        { { { "PartitionNumber", 1 }, { "ScheduleNumber", 1 } },
+            { { "PartitionNumber", 1 }, { "ScheduleNumber", 2 } } });
     page->setDataSource(&m_host->source);
     whenModal<frmNewSchedule>([](frmNewSchedule *dialog) { dialog->add(); });
     page->addScheduleButton()->click();
@@ -117,7 +118,7 @@ void tst_KorvelScheduleAction::newScheduleDefaults()
     QCOMPARE(rows->value(QStringLiteral("Duration")).toInt(), 1);
     QCOMPARE(rows->value(QStringLiteral("ArmingType")).toInt(), 0);
     for (const char *field : { "ActiveMonday", "ActiveSunday", "NormalSchedule", "HolidayASchedule",
-                               "HolidayBSchedule", "TemporarySchedule", "OpenCloseSchedule" })
+             "HolidayBSchedule", "TemporarySchedule", "OpenCloseSchedule" })
         QCOMPARE(rows->value(QLatin1String(field)).toInt(), 0);
     QVERIFY(rows->value(QStringLiteral("OnTime")).isNull());
     QVERIFY(rows->value(QStringLiteral("OffTime")).isNull());
@@ -171,9 +172,9 @@ void tst_KorvelScheduleAction::deleteQuestions()
 {
     KorvelScheduleAction *page = show();
     replaceRows(m_host->source.Action(), m_host->source.accountId(),
-                { { { "PartitionNumber", 1 }, { "ObjectType", 0 }, { "ObjectNumber", 7 } },
-                  { { "PartitionNumber", 0 }, { "ObjectType", 1 }, { "ObjectNumber", 5 } },
-                  { { "PartitionNumber", 2 }, { "ObjectType", 0 }, { "ObjectNumber", 1 } } });
+        { { { "PartitionNumber", 1 }, { "ObjectType", 0 }, { "ObjectNumber", 7 } },
+            { { "PartitionNumber", 0 }, { "ObjectType", 1 }, { "ObjectNumber", 5 } },
+            { { "PartitionNumber", 2 }, { "ObjectType", 0 }, { "ObjectNumber", 1 } } });
     page->setDataSource(&m_host->source);
     // No row selected: nothing.
     page->actionGrid()->clearSelection();
@@ -187,7 +188,8 @@ void tst_KorvelScheduleAction::deleteQuestions()
     QCOMPARE(m_host->source.Action()->recordCount(), 3);
     const int code = page->actionModel()->rowOf([&] {
         RecordSet *rows = m_host->source.Action();
-        rows->find([](const RecordSet::Row &r) { return r.value(QStringLiteral("ObjectType")).toInt() == 1; }, true);
+        rows->find(
+            [](const RecordSet::Row &r) { return r.value(QStringLiteral("ObjectType")).toInt() == 1; }, true);
         return rows->bookmark();
     }());
     selectRows(page->actionGrid(), { code });
@@ -223,14 +225,17 @@ void tst_KorvelScheduleAction::weekdayNoteOnAOneTimeSchedule()
     rows->setValue(QStringLiteral("Duration"), 1);
     rows->setValue(QStringLiteral("ActiveMonday"), 0);
     const int monday = columnOf(page->scheduleGrid(), QStringLiteral("Monday"));
-    QVERIFY(page->scheduleModel()->setData(page->scheduleModel()->index(0, monday), Qt::Checked, Qt::CheckStateRole));
-    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Schedule is one-time, days of the week do not apply") });
+    QVERIFY(page->scheduleModel()->setData(
+        page->scheduleModel()->index(0, monday), Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Schedule is one-time, days of the week do not apply") });
     QCOMPARE(m_boxes->last().title, QStringLiteral("Note"));
     page->scheduleGrid()->commitPendingEdit();
     rows->moveFirst();
     QVERIFY(rows->value(QStringLiteral("ActiveMonday")).toInt() != 0);
     // A weekly schedule: no note.
-    QVERIFY(page->scheduleModel()->setData(page->scheduleModel()->index(1, monday), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(page->scheduleModel()->setData(
+        page->scheduleModel()->index(1, monday), Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(m_boxes->texts().size(), 1);
 }
 
@@ -249,10 +254,10 @@ void tst_KorvelScheduleAction::computedActionColumns()
     while (ids.contains(missing))
         ++missing;
     replaceRows(m_host->source.Action(), m_host->source.accountId(),
-                { { { "PartitionNumber", 1 }, { "ObjectType", 0 }, { "ObjectNumber", 7 } },
-                  { { "PartitionNumber", 0 }, { "ObjectType", 1 }, { "ObjectNumber", global } },
-                  { { "PartitionNumber", 0 }, { "ObjectType", 1 }, { "ObjectNumber", inPartition } },
-                  { { "PartitionNumber", 0 }, { "ObjectType", 1 }, { "ObjectNumber", missing } } });
+        { { { "PartitionNumber", 1 }, { "ObjectType", 0 }, { "ObjectNumber", 7 } },
+            { { "PartitionNumber", 0 }, { "ObjectType", 1 }, { "ObjectNumber", global } },
+            { { "PartitionNumber", 0 }, { "ObjectType", 1 }, { "ObjectNumber", inPartition } },
+            { { "PartitionNumber", 0 }, { "ObjectType", 1 }, { "ObjectNumber", missing } } });
     page->setDataSource(&m_host->source);
     QStringList parts, types;
     for (int row = 0; row < page->actionModel()->rowCount(); ++row) {
@@ -286,8 +291,8 @@ void tst_KorvelScheduleAction::accessCodeActionWithoutCode()
     });
     page->addActionButton()->click();
     QCOMPARE(m_boxes->texts(),
-             QStringList { QStringLiteral(
-                 "Setting actions for access code 8 will not take effect until the access code is programmed.") });
+        QStringList { QStringLiteral(
+            "Setting actions for access code 8 will not take effect until the access code is programmed.") });
     QCOMPARE(m_boxes->last().title, QStringLiteral("Note"));
     RecordSet *actions = m_host->source.Action();
     QCOMPARE(actions->recordCount(), 1);
@@ -354,10 +359,11 @@ void tst_KorvelScheduleAction::isValidCommitsBothGrids()
     page->scheduleModel()->setCurrentRow(0);
     page->actionModel()->setCurrentRow(0);
     const int notes = columnOf(page->scheduleGrid(), QStringLiteral("Notes"));
-    QVERIFY(page->scheduleModel()->setData(page->scheduleModel()->index(0, notes), QStringLiteral("opening")));
+    QVERIFY(
+        page->scheduleModel()->setData(page->scheduleModel()->index(0, notes), QStringLiteral("opening")));
     const QVariant flag = page->actionModel()->index(0, 2).data(Qt::CheckStateRole);
     QVERIFY(page->actionModel()->setData(page->actionModel()->index(0, 2),
-                                         flag.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
+        flag.toInt() == Qt::Checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
     QVERIFY(page->isValid());
     QVERIFY(!page->scheduleModel()->hasPendingEdit());
     QVERIFY(!page->actionModel()->hasPendingEdit());
@@ -371,9 +377,11 @@ void tst_KorvelScheduleAction::look()
     KorvelScheduleAction *page = show();
     m_host->tab.resize(980, 560);
     const QList<QWidget *> chain = tabChain(page->scheduleGrid());
-    for (QWidget *w : { static_cast<QWidget *>(page->actionGrid()), static_cast<QWidget *>(page->addScheduleButton()),
-                        static_cast<QWidget *>(page->deleteScheduleButton()), static_cast<QWidget *>(page->addActionButton()),
-                        static_cast<QWidget *>(page->deleteActionButton()) })
+    for (QWidget *w :
+        { static_cast<QWidget *>(page->actionGrid()), static_cast<QWidget *>(page->addScheduleButton()),
+            static_cast<QWidget *>(page->deleteScheduleButton()),
+            static_cast<QWidget *>(page->addActionButton()),
+            static_cast<QWidget *>(page->deleteActionButton()) })
         QVERIFY(chain.contains(w));
     saveLook(&m_host->tab, QStringLiteral("KorvelScheduleAction"));
     frmNewSchedule schedule;

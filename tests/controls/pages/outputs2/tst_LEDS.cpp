@@ -1,12 +1,11 @@
 #include "Outputs2Fixture.h"
-
 #include "common/BusDeviceData.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/frmNewBusID.h"
 #include "controls/pages/outputs/LEDBoardPreview.h"
 #include "controls/pages/outputs/LEDS.h"
-#include "controls/pages/outputs/SlotProposal.h"
 #include "controls/pages/outputs/LEDSModel.h"
+#include "controls/pages/outputs/SlotProposal.h"
 #include "controls/pages/outputs/frmNewLED.h"
 
 #include <QHeaderView>
@@ -103,11 +102,14 @@ void tst_LEDS::moduleTexts_data()
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shown");
     const QString name300 = BusDeviceData::getDeviceName(0, 0, 0, 128, 0);
-    QTest::newRow("not programmed") << "000000" << "Not programmed";
-    QTest::newRow("short zero") << "0" << "Not programmed";
+    QTest::newRow("not programmed") << "000000"
+                                    << "Not programmed";
+    QTest::newRow("short zero") << "0"
+                                << "Not programmed";
     QTest::newRow("an LED module") << "00012C" << QStringLiteral("00000300 - ");
     QTest::newRow("another module of the account") << "000200" << QStringLiteral("00000512 - ");
-    QTest::newRow("unknown id") << "0003E8" << "1000 - Unknown Device";
+    QTest::newRow("unknown id") << "0003E8"
+                                << "1000 - Unknown Device";
 }
 
 void tst_LEDS::moduleTexts()
@@ -126,7 +128,8 @@ void tst_LEDS::moduleTexts()
     QCOMPARE(entries.at(0).text, QStringLiteral("Not programmed"));
     QVERIFY(entries.at(1).text.startsWith(QLatin1String("00000300 - ")));
     QCOMPARE(entries.at(2).text, QStringLiteral("Add ID"));
-    QCOMPARE(entries.size(), text == QLatin1String("Not programmed") || text.startsWith(QLatin1String("00000300")) ? 3 : 4);
+    QCOMPARE(entries.size(),
+        text == QLatin1String("Not programmed") || text.startsWith(QLatin1String("00000300")) ? 3 : 4);
 }
 
 void tst_LEDS::addIdStoresSixHexDigits()
@@ -198,7 +201,7 @@ void tst_LEDS::subjects()
 void tst_LEDS::dataEmptyWhileFurtherDataSet()
 {
     setLEDs({ { { "LEDindex", 1 }, { "LEDFunction", 1 }, { "LEDData1", 5 }, { "LEDData3", 1 } },
-              { { "LEDindex", 2 }, { "LEDFunction", 1 }, { "LEDData1", 5 } } });
+        { { "LEDindex", 2 }, { "LEDFunction", 1 }, { "LEDData1", 5 } } });
     LEDS *page = show();
     QCOMPARE(page->model()->index(0, LEDSModel::DataColumn).data().toString(), QString());
     QCOMPARE(page->model()->index(1, LEDSModel::DataColumn).data().toString(), QStringLiteral("5"));
@@ -222,7 +225,7 @@ void tst_LEDS::board()
     QFETCH(QString, caption);
     QFETCH(int, position);
     setLEDs({ { { "LEDindex", 1 }, { "LEDModuleID", "00012C" }, { "LEDNumber", 3 } },
-              { { "LEDindex", 2 }, { "LEDModuleID", "00012C" }, { "LEDNumber", lamp } } });
+        { { "LEDindex", 2 }, { "LEDModuleID", "00012C" }, { "LEDNumber", lamp } } });
     LEDS *page = show();
     // Binding shows every position dark.
     QCOMPARE(page->preview()->litPosition(), 0);
@@ -258,7 +261,8 @@ void tst_LEDS::addProposesLowestFreeNumber()
     });
     page->addButton()->click();
     QCOMPARE(shown, proposed);
-    QCOMPARE(AccountValues::column(m_host->source.LED(), QStringLiteral("LEDindex")).size(), existing.size() + 1);
+    QCOMPARE(
+        AccountValues::column(m_host->source.LED(), QStringLiteral("LEDindex")).size(), existing.size() + 1);
 }
 
 void tst_LEDS::newLEDDefaults()
@@ -274,7 +278,8 @@ void tst_LEDS::newLEDDefaults()
     QCOMPARE(leds->value(QStringLiteral("Notes")).toString(), QString());
     QVERIFY(!leds->value(QStringLiteral("Notes")).isNull());
     const int row = page->model()->rowOf(leds->bookmark());
-    QCOMPARE(page->model()->index(row, LEDSModel::ModuleColumn).data().toString(), QStringLiteral("Not programmed"));
+    QCOMPARE(page->model()->index(row, LEDSModel::ModuleColumn).data().toString(),
+        QStringLiteral("Not programmed"));
     QCOMPARE(page->model()->index(row, 3).data().toString(), QStringLiteral("Disabled "));
     QCOMPARE(page->model()->index(row, LEDSModel::DataColumn).data().toString(), QStringLiteral("None"));
     QCOMPARE(page->preview()->title(), QStringLiteral("LED Board 1"));
@@ -340,7 +345,8 @@ void tst_LEDS::deleteAsksAndDeletes()
     selectRows(page->grid(), { 1 });
     m_boxes->queueAnswer(MessageBoxService::Yes);
     page->deleteButton()->click();
-    QCOMPARE(AccountValues::column(m_host->source.LED(), QStringLiteral("LEDindex")), (QList<QVariant> { 1, 3 }));
+    QCOMPARE(
+        AccountValues::column(m_host->source.LED(), QStringLiteral("LEDindex")), (QList<QVariant> { 1, 3 }));
 
     selectRows(page->grid(), { 0, 1 });
     m_boxes->queueAnswer(MessageBoxService::Yes);
@@ -376,8 +382,9 @@ void tst_LEDS::isValidCommitsTheEdit()
 
 void tst_LEDS::look()
 {
-    setLEDs({ { { "LEDindex", 1 }, { "LEDModuleID", "00012C" }, { "LEDNumber", 11 }, { "LEDFunction", 2 }, { "LEDData1", 7 } },
-              { { "LEDindex", 2 }, { "LEDModuleID", "0003E8" }, { "LEDNumber", 3 } } });
+    setLEDs({ { { "LEDindex", 1 }, { "LEDModuleID", "00012C" }, { "LEDNumber", 11 }, { "LEDFunction", 2 },
+                  { "LEDData1", 7 } },
+        { { "LEDindex", 2 }, { "LEDModuleID", "0003E8" }, { "LEDNumber", 3 } } });
     LEDS *page = show();
     m_host->tab.resize(980, 560);
     page->grid()->setCurrentIndex(page->model()->index(0, 1));

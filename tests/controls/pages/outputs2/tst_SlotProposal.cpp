@@ -28,9 +28,10 @@ void tst_SlotProposal::proposals_data()
     QTest::addColumn<QList<int>>("expected");
 
     using Sets = QList<QSet<int>>;
-    QTest::newRow("LEDs 1, 2, 4 give 3") << "led" << Sets { { 1, 2, 4 } } << QList<int>() << QList<int> { 1, 10 }
-                                         << QList<int> { 3 };
-    QTest::newRow("no LED gives 1") << "led" << Sets { {} } << QList<int>() << QList<int> { 1, 10 } << QList<int> { 1 };
+    QTest::newRow("LEDs 1, 2, 4 give 3")
+        << "led" << Sets { { 1, 2, 4 } } << QList<int>() << QList<int> { 1, 10 } << QList<int> { 3 };
+    QTest::newRow("no LED gives 1") << "led" << Sets { {} } << QList<int>() << QList<int> { 1, 10 }
+                                    << QList<int> { 1 };
     QTest::newRow("every LED taken") << "led" << Sets { { 1, 2 } } << QList<int>() << QList<int> { 1, 2 }
                                      << QList<int> {};
     // schedule limits: partitions, schedules, the number the box shows
@@ -39,29 +40,30 @@ void tst_SlotProposal::proposals_data()
     QTest::newRow("first partition not full") << "schedule" << Sets { { 1, 2 }, { 2 } } << QList<int>()
                                               << QList<int> { 2, 2, 1 } << QList<int> { 2, 1 };
     QTest::newRow("a partition without schedules keeps the number")
-        << "schedule" << Sets { { 1, 2 }, {} } << QList<int>() << QList<int> { 2, 2, 7 } << QList<int> { 2, 7 };
-    QTest::newRow("every partition full") << "schedule" << Sets { { 1 }, { 1 } } << QList<int>()
-                                          << QList<int> { 2, 1, 1 } << QList<int> {};
+        << "schedule" << Sets { { 1, 2 }, {} } << QList<int>() << QList<int> { 2, 2, 7 }
+        << QList<int> { 2, 7 };
+    QTest::newRow("every partition full")
+        << "schedule" << Sets { { 1 }, { 1 } } << QList<int>() << QList<int> { 2, 1, 1 } << QList<int> {};
     // menu outputs: partitions
-    QTest::newRow("menu output: first free") << "menu" << Sets { { 1, 2, 3 } } << QList<int>() << QList<int> { 2 }
-                                             << QList<int> { 1, 4 };
+    QTest::newRow("menu output: first free")
+        << "menu" << Sets { { 1, 2, 3 } } << QList<int>() << QList<int> { 2 } << QList<int> { 1, 4 };
     QSet<int> allOutputs;
     for (int n = 1; n <= 40; ++n)
         allOutputs.insert(n);
-    QTest::newRow("menu output: next partition") << "menu" << Sets { allOutputs, { 1 } } << QList<int>()
-                                                 << QList<int> { 2 } << QList<int> { 2, 2 };
-    QTest::newRow("menu output: none free") << "menu" << Sets { allOutputs } << QList<int>() << QList<int> { 1 }
-                                            << QList<int> {};
+    QTest::newRow("menu output: next partition")
+        << "menu" << Sets { allOutputs, { 1 } } << QList<int>() << QList<int> { 2 } << QList<int> { 2, 2 };
+    QTest::newRow("menu output: none free")
+        << "menu" << Sets { allOutputs } << QList<int>() << QList<int> { 1 } << QList<int> {};
     // access codes: DefaultCodeCount, MaxAccessCode
-    QTest::newRow("the one free code") << "code" << Sets { { 4, 5, 6, 8, 9 } } << QList<int>() << QList<int> { 4, 10 }
-                                       << QList<int> { 7 };
+    QTest::newRow("the one free code")
+        << "code" << Sets { { 4, 5, 6, 8, 9 } } << QList<int>() << QList<int> { 4, 10 } << QList<int> { 7 };
     QTest::newRow("no code free") << "code" << Sets { { 4, 5 } } << QList<int>() << QList<int> { 4, 6 }
                                   << QList<int> {};
     // holidays: partitions, lists, holidays per list
-    QTest::newRow("holiday: empty gives A1") << "holiday" << Sets {} << QList<int>() << QList<int> { 2, 2, 3 }
-                                             << QList<int> { 1, 1, 1 };
-    QTest::newRow("holiday: A1 gives B1") << "holiday" << Sets {} << QList<int> { 1, 1, 1 } << QList<int> { 2, 2, 3 }
-                                          << QList<int> { 1, 2, 1 };
+    QTest::newRow("holiday: empty gives A1")
+        << "holiday" << Sets {} << QList<int>() << QList<int> { 2, 2, 3 } << QList<int> { 1, 1, 1 };
+    QTest::newRow("holiday: A1 gives B1")
+        << "holiday" << Sets {} << QList<int> { 1, 1, 1 } << QList<int> { 2, 2, 3 } << QList<int> { 1, 2, 1 };
     QTest::newRow("holiday: A1 B1 give A2") << "holiday" << Sets {} << QList<int> { 1, 1, 1, 1, 2, 1 }
                                             << QList<int> { 2, 2, 3 } << QList<int> { 1, 1, 2 };
     QTest::newRow("holiday: to B3") << "holiday" << Sets {}
@@ -70,15 +72,16 @@ void tst_SlotProposal::proposals_data()
     QTest::newRow("holiday: partition 1 full gives partition 2")
         << "holiday" << Sets {} << QList<int> { 1, 1, 1, 1, 2, 1, 1, 1, 2, 1, 2, 2, 1, 1, 3, 1, 2, 3 }
         << QList<int> { 2, 2, 3 } << QList<int> { 2, 1, 1 };
-    QTest::newRow("holiday: a list 3 row in the way") << "holiday" << Sets {} << QList<int> { 1, 1, 1, 1, 3, 1 }
-                                                      << QList<int> { 2, 3, 3 } << QList<int> { 1, 2, 1 };
+    QTest::newRow("holiday: a list 3 row in the way")
+        << "holiday" << Sets {} << QList<int> { 1, 1, 1, 1, 3, 1 } << QList<int> { 2, 3, 3 }
+        << QList<int> { 1, 2, 1 };
     QTest::newRow("holiday: a list 3 row before a taken A2")
         << "holiday" << Sets {} << QList<int> { 1, 1, 1, 1, 2, 1, 1, 3, 2, 1, 1, 2 } << QList<int> { 2, 3, 3 }
         << QList<int> { 1, 2, 2 };
-    QTest::newRow("holiday: one list only") << "holiday" << Sets {} << QList<int> { 1, 1, 1 } << QList<int> { 2, 1, 3 }
-                                            << QList<int> { 1, 1, 2 };
-    QTest::newRow("holiday: one list, all full") << "holiday" << Sets {} << QList<int> { 1, 1, 1, 2, 1, 1 }
-                                                 << QList<int> { 2, 1, 1 } << QList<int> {};
+    QTest::newRow("holiday: one list only")
+        << "holiday" << Sets {} << QList<int> { 1, 1, 1 } << QList<int> { 2, 1, 3 } << QList<int> { 1, 1, 2 };
+    QTest::newRow("holiday: one list, all full")
+        << "holiday" << Sets {} << QList<int> { 1, 1, 1, 2, 1, 1 } << QList<int> { 2, 1, 1 } << QList<int> {};
 }
 
 void tst_SlotProposal::proposals()
@@ -132,7 +135,8 @@ void tst_SlotProposal::actionKind()
     QFETCH(int, menuActions);
     QFETCH(int, codeActions);
     QFETCH(int, expected);
-    QCOMPARE(int(SlotProposal::actionKind(ActionKind(clicked), menuActions, codeActions, 2, 4, 10)), expected);
+    QCOMPARE(
+        int(SlotProposal::actionKind(ActionKind(clicked), menuActions, codeActions, 2, 4, 10)), expected);
 }
 
 QTEST_GUILESS_MAIN(tst_SlotProposal)

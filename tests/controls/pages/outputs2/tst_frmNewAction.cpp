@@ -1,5 +1,4 @@
 #include "Outputs2Fixture.h"
-
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/pages/outputs/frmNewAction.h"
 
@@ -102,8 +101,8 @@ void tst_frmNewAction::kindAndProposal()
     QCOMPARE((kind == 1 ? dialog.accessCodeOption() : dialog.menuOutputOption())->isChecked(), true);
     QVERIFY(dialog.accessCodeOption()->isEnabled());
     QCOMPARE(dialog.partitionEntry()->isVisible(), kind == 0);
-    QCOMPARE(dialog.numberLabel()->text().remove(QLatin1Char('&')), kind == 1 ? QStringLiteral("Access code")
-                                                                              : QStringLiteral("Output #"));
+    QCOMPARE(dialog.numberLabel()->text().remove(QLatin1Char('&')),
+        kind == 1 ? QStringLiteral("Access code") : QStringLiteral("Output #"));
     dialog.add();
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.partition(), partition);

@@ -1,5 +1,4 @@
 #include "Outputs2Fixture.h"
-
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/pages/outputs/frmNewHoliday.h"
@@ -61,7 +60,8 @@ void tst_frmNewHoliday::proposalsInTurn()
     for (int i = 0; i < expected.size(); ++i) {
         frmNewHoliday dialog;
         open(dialog, 2, 2, 3);
-        proposed << QString::number(dialog.partitionEntry()->value()) + frmNewHoliday::letter(dialog.listEntry()->value())
+        proposed << QString::number(dialog.partitionEntry()->value())
+                + frmNewHoliday::letter(dialog.listEntry()->value())
                 + QString::number(dialog.holidayEntry()->value());
         dialog.add();
         QVERIFY(!dialog.isVisible());
@@ -102,14 +102,16 @@ void tst_frmNewHoliday::listsAreLettersUpToZ()
 void tst_frmNewHoliday::takenSlotKeepsTheDialogOpen()
 {
     replaceRows(m_host->source.Holiday(), m_host->source.accountId(),
-                { { { "PartitionNumber", 2 }, { "ListNumber", 2 }, { "HolidayNumber", 3 }, { "Month", 1 }, { "Day", 1 } } });
+        { { { "PartitionNumber", 2 }, { "ListNumber", 2 }, { "HolidayNumber", 3 }, { "Month", 1 },
+            { "Day", 1 } } });
     frmNewHoliday dialog;
     open(dialog, 2, 2, 5);
     dialog.partitionEntry()->setValue(2);
     dialog.listEntry()->setValue(2);
     dialog.holidayEntry()->setValue(3);
     dialog.add();
-    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Holiday 3 is already programmed for list B, partition 2.") });
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Holiday 3 is already programmed for list B, partition 2.") });
     QCOMPARE(m_boxes->last().title, QStringLiteral("Error"));
     QVERIFY(dialog.isVisible());
     dialog.holidayEntry()->setValue(4);

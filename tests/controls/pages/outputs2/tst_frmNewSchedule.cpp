@@ -1,5 +1,4 @@
 #include "Outputs2Fixture.h"
-
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/pages/outputs/frmNewSchedule.h"
 
@@ -108,7 +107,8 @@ void tst_frmNewSchedule::takenSlotKeepsTheDialogOpen()
     dialog.show();
     dialog.scheduleEntry()->setValue(2);
     dialog.add();
-    QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("Schedule 2 is already programmed for partition 1") });
+    QCOMPARE(
+        m_boxes->texts(), QStringList { QStringLiteral("Schedule 2 is already programmed for partition 1") });
     QCOMPARE(m_boxes->last().title, QStringLiteral("Error"));
     QVERIFY(dialog.isVisible());
     dialog.scheduleEntry()->setValue(5);

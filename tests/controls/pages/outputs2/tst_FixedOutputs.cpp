@@ -55,6 +55,7 @@ private Q_SLOTS:
     void editThenHeadingClicks();
     void headingClickBeforeAnyRowChangesNothing();
     void isValidWritesTheMapping();
+    void savedMappingReadsBack();
     void look();
 
 private:
@@ -206,6 +207,23 @@ void tst_FixedOutputs::look()
     const QList<QWidget *> chain = tabChain(page->grid());
     QVERIFY(chain.contains(page->mapping()->kindBox(Kind::PanelOutputs)->checkBox()));
     saveLook(&m_host->tab, QStringLiteral("FixedOutputs"));
+}
+
+void tst_FixedOutputs::savedMappingReadsBack()
+{
+    FixedOutputs *page = show();
+    page->grid()->setFocus();
+    page->grid()->setCurrentIndex(page->model()->index(1, 0));
+    editShownMapping(page);
+    QVERIFY(page->isValid());
+    m_host->source.Update();
+    KorvelDataSource reread;
+    reread.setConnection(m_host->db.connection());
+    reread.setAccountNumber(PageHost::Number);
+    RecordSet *rows = reread.FixedOutputs();
+    rows->moveFirst();
+    rows->moveNext();
+    QCOMPARE(readBytes(rows, rows->bookmark()), OnboardTwoAndSeven);
 }
 
 QTEST_MAIN(tst_FixedOutputs)

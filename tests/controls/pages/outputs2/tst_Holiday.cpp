@@ -34,6 +34,7 @@ private Q_SLOTS:
     void deleteQuestions();
     void monthSortsAscendingThenDescending();
     void isValidCommitsTheNotes();
+    void savedHolidayReadsBack();
     void look();
 
 private:
@@ -351,6 +352,30 @@ void tst_Holiday::look()
     calendar.show();
     saveLook(&calendar, QStringLiteral("HolidayCalendar"));
     calendar.hide();
+}
+
+void tst_Holiday::savedHolidayReadsBack()
+{
+    Holiday *page = show();
+    replaceRows(m_host->source.Holiday(), m_host->source.accountId(), {});
+    page->setDataSource(&m_host->source);
+    whenModal<frmNewHoliday>([](frmNewHoliday *dialog) { dialog->add(); });
+    page->addButton()->click();
+    QVERIFY(page->model()->setData(
+        page->model()->index(0, page->model()->columnIndex(QStringLiteral("Day"))), QStringLiteral("25")));
+    QVERIFY(page->isValid());
+    m_host->source.Update();
+    KorvelDataSource reread;
+    reread.setConnection(m_host->db.connection());
+    reread.setAccountNumber(PageHost::Number);
+    RecordSet *rows = reread.Holiday();
+    QCOMPARE(rows->recordCount(), 1);
+    rows->moveFirst();
+    QCOMPARE(rows->value(QStringLiteral("PartitionNumber")).toInt(), 1);
+    QCOMPARE(rows->value(QStringLiteral("ListNumber")).toInt(), 1);
+    QCOMPARE(rows->value(QStringLiteral("HolidayNumber")).toInt(), 1);
+    QCOMPARE(rows->value(QStringLiteral("Month")).toInt(), 1);
+    QCOMPARE(rows->value(QStringLiteral("Day")).toInt(), 25);
 }
 
 QTEST_MAIN(tst_Holiday)

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QTime>
 #include <QtTest>
 
 using namespace Outputs2;
@@ -34,6 +35,7 @@ private Q_SLOTS:
     void largeAccessCodeNumberKept();
     void headerClicks();
     void isValidCommitsBothGrids();
+    void emptyTimeStaysEmptyAndSavedScheduleReadsBack();
     void look();
 
 private:
@@ -399,6 +401,54 @@ void tst_KorvelScheduleAction::look()
     action.load();
     action.show();
     saveLook(&action, QStringLiteral("frmNewAction"));
+}
+
+void tst_KorvelScheduleAction::emptyTimeStaysEmptyAndSavedScheduleReadsBack()
+{
+    KorvelScheduleAction *page = show();
+    replaceRows(m_host->source.Schedule(), m_host->source.accountId(), {});
+    replaceRows(m_host->source.Action(), m_host->source.accountId(), {});
+    page->setDataSource(&m_host->source);
+    whenModal<frmNewSchedule>([](frmNewSchedule *dialog) {
+        dialog->partitionEntry()->setValue(2);
+        dialog->scheduleEntry()->setValue(2);
+        dialog->add();
+    });
+    page->addScheduleButton()->click();
+    // The time cell's editor opened and left without an entry: the time stays empty.
+    const int onTime = columnOf(page->scheduleGrid(), QStringLiteral("On time"));
+    const QModelIndex cell = page->scheduleModel()->index(0, onTime);
+    page->scheduleGrid()->setCurrentIndex(cell);
+    page->scheduleGrid()->edit(cell);
+    page->scheduleGrid()->commitPendingEdit();
+    QVERIFY(m_host->source.Schedule()->value(QStringLiteral("OnTime")).isNull());
+    QVERIFY(page->scheduleModel()->setData(
+        page->scheduleModel()->index(0, onTime + 1), QStringLiteral("6:30 PM")));
+    whenModal<frmNewAction>([](frmNewAction *dialog) {
+        dialog->menuOutputOption()->click();
+        dialog->add();
+    });
+    page->addActionButton()->click();
+    QVERIFY(page->actionModel()->setData(page->actionModel()->index(0, 3), Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(page->isValid());
+    m_host->source.Update();
+
+    KorvelDataSource reread;
+    reread.setConnection(m_host->db.connection());
+    reread.setAccountNumber(PageHost::Number);
+    RecordSet *schedules = reread.Schedule();
+    QCOMPARE(schedules->recordCount(), 1);
+    schedules->moveFirst();
+    QCOMPARE(schedules->value(QStringLiteral("PartitionNumber")).toInt(), 2);
+    QCOMPARE(schedules->value(QStringLiteral("ScheduleNumber")).toInt(), 2);
+    QVERIFY(schedules->value(QStringLiteral("OnTime")).isNull());
+    QCOMPARE(schedules->value(QStringLiteral("OffTime")).toDateTime().time(), QTime(18, 30));
+    RecordSet *actions = reread.Action();
+    QCOMPARE(actions->recordCount(), 1);
+    actions->moveFirst();
+    QCOMPARE(actions->value(QStringLiteral("ObjectNumber")).toInt(), 1);
+    QVERIFY(actions->value(QStringLiteral("Schedule2")).toInt() != 0);
+    QCOMPARE(actions->value(QStringLiteral("Schedule1")).toInt(), 0);
 }
 
 QTEST_MAIN(tst_KorvelScheduleAction)

@@ -39,6 +39,7 @@ private Q_SLOTS:
     void deleteAsksAndDeletes();
     void headerClickDoesNotSort();
     void isValidCommitsTheEdit();
+    void savedLEDReadsBack();
     void look();
 
 private:
@@ -400,6 +401,33 @@ void tst_LEDS::look()
     dialog.load();
     dialog.show();
     saveLook(&dialog, QStringLiteral("frmNewLED"));
+}
+
+void tst_LEDS::savedLEDReadsBack()
+{
+    setLEDs({});
+    LEDS *page = show();
+    whenModal<frmNewLED>([](frmNewLED *dialog) { dialog->ok(); });
+    page->addButton()->click();
+    LEDSModel *model = page->model();
+    QVERIFY(model->setData(model->index(0, LEDSModel::ModuleColumn), 300));
+    QVERIFY(model->setData(model->index(0, 2), 12));
+    QVERIFY(model->setData(model->index(0, 3), 6));
+    QVERIFY(model->setData(model->index(0, LEDSModel::DataColumn), 2));
+    QVERIFY(page->isValid());
+    m_host->source.Update();
+    KorvelDataSource reread;
+    reread.setConnection(m_host->db.connection());
+    reread.setAccountNumber(PageHost::Number);
+    RecordSet *rows = reread.LED();
+    QCOMPARE(rows->recordCount(), 1);
+    rows->moveFirst();
+    QCOMPARE(rows->value(QStringLiteral("LEDindex")).toInt(), 1);
+    QCOMPARE(rows->value(QStringLiteral("LEDModuleID")).toString(), QStringLiteral("00012C"));
+    QCOMPARE(rows->value(QStringLiteral("LEDNumber")).toInt(), 12);
+    QCOMPARE(rows->value(QStringLiteral("LEDFunction")).toInt(), 6);
+    QCOMPARE(rows->value(QStringLiteral("LEDData1")).toInt(), 2);
+    QCOMPARE(rows->value(QStringLiteral("LEDData2")).toInt(), 0);
 }
 
 QTEST_MAIN(tst_LEDS)

@@ -89,6 +89,9 @@ LEDS::LEDS(QWidget *parent)
     connect(m_delete, &QPushButton::clicked, this, &LEDS::deleteLEDs);
     connect(m_model, &LEDSModel::addIdChosen, this, &LEDS::addModuleId);
     connect(m_model, &RecordSetModel::currentRowChanged, this, &LEDS::showRow);
+    // The operator's click on the row the record set already stands on moves no cursor.
+    connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
+        [this](const QModelIndex &current) { showRow(current.row()); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -147,6 +150,7 @@ void LEDS::dataSourceChanged()
         m_add->setEnabled(true);
     m_delete->setEnabled(count > 0);
     m_preview->showDark();
+    m_shownRow = -1;
 }
 
 void LEDS::buildModuleList()
@@ -198,9 +202,8 @@ void LEDS::showRow(int row)
     if (row == m_shownRow)
         return;
     m_shownRow = row;
-    const std::optional<qint64> module = LEDSModel::moduleId(m_model->index(row, 0).isValid()
-            ? m_model->data(m_model->index(row, LEDSModel::ModuleColumn), RecordSetModel::StoredValueRole)
-            : QVariant());
+    // A row without a module id lights position 1 and leaves the board's caption.
+    const std::optional<qint64> module = m_model->moduleIdOf(row);
     if (module)
         m_preview->showLamp(m_model->data(m_model->index(row, 2), RecordSetModel::StoredValueRole).toInt());
     else

@@ -41,6 +41,11 @@ public:
         return QStringLiteral("%1").arg(id, 6, 16, QLatin1Char('0')).toUpper();
     }
 
+    // A row's LEDModuleID as a number (nothing when empty or malformed).
+    std::optional<qint64> moduleIdOf(int row) const
+    {
+        return moduleId(value(row, QStringLiteral("LEDModuleID")));
+    }
     // The entry standing for a row's module, added when the list lacks it.
     QString moduleText(int row) const;
     // Writes a field of a row not shown by the grid (through a clone).

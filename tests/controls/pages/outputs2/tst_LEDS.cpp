@@ -31,6 +31,7 @@ private Q_SLOTS:
     void dataEmptyWhileFurtherDataSet();
     void board_data();
     void board();
+    void boardOfARowWithoutModule();
     void addProposesLowestFreeNumber_data();
     void addProposesLowestFreeNumber();
     void newLEDDefaults();
@@ -428,6 +429,22 @@ void tst_LEDS::savedLEDReadsBack()
     QCOMPARE(rows->value(QStringLiteral("LEDFunction")).toInt(), 6);
     QCOMPARE(rows->value(QStringLiteral("LEDData1")).toInt(), 2);
     QCOMPARE(rows->value(QStringLiteral("LEDData2")).toInt(), 0);
+}
+
+void tst_LEDS::boardOfARowWithoutModule()
+{
+    setLEDs({ { { "LEDindex", 1 }, { "LEDModuleID", "00012C" }, { "LEDNumber", 20 } },
+        { { "LEDindex", 2 }, { "LEDModuleID", "" }, { "LEDNumber", 5 } } });
+    LEDS *page = show();
+    page->grid()->setCurrentIndex(page->model()->index(0, 2));
+    QCOMPARE(page->preview()->title(), QStringLiteral("LED Board 3"));
+    QCOMPARE(page->preview()->litPosition(), 4);
+    page->grid()->setCurrentIndex(page->model()->index(1, 2));
+    // Position 1 lit; the caption and position 1's label as they were.
+    QCOMPARE(page->preview()->title(), QStringLiteral("LED Board 3"));
+    QCOMPARE(page->preview()->litPosition(), 1);
+    for (int p = 1; p <= 8; ++p)
+        QCOMPARE(page->preview()->label(p), QString());
 }
 
 QTEST_MAIN(tst_LEDS)

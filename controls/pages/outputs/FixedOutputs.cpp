@@ -10,9 +10,30 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
 #include <QVBoxLayout>
 
 KORVEL_REGISTER_CLASS(FixedOutputs);
+
+namespace
+{
+// The red alarm bell beside the grid: decoration only.
+QPixmap bellPicture()
+{
+    QPixmap picture(72, 72);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(120, 0, 0), 2));
+    painter.setBrush(QColor(210, 20, 20));
+    painter.drawEllipse(QRectF(6, 6, 60, 60));
+    painter.setBrush(QColor(90, 90, 90));
+    painter.drawEllipse(QRectF(30, 30, 12, 12));
+    return picture;
+}
+} // namespace
 
 FixedOutputs::FixedOutputs(QWidget *parent)
     : ProgrammingPage(parent)
@@ -55,8 +76,12 @@ FixedOutputs::FixedOutputs(QWidget *parent)
     boxLayout->setContentsMargins(2, 2, 2, 2);
     boxLayout->addWidget(m_grid);
     box->setMinimumWidth(260);
+    auto *bell = new QLabel(this);
+    bell->setPixmap(bellPicture());
+    bell->setAlignment(Qt::AlignTop);
     auto *top = new QHBoxLayout;
     top->addWidget(box);
+    top->addWidget(bell);
     top->addStretch(1);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

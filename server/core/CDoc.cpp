@@ -40,6 +40,7 @@ CDoc::CDoc()
 
 CDoc::~CDoc()
 {
+    m_opcWorkers->waitForDone();
     stopScheduler();
     clear();
     closeDatabase();

@@ -2,7 +2,6 @@
 
 #include "CDoc.h"
 #include "CMainFrame.h"
-#include "OpcGroup.h"
 #include "OpcServer.h"
 #include "RecentFileList.h"
 #include "ServerLock.h"
@@ -68,7 +67,8 @@ void CServerApp::shutdown()
         m_classObjectThread.reset();
         m_serving = false;
     }
-    OpcGroup::waitForWorkers();
+    if (m_document)
+        m_document->opcWorkers().waitForDone();
     m_document.reset();
     RecentFileList::save();
 }

@@ -87,7 +87,7 @@ bool ServerProcess::start()
     return true;
 }
 
-bool ServerProcess::connect(OPCServer &client)
+bool ServerProcess::connect(OpcClient::OPCServer &client)
 {
     QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_connectionName);
     if (client.connectToServer(kBusName, bus))
@@ -96,9 +96,9 @@ bool ServerProcess::connect(OPCServer &client)
     return false;
 }
 
-bool ServerProcess::configure(OPCServer &client, int portCount, qint16 serverId)
+bool ServerProcess::configure(OpcClient::OPCServer &client, int portCount, qint16 serverId)
 {
-    OPCGroup *group = client.opcGroups()->add(QStringLiteral("E2eConfiguration"));
+    OpcClient::OPCGroup *group = client.opcGroups()->add(QStringLiteral("E2eConfiguration"));
     if (!group) {
         m_error = client.lastErrorString();
         return false;

@@ -3,7 +3,7 @@
 #include "PanelRecordSets.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "common/frmStatus.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"

@@ -8,7 +8,7 @@
 #include "ServerMessageBox.h"
 #include "TagValueLock.h"
 
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/db/PrivateFile.h"
 
 #include <QFile>

@@ -6,7 +6,7 @@
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCItems.h"
 #include "platform/opc/OPCServer.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 
 #include <QApplication>
 #include <QPointer>

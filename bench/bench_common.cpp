@@ -7,7 +7,7 @@
 #include "common/TextDescriptor.h"
 
 #include "platform/ui/ScriptedMessageBoxService.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

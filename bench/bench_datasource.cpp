@@ -6,7 +6,7 @@
 // tests (SQLite unless the PostgreSQL test cluster is named).
 
 #include "controls/datasource/AccountFixture.h"
-#include "controls/datasource/DataGroup.h"
+#include "controls/datasource/DataSourceGroup.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/datasource/PanelRecordSets.h"
 #include "platform/db/RecordSet.h"
@@ -34,7 +34,7 @@ struct EditTarget {
     ColumnKind kind = ColumnKind::Byte;
 };
 
-EditTarget editTargetOf(const DataGroup &group)
+EditTarget editTargetOf(const DataSourceGroup &group)
 {
     const TableDef *table = TableCatalog::table(group.table);
     const QList<QList<ColumnKind>> preference = { { ColumnKind::Byte, ColumnKind::Integer, ColumnKind::Word },
@@ -63,7 +63,7 @@ QVariant edited(const EditTarget &target, const QVariant &value)
     return value.toInt() ^ 1;
 }
 
-QString plainSelect(const DataGroup &group)
+QString plainSelect(const DataSourceGroup &group)
 {
     const TableDef *table = TableCatalog::table(group.table);
     QStringList columns;
@@ -72,7 +72,7 @@ QString plainSelect(const DataGroup &group)
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"AccountId\" = ?")
                       .arg(columns.isEmpty() ? QStringLiteral("*") : TableCatalog::quotedList(columns),
                           TableCatalog::quoted(table->name));
-    if (group.id == DataGroup::Customer)
+    if (group.id == DataSourceGroup::Customer)
         sql = QStringLiteral("SELECT * FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?");
     if (!group.condition.isEmpty())
         sql += QStringLiteral(" AND ") + group.condition;
@@ -92,8 +92,8 @@ struct Fixture {
         : database(home, TestDatabase::Content::Schema)
     {
         accountId = AccountFixture::create(database.connection(), Number, AccountFixture::maximal());
-        for (int id = 0; id < DataGroup::Count; ++id) {
-            const DataGroup &group = DataGroup::group(DataGroup::Id(id));
+        for (int id = 0; id < DataSourceGroup::Count; ++id) {
+            const DataSourceGroup &group = DataSourceGroup::group(DataSourceGroup::Id(id));
             selects.append(plainSelect(group));
             targets.append(editTargetOf(group));
         }
@@ -118,8 +118,8 @@ std::unique_ptr<KorvelDataSource> openAllGroups()
     auto ds = std::make_unique<KorvelDataSource>();
     ds->setAccountNumber(Number);
     ds->setConnection(fixture().database.connection());
-    for (int id = 0; id < DataGroup::Count; ++id)
-        benchmark::DoNotOptimize(ds->group(DataGroup::Id(id))->recordCount());
+    for (int id = 0; id < DataSourceGroup::Count; ++id)
+        benchmark::DoNotOptimize(ds->group(DataSourceGroup::Id(id))->recordCount());
     return ds;
 }
 
@@ -127,8 +127,8 @@ int rowsOfAllGroups()
 {
     auto ds = openAllGroups();
     int rows = 0;
-    for (int id = 0; id < DataGroup::Count; ++id)
-        rows += ds->group(DataGroup::Id(id))->recordCount();
+    for (int id = 0; id < DataSourceGroup::Count; ++id)
+        rows += ds->group(DataSourceGroup::Id(id))->recordCount();
     return rows;
 }
 
@@ -143,9 +143,9 @@ QList<FirstRow> plainReadAllGroups()
 {
     DbConnection &db = fixture().database.connection();
     QList<FirstRow> firstRows;
-    for (int id = 0; id < DataGroup::Count; ++id) {
+    for (int id = 0; id < DataSourceGroup::Count; ++id) {
         const QVariant parameter
-            = id == DataGroup::Customer ? QVariant(Number) : QVariant(fixture().accountId);
+            = id == DataSourceGroup::Customer ? QVariant(Number) : QVariant(fixture().accountId);
         QSqlQuery query = db.exec(fixture().selects.at(id), { parameter });
         const QSqlRecord record = query.record();
         const EditTarget &target = fixture().targets.at(id);
@@ -194,8 +194,8 @@ void BM_DataSourceOpenEditSave(benchmark::State &state)
 {
     for (auto _ : state) {
         auto ds = openAllGroups();
-        for (int id = 0; id < DataGroup::Count; ++id) {
-            RecordSet *rs = ds->group(DataGroup::Id(id));
+        for (int id = 0; id < DataSourceGroup::Count; ++id) {
+            RecordSet *rs = ds->group(DataSourceGroup::Id(id));
             rs->moveFirst();
             const EditTarget &target = fixture().targets.at(id);
             rs->setValue(target.column, edited(target, rs->value(target.column)));
@@ -215,8 +215,8 @@ void BM_DataSourceSave(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         auto ds = openAllGroups();
-        for (int id = 0; id < DataGroup::Count; ++id) {
-            RecordSet *rs = ds->group(DataGroup::Id(id));
+        for (int id = 0; id < DataSourceGroup::Count; ++id) {
+            RecordSet *rs = ds->group(DataSourceGroup::Id(id));
             rs->moveFirst();
             const EditTarget &target = fixture().targets.at(id);
             rs->setValue(target.column, edited(target, rs->value(target.column)));
@@ -250,8 +250,8 @@ void BM_PlainSqlReadEditSave(benchmark::State &state)
     for (auto _ : state) {
         const QList<FirstRow> firstRows = plainReadAllGroups();
         db.beginTransaction();
-        for (int id = 0; id < DataGroup::Count; ++id) {
-            const DataGroup &group = DataGroup::group(DataGroup::Id(id));
+        for (int id = 0; id < DataSourceGroup::Count; ++id) {
+            const DataSourceGroup &group = DataSourceGroup::group(DataSourceGroup::Id(id));
             const EditTarget &target = fixture().targets.at(id);
             QStringList where;
             for (const QString &key : target.key)

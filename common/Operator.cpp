@@ -2,10 +2,10 @@
 
 #include "General.h"
 #include "KorvelError.h"
-#include "ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 
 #include "platform/db/DbError.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 
 #include <QLoggingCategory>
 #include <QSettings>

@@ -2,7 +2,7 @@
 
 #include "General.h"
 #include "Operator.h"
-#include "ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 
 #include "platform/ui/HelpService.h"
 #include "platform/ui/MessageBoxService.h"

@@ -5,7 +5,7 @@
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "common/Operator.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "common/frmLogin.h"
 #include "platform/ui/MessageBoxService.h"
 

@@ -185,7 +185,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         }
         groups.clear();
     }
-    OpcGroup::waitForWorkers();
+    doc.opcWorkers().waitForDone();
     // Whatever the calls did, the document still saves and loads the same.
     const QByteArray saved = doc.serialize();
     try {

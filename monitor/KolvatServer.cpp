@@ -11,7 +11,7 @@ QString portItemId(const QString &port, const QString &item)
     return QStringLiteral("comm_ports.") + port + u'.' + item;
 }
 
-KorvelError lastFailure(const OPCServer *server)
+KorvelError lastFailure(const OpcClient::OPCServer *server)
 {
     if (!server)
         return KorvelError::fromCode(quint32(Opc::E_FAIL), QStringLiteral("No server connection."));
@@ -27,11 +27,11 @@ QString numberAndDescription(const KorvelError &failure)
     return QString::number(failure.code()) + u' ' + failure.text();
 }
 
-QStringList browsePorts(OPCServer *server)
+QStringList browsePorts(OpcClient::OPCServer *server)
 {
     if (!server)
         throw lastFailure(server);
-    const std::unique_ptr<OPCBrowser> browser = server->createBrowser();
+    const std::unique_ptr<OpcClient::OPCBrowser> browser = server->createBrowser();
     if (!browser || !browser->moveTo({ QStringLiteral("Comm_Ports") }) || !browser->showBranches())
         throw lastFailure(server);
     return browser->names();

@@ -5,7 +5,9 @@
 #include <QString>
 #include <QStringList>
 
+namespace OpcClient {
 class OPCServer;
+}
 
 // What the monitor's windows share of their exchange with KorvelServer: the
 // server's name, the item ids they write, the port browse and the form in
@@ -21,13 +23,13 @@ inline const QString PortSettingsItem = QStringLiteral("comm_ports.Comm_Port_Set
 QString portItemId(const QString &port, const QString &item);
 
 // The server's last failure as a numbered error (its result code and text).
-KorvelError lastFailure(const OPCServer *server);
+KorvelError lastFailure(const OpcClient::OPCServer *server);
 // "<number> <description>", the number as a signed decimal.
 QString numberAndDescription(const KorvelError &failure);
 
 // The names of the server's ports in the order the server lists its port
 // branches. Throws the server's failure (lastFailure) when the browser
 // cannot be made, moved to "Comm_Ports" or asked for the branches.
-QStringList browsePorts(OPCServer *server);
+QStringList browsePorts(OpcClient::OPCServer *server);
 
 } // namespace KolvatServer

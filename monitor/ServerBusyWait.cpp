@@ -11,17 +11,17 @@ QPointer<frmStartupSplash> notice;
 }
 
 ServerBusyWait::ServerBusyWait(int milliseconds, const QString &message)
-    : m_previousWait(OPCServer::busyWait())
-    , m_previousMessage(OPCServer::busyMessage())
+    : m_previousWait(OpcClient::OPCServer::busyWait())
+    , m_previousMessage(OpcClient::OPCServer::busyMessage())
 {
-    OPCServer::setBusyWait(milliseconds);
-    OPCServer::setBusyMessage(message);
+    OpcClient::OPCServer::setBusyWait(milliseconds);
+    OpcClient::OPCServer::setBusyMessage(message);
 }
 
 ServerBusyWait::~ServerBusyWait()
 {
-    OPCServer::setBusyWait(m_previousWait);
-    OPCServer::setBusyMessage(m_previousMessage);
+    OpcClient::OPCServer::setBusyWait(m_previousWait);
+    OpcClient::OPCServer::setBusyMessage(m_previousMessage);
     closeNotice();
 }
 

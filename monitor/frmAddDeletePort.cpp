@@ -187,11 +187,11 @@ bool frmAddDeletePort::sendPortCommand(const QString &port, bool deleting)
             General::OkOnly, title());
         return false;
     }
-    OPCGroups *groups = m_server->opcGroups();
-    OPCGroup *group = groups->add(GroupName);
+    OpcClient::OPCGroups *groups = m_server->opcGroups();
+    OpcClient::OPCGroup *group = groups->add(GroupName);
     bool written = false;
     if (group) {
-        const OPCItems::AddResult item
+        const OpcClient::OPCItems::AddResult item
             = group->opcItems()->addItems({ KolvatServer::PortSettingsItem }, { 1 });
         written = Opc::succeeded(item.result) && item.serverHandles.size() == 1
             && Opc::succeeded(

@@ -23,8 +23,8 @@ public:
     explicit frmAddDeletePort(QWidget *parent = nullptr);
     ~frmAddDeletePort() override;
 
-    OPCServer *communicationsServer() const { return m_server; }
-    void setCommunicationsServer(OPCServer *server) { m_server = server; }
+    OpcClient::OPCServer *communicationsServer() const { return m_server; }
+    void setCommunicationsServer(OpcClient::OPCServer *server) { m_server = server; }
 
     // Fills both lists from the server's ports.
     void load();
@@ -46,7 +46,7 @@ private:
     void runCommand(bool deletePort);
     void applyAddRule();
 
-    QPointer<OPCServer> m_server;
+    QPointer<OpcClient::OPCServer> m_server;
     QListWidget *m_inUse = nullptr;
     QListWidget *m_available = nullptr;
     QPushButton *m_delete = nullptr;

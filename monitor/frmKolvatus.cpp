@@ -98,17 +98,17 @@ bool frmKolvatus::load()
     try {
         if (!m_server)
             throw KolvatServer::lastFailure(nullptr);
-        OPCGroup *group = m_server->opcGroups()->add(m_portName);
+        OpcClient::OPCGroup *group = m_server->opcGroups()->add(m_portName);
         if (!group)
             throw KolvatServer::lastFailure(m_server);
         m_group = group;
-        connect(group, &OPCGroup::dataChange, this, &frmKolvatus::dataChange);
+        connect(group, &OpcClient::OPCGroup::dataChange, this, &frmKolvatus::dataChange);
         if (!group->setIsSubscribed(true))
             throw KolvatServer::lastFailure(m_server);
         QStringList ids;
         for (const QString &item : itemNames())
             ids << KolvatServer::portItemId(m_portName, item);
-        const OPCItems::AddResult added = group->opcItems()->addItems(
+        const OpcClient::OPCItems::AddResult added = group->opcItems()->addItems(
             ids, { AccountNumber, CallDirection, LoadProgress, Status, AbortJob, HangUpRedial });
         if (Opc::failed(added.result) || added.serverHandles.size() != ids.size())
             throw KolvatServer::lastFailure(m_server);
@@ -128,7 +128,7 @@ void frmKolvatus::unload()
 {
     if (!m_group)
         return;
-    OPCGroup *group = m_group;
+    OpcClient::OPCGroup *group = m_group;
     m_group = nullptr;
     disconnect(group, nullptr, this, nullptr);
     if (m_server)

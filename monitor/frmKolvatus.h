@@ -40,8 +40,8 @@ public:
     explicit frmKolvatus(QWidget *parent = nullptr);
     ~frmKolvatus() override;
 
-    OPCServer *communicationsServer() const { return m_server; }
-    void setCommunicationsServer(OPCServer *server) { m_server = server; }
+    OpcClient::OPCServer *communicationsServer() const { return m_server; }
+    void setCommunicationsServer(OpcClient::OPCServer *server) { m_server = server; }
     QString portName() const { return m_portName; }
     // Kept in lower case: it names the group and the items.
     void setPortName(const QString &portName) { m_portName = portName.toLower(); }
@@ -51,7 +51,7 @@ public:
     bool load();
     // Removes the port's group (when it has one). Done when the window goes.
     void unload();
-    OPCGroup *portGroup() const { return m_group; }
+    OpcClient::OPCGroup *portGroup() const { return m_group; }
 
 public Q_SLOTS:
     // A change report of the port's group: each item applied in turn.
@@ -63,9 +63,9 @@ private:
     void hangUpRedial();
     void writeItem(ItemHandle handle, const QVariant &value);
 
-    QPointer<OPCServer> m_server;
+    QPointer<OpcClient::OPCServer> m_server;
     QString m_portName;
-    QPointer<OPCGroup> m_group;
+    QPointer<OpcClient::OPCGroup> m_group;
     QList<quint32> m_serverHandles; // by client handle - 1
 
     QLabel *m_status = nullptr;

@@ -5,7 +5,7 @@
 #include "common/General.h"
 #include "common/Operator.h"
 #include "common/ProcessIdentification.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "common/ProgramInfo.h"
 #include "common/frmAbout.h"
 #include "common/frmLogin.h"
@@ -74,7 +74,7 @@ frmKolvatusParent::frmKolvatusParent(QWidget *parent)
     setCentralWidget(m_workspace);
     createMenus();
     setPortManagementEnabled(false);
-    OPCServer::setBusyHandler(&ServerBusyWait::showNotice);
+    OpcClient::OPCServer::setBusyHandler(&ServerBusyWait::showNotice);
 }
 
 frmKolvatusParent::~frmKolvatusParent()
@@ -82,7 +82,7 @@ frmKolvatusParent::~frmKolvatusParent()
     closeStatusWindows();
     showSplash(2);
     releaseServer();
-    OPCServer::setBusyHandler({});
+    OpcClient::OPCServer::setBusyHandler({});
 }
 
 void frmKolvatusParent::createMenus()
@@ -164,7 +164,7 @@ bool frmKolvatusParent::startUp()
 {
     showSplash(1);
     try {
-        m_server = std::make_unique<OPCServer>();
+        m_server = std::make_unique<OpcClient::OPCServer>();
         if (!m_server->connectToServer(KolvatServer::ProgId, m_bus))
             throw KolvatServer::lastFailure(m_server.get());
         registerWithDatabase();
@@ -223,11 +223,11 @@ void frmKolvatusParent::registerWithDatabase()
 
 void frmKolvatusParent::sendServerId(qint16 processId)
 {
-    OPCGroups *groups = m_server->opcGroups();
-    OPCGroup *group = groups->add(QStringLiteral("ServerId"));
+    OpcClient::OPCGroups *groups = m_server->opcGroups();
+    OpcClient::OPCGroup *group = groups->add(QStringLiteral("ServerId"));
     if (!group)
         throw KolvatServer::lastFailure(m_server.get());
-    const OPCItems::AddResult item = group->opcItems()->addItems({ KolvatServer::ServerIdItem }, { 1 });
+    const OpcClient::OPCItems::AddResult item = group->opcItems()->addItems({ KolvatServer::ServerIdItem }, { 1 });
     const bool written = Opc::succeeded(item.result) && item.serverHandles.size() == 1
         && Opc::succeeded(
             group->syncWrite(item.serverHandles, { QVariant::fromValue<qint16>(processId) }).result);

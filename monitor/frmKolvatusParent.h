@@ -5,7 +5,10 @@
 #include <QMainWindow>
 #include <memory>
 
+namespace OpcClient {
 class OPCServer;
+}
+
 class QAction;
 class QMdiArea;
 class QMdiSubWindow;
@@ -38,7 +41,7 @@ public:
     // status windows and size. False after error 270, 272 or 273.
     bool startUp();
 
-    OPCServer *communicationsServer() const { return m_server.get(); }
+    OpcClient::OPCServer *communicationsServer() const { return m_server.get(); }
     QMdiArea *workspace() const { return m_workspace; }
     // The open status windows in the order they were opened.
     QList<frmKolvatus *> statusWindows() const;
@@ -85,7 +88,7 @@ private:
     void releaseServer();
 
     QDBusConnection m_bus;
-    std::unique_ptr<OPCServer> m_server;
+    std::unique_ptr<OpcClient::OPCServer> m_server;
     std::unique_ptr<frmStartupSplash> m_splash;
     QMdiArea *m_workspace = nullptr;
     QList<QMdiSubWindow *> m_statusWindows;

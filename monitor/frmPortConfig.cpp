@@ -149,7 +149,7 @@ void frmPortConfig::load()
         m_group = m_server->opcGroups()->add(GroupName);
         if (!m_group)
             throw KolvatServer::lastFailure(m_server);
-        const OPCItems::AddResult item
+        const OpcClient::OPCItems::AddResult item
             = m_group->opcItems()->addItems({ KolvatServer::PortSettingsItem }, { 1 });
         if (Opc::failed(item.result) || item.serverHandles.size() != 1)
             throw KolvatServer::lastFailure(m_server);

@@ -36,8 +36,8 @@ public:
     explicit frmPortConfig(QWidget *parent = nullptr);
     ~frmPortConfig() override;
 
-    OPCServer *communicationsServer() const { return m_server; }
-    void setCommunicationsServer(OPCServer *server) { m_server = server; }
+    OpcClient::OPCServer *communicationsServer() const { return m_server; }
+    void setCommunicationsServer(OpcClient::OPCServer *server) { m_server = server; }
 
     // Lists the ports, makes the settings group and reads every port's
     // settings; error 280 on a failure, and the dialog opens with what it has.
@@ -64,8 +64,8 @@ private:
     void writeAllPortSettings();
     void removeSettingsGroup();
 
-    QPointer<OPCServer> m_server;
-    QPointer<OPCGroup> m_group;
+    QPointer<OpcClient::OPCServer> m_server;
+    QPointer<OpcClient::OPCGroup> m_group;
     quint32 m_itemHandle = 0;
     QList<std::optional<QString>> m_settings;
     int m_shown = -1;

@@ -1,7 +1,7 @@
 #include "Schema.h"
 
 #include "FactoryDefaults.h"
-#include "PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "TableCatalog.h"
 
 #include <QSettings>

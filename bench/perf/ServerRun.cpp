@@ -80,7 +80,7 @@ bool ServerRun::run()
     m_server->setPortDevices(m_panels->devices());
     if (!m_server->start())
         return fail(m_server->errorString());
-    m_client = std::make_unique<OPCServer>();
+    m_client = std::make_unique<OpcClient::OPCServer>();
     if (!m_server->connect(*m_client) || !m_server->configure(*m_client, m_options.ports, 3))
         return fail(m_server->errorString());
     m_watch = std::make_unique<PortWatch>();

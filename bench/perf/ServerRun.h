@@ -64,7 +64,7 @@ private:
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<PanelFarm> m_panels;
     std::unique_ptr<ServerProcess> m_server;
-    std::unique_ptr<OPCServer> m_client;
+    std::unique_ptr<OpcClient::OPCServer> m_client;
     std::unique_ptr<PortWatch> m_watch;
     QList<Call> m_calls;
     ProcessUse m_idle;

@@ -3,7 +3,7 @@
 #include "PanelRecordSets.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "common/frmStatus.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
@@ -174,17 +174,17 @@ void KorvelDataSource::dropGroups()
 
 // ---- data groups ---------------------------------------------------------
 
-RecordSet *KorvelDataSource::group(DataGroup::Id id)
+RecordSet *KorvelDataSource::group(DataSourceGroup::Id id)
 {
     if (RecordSet *held = m_groups.at(id))
         return held;
-    const DataGroup &g = DataGroup::group(id);
+    const DataSourceGroup &g = DataSourceGroup::group(id);
     switch (g.source) {
-    case DataGroup::Source::CustomerRow:
+    case DataSourceGroup::Source::CustomerRow:
         return openCustomer();
-    case DataGroup::Source::Table:
+    case DataSourceGroup::Source::Table:
         return openTableGroup(g);
-    case DataGroup::Source::Selection:
+    case DataSourceGroup::Source::Selection:
         return openSelection(g);
     }
     return nullptr;
@@ -217,13 +217,13 @@ RecordSet *KorvelDataSource::openCustomer()
     recordSets->setAccountId(accountId);
     recordSets->setConnection(m_connection);
     customer->setParent(recordSets.get());
-    RecordSet *held = recordSets->addRecordSet(customer.release(), DataGroup::group(DataGroup::Customer).key);
+    RecordSet *held = recordSets->addRecordSet(customer.release(), DataSourceGroup::group(DataSourceGroup::Customer).key);
     m_recordSets = std::move(recordSets);
-    m_groups[DataGroup::Customer] = held;
+    m_groups[DataSourceGroup::Customer] = held;
     return held;
 }
 
-RecordSet *KorvelDataSource::openTableGroup(const DataGroup &group)
+RecordSet *KorvelDataSource::openTableGroup(const DataSourceGroup &group)
 {
     if (!m_recordSets)
         throw KorvelError(
@@ -233,11 +233,11 @@ RecordSet *KorvelDataSource::openTableGroup(const DataGroup &group)
         m_recordSets->remove(group.key);
         delete recordSet;
     };
-    if (m_validate && group.id == DataGroup::System && recordSet->recordCount() != 1) {
+    if (m_validate && group.id == DataSourceGroup::System && recordSet->recordCount() != 1) {
         drop();
         throw KorvelError(InvalidSystem, QStringLiteral("Invalid system table format."));
     }
-    if (m_validate && group.id == DataGroup::Partition) {
+    if (m_validate && group.id == DataSourceGroup::Partition) {
         int partitionCount = -1;
         try {
             partitionCount = System()->value(QStringLiteral("PartitionCount")).toInt();
@@ -256,7 +256,7 @@ RecordSet *KorvelDataSource::openTableGroup(const DataGroup &group)
     return recordSet;
 }
 
-RecordSet *KorvelDataSource::openSelection(const DataGroup &group)
+RecordSet *KorvelDataSource::openSelection(const DataSourceGroup &group)
 {
     const bool phone = group.table == QLatin1String("tblPhone");
     RecordSet *recordSet = nullptr;
@@ -300,18 +300,18 @@ RecordSet *KorvelDataSource::dataMember(const QString &name)
     openIfReady();
     if (name.isEmpty())
         return Customer();
-    const DataGroup *member = DataGroup::dataMember(name);
+    const DataSourceGroup *member = DataSourceGroup::dataMember(name);
     return member ? group(member->id) : nullptr;
 }
 
 QStringList KorvelDataSource::dataMembers()
 {
-    return DataGroup::dataMemberNames();
+    return DataSourceGroup::dataMemberNames();
 }
 
 void KorvelDataSource::SelectPartition(quint8 partNumber)
 {
-    RecordSet *partition = m_groups.at(DataGroup::Partition);
+    RecordSet *partition = m_groups.at(DataSourceGroup::Partition);
     if (!partition)
         return;
     const QString column = QStringLiteral("PartitionNumber");
@@ -321,7 +321,7 @@ void KorvelDataSource::SelectPartition(quint8 partNumber)
             [&](const RecordSet::Row &row) { return row.value(column).toInt() == partNumber; }, true))
         partition->setBookmark(search->bookmark());
 
-    RecordSet *menu = m_groups.at(DataGroup::MenuOutputControl);
+    RecordSet *menu = m_groups.at(DataSourceGroup::MenuOutputControl);
     if (!menu)
         return;
     const bool onRow = !partition->isBOF() && !partition->isEOF();
@@ -497,7 +497,7 @@ void KorvelDataSource::Copy(KorvelDataSource *objSourcePanel)
 
     // Each step can run again on its own after a locked save.
     QList<std::function<void()>> steps;
-    for (const DataGroup::CopyStep &step : DataGroup::copyOrder()) {
+    for (const DataSourceGroup::CopyStep &step : DataSourceGroup::copyOrder()) {
         steps.append([this, objSourcePanel, step] {
             if (!objSourcePanel)
                 throw std::runtime_error("no source account");

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DataGroup.h"
+#include "DataSourceGroup.h"
 #include "platform/db/DbConnection.h"
 
 #include <QObject>
@@ -81,36 +81,36 @@ public:
     // The data groups. Each opens on its first request and is the same
     // record set on every later one. BusModules, Docketts, Phone and
     // PhonePager show their failure in the error box and return nullptr.
-    Q_INVOKABLE RecordSet *AccessCode() { return group(DataGroup::AccessCode); }
-    Q_INVOKABLE RecordSet *Action() { return group(DataGroup::Action); }
-    Q_INVOKABLE RecordSet *Buddy() { return group(DataGroup::Buddy); }
-    Q_INVOKABLE RecordSet *LED() { return group(DataGroup::LED); }
-    Q_INVOKABLE RecordSet *BusModules() { return group(DataGroup::BusModules); }
-    Q_INVOKABLE RecordSet *BusModuleText() { return group(DataGroup::BusModuleText); }
-    Q_INVOKABLE RecordSet *Customer() { return group(DataGroup::Customer); }
-    Q_INVOKABLE RecordSet *EventAlarmPriorityMask() { return group(DataGroup::EventAlarmPriorityMask); }
-    Q_INVOKABLE RecordSet *EventReportingMask() { return group(DataGroup::EventReportingMask); }
-    Q_INVOKABLE RecordSet *FixedOutputs() { return group(DataGroup::FixedOutputs); }
-    Q_INVOKABLE RecordSet *HistoryBuffer() { return group(DataGroup::HistoryBuffer); }
-    Q_INVOKABLE RecordSet *Holiday() { return group(DataGroup::Holiday); }
-    Q_INVOKABLE RecordSet *MenuOutputControl() { return group(DataGroup::MenuOutputControl); }
-    Q_INVOKABLE RecordSet *OutputCondition() { return group(DataGroup::OutputCondition); }
-    Q_INVOKABLE RecordSet *OutputStatement() { return group(DataGroup::OutputStatement); }
-    Q_INVOKABLE RecordSet *Partition() { return group(DataGroup::Partition); }
-    Q_INVOKABLE RecordSet *Phone() { return group(DataGroup::Phone); }
-    Q_INVOKABLE RecordSet *PhonePager() { return group(DataGroup::PhonePager); }
+    Q_INVOKABLE RecordSet *AccessCode() { return group(DataSourceGroup::AccessCode); }
+    Q_INVOKABLE RecordSet *Action() { return group(DataSourceGroup::Action); }
+    Q_INVOKABLE RecordSet *Buddy() { return group(DataSourceGroup::Buddy); }
+    Q_INVOKABLE RecordSet *LED() { return group(DataSourceGroup::LED); }
+    Q_INVOKABLE RecordSet *BusModules() { return group(DataSourceGroup::BusModules); }
+    Q_INVOKABLE RecordSet *BusModuleText() { return group(DataSourceGroup::BusModuleText); }
+    Q_INVOKABLE RecordSet *Customer() { return group(DataSourceGroup::Customer); }
+    Q_INVOKABLE RecordSet *EventAlarmPriorityMask() { return group(DataSourceGroup::EventAlarmPriorityMask); }
+    Q_INVOKABLE RecordSet *EventReportingMask() { return group(DataSourceGroup::EventReportingMask); }
+    Q_INVOKABLE RecordSet *FixedOutputs() { return group(DataSourceGroup::FixedOutputs); }
+    Q_INVOKABLE RecordSet *HistoryBuffer() { return group(DataSourceGroup::HistoryBuffer); }
+    Q_INVOKABLE RecordSet *Holiday() { return group(DataSourceGroup::Holiday); }
+    Q_INVOKABLE RecordSet *MenuOutputControl() { return group(DataSourceGroup::MenuOutputControl); }
+    Q_INVOKABLE RecordSet *OutputCondition() { return group(DataSourceGroup::OutputCondition); }
+    Q_INVOKABLE RecordSet *OutputStatement() { return group(DataSourceGroup::OutputStatement); }
+    Q_INVOKABLE RecordSet *Partition() { return group(DataSourceGroup::Partition); }
+    Q_INVOKABLE RecordSet *Phone() { return group(DataSourceGroup::Phone); }
+    Q_INVOKABLE RecordSet *PhonePager() { return group(DataSourceGroup::PhonePager); }
     Q_INVOKABLE RecordSet *ProgrammableAuthorityLevel()
     {
-        return group(DataGroup::ProgrammableAuthorityLevel);
+        return group(DataSourceGroup::ProgrammableAuthorityLevel);
     }
-    Q_INVOKABLE RecordSet *ProgrammableGroup() { return group(DataGroup::ProgrammableGroup); }
-    Q_INVOKABLE RecordSet *Schedule() { return group(DataGroup::Schedule); }
-    Q_INVOKABLE RecordSet *Sensor() { return group(DataGroup::Sensor); }
-    Q_INVOKABLE RecordSet *Docketts() { return group(DataGroup::Docketts); }
-    Q_INVOKABLE RecordSet *System() { return group(DataGroup::System); }
-    RecordSet *group(DataGroup::Id id);
+    Q_INVOKABLE RecordSet *ProgrammableGroup() { return group(DataSourceGroup::ProgrammableGroup); }
+    Q_INVOKABLE RecordSet *Schedule() { return group(DataSourceGroup::Schedule); }
+    Q_INVOKABLE RecordSet *Sensor() { return group(DataSourceGroup::Sensor); }
+    Q_INVOKABLE RecordSet *Docketts() { return group(DataSourceGroup::Docketts); }
+    Q_INVOKABLE RecordSet *System() { return group(DataSourceGroup::System); }
+    RecordSet *group(DataSourceGroup::Id id);
     // The group if it is held already, else nullptr (opens nothing).
-    RecordSet *heldGroup(DataGroup::Id id) const { return m_groups.at(id); }
+    RecordSet *heldGroup(DataSourceGroup::Id id) const { return m_groups.at(id); }
 
     // What a binding gets for a data-member name (without regard to case):
     // runs the opening step, then the named group; the empty name gives
@@ -150,8 +150,8 @@ private:
     void dropGroups();
     DbConnection openOwnConnection() const;
     RecordSet *openCustomer();
-    RecordSet *openTableGroup(const DataGroup &group);
-    RecordSet *openSelection(const DataGroup &group);
+    RecordSet *openTableGroup(const DataSourceGroup &group);
+    RecordSet *openSelection(const DataSourceGroup &group);
     void save();
 
     QString m_accountNumber;
@@ -163,7 +163,7 @@ private:
     bool m_opened = false;
     bool m_busy = false; // an Update or Copy is running
     std::unique_ptr<PanelRecordSets> m_recordSets;
-    std::array<RecordSet *, DataGroup::Count> m_groups {};
+    std::array<RecordSet *, DataSourceGroup::Count> m_groups {};
     std::unique_ptr<DataSourceProgress> m_ownProgress; // frmStatus, when the host gave none
     DataSourceProgress *m_hostProgress = nullptr;
     DataSourceProgress *m_progress = nullptr; // in use while m_statusFormUses > 0

@@ -1,7 +1,7 @@
 #include "PanelRecordSets.h"
 
 #include "common/KorvelError.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/db/RecordSet.h"
 #include "schema/TableCatalog.h"
 

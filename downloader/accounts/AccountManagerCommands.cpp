@@ -20,14 +20,57 @@ Q_LOGGING_CATEGORY(lcCommands, "korvel.accounts.commands")
 namespace
 {
 
-const QString ImportKey = QStringLiteral("btnImport");
-const QString CopyJobKey = QStringLiteral("btnCopyJob");
+using Command = AccountManagerCommands::Command;
 
-// Keys whose window belongs to another part of the program.
-const QStringList EditorKeys = { QStringLiteral("btnEditAccount"), QStringLiteral("btnViewAccount") };
-const QStringList PrintKeys = { QStringLiteral("btnPrintAccount") };
-const QStringList JobFormKeys
-    = { QStringLiteral("btnNewJob"), QStringLiteral("btnEditJob"), QStringLiteral("btnViewJob") };
+// What a command needs before it can be offered.
+enum class Needs { Nothing, Editor, Printer, JobForm, Importer };
+
+struct CommandRow {
+    Command command;
+    const char *key; // the toolbar button's object name
+    const char *caption;
+    bool onJobToolbar;
+    Needs needs;
+};
+
+// Every toolbar command once, in toolbar order (the account toolbar's first).
+constexpr CommandRow Commands[] = {
+    { Command::NewAccount, "btnNewAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "New"), false, Needs::Nothing },
+    { Command::EditAccount, "btnEditAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Edit"), false, Needs::Editor },
+    { Command::ViewAccount, "btnViewAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "View"), false, Needs::Editor },
+    { Command::DeleteAccount, "btnDeleteAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Delete"), false,
+        Needs::Nothing },
+    { Command::PrintAccount, "btnPrintAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Print"), false,
+        Needs::Printer },
+    { Command::UpgradeAccount, "btnUpgradeAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Upgrade"), false,
+        Needs::Nothing },
+    { Command::Import, "btnImport", QT_TRANSLATE_NOOP("AccountManagerCommands", "Import"), false, Needs::Importer },
+    { Command::NewJob, "btnNewJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "New"), true, Needs::JobForm },
+    { Command::CopyJob, "btnCopyJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "Copy"), true, Needs::Nothing },
+    { Command::EditJob, "btnEditJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "Edit"), true, Needs::JobForm },
+    { Command::ViewJob, "btnViewJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "View"), true, Needs::JobForm },
+    { Command::DeleteJob, "btnDeleteJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "Delete"), true,
+        Needs::Nothing },
+};
+
+const CommandRow *commandRow(const QString &key)
+{
+    for (const CommandRow &row : Commands) {
+        if (key == QLatin1String(row.key))
+            return &row;
+    }
+    return nullptr;
+}
+
+QStringList toolbarKeys(bool jobToolbar)
+{
+    QStringList keys;
+    for (const CommandRow &row : Commands) {
+        if (row.onJobToolbar == jobToolbar)
+            keys.append(QLatin1String(row.key));
+    }
+    return keys;
+}
 
 QString factoryDefault()
 {
@@ -68,16 +111,13 @@ private:
 
 const QStringList &AccountManagerCommands::accountKeys()
 {
-    static const QStringList keys = { QStringLiteral("btnNewAccount"), QStringLiteral("btnEditAccount"),
-        QStringLiteral("btnViewAccount"), QStringLiteral("btnDeleteAccount"),
-        QStringLiteral("btnPrintAccount"), QStringLiteral("btnUpgradeAccount"), ImportKey };
+    static const QStringList keys = toolbarKeys(false);
     return keys;
 }
 
 const QStringList &AccountManagerCommands::jobKeys()
 {
-    static const QStringList keys = { QStringLiteral("btnNewJob"), CopyJobKey, QStringLiteral("btnEditJob"),
-        QStringLiteral("btnViewJob"), QStringLiteral("btnDeleteJob") };
+    static const QStringList keys = toolbarKeys(true);
     return keys;
 }
 
@@ -93,14 +133,12 @@ AccountManagerCommands::~AccountManagerCommands() = default;
 
 void AccountManagerCommands::createActions()
 {
-    const QStringList captions = { tr("New"), tr("Edit"), tr("View"), tr("Delete"), tr("Print"),
-        tr("Upgrade"), tr("Import"), tr("New"), tr("Copy"), tr("Edit"), tr("View"), tr("Delete") };
-    const QStringList keys = accountKeys() + jobKeys();
-    for (qsizetype i = 0; i < keys.size(); ++i) {
-        auto *action = new QAction(captions.at(i), this);
-        action->setObjectName(keys.at(i));
-        connect(action, &QAction::triggered, this, [this, key = keys.at(i)] { dispatch(key); });
-        m_actions.insert(keys.at(i), action);
+    for (const CommandRow &row : Commands) {
+        const QString key = QLatin1String(row.key);
+        auto *action = new QAction(tr(row.caption), this);
+        action->setObjectName(key);
+        connect(action, &QAction::triggered, this, [this, key] { dispatch(key); });
+        m_actions.insert(key, action);
     }
 }
 
@@ -146,17 +184,16 @@ void AccountManagerCommands::setImportRunner(ImportRunner runner)
 
 void AccountManagerCommands::updateAvailability()
 {
-    for (auto it = m_actions.cbegin(); it != m_actions.cend(); ++it) {
+    for (const CommandRow &row : Commands) {
         bool available = true;
-        if (EditorKeys.contains(it.key()))
-            available = bool(m_editorOpener);
-        else if (PrintKeys.contains(it.key()))
-            available = bool(m_printOpener);
-        else if (JobFormKeys.contains(it.key()))
-            available = bool(m_jobFormOpener);
-        else if (it.key() == ImportKey)
-            available = bool(m_importRunner);
-        it.value()->setEnabled(available);
+        switch (row.needs) {
+        case Needs::Nothing: break;
+        case Needs::Editor: available = bool(m_editorOpener); break;
+        case Needs::Printer: available = bool(m_printOpener); break;
+        case Needs::JobForm: available = bool(m_jobFormOpener); break;
+        case Needs::Importer: available = bool(m_importRunner); break;
+        }
+        m_actions.value(QLatin1String(row.key))->setEnabled(available);
     }
 }
 
@@ -179,10 +216,11 @@ AccountManagerCommands::RowValues AccountManagerCommands::currentRow() const
 
 void AccountManagerCommands::dispatch(const QString &key)
 {
+    const CommandRow *command = commandRow(key);
     const QAction *action = m_actions.value(key);
-    if (!action || !action->isEnabled())
+    if (!command || !action || !action->isEnabled())
         return;
-    if (key == ImportKey) {
+    if (command->command == Command::Import) {
         m_importRunner();
         return;
     }
@@ -193,28 +231,28 @@ void AccountManagerCommands::dispatch(const QString &key)
         return;
     }
     WaitFrame frame(m_window);
-    const RowValues row = currentRow();
-    if (key == QLatin1String("btnNewAccount"))
-        NewAccountFromSelected(row.accountNumber);
-    else if (key == QLatin1String("btnEditAccount"))
-        OpenAccountEditor(row.accountNumber, row.folder, true);
-    else if (key == QLatin1String("btnViewAccount"))
-        OpenAccountEditor(row.accountNumber, row.folder, false);
-    else if (key == QLatin1String("btnDeleteAccount"))
-        DeleteAccount(row.accountNumber, row.folder);
-    else if (key == QLatin1String("btnPrintAccount"))
-        PrintAccount(row.accountNumber);
-    else if (key == QLatin1String("btnUpgradeAccount"))
+    run(command->command, currentRow());
+}
+
+void AccountManagerCommands::run(Command command, const RowValues &row)
+{
+    switch (command) {
+    case Command::NewAccount: NewAccountFromSelected(row.accountNumber); break;
+    case Command::EditAccount: OpenAccountEditor(row.accountNumber, row.folder, true); break;
+    case Command::ViewAccount: OpenAccountEditor(row.accountNumber, row.folder, false); break;
+    case Command::DeleteAccount: DeleteAccount(row.accountNumber, row.folder); break;
+    case Command::PrintAccount: PrintAccount(row.accountNumber); break;
+    case Command::UpgradeAccount:
         UpgradeSelectedAccount(row.accountNumber, row.folder, row.revisionText);
-    else if (key == QLatin1String("btnNewJob"))
-        NewJob(row.accountNumber, row.folder, row.revisionCode);
-    else if (key == QLatin1String("btnEditJob"))
-        OpenJob(row.accountNumber, true, row.revisionCode);
-    else if (key == QLatin1String("btnViewJob"))
-        OpenJob(row.accountNumber, false, row.revisionCode);
-    else if (key == QLatin1String("btnDeleteJob"))
-        DeleteJob(row.accountNumber);
-    // "btnCopyJob" has no command.
+        break;
+    case Command::NewJob: NewJob(row.accountNumber, row.folder, row.revisionCode); break;
+    case Command::EditJob: OpenJob(row.accountNumber, true, row.revisionCode); break;
+    case Command::ViewJob: OpenJob(row.accountNumber, false, row.revisionCode); break;
+    case Command::DeleteJob: DeleteJob(row.accountNumber); break;
+    case Command::CopyJob: // has no command of its own
+    case Command::Import: // needs no row, run before
+        break;
+    }
 }
 
 std::unique_ptr<Customer> AccountManagerCommands::openCustomer(const QString &accountNumber, bool lock)

@@ -24,6 +24,23 @@ class AccountManagerCommands : public QObject
     Q_OBJECT
 
 public:
+    // The toolbar's commands; each has one row (key, caption, toolbar,
+    // the opener it needs) in the table of AccountManagerCommands.cpp.
+    enum class Command {
+        NewAccount,
+        EditAccount,
+        ViewAccount,
+        DeleteAccount,
+        PrintAccount,
+        UpgradeAccount,
+        Import,
+        NewJob,
+        CopyJob,
+        EditJob,
+        ViewJob,
+        DeleteJob,
+    };
+
     // The toolbar's keys, in toolbar order.
     static const QStringList &accountKeys();
     static const QStringList &jobKeys();
@@ -72,6 +89,7 @@ private:
         QString revisionText;
     };
     RowValues currentRow() const;
+    void run(Command command, const RowValues &row);
 
     void NewAccountFromSelected(const QString &accountNumber);
     std::pair<QString, QString> AskNewAccount(Customer &source);

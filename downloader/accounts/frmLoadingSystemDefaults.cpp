@@ -4,7 +4,7 @@
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "common/Operator.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "platform/binding/BindingCollection.h"

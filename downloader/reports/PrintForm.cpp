@@ -13,7 +13,7 @@
 #include "common/General.h"
 #include "controls/pages/zones/EventTypeTexts.h"
 #include "common/Operator.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ReportOutput.h"

@@ -1,7 +1,7 @@
 #include "DownloaderStartup.h"
 
 #include "common/General.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "common/ProgramInfo.h"
 #include "common/frmStartupSplash.h"
 

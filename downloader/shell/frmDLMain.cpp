@@ -4,7 +4,7 @@
 #include "common/General.h"
 #include "common/Operator.h"
 #include "common/ProcessIdentification.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "common/ProgramInfo.h"
 #include "common/frmAbout.h"
 #include "common/frmLogin.h"

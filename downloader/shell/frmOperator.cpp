@@ -2,12 +2,12 @@
 
 #include "common/General.h"
 #include "common/Operator.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/ui/HelpService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "schema/Schema.h"
 
 #include <QHBoxLayout>

@@ -3,6 +3,8 @@
 #include "OPCServer.h"
 #include "OpcDBusTypes.h"
 
+namespace OpcClient {
+
 using namespace Opc;
 
 OPCBrowser::OPCBrowser(OPCServer *server)
@@ -73,3 +75,5 @@ QString OPCBrowser::itemId(const QString &name)
         return {};
     return reply.arguments().at(1).toString();
 }
+
+} // namespace OpcClient

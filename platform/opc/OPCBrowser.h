@@ -4,6 +4,9 @@
 
 #include <QStringList>
 
+// The automation-style client of the OPC server, over D-Bus.
+namespace OpcClient {
+
 class OPCServer;
 
 // Browses the server's address space: move to a branch, list the branches
@@ -33,3 +36,5 @@ private:
     OPCServer *m_server;
     QStringList m_names;
 };
+
+} // namespace OpcClient

@@ -6,6 +6,8 @@
 
 #include <QDBusObjectPath>
 
+namespace OpcClient {
+
 using namespace Opc;
 
 OPCGroup::OPCGroup(OPCServer *server, const QString &path, const QString &name, quint32 serverHandle,
@@ -209,3 +211,5 @@ void OPCGroup::deliver(quint32 transactionId, const QList<Opc::ItemValue> &items
     }
     emit dataChange(transactionId, handles, values, qualities, stamps);
 }
+
+} // namespace OpcClient

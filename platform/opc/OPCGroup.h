@@ -5,6 +5,9 @@
 #include <QDateTime>
 #include <QObject>
 
+// The automation-style client of the OPC server, over D-Bus.
+namespace OpcClient {
+
 class OPCItems;
 class OPCServer;
 
@@ -79,3 +82,5 @@ private:
     quint32 m_cookie = 0;
     OPCItems *m_items;
 };
+
+} // namespace OpcClient

@@ -6,6 +6,8 @@
 
 #include <QDBusObjectPath>
 
+namespace OpcClient {
+
 using namespace Opc;
 
 OPCGroups::OPCGroups(OPCServer *server)
@@ -91,3 +93,5 @@ void OPCGroups::removeAll()
     while (!m_list.isEmpty())
         removeGroup(m_list.first());
 }
+
+} // namespace OpcClient

@@ -3,6 +3,9 @@
 #include <QList>
 #include <QObject>
 
+// The automation-style client of the OPC server, over D-Bus.
+namespace OpcClient {
+
 class OPCGroup;
 class OPCServer;
 
@@ -41,3 +44,5 @@ private:
     int m_defaultRate = 1000;
     quint32 m_nextClientHandle = 1;
 };
+
+} // namespace OpcClient

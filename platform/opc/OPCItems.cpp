@@ -4,6 +4,8 @@
 #include "OPCServer.h"
 #include "OpcDBusTypes.h"
 
+namespace OpcClient {
+
 using namespace Opc;
 
 OPCItems::OPCItems(OPCServer *server, OPCGroup *group)
@@ -62,3 +64,5 @@ Errors OPCItems::remove(const QList<quint32> &serverHandles)
     }
     return result;
 }
+
+} // namespace OpcClient

@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QStringList>
 
+// The automation-style client of the OPC server, over D-Bus.
+namespace OpcClient {
+
 class OPCGroup;
 class OPCServer;
 
@@ -35,3 +38,5 @@ private:
     OPCGroup *m_group;
     int m_count = 0;
 };
+
+} // namespace OpcClient

@@ -5,6 +5,7 @@
 #include "OPCGroups.h"
 #include "OpcDBusClientSink.h"
 #include "OpcDBusTypes.h"
+#include "OpcLogging.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusObjectPath>
@@ -18,7 +19,8 @@
 #include <QRegularExpression>
 #include <atomic>
 
-Q_LOGGING_CATEGORY(lcOpcClient, "korvel.opc")
+namespace OpcClient {
+
 
 using namespace Opc;
 
@@ -116,7 +118,7 @@ QDBusMessage OPCServer::call(const QString &path, const QString &interface, cons
                 if (handler)
                     handler(text);
                 else
-                    qCWarning(lcOpcClient).noquote() << text;
+                    qCWarning(lcOpc).noquote() << text;
             }
         }
         reply = pending.reply();
@@ -124,7 +126,7 @@ QDBusMessage OPCServer::call(const QString &path, const QString &interface, cons
     if (reply.type() == QDBusMessage::ErrorMessage) {
         m_lastError = E_FAIL;
         m_lastErrorString = reply.errorName() + QStringLiteral(": ") + reply.errorMessage();
-        qCWarning(lcOpcClient).noquote() << member << "failed:" << m_lastErrorString;
+        qCWarning(lcOpc).noquote() << member << "failed:" << m_lastErrorString;
     }
     return reply;
 }
@@ -234,3 +236,5 @@ void OPCServer::deliverDataChange(quint32 transactionId, quint32 groupClientHand
     if (OPCGroup *group = m_groups->byClientHandle(groupClientHandle))
         group->deliver(transactionId, items);
 }
+
+} // namespace OpcClient

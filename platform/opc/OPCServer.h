@@ -10,6 +10,9 @@
 #include <functional>
 #include <memory>
 
+// The automation-style client of the OPC server, over D-Bus.
+namespace OpcClient {
+
 class OPCBrowser;
 class OPCGroup;
 class OPCGroups;
@@ -93,3 +96,5 @@ private:
     Opc::HResult m_lastError = Opc::S_OK;
     QString m_lastErrorString;
 };
+
+} // namespace OpcClient

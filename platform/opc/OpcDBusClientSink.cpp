@@ -7,6 +7,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
+namespace OpcClient {
+
 OpcDBusClientSink::OpcDBusClientSink(OPCServer *server)
     : m_server(server)
 {
@@ -81,3 +83,5 @@ bool OpcDBusClientSink::handleMessage(const QDBusMessage &message, const QDBusCo
         Qt::QueuedConnection);
     return true;
 }
+
+} // namespace OpcClient

@@ -3,6 +3,9 @@
 #include <QDBusVirtualObject>
 #include <QPointer>
 
+// The automation-style client of the OPC server, over D-Bus.
+namespace OpcClient {
+
 class OPCServer;
 
 // The callback object a client exports: its groups' data callbacks, the
@@ -21,3 +24,5 @@ public:
 private:
     QPointer<OPCServer> m_server;
 };
+
+} // namespace OpcClient

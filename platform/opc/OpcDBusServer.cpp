@@ -1,5 +1,7 @@
 #include "OpcDBusServer.h"
 
+#include "OpcLogging.h"
+
 #include "OpcDBusAdviseProxy.h"
 #include "OpcDBusCallbackProxy.h"
 #include "OpcDBusInterfaces.h"
@@ -12,7 +14,6 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
-Q_LOGGING_CATEGORY(lcOpcBus, "korvel.opc")
 
 using namespace Opc;
 
@@ -197,7 +198,7 @@ void OpcDBusServer::releaseOwner(const QString &owner)
     for (int i = 0; m_lockHandler && i < locks; ++i)
         m_lockHandler(false);
     if (!servers.isEmpty() || !groups.isEmpty())
-        qCDebug(lcOpcBus) << "client" << owner << "left; released" << servers.size() << "server and" << groups.size() << "group objects";
+        qCDebug(lcOpc) << "client" << owner << "left; released" << servers.size() << "server and" << groups.size() << "group objects";
     // The objects end here, outside the lock.
     groups.clear();
     servers.clear();

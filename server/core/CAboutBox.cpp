@@ -1,6 +1,6 @@
 #include "CAboutBox.h"
 
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 
 #include <QDialogButtonBox>
 #include <QLabel>

@@ -4,19 +4,18 @@
 #include "ArchiveWriter.h"
 #include "RecentFileList.h"
 #include "ServerLock.h"
+#include "ServerLogging.h"
 #include "ServerMessageBox.h"
 #include "TagValueLock.h"
 
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/db/PrivateFile.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QLoggingCategory>
 #include <QSaveFile>
 #include <atomic>
 
-Q_LOGGING_CATEGORY(lcDoc, "korvel.server")
 
 namespace {
 
@@ -41,6 +40,7 @@ CDoc::CDoc()
 CDoc::~CDoc()
 {
     m_closing = true;
+    m_opcWorkers->waitForDone();
     stopScheduler();
     clear();
     closeDatabase();
@@ -164,10 +164,10 @@ bool CDoc::onOpenDocument(const QString &path)
         // file stays as it is, and the log says so.
         const qsizetype trailing = load(file.readAll());
         if (trailing > 0)
-            qCWarning(lcDoc).noquote() << path << "holds" << trailing
+            qCWarning(lcServer).noquote() << path << "holds" << trailing
                                        << "bytes after the end of the document; they were not read";
     } catch (const ArchiveError &error) {
-        qCWarning(lcDoc).noquote() << "cannot read" << path << error.text();
+        qCWarning(lcServer).noquote() << "cannot read" << path << error.text();
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),
                                QStringLiteral("Unable to read %1: unexpected file format. %2").arg(path, error.text()));
         return false;
@@ -247,7 +247,7 @@ bool CDoc::saveConfiguration()
     const bool existed = QFileInfo::exists(path);
     if (!file.open(QIODevice::WriteOnly) || !PrivateFile::restrictNew(file, existed) || file.write(serialize()) < 0
         || !file.commit()) {
-        qCWarning(lcDoc).noquote() << "cannot save" << path << file.errorString();
+        qCWarning(lcServer).noquote() << "cannot save" << path << file.errorString();
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),
                                QStringLiteral("Unable to save %1: %2").arg(path, file.errorString()));
         return false;
@@ -269,7 +269,7 @@ bool CDoc::exportCsv(const QString &path)
 {
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        qCWarning(lcDoc).noquote() << "cannot create" << path << file.errorString();
+        qCWarning(lcServer).noquote() << "cannot create" << path << file.errorString();
         ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"), QStringLiteral("Unable to create file."));
         return false;
     }
@@ -434,7 +434,7 @@ bool CDoc::onPortSettingsWrite(OKorvelServerTag *tag)
         // still take jobs and be reconfigured or deleted.
         port->setBusy(false);
         if (!opened) {
-            qCWarning(lcDoc).noquote() << "cannot open port" << port->name();
+            qCWarning(lcServer).noquote() << "cannot open port" << port->name();
             if (isNew)
                 port->shutdown();
             return false;
@@ -497,7 +497,7 @@ bool CDoc::openDatabase()
     try {
         connect = readUdlConnectionString(path);
     } catch (const DbError &error) {
-        qCWarning(lcDoc).noquote() << "no connection string in" << path << error.text();
+        qCWarning(lcServer).noquote() << "no connection string in" << path << error.text();
         ServerMessageBox::show(ServerMessageBox::Critical, CaptionError, QStringLiteral("Could not get Connect String."));
         return false;
     }
@@ -511,7 +511,7 @@ bool CDoc::openDatabase()
         // empty database would run the server without a single table.
         m_connection = DbConnection::open(ConnectionInfo::parse(connect, programFolder()), DbConnection::MustExist);
     } catch (const DbError &error) {
-        qCWarning(lcDoc).noquote() << "cannot open the database:" << error.text();
+        qCWarning(lcServer).noquote() << "cannot open the database:" << error.text();
         ServerMessageBox::show(ServerMessageBox::Critical, CaptionError, QStringLiteral("Could not open Database."));
         return false;
     }

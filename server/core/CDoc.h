@@ -5,6 +5,7 @@
 #include "OKorvelServerTag.h"
 #include "OPortBase.h"
 #include "OTagGroup.h"
+#include "OpcWorkerPool.h"
 
 #include "platform/db/DbConnection.h"
 
@@ -105,6 +106,10 @@ public:
     // closes the document connection.
     void closeDatabase();
 
+    // The workers of the clients' asynchronous requests: every request has
+    // finished before the document's tree goes.
+    OpcWorkerPool &opcWorkers() { return *m_opcWorkers; }
+
 private:
     void createDefaultDevice();
     void clear();
@@ -124,4 +129,5 @@ private:
     std::unique_ptr<DocumentScheduler> m_scheduler;
     mutable QMutex m_csvLock;
     QString m_lastCsvPath;
+    std::unique_ptr<OpcWorkerPool> m_opcWorkers = std::make_unique<OpcWorkerPool>();
 };

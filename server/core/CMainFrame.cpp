@@ -5,7 +5,7 @@
 #include "ServerLock.h"
 #include "ServerMessageBox.h"
 
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/ui/FileDialog.h"
 
 #include <QCloseEvent>

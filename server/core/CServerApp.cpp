@@ -2,18 +2,16 @@
 
 #include "CDoc.h"
 #include "CMainFrame.h"
-#include "OpcGroup.h"
 #include "OpcServer.h"
 #include "RecentFileList.h"
 #include "ServerLock.h"
+#include "ServerLogging.h"
 
 #include "platform/opc/OpcDBusServer.h"
 
 #include <QFileInfo>
 #include <QThread>
-#include <QLoggingCategory>
 
-Q_LOGGING_CATEGORY(lcApp, "korvel.server")
 
 CServerApp::CServerApp() = default;
 
@@ -43,7 +41,7 @@ bool CServerApp::start(const QDBusConnection &bus)
         m_transport.get(), [this, bus] { m_serving = m_transport->start(bus); }, Qt::BlockingQueuedConnection);
     // Without the bus the server still serves its ports; clients cannot reach it.
     if (!m_serving)
-        qCWarning(lcApp).noquote() << "the OPC server is not on the bus:" << m_transport->errorString();
+        qCWarning(lcServer).noquote() << "the OPC server is not on the bus:" << m_transport->errorString();
     m_mainWindow = std::make_unique<CMainFrame>(m_document.get());
     m_mainWindow->showMinimized();
     return true;
@@ -63,12 +61,13 @@ void CServerApp::shutdown()
         m_classObjectThread->quit();
         // An exit goes on even when the thread does not end in time.
         if (!m_classObjectThread->wait(1000))
-            qCWarning(lcApp) << "the class-object thread did not end within 1000 ms";
+            qCWarning(lcServer) << "the class-object thread did not end within 1000 ms";
         m_transport.reset();
         m_classObjectThread.reset();
         m_serving = false;
     }
-    OpcGroup::waitForWorkers();
+    if (m_document)
+        m_document->opcWorkers().waitForDone();
     m_document.reset();
     RecentFileList::save();
 }

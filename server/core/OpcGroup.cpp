@@ -1,44 +1,25 @@
 #include "OpcGroup.h"
 
 #include "CDoc.h"
-#include "ODevice.h"
 #include "OpcServer.h"
-#include "ServerLock.h"
+#include "OpcUpdateThread.h"
+#include "OpcWorkerPool.h"
 #include "TagValueLock.h"
 
 #include "platform/opc/OpcStream.h"
 #include "platform/opc/OpcVariant.h"
 
-#include <QLoggingCategory>
-#include <QThreadPool>
-#include <chrono>
-
-Q_LOGGING_CATEGORY(lcGroup, "korvel.opc")
-
 using namespace Opc;
 
 namespace {
-
 std::atomic<quint32> nextServerHandle{1};
-std::atomic<quint32> nextItemHandle{1};
-std::atomic<quint32> nextCancelId{1};
-
-QThreadPool *workerPool()
-{
-    static QThreadPool *pool = [] {
-        auto *p = new QThreadPool;
-        p->setMaxThreadCount(OpcGroup::MaxWorkers);
-        return p;
-    }();
-    return pool;
 }
-
-} // namespace
 
 OpcGroup::OpcGroup(const std::shared_ptr<OpcServer> &server, const Settings &settings)
     : m_server(server),
       m_serverLastUpdate(server ? server->lastUpdateCell() : std::make_shared<std::atomic<qint64>>(0)),
       m_serverHandle(nextServerHandle++),
+      m_workers(CDoc::instance() ? &CDoc::instance()->opcWorkers() : nullptr),
       m_name(settings.name),
       m_active(settings.active),
       m_updateRate(qMax(settings.updateRate, MinimumRate)),
@@ -47,249 +28,92 @@ OpcGroup::OpcGroup(const std::shared_ptr<OpcServer> &server, const Settings &set
       m_percentDeadband(settings.percentDeadband.value_or(0)),
       m_locale(settings.locale)
 {
-    ServerLock::lock();
 }
 
 std::shared_ptr<OpcGroup> OpcGroup::create(const std::shared_ptr<OpcServer> &server, const Settings &settings)
 {
     auto group = std::make_shared<OpcGroup>(server, settings);
-    group->start();
+    // The thread holds no reference: the group stops it before it goes.
+    OpcGroup *g = group.get();
+    group->m_updateThread = std::make_unique<OpcUpdateThread>([g] { g->scan(); }, [g] { return g->updateRate(); },
+                                                              MinimumRate);
+    group->m_updateThread->start();
     return group;
-}
-
-void OpcGroup::start()
-{
-    std::lock_guard<std::mutex> lock(m_stopMutex);
-    m_running = true;
-    m_thread = std::thread([this] { updateThread(); });
 }
 
 OpcGroup::~OpcGroup()
 {
-    {
-        std::lock_guard<std::mutex> lock(m_stopMutex);
-        m_running = false;
-    }
-    m_stopEvent.notify_all();
-    if (m_thread.joinable())
-        m_thread.join();
-    {
-        QMutexLocker locker(&m_groupLock);
-        for (auto &[handle, item] : m_items)
-            item.tag->releaseUse();
-        m_items.clear();
-        for (const Topic &topic : std::as_const(m_topics))
-            topic.device->releaseTopic();
-        m_topics.clear();
-    }
-    {
-        QMutexLocker locker(&m_objectLock);
-        m_sinks.clear();
-    }
-    ServerLock::unlock();
-}
-
-void OpcGroup::waitForWorkers()
-{
-    workerPool()->waitForDone();
+    if (m_updateThread)
+        m_updateThread->stopAndWait();
 }
 
 QString OpcGroup::name() const
 {
-    QMutexLocker locker(&m_groupLock);
+    QMutexLocker locker(&m_stateLock);
     return m_name;
 }
 
-// --- update thread --------------------------------------------------------------
-
-QList<TagPtr> OpcGroup::topicTags() const
+quint32 OpcGroup::groupHandle() const
 {
-    QList<TagPtr> tags;
-    for (const Topic &topic : m_topics)
-        tags += topic.tags;
-    return tags;
+    QMutexLocker locker(&m_stateLock);
+    return m_clientHandle;
 }
 
-void OpcGroup::updateThread()
+quint32 OpcGroup::nextTransactionId()
 {
-    using Clock = std::chrono::steady_clock;
-    std::unique_lock<std::mutex> stopLock(m_stopMutex);
-    while (m_running) {
-        stopLock.unlock();
-        const auto started = Clock::now();
-        if (m_active.load()) {
-            bool anyChanged = false;
-            {
-                QMutexLocker locker(&m_groupLock);
-                OKorvelServerTag::applyDefaults(topicTags());
-                TagValueLock lock;
-                for (auto &[handle, item] : m_items) {
-                    const QVariant value = item.tag->value();
-                    const bool differs = item.tag->canonicalType() == VT_UI2
-                                             ? (OpcVariant::varType(item.cachedValue) != VT_UI2
-                                                || item.cachedValue.toUInt() != value.toUInt())
-                                             : !OpcVariant::sameValue(value, item.cachedValue);
-                    if (differs) {
-                        item.cachedValue = value;
-                        item.changed = true;
-                        anyChanged = true;
-                    }
-                    if (item.tag->quality() != item.cachedQuality) {
-                        item.cachedQuality = item.tag->quality();
-                        item.changed = true;
-                        anyChanged = true;
-                    }
-                }
-                if (anyChanged)
-                    m_pendingChange = true;
-            }
-            if (anyChanged) {
-                sendPendingChange();
-                m_serverLastUpdate->store(QDateTime::currentMSecsSinceEpoch());
-            }
-        }
-        const auto rate = std::chrono::milliseconds(m_updateRate.load());
-        const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - started);
-        auto wait = spent < rate ? rate - spent : rate;
-        wait = std::max(wait, std::chrono::milliseconds(MinimumRate));
-        stopLock.lock();
-        m_stopEvent.wait_for(stopLock, wait, [this] { return !m_running; });
+    QMutexLocker locker(&m_stateLock);
+    return m_transactionCounter++;
+}
+
+// --- update -----------------------------------------------------------------------
+
+void OpcGroup::scan()
+{
+    if (!m_active.load() || !m_items.scan())
+        return;
+    {
+        QMutexLocker locker(&m_stateLock);
+        m_pendingChange = true;
     }
-}
-
-bool OpcGroup::hasSinks() const
-{
-    QMutexLocker locker(&m_objectLock);
-    return !m_sinks.empty();
+    sendPendingChange();
+    m_serverLastUpdate->store(QDateTime::currentMSecsSinceEpoch());
 }
 
 HResult OpcGroup::sendPendingChange()
 {
     const auto pending = [this] {
-        QMutexLocker locker(&m_groupLock);
+        QMutexLocker locker(&m_stateLock);
         return m_pendingChange;
     };
     const auto delivered = [this] {
-        QMutexLocker locker(&m_groupLock);
+        QMutexLocker locker(&m_stateLock);
         m_pendingChange = false;
     };
-    if (hasSinks() && pending()) {
-        const HResult result = deliver(Delivery::DataChange, 0);
+    if (m_sinks.hasCallbacks() && pending()) {
+        HResult masterQuality = S_OK;
+        const quint32 handle = groupHandle();
+        const QList<ItemValue> values = m_items.collectChanged(&masterQuality);
+        const HResult result = m_sinks.send(OpcGroupSinks::Delivery::DataChange, 0, handle, masterQuality, values);
         if (succeeded(result))
             delivered();
         return result;
     }
-    QMutexLocker adviseLocker(&m_adviseLock);
-    if (m_adviseHolder && pending()) {
-        // Each sink's stream is built as its GetData would: the first advise
-        // takes the marks.
-        const HResult result = m_adviseHolder->sendOnDataChange([this](const FormatEtc &format) { return getData(format); });
-        if (succeeded(result))
-            delivered();
-        return result;
-    }
-    return S_FALSE;
-}
-
-QList<ItemValue> OpcGroup::collectChanged(HResult *masterQuality)
-{
-    QList<ItemValue> values;
-    *masterQuality = S_OK;
-    for (auto &[handle, item] : m_items) {
-        if (!item.changed)
-            continue;
-        item.changed = false;
-        ItemValue v;
-        v.clientHandle = item.clientHandle;
-        const quint16 type = item.requestedType == VT_EMPTY ? item.tag->canonicalType() : item.requestedType;
-        bool ok = true;
-        v.value = item.cachedValue.isValid() ? OpcVariant::changeType(item.cachedValue, type, &ok) : QVariant();
-        v.error = ok ? S_OK : OPC_E_BADTYPE;
-        v.quality = item.cachedQuality;
-        {
-            TagValueLock lock;
-            v.timeStamp = item.tag->timeStamp();
-        }
-        if ((v.quality & 0xFF) < QualityGood)
-            *masterQuality = S_FALSE;
-        values.append(v);
-    }
-    return values;
-}
-
-HResult OpcGroup::deliver(Delivery delivery, quint32 transactionId)
-{
-    QList<ItemValue> values;
-    HResult masterQuality = S_OK;
-    quint32 groupHandle;
-    {
-        QMutexLocker locker(&m_groupLock);
-        groupHandle = m_clientHandle;
-        values = collectChanged(&masterQuality);
-    }
-    return send(delivery, transactionId, groupHandle, masterQuality, values);
-}
-
-HResult OpcGroup::send(Delivery delivery, quint32 transactionId, quint32 groupHandle, HResult masterQuality,
-                       const QList<ItemValue> &values)
-{
-    HResult result = S_OK;
-    QMutexLocker locker(&m_objectLock);
-    for (const auto &[cookie, sink] : m_sinks) {
-        if (delivery == Delivery::ReadComplete)
-            result = sink->onReadComplete(transactionId, groupHandle, masterQuality, S_OK, values);
-        else if (transactionId != 0 || m_callbacksEnabled.load())
-            result = sink->onDataChange(transactionId, groupHandle, masterQuality, S_OK, values);
-    }
-    return result;
+    // Each sink's stream is built as its GetData would: the first advise
+    // takes the marks.
+    const std::optional<HResult> result =
+        m_sinks.sendToAdvises(pending, [this](const FormatEtc &format) { return getData(format); });
+    if (!result)
+        return S_FALSE;
+    if (succeeded(*result))
+        delivered();
+    return *result;
 }
 
 // --- items ------------------------------------------------------------------------
 
-quint16 OpcGroup::deliveredType(const TagPtr &tag, quint16 requested) const
-{
-    if (tag->canonicalType() == VT_BSTR)
-        return VT_BSTR;
-    if (tag->canonicalType() == VT_UI2)
-        return tag->isAnalog() ? VT_R8 : VT_I4;
-    if (requested != VT_EMPTY)
-        return requested;
-    return tag->isAnalog() ? quint16(VT_R8) : tag->canonicalType();
-}
-
 AddItemsResult OpcGroup::addItems(const QList<ItemDef> &defs)
 {
-    AddItemsResult result;
-    CDoc *doc = CDoc::instance();
-    QMutexLocker locker(&m_groupLock);
-    for (const ItemDef &def : defs) {
-        ODevice *device = nullptr;
-        TagPtr tag = doc ? doc->findItem(def.itemId, &device) : TagPtr();
-        if (!tag || !device) {
-            result.items.append(ItemResult{});
-            result.errors.append(OPC_E_UNKNOWNITEMID);
-            continue;
-        }
-        auto topic = std::find_if(m_topics.begin(), m_topics.end(), [device](const Topic &t) { return t.device == device; });
-        if (topic == m_topics.end()) {
-            device->addTopic();
-            m_topics.append(Topic{device, {}});
-            topic = m_topics.end() - 1;
-        }
-        topic->tags.append(tag);
-        Item item;
-        item.active = def.active;
-        item.clientHandle = def.clientHandle;
-        item.requestedType = deliveredType(tag, def.requestedType);
-        item.tag = tag;
-        item.device = device;
-        tag->addUse();
-        const quint32 handle = nextItemHandle++;
-        m_items.emplace(handle, item);
-        result.items.append(ItemResult{handle, tag->canonicalType(), tag->accessRights()});
-        result.errors.append(S_OK);
-    }
-    return result;
+    return m_items.add(CDoc::instance(), defs);
 }
 
 HResult OpcGroup::validateItems(const QList<ItemDef> &)
@@ -297,126 +121,36 @@ HResult OpcGroup::validateItems(const QList<ItemDef> &)
     return E_NOTIMPL;
 }
 
-template <typename Change>
-Errors OpcGroup::changeItems(const QList<quint32> &handles, Change change)
-{
-    Errors result;
-    QMutexLocker locker(&m_groupLock);
-    for (qsizetype i = 0; i < handles.size(); ++i) {
-        // A zero handle ends the call: the items before it stay changed.
-        if (handles[i] == 0)
-            return Errors{E_FAIL, result.errors};
-        const auto found = m_items.find(handles[i]);
-        if (found == m_items.end()) {
-            result.errors.append(OPC_E_INVALIDHANDLE);
-            result.result = S_FALSE;
-            continue;
-        }
-        change(i, found);
-        result.errors.append(S_OK);
-    }
-    return result;
-}
-
 Errors OpcGroup::removeItems(const QList<quint32> &handles)
 {
-    return changeItems(handles, [this](qsizetype, std::map<quint32, Item>::iterator found) {
-        for (Topic &topic : m_topics) {
-            if (topic.device == found->second.device) {
-                topic.tags.removeOne(found->second.tag);
-                break;
-            }
-        }
-        found->second.tag->releaseUse();
-        m_items.erase(found);
-    });
-}
-
-QList<HResult> OpcGroup::checkHandles(const QList<quint32> &handles, QList<quint32> *valid) const
-{
-    QList<HResult> errors;
-    for (quint32 handle : handles) {
-        if (m_items.count(handle)) {
-            errors.append(S_OK);
-            if (valid)
-                valid->append(handle);
-        } else {
-            errors.append(OPC_E_INVALIDHANDLE);
-        }
-    }
-    return errors;
-}
-
-QList<HResult> OpcGroup::checkWrites(const QList<quint32> &handles, const QVariantList &values,
-                                     Request *request) const
-{
-    QList<HResult> errors;
-    for (qsizetype i = 0; i < handles.size(); ++i) {
-        const bool known = m_items.count(handles[i]);
-        errors.append(known ? S_OK : OPC_E_INVALIDHANDLE);
-        if (known) {
-            request->handles.append(handles[i]);
-            request->values.append(values[i]);
-        }
-    }
-    return errors;
+    return m_items.remove(handles);
 }
 
 Errors OpcGroup::setActiveState(const QList<quint32> &handles, bool active)
 {
-    return changeItems(handles, [active](qsizetype, std::map<quint32, Item>::iterator found) {
-        found->second.active = active;
-    });
+    return m_items.setActiveState(handles, active);
 }
 
 Errors OpcGroup::setClientHandles(const QList<quint32> &handles, const QList<quint32> &clientHandles)
 {
-    if (handles.size() != clientHandles.size())
-        return Errors{E_INVALIDARG, {}};
-    return changeItems(handles, [&clientHandles](qsizetype i, std::map<quint32, Item>::iterator found) {
-        found->second.clientHandle = clientHandles[i];
-    });
+    return m_items.setClientHandles(handles, clientHandles);
 }
 
 Errors OpcGroup::setDatatypes(const QList<quint32> &handles, const QList<quint16> &types)
 {
-    if (handles.size() != types.size())
-        return Errors{E_INVALIDARG, {}};
-    return changeItems(handles, [&types](qsizetype i, std::map<quint32, Item>::iterator found) {
-        found->second.requestedType = types[i] == VT_EMPTY ? found->second.tag->canonicalType() : types[i];
-    });
+    return m_items.setDatatypes(handles, types);
 }
 
 QList<ItemAttributes> OpcGroup::itemAttributes()
 {
-    QList<ItemAttributes> list;
-    QMutexLocker locker(&m_groupLock);
-    for (const auto &[handle, item] : m_items) {
-        ItemAttributes a;
-        a.itemId = item.tag->name();
-        a.active = item.active;
-        a.clientHandle = item.clientHandle;
-        a.serverHandle = handle;
-        a.accessRights = item.tag->accessRights();
-        a.requestedType = item.requestedType;
-        {
-            TagValueLock lock;
-            a.canonicalType = OpcVariant::varType(item.tag->value());
-        }
-        if (item.tag->isAnalog()) {
-            a.euType = 1;
-            a.euInfo = QVariantList{item.tag->scaling().lowLimit(), item.tag->scaling().highLimit()};
-        }
-        list.append(a);
-    }
-    return list;
+    return m_items.attributes();
 }
 
 // --- state ------------------------------------------------------------------------
 
 GroupState OpcGroup::state()
 {
-    QMutexLocker locker(&m_groupLock);
+    QMutexLocker locker(&m_stateLock);
     return GroupState{m_updateRate.load(), m_active.load(), m_name, m_timeBias, m_percentDeadband,
                       m_locale,            m_clientHandle,  m_serverHandle};
 }
@@ -427,7 +161,7 @@ SetStateResult OpcGroup::setState(std::optional<quint32> updateRate, std::option
 {
     bool activated = false;
     {
-        QMutexLocker locker(&m_groupLock);
+        QMutexLocker locker(&m_stateLock);
         if (updateRate)
             m_updateRate = qMax(*updateRate, MinimumRate);
         if (timeBias)
@@ -456,7 +190,7 @@ HResult OpcGroup::setName(const QString &name)
     auto server = m_server.lock();
     if (server && server->isGroupNameInUse(name, this))
         return OPC_E_DUPLICATENAME;
-    QMutexLocker locker(&m_groupLock);
+    QMutexLocker locker(&m_stateLock);
     m_name = name;
     return S_OK;
 }
@@ -475,33 +209,7 @@ OpcGroupInterface::CloneResult OpcGroup::cloneGroup(const QString &name)
 
 ReadResult OpcGroup::read(quint32 source, const QList<quint32> &handles)
 {
-    ReadResult result;
-    QMutexLocker locker(&m_groupLock);
-    TagValueLock lock;
-    for (quint32 handle : handles) {
-        const auto found = m_items.find(handle);
-        ItemValue v;
-        if (found == m_items.end()) {
-            v.error = OPC_E_INVALIDHANDLE;
-            result.items.append(v);
-            result.errors.append(v.error);
-            result.result = S_FALSE;
-            continue;
-        }
-        const Item &item = found->second;
-        v.clientHandle = item.clientHandle;
-        if (source == SourceDevice) {
-            item.tag->applyDefaultLocked();
-            v.quality = item.tag->quality();
-        } else {
-            v.quality = (m_active.load() && item.active) ? item.tag->quality() : quint16(QualityOutOfService);
-        }
-        v.timeStamp = item.tag->timeStamp();
-        v.value = OpcVariant::changeType(item.tag->value(), item.tag->canonicalType());
-        result.items.append(v);
-        result.errors.append(S_OK);
-    }
-    return result;
+    return m_items.read(source, handles, m_active.load());
 }
 
 HResult OpcGroup::writeItem(const TagPtr &tag, const QVariant &value, bool *accepted)
@@ -529,13 +237,7 @@ Errors OpcGroup::write(const QList<quint32> &handles, const QVariantList &values
         return Errors{E_INVALIDARG, {}};
     Errors result;
     for (qsizetype i = 0; i < handles.size(); ++i) {
-        TagPtr tag;
-        {
-            QMutexLocker locker(&m_groupLock);
-            const auto found = m_items.find(handles[i]);
-            if (found != m_items.end())
-                tag = found->second.tag;
-        }
+        const TagPtr tag = m_items.tag(handles[i]);
         if (!tag) {
             result.errors.append(OPC_E_INVALIDHANDLE);
             continue;
@@ -543,12 +245,8 @@ Errors OpcGroup::write(const QList<quint32> &handles, const QVariantList &values
         bool accepted = false;
         const HResult error = writeItem(tag, values[i], &accepted);
         result.errors.append(error);
-        if (accepted) {
-            QMutexLocker locker(&m_groupLock);
-            const auto found = m_items.find(handles[i]);
-            if (found != m_items.end())
-                found->second.changed = true;
-        }
+        if (accepted)
+            m_items.markChanged(handles[i]);
     }
     return result;
 }
@@ -565,14 +263,13 @@ AsyncResult OpcGroup::queue(Request request, const QList<HResult> &errors)
         if (e != S_OK)
             result.result = S_FALSE;
     }
-    {
-        QMutexLocker locker(&m_groupLock);
-        m_requests.append(std::move(request));
-    }
+    if (!m_workers)
+        return AsyncResult{E_FAIL, 0, 0, {}};
+    m_requests.push(std::move(request));
     // The worker owns a reference, so the group outlives its requests even
     // when the client releases it meanwhile.
     std::shared_ptr<OpcGroup> self = shared_from_this();
-    workerPool()->start([self] { self->asyncWorker(); });
+    m_workers->start([self] { self->runRequest(); });
     return result;
 }
 
@@ -582,12 +279,8 @@ AsyncResult OpcGroup::asyncRead10(quint32 connection, quint32 source, const QLis
     r.kind = RequestKind::Read;
     r.connection = connection;
     r.source = source;
-    QList<HResult> errors;
-    {
-        QMutexLocker locker(&m_groupLock);
-        errors = checkHandles(handles, &r.handles);
-        r.transactionId = m_transactionCounter++;
-    }
+    const QList<HResult> errors = m_items.checkHandles(handles, &r.handles);
+    r.transactionId = nextTransactionId();
     return queue(std::move(r), errors);
 }
 
@@ -598,12 +291,8 @@ AsyncResult OpcGroup::asyncWrite10(quint32 connection, const QList<quint32> &han
     Request r;
     r.kind = RequestKind::Write;
     r.connection = connection;
-    QList<HResult> errors;
-    {
-        QMutexLocker locker(&m_groupLock);
-        errors = checkWrites(handles, values, &r);
-        r.transactionId = m_transactionCounter++;
-    }
+    const QList<HResult> errors = m_items.checkWrites(handles, values, &r.handles, &r.values);
+    r.transactionId = nextTransactionId();
     return queue(std::move(r), errors);
 }
 
@@ -613,10 +302,7 @@ AsyncResult OpcGroup::refresh10(quint32 connection, quint32 source)
     r.kind = RequestKind::Refresh;
     r.connection = connection;
     r.source = source;
-    {
-        QMutexLocker locker(&m_groupLock);
-        r.transactionId = m_transactionCounter++;
-    }
+    r.transactionId = nextTransactionId();
     return queue(std::move(r), {});
 }
 
@@ -626,12 +312,8 @@ AsyncResult OpcGroup::asyncRead(quint32 transactionId, const QList<quint32> &han
     r.kind = RequestKind::Read;
     r.source = SourceDevice;
     r.transactionId = transactionId;
-    r.cancelId = nextCancelId++;
-    QList<HResult> errors;
-    {
-        QMutexLocker locker(&m_groupLock);
-        errors = checkHandles(handles, &r.handles);
-    }
+    r.cancelId = OpcRequestQueue::nextCancelId();
+    const QList<HResult> errors = m_items.checkHandles(handles, &r.handles);
     return queue(std::move(r), errors);
 }
 
@@ -642,12 +324,8 @@ AsyncResult OpcGroup::asyncWrite(quint32 transactionId, const QList<quint32> &ha
     Request r;
     r.kind = RequestKind::Write;
     r.transactionId = transactionId;
-    r.cancelId = nextCancelId++;
-    QList<HResult> errors;
-    {
-        QMutexLocker locker(&m_groupLock);
-        errors = checkWrites(handles, values, &r);
-    }
+    r.cancelId = OpcRequestQueue::nextCancelId();
+    const QList<HResult> errors = m_items.checkWrites(handles, values, &r.handles, &r.values);
     return queue(std::move(r), errors);
 }
 
@@ -657,180 +335,91 @@ AsyncResult OpcGroup::refresh2(quint32 source, quint32 transactionId)
     r.kind = RequestKind::Refresh;
     r.source = source;
     r.transactionId = transactionId;
-    r.cancelId = nextCancelId++;
+    r.cancelId = OpcRequestQueue::nextCancelId();
     return queue(std::move(r), {});
 }
 
 HResult OpcGroup::cancel2(quint32 cancelId)
 {
-    QMutexLocker locker(&m_groupLock);
-    for (Request &r : m_requests) {
-        if (r.cancelId != 0 && r.cancelId == cancelId) {
-            r.cancelled = true;
-            return S_OK;
-        }
-    }
-    return E_FAIL;
+    return m_requests.cancel(cancelId);
 }
 
 HResult OpcGroup::setEnable(bool enable)
 {
-    m_callbacksEnabled = enable;
+    m_sinks.setCallbacksEnabled(enable);
     return S_OK;
 }
 
-void OpcGroup::refreshCache()
+void OpcGroup::runRequest()
 {
-    if (!m_active.load())
+    const std::optional<Request> taken = m_requests.take();
+    if (!taken)
         return;
-    OKorvelServerTag::applyDefaults(topicTags());
-    TagValueLock lock;
-    for (auto &[handle, item] : m_items) {
-        if (!item.active)
-            continue;
-        item.cachedValue = item.tag->value();
-        item.cachedQuality = item.tag->quality();
-        item.changed = true;
-    }
-}
-
-void OpcGroup::markRead(const Request &request)
-{
-    if (request.kind == RequestKind::Refresh) {
-        refreshCache();
-        return;
-    }
-    for (quint32 handle : std::as_const(request.handles)) {
-        const auto found = m_items.find(handle);
-        if (found == m_items.end())
-            continue;
-        Item &item = found->second;
-        quint16 quality;
-        TagValueLock lock;
-        if (request.source == SourceDevice) {
-            item.tag->applyDefaultLocked();
-            quality = item.tag->quality();
-        } else if (m_active.load() && item.active) {
-            if (item.device && item.device->value2() != 0)
-                item.tag->applyDefaultLocked();
-            quality = item.tag->quality();
-        } else {
-            quality = QualityOutOfService;
-        }
-        item.cachedValue = item.tag->value();
-        item.cachedQuality = quality;
-        item.changed = true;
-    }
-}
-
-void OpcGroup::asyncWorker()
-{
-    Request request;
-    quint32 groupHandle;
-    {
-        QMutexLocker locker(&m_groupLock);
-        if (m_requests.isEmpty())
-            return;
-        request = m_requests.takeFirst();
-        groupHandle = m_clientHandle;
-    }
+    const Request &request = *taken;
+    const quint32 handle = groupHandle();
     // A cancelled request is never carried out, with or without sinks.
     if (request.cancelled) {
-        QMutexLocker locker(&m_objectLock);
-        for (const auto &[cookie, sink] : m_sinks)
-            sink->onCancelComplete(request.transactionId, groupHandle);
+        m_sinks.sendCancelComplete(request.transactionId, handle);
         return;
     }
-    if (request.kind != RequestKind::Write) {
-        if (!hasSinks()) {
-            {
-                QMutexLocker locker(&m_groupLock);
-                markRead(request);
-            }
-            completeThroughDataObject(request, {}, {});
-            return;
-        }
-        // Marked and collected under one hold of the lock, so the update
-        // thread cannot take the marks in between.
-        QList<ItemValue> values;
-        HResult masterQuality;
-        {
-            QMutexLocker locker(&m_groupLock);
-            markRead(request);
-            values = collectChanged(&masterQuality);
-        }
-        send(request.kind == RequestKind::Read ? Delivery::ReadComplete : Delivery::DataChange, request.transactionId,
-             groupHandle, masterQuality, values);
+    if (request.kind == RequestKind::Write) {
+        completeWrite(request, handle);
         return;
     }
+    const OpcItemTable::ReadMark mark{request.kind == RequestKind::Refresh, request.source, request.handles};
+    if (!m_sinks.hasCallbacks()) {
+        HResult unused = S_OK;
+        m_items.markRead(mark, m_active.load(), false, &unused);
+        // A value the stream cannot hold: nothing goes out, never half a stream.
+        m_sinks.sendToConnection(request.connection, [&](FormatEtc *format) {
+            const DataResult data = m_items.buildStream(handle, format->format != FormatData, request.transactionId);
+            return succeeded(data.result) ? data.stream : QByteArray();
+        });
+        return;
+    }
+    HResult masterQuality = S_OK;
+    const QList<ItemValue> values = m_items.markRead(mark, m_active.load(), true, &masterQuality);
+    m_sinks.send(request.kind == RequestKind::Read ? OpcGroupSinks::Delivery::ReadComplete
+                                                   : OpcGroupSinks::Delivery::DataChange,
+                 request.transactionId, handle, masterQuality, values);
+}
+
+void OpcGroup::completeWrite(const Request &request, quint32 handle)
+{
     QList<quint32> clientHandles;
     QList<HResult> errors;
     HResult masterError = S_OK;
     for (qsizetype i = 0; i < request.handles.size(); ++i) {
-        TagPtr tag;
-        {
-            QMutexLocker locker(&m_groupLock);
-            const auto found = m_items.find(request.handles[i]);
-            if (found == m_items.end())
-                continue;
-            tag = found->second.tag;
-            clientHandles.append(found->second.clientHandle);
-        }
+        quint32 clientHandle = 0;
+        const TagPtr tag = m_items.tag(request.handles[i], &clientHandle);
+        if (!tag)
+            continue;
+        clientHandles.append(clientHandle);
         bool accepted = false;
         const HResult error = writeItem(tag, request.values[i], &accepted);
         errors.append(error);
         if (error != S_OK)
             masterError = S_FALSE;
     }
-    if (!hasSinks()) {
-        completeThroughDataObject(request, clientHandles, errors);
+    if (m_sinks.hasCallbacks()) {
+        m_sinks.sendWriteComplete(request.transactionId, handle, masterError, clientHandles, errors);
         return;
     }
-    QMutexLocker locker(&m_objectLock);
-    for (const auto &[cookie, sink] : m_sinks)
-        sink->onWriteComplete(request.transactionId, groupHandle, masterError, clientHandles, errors);
-}
-
-void OpcGroup::completeThroughDataObject(const Request &request, const QList<quint32> &clientHandles,
-                                         const QList<HResult> &writeErrors)
-{
-    QMutexLocker adviseLocker(&m_adviseLock);
-    // A 2.0 request has no connection (0 is never one), so nothing is sent.
-    const auto advise = m_adviseHolder ? m_adviseHolder->find(request.connection) : std::nullopt;
-    if (!advise)
-        return;
-    if (request.kind == RequestKind::Write) {
+    m_sinks.sendToConnection(request.connection, [&](FormatEtc *format) {
         QList<OpcStream::WriteItem> items;
         for (qsizetype i = 0; i < clientHandles.size(); ++i)
-            items.append(OpcStream::WriteItem{clientHandles[i], writeErrors.value(i)});
-        quint32 groupHandle;
-        {
-            QMutexLocker locker(&m_groupLock);
-            groupHandle = m_clientHandle;
-        }
-        FormatEtc format = advise->format;
-        format.format = FormatWriteComplete;
-        advise->sink->onDataChange(format, OpcStream::writeComplete(groupHandle, request.transactionId, items));
-        return;
-    }
-    const DataResult data = buildStream(advise->format.format != FormatData, request.transactionId);
-    // A value the stream cannot hold: nothing goes out, never half a stream.
-    if (succeeded(data.result))
-        advise->sink->onDataChange(advise->format, data.stream);
+            items.append(OpcStream::WriteItem{clientHandles[i], errors.value(i)});
+        format->format = FormatWriteComplete;
+        return OpcStream::writeComplete(handle, request.transactionId, items);
+    });
 }
 
 AdviseResult OpcGroup::advise(std::shared_ptr<OpcDataCallback> sink)
 {
-    if (!sink)
-        return {E_INVALIDARG, 0};
-    QMutexLocker locker(&m_objectLock);
-    const quint32 cookie = m_nextCookie++;
-    m_sinks.emplace(cookie, std::move(sink));
-    return {S_OK, cookie};
+    return m_sinks.advise(std::move(sink));
 }
 
 HResult OpcGroup::unadvise(quint32 cookie)
 {
-    QMutexLocker locker(&m_objectLock);
-    return m_sinks.erase(cookie) ? S_OK : E_FAIL;
+    return m_sinks.unadvise(cookie);
 }

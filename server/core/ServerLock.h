@@ -9,4 +9,14 @@ public:
     static void lock();
     static void unlock();
     static int count();
+
+    // Counts one live object for as long as it exists.
+    class Hold
+    {
+    public:
+        Hold() { lock(); }
+        ~Hold() { unlock(); }
+        Hold(const Hold &) = delete;
+        Hold &operator=(const Hold &) = delete;
+    };
 };

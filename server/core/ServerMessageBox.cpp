@@ -1,13 +1,12 @@
 #include "ServerMessageBox.h"
 
+#include "ServerLogging.h"
+
 #include <QApplication>
 #include <QGuiApplication>
-#include <QLoggingCategory>
 #include <QMessageBox>
 #include <QMutex>
 #include <QThread>
-
-Q_LOGGING_CATEGORY(lcServerUi, "korvel.server")
 
 namespace {
 QMutex presenterLock;
@@ -33,7 +32,7 @@ ServerMessageBox::Answer ServerMessageBox::show(Icon icon, const QString &captio
     }
     if (p)
         return p(icon, caption, text, buttons);
-    qCWarning(lcServerUi).noquote() << caption << ":" << text;
+    qCWarning(lcServer).noquote() << caption << ":" << text;
     // A box needs the main thread of a widget application; elsewhere the
     // message goes to the log only.
     QCoreApplication *app = QCoreApplication::instance();

@@ -1,6 +1,6 @@
 #include "ServerRegistration.h"
 
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "common/Operator.h"
 
 #include "platform/ui/ScriptedMessageBoxService.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -1,10 +1,10 @@
 #include "common/Operator.h"
-#include "common/ProgramFolder.h"
+#include "platform/base/ProgramFolder.h"
 #include "common/frmLogin.h"
 
 #include "platform/ui/HelpService.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

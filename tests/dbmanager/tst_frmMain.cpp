@@ -3,7 +3,7 @@
 #include "controls/datasource/AccountFixture.h"
 #include "dbmanager/frmMain.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -19,15 +19,15 @@ PortWatch::PortWatch(QObject *parent)
 {
 }
 
-bool PortWatch::watch(OPCServer &client, int portCount, int updateRateMs)
+bool PortWatch::watch(OpcClient::OPCServer &client, int portCount, int updateRateMs)
 {
     m_ports = portCount;
     for (int port = 1; port <= portCount; ++port) {
         const QString name = QStringLiteral("com%1").arg(port);
-        OPCGroup *group = client.opcGroups()->add(name);
+        OpcClient::OPCGroup *group = client.opcGroups()->add(name);
         if (!group || !group->setUpdateRate(updateRateMs))
             return false;
-        connect(group, &OPCGroup::dataChange, this,
+        connect(group, &OpcClient::OPCGroup::dataChange, this,
                 [this, port](quint32, const QList<quint32> &handles, const QVariantList &values,
                              const QList<quint16> &, const QList<QDateTime> &timeStamps) {
                     record(port, handles, values, timeStamps);

@@ -7,8 +7,10 @@
 #include <QString>
 #include <QVariant>
 
+namespace OpcClient {
 class OPCGroup;
 class OPCServer;
+}
 
 // An OPC client's view of the ports' status items, as the monitor keeps it:
 // one subscribed group per port, and every value each item took, in order.
@@ -22,7 +24,7 @@ public:
     explicit PortWatch(QObject *parent = nullptr);
 
     // Subscribes to com1..comN; false when the server refuses a group or item.
-    bool watch(OPCServer &client, int portCount, int updateRateMs = 50);
+    bool watch(OpcClient::OPCServer &client, int portCount, int updateRateMs = 50);
 
     QVariant value(int port, const QString &item) const;
     QVariantList history(int port, const QString &item) const;

@@ -131,7 +131,7 @@ QStringList ServerProcess::statuses(const QString &port)
     return texts;
 }
 
-bool ServerProcess::connect(OPCServer &client)
+bool ServerProcess::connect(OpcClient::OPCServer &client)
 {
     QDBusConnection bus = QDBusConnection::connectToBus(m_busAddress, m_connectionName);
     if (client.connectToServer(kBusName, bus))
@@ -140,9 +140,9 @@ bool ServerProcess::connect(OPCServer &client)
     return false;
 }
 
-bool ServerProcess::configure(OPCServer &client, int portCount, qint16 serverId)
+bool ServerProcess::configure(OpcClient::OPCServer &client, int portCount, qint16 serverId)
 {
-    OPCGroup *group = client.opcGroups()->add(QStringLiteral("E2eConfiguration"));
+    OpcClient::OPCGroup *group = client.opcGroups()->add(QStringLiteral("E2eConfiguration"));
     if (!group) {
         m_error = client.lastErrorString();
         return false;

@@ -9,7 +9,9 @@
 #include <QTemporaryDir>
 #include <memory>
 
+namespace OpcClient {
 class OPCServer;
+}
 
 // One KorvelServer as a real process, with everything that is its own: a
 // program folder (KORVEL_HOME) whose panels.udl names the test's database, a
@@ -34,10 +36,10 @@ public:
     // Starts the program and waits until it owns its bus name.
     bool start();
     // Connects an OPC client on the server's bus.
-    bool connect(OPCServer &client);
+    bool connect(OpcClient::OPCServer &client);
     // Adds com1..comN through the client as the monitor does, and writes
     // Server_ID. Fails on the first item the server refuses.
-    bool configure(OPCServer &client, int portCount, qint16 serverId);
+    bool configure(OpcClient::OPCServer &client, int portCount, qint16 serverId);
     // SIGTERM and the wait for the program's own orderly end.
     bool stop(int timeoutMs = 30000);
     // SIGKILL: the server has no chance to clean up.

@@ -151,7 +151,7 @@ void tst_EightPorts::eightJobsOnEightPorts()
     }
     const auto original = written(1);
 
-    OPCServer client;
+    OpcClient::OPCServer client;
     QVERIFY2(m_server->connect(client), qPrintable(m_server->errorString()));
     QVERIFY2(m_server->configure(client, kPorts, 3), qPrintable(m_server->errorString()));
     PortWatch watch;

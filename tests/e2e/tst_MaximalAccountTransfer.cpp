@@ -133,7 +133,7 @@ private slots:
         m_panels->setPanel(1, panel);
         m_panels->panel(1).setMemory(memory);
 
-        OPCServer client;
+        OpcClient::OPCServer client;
         QVERIFY2(m_server->connect(client), qPrintable(m_server->errorString()));
         QVERIFY2(m_server->configure(client, 1, 3), qPrintable(m_server->errorString()));
         PortWatch watch;

@@ -45,7 +45,7 @@ void tst_ServerKilled::killedWhileUpdatingTheDatabase()
     ServerProcess server(database.info());
     server.setPortDevices(panels.devices());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    OPCServer client;
+    OpcClient::OPCServer client;
     QVERIFY2(server.connect(client), qPrintable(server.errorString()));
     QVERIFY2(server.configure(client, 1, 3), qPrintable(server.errorString()));
     PortWatch watch;
@@ -86,7 +86,7 @@ void tst_ServerKilled::killedWhileUpdatingTheDatabase()
     // Started again, the server clears the lock it left and runs the job.
     panels.panel(1).setLineSpeed(0);
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    OPCServer again;
+    OpcClient::OPCServer again;
     QVERIFY2(server.connect(again), qPrintable(server.errorString()));
     QVERIFY(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 30000));
     QVERIFY(logRows(db, account).contains(QStringLiteral("Job completed")));

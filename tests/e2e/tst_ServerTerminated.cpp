@@ -35,7 +35,7 @@ void tst_ServerTerminated::terminatedWithAClientConnected()
     ServerProcess server(database.info());
     server.setPortDevices(panels.devices());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
-    OPCServer client;
+    OpcClient::OPCServer client;
     QVERIFY2(server.connect(client), qPrintable(server.errorString()));
     QVERIFY2(server.configure(client, 1, 7), qPrintable(server.errorString()));
     // A lock the server holds on an account, as during a call.

@@ -49,7 +49,7 @@ void tst_TwoServers::everyJobRunsOnce()
     // Server_IDs 3 and 5: on a tie for an account, 3 keeps it.
     const qint16 serverIds[2] = { 3, 5 };
     std::unique_ptr<ServerProcess> servers[2];
-    OPCServer clients[2];
+    OpcClient::OPCServer clients[2];
     for (int s = 0; s < 2; ++s) {
         servers[s] = std::make_unique<ServerProcess>(database.info());
         servers[s]->setPortDevices(panels.devices().mid(s * kPortsEach, kPortsEach));

@@ -6,7 +6,7 @@
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCItems.h"
 #include "platform/opc/OPCServer.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -50,7 +50,7 @@ bool MonitorFixture::startServer(const QStringList &devices, int ports)
         m_error = m_server->errorString();
         return false;
     }
-    OPCServer client;
+    OpcClient::OPCServer client;
     if (!m_server->connect(client) || !m_server->configure(client, ports, 3)) {
         m_error = m_server->errorString();
         return false;
@@ -63,7 +63,7 @@ QDBusConnection MonitorFixture::bus() const
     return QDBusConnection::connectToBus(m_server->busAddress(), m_busName);
 }
 
-bool MonitorFixture::connect(OPCServer &client)
+bool MonitorFixture::connect(OpcClient::OPCServer &client)
 {
     if (client.connectToServer(KolvatServer::ProgId, bus()))
         return true;
@@ -73,10 +73,10 @@ bool MonitorFixture::connect(OPCServer &client)
 
 QVariant MonitorFixture::readItem(const QString &itemId)
 {
-    OPCServer client;
+    OpcClient::OPCServer client;
     if (!connect(client))
         return {};
-    OPCGroup *group = client.opcGroups()->add(QStringLiteral("FixtureRead"));
+    OpcClient::OPCGroup *group = client.opcGroups()->add(QStringLiteral("FixtureRead"));
     if (!group)
         return {};
     const auto item = group->opcItems()->addItems({ itemId }, { 1 });
@@ -88,10 +88,10 @@ QVariant MonitorFixture::readItem(const QString &itemId)
 
 bool MonitorFixture::writeItems(const QStringList &itemIds, const QVariantList &values)
 {
-    OPCServer client;
+    OpcClient::OPCServer client;
     if (!connect(client))
         return false;
-    OPCGroup *group = client.opcGroups()->add(QStringLiteral("FixtureWrite"));
+    OpcClient::OPCGroup *group = client.opcGroups()->add(QStringLiteral("FixtureWrite"));
     if (!group)
         return false;
     QList<quint32> handles;
@@ -105,7 +105,7 @@ bool MonitorFixture::writeItems(const QStringList &itemIds, const QVariantList &
 
 QStringList MonitorFixture::ports()
 {
-    OPCServer client;
+    OpcClient::OPCServer client;
     if (!connect(client))
         return {};
     try {

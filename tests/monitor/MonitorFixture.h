@@ -11,7 +11,10 @@
 #include <functional>
 #include <memory>
 
+namespace OpcClient {
 class OPCServer;
+}
+
 class QWidget;
 
 // What every monitor test stands on: a program folder whose panels.udl names
@@ -39,7 +42,7 @@ public:
     QDBusConnection bus() const;
 
     // Connects a client of the test's own.
-    bool connect(OPCServer &client);
+    bool connect(OpcClient::OPCServer &client);
     // One item's value as the server holds it now (a read from the device).
     QVariant readItem(const QString &itemId);
     // One write of the values to the items (in one call).

@@ -45,7 +45,7 @@ private:
     static QStringList entries(QListWidget *list);
     static void select(QListWidget *list, const QString &port);
     std::unique_ptr<MonitorFixture> m_fixture;
-    std::unique_ptr<OPCServer> m_client;
+    std::unique_ptr<OpcClient::OPCServer> m_client;
 };
 
 QStringList tst_frmAddDeletePort::entries(QListWidget *list)
@@ -77,7 +77,7 @@ void tst_frmAddDeletePort::initTestCase()
     devices << panels.at(3);
     QVERIFY2(m_fixture->startServer(devices, 0), qPrintable(m_fixture->errorString()));
     m_fixture->addOperator(QStringLiteral("boss"), QStringLiteral("Secret"), 255);
-    m_client = std::make_unique<OPCServer>();
+    m_client = std::make_unique<OpcClient::OPCServer>();
     QVERIFY2(m_fixture->connect(*m_client), qPrintable(m_fixture->errorString()));
 }
 
@@ -99,7 +99,7 @@ void tst_frmAddDeletePort::init()
 void tst_frmAddDeletePort::addsAndDeletesCom3()
 {
     ScriptedMessageBoxService boxes;
-    const int waitBefore = OPCServer::busyWait();
+    const int waitBefore = OpcClient::OPCServer::busyWait();
     frmAddDeletePort dialog;
     dialog.setCommunicationsServer(m_client.get());
     dialog.load();
@@ -118,7 +118,7 @@ void tst_frmAddDeletePort::addsAndDeletesCom3()
     QVERIFY(!entries(dialog.availablePorts()).contains(QStringLiteral("com3")));
     QVERIFY(!add->isEnabled());
     QVERIFY(remove->isEnabled());
-    QCOMPARE(OPCServer::busyWait(), waitBefore);
+    QCOMPARE(OpcClient::OPCServer::busyWait(), waitBefore);
     // The new port has the monitor's modem settings and the server's
     // defaults, and its modem was made ready.
     QVERIFY(m_fixture->writeItems(
@@ -200,8 +200,8 @@ void tst_frmAddDeletePort::nothingSelected()
     QFETCH(QString, button);
     QFETCH(QString, message);
     ScriptedMessageBoxService boxes;
-    OPCServer::setBusyWait(1234);
-    OPCServer::setBusyMessage(QStringLiteral("before"));
+    OpcClient::OPCServer::setBusyWait(1234);
+    OpcClient::OPCServer::setBusyMessage(QStringLiteral("before"));
     frmAddDeletePort dialog;
     dialog.setCommunicationsServer(m_client.get());
     dialog.load();
@@ -211,11 +211,11 @@ void tst_frmAddDeletePort::nothingSelected()
     QCOMPARE(boxes.last().title, QStringLiteral("Add/Delete Port"));
     QCOMPARE(m_fixture->ports(), QStringList());
     // The busy wait and message are back, and the controls enabled.
-    QCOMPARE(OPCServer::busyWait(), 1234);
-    QCOMPARE(OPCServer::busyMessage(), QStringLiteral("before"));
+    QCOMPARE(OpcClient::OPCServer::busyWait(), 1234);
+    QCOMPARE(OpcClient::OPCServer::busyMessage(), QStringLiteral("before"));
     QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("cmdOk"))->isEnabled());
-    OPCServer::setBusyWait(0);
-    OPCServer::setBusyMessage(QString());
+    OpcClient::OPCServer::setBusyWait(0);
+    OpcClient::OPCServer::setBusyMessage(QString());
 }
 
 void tst_frmAddDeletePort::portThatCannotBeOpenedGives343()
@@ -287,7 +287,7 @@ void tst_frmAddDeletePort::failedCommandGives346AndLaterCommandsWork()
     dialog.load();
     // A group of that name on the same connection: the server refuses the
     // command's group.
-    OPCGroup *squatter = m_client->opcGroups()->add(QStringLiteral("AddDelete"));
+    OpcClient::OPCGroup *squatter = m_client->opcGroups()->add(QStringLiteral("AddDelete"));
     QVERIFY(squatter);
     select(dialog.availablePorts(), QStringLiteral("com2"));
     dialog.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->click();
@@ -354,7 +354,7 @@ void tst_frmAddDeletePort::mainWindowReopensTheStatusWindows()
 void tst_frmAddDeletePort::slowServerShowsTheBusyMessage()
 {
     ScriptedMessageBoxService boxes;
-    OPCServer::setBusyHandler(&ServerBusyWait::showNotice);
+    OpcClient::OPCServer::setBusyHandler(&ServerBusyWait::showNotice);
     frmAddDeletePort dialog;
     dialog.setCommunicationsServer(m_client.get());
     dialog.load();
@@ -373,13 +373,13 @@ void tst_frmAddDeletePort::slowServerShowsTheBusyMessage()
     ::kill(server, SIGSTOP);
     dialog.findChild<QPushButton *>(QStringLiteral("cmdAdd"))->click();
     ::kill(server, SIGCONT);
-    OPCServer::setBusyHandler({});
+    OpcClient::OPCServer::setBusyHandler({});
 
     QCOMPARE(shown, QStringLiteral("Server is busy adding ports please wait."));
     QCOMPARE(ServerBusyWait::noticeText(), QString());
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
     QCOMPARE(entries(dialog.inUsePorts()), QStringList { QStringLiteral("com2") });
-    QCOMPARE(OPCServer::busyWait(), 0);
+    QCOMPARE(OpcClient::OPCServer::busyWait(), 0);
 }
 
 QTEST_MAIN(tst_frmAddDeletePort)

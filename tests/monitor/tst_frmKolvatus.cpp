@@ -72,7 +72,7 @@ void tst_frmKolvatus::cleanupTestCase()
 void tst_frmKolvatus::loadSubscribesInLowerCase()
 {
     ScriptedMessageBoxService boxes;
-    OPCServer client;
+    OpcClient::OPCServer client;
     QVERIFY2(m_fixture->connect(client), qPrintable(m_fixture->errorString()));
     {
         frmKolvatus window;
@@ -104,7 +104,7 @@ void tst_frmKolvatus::loadSubscribesInLowerCase()
 void tst_frmKolvatus::failedLoadShows280AndKeepsTheWindow()
 {
     ScriptedMessageBoxService boxes;
-    OPCServer client;
+    OpcClient::OPCServer client;
     QVERIFY2(m_fixture->connect(client), qPrintable(m_fixture->errorString()));
     frmKolvatus first;
     first.setCommunicationsServer(&client);
@@ -142,7 +142,7 @@ void tst_frmKolvatus::followsACallAndAbortsIt()
     m_fixture->panels().panel(1).setMemory(countsOf(db, id));
     m_fixture->panels().fill(1, 5);
 
-    OPCServer client;
+    OpcClient::OPCServer client;
     QVERIFY2(m_fixture->connect(client), qPrintable(m_fixture->errorString()));
     frmKolvatus window;
     window.setCommunicationsServer(&client);
@@ -159,7 +159,7 @@ void tst_frmKolvatus::followsACallAndAbortsIt()
     int progressSeen = 0;
     bool clicked = false;
     bool enabledAfterClick = false;
-    connect(window.portGroup(), &OPCGroup::dataChange, this, [&] {
+    connect(window.portGroup(), &OpcClient::OPCGroup::dataChange, this, [&] {
         const QString status = label(window, "lblStatus")->text();
         if (statuses.isEmpty() || statuses.last() != status)
             statuses << status;
@@ -315,7 +315,7 @@ void tst_frmKolvatus::changeRules()
 void tst_frmKolvatus::hangUpRedialFedByTheServer()
 {
     ScriptedMessageBoxService boxes;
-    OPCServer client;
+    OpcClient::OPCServer client;
     QVERIFY2(m_fixture->connect(client), qPrintable(m_fixture->errorString()));
     frmKolvatus window;
     window.setCommunicationsServer(&client);

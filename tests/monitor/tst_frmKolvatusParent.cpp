@@ -353,7 +353,7 @@ void tst_frmKolvatusParent::serverGoneIsToldAndKolvatKeepsRunning()
     server.setPortDevices(panels.devices());
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     {
-        OPCServer client;
+        OpcClient::OPCServer client;
         QVERIFY2(server.connect(client), qPrintable(server.errorString()));
         QVERIFY2(server.configure(client, 1, 3), qPrintable(server.errorString()));
     }

@@ -42,7 +42,7 @@ private:
     QString settingsOf(const QString &port);
     QString valueOf(const QString &port, const QString &key);
     std::unique_ptr<MonitorFixture> m_fixture;
-    std::unique_ptr<OPCServer> m_client;
+    std::unique_ptr<OpcClient::OPCServer> m_client;
 };
 
 namespace
@@ -131,7 +131,7 @@ void tst_frmPortConfig::initTestCase()
     KORVEL_REQUIRE_TEST_DATABASE();
     m_fixture = std::make_unique<MonitorFixture>(3);
     QVERIFY2(m_fixture->start(2), qPrintable(m_fixture->errorString()));
-    m_client = std::make_unique<OPCServer>();
+    m_client = std::make_unique<OpcClient::OPCServer>();
     QVERIFY2(m_fixture->connect(*m_client), qPrintable(m_fixture->errorString()));
 }
 

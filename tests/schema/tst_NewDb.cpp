@@ -1,5 +1,5 @@
 #include "platform/db/DbConnection.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "schema/Schema.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "schema/Schema.h"
 #include "schema/TableCatalog.h"
 

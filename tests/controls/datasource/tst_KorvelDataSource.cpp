@@ -130,16 +130,16 @@ void tst_KorvelDataSource::opensOnTheWriteThatCompletesTheConfiguration()
     else
         ds.setConnection(m_db->connection());
     QVERIFY(!ds.isOpened());
-    QVERIFY(!ds.heldGroup(DataGroup::Customer));
+    QVERIFY(!ds.heldGroup(DataSourceGroup::Customer));
     if (numberFirst)
         ds.setConnection(m_db->connection());
     else
         ds.setAccountNumber(Number);
     QVERIFY(ds.isOpened());
     QCOMPARE(ds.accountNumber(), Number); // trimmed
-    QVERIFY(ds.heldGroup(DataGroup::Customer));
-    QVERIFY(ds.heldGroup(DataGroup::System));
-    QVERIFY(!ds.heldGroup(DataGroup::Sensor)); // the others wait for their first request
+    QVERIFY(ds.heldGroup(DataSourceGroup::Customer));
+    QVERIFY(ds.heldGroup(DataSourceGroup::System));
+    QVERIFY(!ds.heldGroup(DataSourceGroup::Sensor)); // the others wait for their first request
 }
 
 void tst_KorvelDataSource::blankAccountNumberOpensNothing()
@@ -235,68 +235,68 @@ void tst_KorvelDataSource::everyGroupHoldsTheAccountsRowsInItsOrder_data()
     QTest::addColumn<QList<int>>("selectValues");
 
     const QList<int> any;
-    QTest::newRow("AccessCode") << int(DataGroup::AccessCode) << QStringList { "Id" } << rows("tblAccess")
+    QTest::newRow("AccessCode") << int(DataSourceGroup::AccessCode) << QStringList { "Id" } << rows("tblAccess")
                                 << "tblAccess" << -1 << QString() << any;
-    QTest::newRow("Action") << int(DataGroup::Action)
+    QTest::newRow("Action") << int(DataSourceGroup::Action)
                             << QStringList { "PartitionNumber", "ObjectType", "ObjectNumber" }
                             << rows("tblAction") << "tblAction" << -1 << QString() << any;
-    QTest::newRow("Buddy") << int(DataGroup::Buddy) << QStringList { "SensorNumber" } << rows("tblBuddy")
+    QTest::newRow("Buddy") << int(DataSourceGroup::Buddy) << QStringList { "SensorNumber" } << rows("tblBuddy")
                            << "tblBuddy" << -1 << QString() << any;
-    QTest::newRow("LED") << int(DataGroup::LED) << QStringList { "LEDindex" } << rows("tblLED") << "tblLED"
+    QTest::newRow("LED") << int(DataSourceGroup::LED) << QStringList { "LEDindex" } << rows("tblLED") << "tblLED"
                          << -1 << QString() << any;
-    QTest::newRow("BusModules") << int(DataGroup::BusModules) << QStringList { "UnitNumber", "BusNumber" }
+    QTest::newRow("BusModules") << int(DataSourceGroup::BusModules) << QStringList { "UnitNumber", "BusNumber" }
                                 << l.busModules << "tblAccessoryModules" << 13 << "FamilyType"
                                 << QList<int> { 2 };
-    QTest::newRow("BusModuleText") << int(DataGroup::BusModuleText) << QStringList { "Index" }
+    QTest::newRow("BusModuleText") << int(DataSourceGroup::BusModuleText) << QStringList { "Index" }
                                    << rows("tblBusModuleText") << "tblBusModuleText" << -1 << QString()
                                    << any;
-    QTest::newRow("Customer") << int(DataGroup::Customer) << QStringList() << 1 << "tblCustomer" << -1
+    QTest::newRow("Customer") << int(DataSourceGroup::Customer) << QStringList() << 1 << "tblCustomer" << -1
                               << QString() << any;
     QTest::newRow("EventAlarmPriorityMask")
-        << int(DataGroup::EventAlarmPriorityMask) << QStringList { "PartitionNumber", "SpecificType" }
+        << int(DataSourceGroup::EventAlarmPriorityMask) << QStringList { "PartitionNumber", "SpecificType" }
         << rows("tblEventAlarmPriority") << "tblEventAlarmPriority" << -1 << QString() << any;
     QTest::newRow("EventReportingMask")
-        << int(DataGroup::EventReportingMask)
+        << int(DataSourceGroup::EventReportingMask)
         << QStringList { "PartitionNumber", "GeneralType", "SpecificType" } << rows("tblEventReportingMask")
         << "tblEventReportingMask" << -1 << QString() << any;
-    QTest::newRow("FixedOutputs") << int(DataGroup::FixedOutputs)
+    QTest::newRow("FixedOutputs") << int(DataSourceGroup::FixedOutputs)
                                   << QStringList { "PartitionNumber", "OutputType" }
                                   << rows("tblFixedOutputs") << "tblFixedOutputs" << -1 << QString() << any;
-    QTest::newRow("HistoryBuffer") << int(DataGroup::HistoryBuffer) << QStringList { "EventNumber" }
+    QTest::newRow("HistoryBuffer") << int(DataSourceGroup::HistoryBuffer) << QStringList { "EventNumber" }
                                    << rows("tblHistoryBuffer") << "tblHistoryBuffer" << -1 << QString()
                                    << any;
-    QTest::newRow("Holiday") << int(DataGroup::Holiday)
+    QTest::newRow("Holiday") << int(DataSourceGroup::Holiday)
                              << QStringList { "PartitionNumber", "ListNumber", "HolidayNumber" }
                              << rows("tblHoliday") << "tblHoliday" << -1 << QString() << any;
     QTest::newRow("MenuOutputControl")
-        << int(DataGroup::MenuOutputControl) << QStringList { "PartitionNumber", "OutputNumber" }
+        << int(DataSourceGroup::MenuOutputControl) << QStringList { "PartitionNumber", "OutputNumber" }
         << rows("tblMenuOutputControl") << "tblMenuOutputControl" << -1 << QString() << any;
-    QTest::newRow("OutputCondition") << int(DataGroup::OutputCondition) << QStringList { "ConditionNumber" }
+    QTest::newRow("OutputCondition") << int(DataSourceGroup::OutputCondition) << QStringList { "ConditionNumber" }
                                      << rows("tblOutputConditions") << "tblOutputConditions" << -1
                                      << QString() << any;
-    QTest::newRow("OutputStatement") << int(DataGroup::OutputStatement)
+    QTest::newRow("OutputStatement") << int(DataSourceGroup::OutputStatement)
                                      << QStringList { "OutputStatementNumber" } << rows("tblOutputStatement")
                                      << "tblOutputStatement" << -1 << QString() << any;
-    QTest::newRow("Partition") << int(DataGroup::Partition) << QStringList { "PartitionNumber" }
+    QTest::newRow("Partition") << int(DataSourceGroup::Partition) << QStringList { "PartitionNumber" }
                                << l.partitions << "tblPartition" << -1 << QString() << any;
-    QTest::newRow("Phone") << int(DataGroup::Phone) << QStringList { "Type", "ID" } << 6 << "tblPhone" << 9
+    QTest::newRow("Phone") << int(DataSourceGroup::Phone) << QStringList { "Type", "ID" } << 6 << "tblPhone" << 9
                            << "Type" << QList<int> { 0, 1 };
-    QTest::newRow("PhonePager") << int(DataGroup::PhonePager) << QStringList { "ID" } << 16 << "tblPhone"
+    QTest::newRow("PhonePager") << int(DataSourceGroup::PhonePager) << QStringList { "ID" } << 16 << "tblPhone"
                                 << -1 << "Type" << QList<int> { 2 };
     QTest::newRow("ProgrammableAuthorityLevel")
-        << int(DataGroup::ProgrammableAuthorityLevel) << QStringList { "PartitionNumber", "AuthorityLevel" }
+        << int(DataSourceGroup::ProgrammableAuthorityLevel) << QStringList { "PartitionNumber", "AuthorityLevel" }
         << rows("tblAuthorityLevels") << "tblAuthorityLevels" << -1 << QString() << any;
     QTest::newRow("ProgrammableGroup")
-        << int(DataGroup::ProgrammableGroup) << QStringList() << rows("tblProgrammableGroup")
+        << int(DataSourceGroup::ProgrammableGroup) << QStringList() << rows("tblProgrammableGroup")
         << "tblProgrammableGroup" << -1 << QString() << any;
-    QTest::newRow("Schedule") << int(DataGroup::Schedule)
+    QTest::newRow("Schedule") << int(DataSourceGroup::Schedule)
                               << QStringList { "PartitionNumber", "ScheduleNumber" } << rows("tblSchedule")
                               << "tblSchedule" << -1 << QString() << any;
-    QTest::newRow("Sensor") << int(DataGroup::Sensor) << QStringList { "SensorNumber" } << rows("tblSensor")
+    QTest::newRow("Sensor") << int(DataSourceGroup::Sensor) << QStringList { "SensorNumber" } << rows("tblSensor")
                             << "tblSensor" << -1 << QString() << any;
-    QTest::newRow("Docketts") << int(DataGroup::Docketts) << QStringList { "UnitNumber" } << l.docketts
+    QTest::newRow("Docketts") << int(DataSourceGroup::Docketts) << QStringList { "UnitNumber" } << l.docketts
                               << "tblAccessoryModules" << 4 << "FamilyType" << QList<int> { 1 };
-    QTest::newRow("System") << int(DataGroup::System) << QStringList() << 1 << "tblSystem" << -1 << QString()
+    QTest::newRow("System") << int(DataSourceGroup::System) << QStringList() << 1 << "tblSystem" << -1 << QString()
                             << any;
 }
 
@@ -311,7 +311,7 @@ void tst_KorvelDataSource::everyGroupHoldsTheAccountsRowsInItsOrder()
     QFETCH(QList<int>, selectValues);
 
     auto ds = open(Number);
-    RecordSet *rs = ds->group(DataGroup::Id(id));
+    RecordSet *rs = ds->group(DataSourceGroup::Id(id));
     QVERIFY(rs);
     QVERIFY(rows > 0);
     QCOMPARE(rs->recordCount(), rows);
@@ -385,8 +385,8 @@ void tst_KorvelDataSource::openingFailures()
         QStringLiteral("General database error:  ") + QString::number(KorvelError::codeOf(cause))
             + QLatin1Char('-') + causeText);
     QVERIFY(!ds.isOpened());
-    QVERIFY(!ds.heldGroup(DataGroup::Customer));
-    QVERIFY(!ds.heldGroup(DataGroup::System));
+    QVERIFY(!ds.heldGroup(DataSourceGroup::Customer));
+    QVERIFY(!ds.heldGroup(DataSourceGroup::System));
 }
 
 void tst_KorvelDataSource::failedOpeningCanBeCorrected()
@@ -418,7 +418,7 @@ void tst_KorvelDataSource::partitionCheck()
         const ThrownError error = errorOf([&] { checked->Partition(); });
         QCOMPARE(error.code, qint32(KorvelDataSource::kdsErrorInvalidPartition));
         QCOMPARE(error.text, QStringLiteral("Invalid partition table format."));
-        QVERIFY(!checked->heldGroup(DataGroup::Partition));
+        QVERIFY(!checked->heldGroup(DataSourceGroup::Partition));
     }
     m_db->connection().exec(
         QStringLiteral("UPDATE \"tblSystem\" SET \"PartitionCount\" = 1 WHERE \"AccountId\" = ?"),
@@ -435,13 +435,13 @@ void tst_KorvelDataSource::selectionFailureShowsTheErrorBox_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("table");
     QTest::addColumn<QString>("box");
-    QTest::newRow("Phone") << int(DataGroup::Phone) << "tblPhone"
+    QTest::newRow("Phone") << int(DataSourceGroup::Phone) << "tblPhone"
                            << "Error # 58:  Error accessing tblPhone.";
-    QTest::newRow("PhonePager") << int(DataGroup::PhonePager) << "tblPhone"
+    QTest::newRow("PhonePager") << int(DataSourceGroup::PhonePager) << "tblPhone"
                                 << "Error # 58:  Error accessing tblPhone.";
-    QTest::newRow("BusModules") << int(DataGroup::BusModules) << "tblAccessoryModules"
+    QTest::newRow("BusModules") << int(DataSourceGroup::BusModules) << "tblAccessoryModules"
                                 << "Error # 60:  Error accessing tblAccessoryModule.";
-    QTest::newRow("Docketts") << int(DataGroup::Docketts) << "tblAccessoryModules"
+    QTest::newRow("Docketts") << int(DataSourceGroup::Docketts) << "tblAccessoryModules"
                               << "Error # 60:  Error accessing tblAccessoryModule.";
 }
 
@@ -454,10 +454,10 @@ void tst_KorvelDataSource::selectionFailureShowsTheErrorBox()
     ScriptedMessageBoxService boxes;
     auto ds = open(Number);
     m_db->connection().exec(QStringLiteral("DROP TABLE \"%1\"").arg(table));
-    QCOMPARE(ds->group(DataGroup::Id(id)), nullptr);
+    QCOMPARE(ds->group(DataSourceGroup::Id(id)), nullptr);
     QCOMPARE(boxes.texts(), QStringList { box });
     QCOMPARE(boxes.last().icon(), MessageBoxService::Exclamation);
-    QCOMPARE(ds->group(DataGroup::Id(id)), nullptr); // tried again
+    QCOMPARE(ds->group(DataSourceGroup::Id(id)), nullptr); // tried again
     QCOMPARE(boxes.texts().size(), 2);
     QVERIFY(ds->Sensor()); // the rest is unharmed
 }
@@ -475,11 +475,11 @@ void tst_KorvelDataSource::dataMembers_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<int>("id"); // -1: no record set
-    QTest::newRow("system") << "system" << int(DataGroup::System);
-    QTest::newRow("empty name") << "" << int(DataGroup::Customer);
-    QTest::newRow("PARTITION") << "PARTITION" << int(DataGroup::Partition);
-    QTest::newRow("PhonePager") << "PhonePager" << int(DataGroup::PhonePager);
-    QTest::newRow("Docketts") << "docketts" << int(DataGroup::Docketts);
+    QTest::newRow("system") << "system" << int(DataSourceGroup::System);
+    QTest::newRow("empty name") << "" << int(DataSourceGroup::Customer);
+    QTest::newRow("PARTITION") << "PARTITION" << int(DataSourceGroup::Partition);
+    QTest::newRow("PhonePager") << "PhonePager" << int(DataSourceGroup::PhonePager);
+    QTest::newRow("Docketts") << "docketts" << int(DataSourceGroup::Docketts);
     QTest::newRow("LED is no member") << "LED" << -1;
     QTest::newRow("table name") << "tblSensor" << -1;
 }
@@ -493,7 +493,7 @@ void tst_KorvelDataSource::dataMembers()
     if (id < 0)
         QCOMPARE(member, nullptr);
     else
-        QCOMPARE(member, ds->group(DataGroup::Id(id)));
+        QCOMPARE(member, ds->group(DataSourceGroup::Id(id)));
 
     const QStringList announced
         = { "AccessCode", "Action", "Buddy", "BusModules", "BusModuleText", "Customer",
@@ -509,7 +509,7 @@ void tst_KorvelDataSource::selectPartition()
     RecordSet *partition = ds->Partition();
     ds->SelectPartition(2); // MenuOutputControl not held: only Partition moves
     QCOMPARE(partition->value(QStringLiteral("PartitionNumber")).toInt(), 2);
-    QVERIFY(!ds->heldGroup(DataGroup::MenuOutputControl));
+    QVERIFY(!ds->heldGroup(DataSourceGroup::MenuOutputControl));
 
     RecordSet *menu = ds->MenuOutputControl();
     menu->moveLast();

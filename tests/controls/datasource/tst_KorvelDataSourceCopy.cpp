@@ -130,7 +130,7 @@ void tst_KorvelDataSourceCopy::copiesEveryGroupButCustomerAndHistory()
 
     auto sourceAgain = open(Source);
     auto copied = open(Destination);
-    for (const DataGroup::CopyStep &step : DataGroup::copyOrder()) {
+    for (const DataSourceGroup::CopyStep &step : DataSourceGroup::copyOrder()) {
         RecordSet *expected = sourceAgain->group(step.id);
         RecordSet *actual = copied->group(step.id);
         QVERIFY2(expected->recordCount() > 0, qPrintable(step.messageName));
@@ -146,8 +146,8 @@ void tst_KorvelDataSourceCopy::copiesEveryGroupButCustomerAndHistory()
     // The source account is as it was.
     QCOMPARE(programmingRows(m_sourceId),
         programmingRows(m_destinationId) + AccountFixture::rowCount(QStringLiteral("tblHistoryBuffer")));
-    QVERIFY(!destination->heldGroup(DataGroup::HistoryBuffer));
-    QVERIFY(destination->heldGroup(DataGroup::LED));
+    QVERIFY(!destination->heldGroup(DataSourceGroup::HistoryBuffer));
+    QVERIFY(destination->heldGroup(DataSourceGroup::LED));
 }
 
 void tst_KorvelDataSourceCopy::sourceWithoutLedRows()

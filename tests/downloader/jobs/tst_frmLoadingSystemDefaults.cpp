@@ -6,7 +6,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/ui/HelpService.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -6,7 +6,7 @@
 #include "downloader/shell/frmOperator.h"
 #include "platform/ui/RecordSetModel.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -4,7 +4,7 @@
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 #include "schema/Schema.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"

@@ -89,7 +89,7 @@ void tst_CMainFrame::exitAsksWhileClientsConnected()
     QVERIFY(app.start(m_bus->connect(QStringLiteral("server"))));
     CMainFrame *window = app.mainWindow();
     {
-        OPCServer client;
+        OpcClient::OPCServer client;
         QVERIFY(client.connectToServer(QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))));
         m_answer = ServerMessageBox::AnswerNo;
         QVERIFY(!window->close());

@@ -187,13 +187,13 @@ void tst_CServerApp::clientSession()
     QVERIFY(!bus.interface()->isServiceRegistered(QStringLiteral("Orv.KorvelServer")));
 
     {
-        OPCServer server;
+        OpcClient::OPCServer server;
         // The connect starts the registered server.
         QVERIFY2(server.connectToServer(QStringLiteral("Orv.KorvelServer"), bus), qPrintable(server.lastErrorString()));
         QVERIFY(QFile::exists(m_home->filePath(QStringLiteral("KorvelServer.kvs"))));
 
         // Add com1 as the monitor does.
-        OPCGroup *addDelete = server.opcGroups()->add(QStringLiteral("AddDelete"));
+        OpcClient::OPCGroup *addDelete = server.opcGroups()->add(QStringLiteral("AddDelete"));
         QVERIFY(addDelete);
         const auto settings = addDelete->opcItems()->addItems({QStringLiteral("comm_ports.Comm_Port_Settings")}, {1});
         QCOMPARE(settings.errors, QList<HResult>{S_OK});
@@ -206,18 +206,18 @@ void tst_CServerApp::clientSession()
                  qPrintable(answer.items.first().value.toString()));
         QVERIFY(server.opcGroups()->remove(QStringLiteral("AddDelete")));
 
-        std::unique_ptr<OPCBrowser> browser = server.createBrowser();
+        std::unique_ptr<OpcClient::OPCBrowser> browser = server.createBrowser();
         QVERIFY(browser->moveTo({QStringLiteral("Comm_Ports")}));
         QVERIFY(browser->showBranches());
         QCOMPARE(browser->names(), QStringList{QStringLiteral("com1")});
 
         // The port's status window: a group named after the port, six items.
-        OPCGroup *port = server.opcGroups()->add(QStringLiteral("com1"));
+        OpcClient::OPCGroup *port = server.opcGroups()->add(QStringLiteral("com1"));
         QVERIFY(port);
         QVERIFY(!server.opcGroups()->add(QStringLiteral("com1")));
         QCOMPARE(server.lastError(), OPC_E_DUPLICATENAME);
         QVERIFY(port->setUpdateRate(100));
-        QSignalSpy changes(port, &OPCGroup::dataChange);
+        QSignalSpy changes(port, &OpcClient::OPCGroup::dataChange);
         QVERIFY(port->setIsSubscribed(true));
         const QStringList names{"Account_Number", "Call_Direction", "Load_Progress", "Status", "Abort_Job", "HangUp_Redial"};
         QStringList ids;
@@ -267,7 +267,7 @@ void tst_CServerApp::clientSession()
         QCOMPARE(status.errors, QList<HResult>{OPC_E_BADRIGHTS});
 
         // The monitor's Server_ID.
-        OPCGroup *id = server.opcGroups()->add(QStringLiteral("ServerId"));
+        OpcClient::OPCGroup *id = server.opcGroups()->add(QStringLiteral("ServerId"));
         const auto idItem = id->opcItems()->addItems({QStringLiteral("comm_ports.Server_ID")}, {1});
         QCOMPARE(id->syncWrite(idItem.serverHandles, {QVariant::fromValue<qint16>(77)}).errors, QList<HResult>{S_OK});
         QVERIFY(server.opcGroups()->remove(QStringLiteral("ServerId")));
@@ -276,15 +276,15 @@ void tst_CServerApp::clientSession()
     QVERIFY(stopServer(bus));
 
     // A new connect starts the server again, with the saved document.
-    OPCServer server;
+    OpcClient::OPCServer server;
     QVERIFY2(server.connectToServer(QStringLiteral("Orv.KorvelServer"), bus), qPrintable(server.lastErrorString()));
-    OPCGroup *id = server.opcGroups()->add(QStringLiteral("ServerId"));
+    OpcClient::OPCGroup *id = server.opcGroups()->add(QStringLiteral("ServerId"));
     const auto idItem = id->opcItems()->addItems({QStringLiteral("COMM_PORTS.server_id")}, {1});
     const ReadResult read = id->syncRead(SourceDevice, idItem.serverHandles);
     QCOMPARE(read.items.size(), 1);
     QCOMPARE(read.items.first().value, QVariant::fromValue<qint16>(77));
     QCOMPARE(read.items.first().quality, quint16(192));
-    std::unique_ptr<OPCBrowser> browser = server.createBrowser();
+    std::unique_ptr<OpcClient::OPCBrowser> browser = server.createBrowser();
     QVERIFY(browser->moveTo({QStringLiteral("Comm_Ports")}));
     QVERIFY(browser->showBranches());
     QCOMPARE(browser->names(), QStringList{QStringLiteral("com1")});

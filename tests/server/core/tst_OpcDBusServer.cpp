@@ -108,9 +108,9 @@ QDBusMessage tst_OpcDBusServer::rawCall(QDBusConnection &bus, const QString &pat
 
 void tst_OpcDBusServer::valuesTravelWithTheirTypes()
 {
-    OPCServer client;
+    OpcClient::OPCServer client;
     QVERIFY(client.connectToServer(QStringLiteral("Orv.KorvelServer.1"), m_bus->connect(QStringLiteral("types"))));
-    OPCGroup *g = client.opcGroups()->add();
+    OpcClient::OPCGroup *g = client.opcGroups()->add();
     QVERIFY(g);
     QCOMPARE(g->name(), QStringLiteral("Group1"));
     const auto items = g->opcItems()->addItems({QStringLiteral("Comm_Ports.com1.Status"), QStringLiteral("Comm_Ports.com1.Abort_Job"),
@@ -135,9 +135,9 @@ void tst_OpcDBusServer::valuesTravelWithTheirTypes()
 
 void tst_OpcDBusServer::anotherClientIsRefused()
 {
-    OPCServer owner;
+    OpcClient::OPCServer owner;
     QVERIFY(owner.connectToServer(QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("owner"))));
-    OPCGroup *g = owner.opcGroups()->add(QStringLiteral("mine"));
+    OpcClient::OPCGroup *g = owner.opcGroups()->add(QStringLiteral("mine"));
     QVERIFY(g);
     QDBusConnection intruder = m_bus->connect(QStringLiteral("intruder"));
     const QDBusMessage onServer = rawCall(intruder, owner.serverPath(), OpcDBus::ServerInterface, QStringLiteral("GetStatus"));
@@ -151,7 +151,7 @@ void tst_OpcDBusServer::anotherClientIsRefused()
 
 void tst_OpcDBusServer::badArgumentsAreRefused()
 {
-    OPCServer client;
+    OpcClient::OPCServer client;
     QVERIFY(client.connectToServer(QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("bad"))));
     QDBusConnection bus = m_bus->connect(QStringLiteral("bad"));
     // Same connection as the client: the owner, but with the wrong arguments.
@@ -170,7 +170,7 @@ void tst_OpcDBusServer::leavingTheBusReleasesObjects()
     const int liveBefore = ServerLock::count();
     {
         QDBusConnection bus = QDBusConnection::connectToBus(m_bus->address(), QStringLiteral("leaving"));
-        auto *client = new OPCServer;
+        auto *client = new OpcClient::OPCServer;
         QVERIFY(client->connectToServer(QStringLiteral("Orv.KorvelServer"), bus));
         QVERIFY(client->opcGroups()->add(QStringLiteral("a")));
         QVERIFY(client->opcGroups()->add(QStringLiteral("b")));
@@ -191,12 +191,12 @@ void tst_OpcDBusServer::leavingTheBusReleasesObjects()
 
 void tst_OpcDBusServer::dataChangesFromTheServerOnly()
 {
-    OPCServer client;
+    OpcClient::OPCServer client;
     QDBusConnection bus = m_bus->connect(QStringLiteral("subscriber"));
     QVERIFY(client.connectToServer(QStringLiteral("Orv.KorvelServer"), bus));
-    OPCGroup *g = client.opcGroups()->add(QStringLiteral("com1"));
+    OpcClient::OPCGroup *g = client.opcGroups()->add(QStringLiteral("com1"));
     QVERIFY(g->setUpdateRate(10));
-    QSignalSpy changes(g, &OPCGroup::dataChange);
+    QSignalSpy changes(g, &OpcClient::OPCGroup::dataChange);
     QVERIFY(g->setIsSubscribed(true));
     g->opcItems()->addItems({QStringLiteral("Comm_Ports.com1.Status")}, {4});
     QVERIFY(changes.wait(10000));
@@ -243,22 +243,22 @@ public:
 void tst_OpcDBusServer::busyServerMessage()
 {
     ODevice::setPortFactory([](const QString &name) { return std::make_shared<SlowPort>(name); });
-    OPCServer client;
+    OpcClient::OPCServer client;
     QVERIFY(client.connectToServer(QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("busy"))));
-    OPCGroup *g = client.opcGroups()->add(QStringLiteral("AddDelete"));
+    OpcClient::OPCGroup *g = client.opcGroups()->add(QStringLiteral("AddDelete"));
     const auto item = g->opcItems()->addItems({QStringLiteral("comm_ports.Comm_Port_Settings")}, {1});
     QStringList shown;
-    OPCServer::setBusyWait(50);
-    OPCServer::setBusyMessage(QStringLiteral("Server is busy adding ports please wait."));
+    OpcClient::OPCServer::setBusyWait(50);
+    OpcClient::OPCServer::setBusyMessage(QStringLiteral("Server is busy adding ports please wait."));
     // The operator sees the message while the call goes on; the server then
     // finishes and the call returns its answer.
-    OPCServer::setBusyHandler([&](const QString &message) {
+    OpcClient::OPCServer::setBusyHandler([&](const QString &message) {
         shown << message;
         SlowPort::gate.release();
     });
     const Errors written = g->syncWrite(item.serverHandles, {QStringLiteral("Communications port = com5")});
-    OPCServer::setBusyWait(0);
-    OPCServer::setBusyHandler({});
+    OpcClient::OPCServer::setBusyWait(0);
+    OpcClient::OPCServer::setBusyHandler({});
     ODevice::setPortFactory({});
     QCOMPARE(shown, QStringList{QStringLiteral("Server is busy adding ports please wait.")});
     QCOMPARE(written.errors, QList<HResult>{S_OK});

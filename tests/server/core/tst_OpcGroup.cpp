@@ -10,6 +10,8 @@
 #include <QSemaphore>
 #include <QTest>
 
+#include <stdexcept>
+
 using namespace Opc;
 
 namespace {
@@ -52,6 +54,19 @@ public:
         return m_calls;
     }
     int count() const { return int(calls().size()); }
+    // The next call of that kind throws instead of being kept, as a faulty
+    // sink would.
+    void throwOnNext(const QString &kind, bool standard)
+    {
+        QMutexLocker locker(&m_lock);
+        m_throwKind = kind;
+        m_throwStandard = standard;
+    }
+    int thrown() const
+    {
+        QMutexLocker locker(&m_lock);
+        return m_thrown;
+    }
     bool waitFor(int n) const
     {
         return QTest::qWaitFor([&] { return count() >= n; }, 10000);
@@ -61,11 +76,21 @@ private:
     HResult add(const Call &call)
     {
         QMutexLocker locker(&m_lock);
+        if (call.kind == m_throwKind) {
+            m_throwKind.clear();
+            ++m_thrown;
+            if (m_throwStandard)
+                throw std::runtime_error("sink failed");
+            throw 42;
+        }
         m_calls.append(call);
         return S_OK;
     }
     mutable QMutex m_lock;
     QList<Call> m_calls;
+    QString m_throwKind;
+    bool m_throwStandard = true;
+    int m_thrown = 0;
 };
 
 // A port whose opening waits until the test lets it go, so a request is
@@ -108,6 +133,8 @@ private slots:
     void asyncReadAndWrite();
     void workerKeepsGroupAlive();
     void cancelledRequestIsNotCarriedOut();
+    void exceptionKeepsServerRunning_data();
+    void exceptionKeepsServerRunning();
     void clientHandlesAndRemoval();
     void enumerator();
 
@@ -142,7 +169,7 @@ void tst_OpcGroup::init()
 void tst_OpcGroup::cleanup()
 {
     m_server.reset();
-    OpcGroup::waitForWorkers();
+    m_doc->opcWorkers().waitForDone();
     m_doc.reset();
     ODevice::setPortFactory({});
     m_db.reset();
@@ -432,27 +459,78 @@ void tst_OpcGroup::cancelledRequestIsNotCarriedOut()
     // Every worker is taken by a port command (one runs, the others wait for
     // it), so the next request stays queued and can be cancelled.
     GatedPort::gated = true;
-    for (int i = 0; i < OpcGroup::MaxWorkers; ++i)
+    for (int i = 0; i < OpcWorkerPool::MaxWorkers; ++i)
         g->asyncWrite(100 + i, {settings}, {QStringLiteral("Communications port = com1")});
     QVERIFY(GatedPort::entered.tryAcquire(1, 10000));
     const AsyncResult queued = g->asyncWrite(500, {id}, {QVariant::fromValue<qint16>(99)});
     QCOMPARE(g->cancel2(queued.cancelId), S_OK);
     QCOMPARE(g->cancel2(queued.cancelId + 1000), E_FAIL);
     GatedPort::gated = false;
-    GatedPort::gate.release(OpcGroup::MaxWorkers);
+    GatedPort::gate.release(OpcWorkerPool::MaxWorkers);
     QVERIFY(QTest::qWaitFor([&] {
         for (const Sink::Call &c : sink->calls())
             if (c.kind == QLatin1String("cancel") && c.transactionId == 500u)
                 return true;
         return false;
     }, 20000));
-    OpcGroup::waitForWorkers();
+    m_doc->opcWorkers().waitForDone();
     QVERIFY(CDoc::serverId() != 99);
     for (const Sink::Call &c : sink->calls())
         QVERIFY(!(c.kind == QLatin1String("write") && c.transactionId == 500u));
     // The gate's leftover permits are not wanted by later tests.
     GatedPort::gate.tryAcquire(GatedPort::gate.available());
     GatedPort::entered.tryAcquire(GatedPort::entered.available());
+}
+
+void tst_OpcGroup::exceptionKeepsServerRunning_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("standard");
+    // A data change goes out from the update thread, a read completion from
+    // an asynchronous worker.
+    QTest::newRow("update thread, std::exception") << "change" << true;
+    QTest::newRow("update thread, other exception") << "change" << false;
+    QTest::newRow("async worker, std::exception") << "read" << true;
+    QTest::newRow("async worker, other exception") << "read" << false;
+}
+
+void tst_OpcGroup::exceptionKeepsServerRunning()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, standard);
+    auto g = group();
+    auto sink = std::make_shared<Sink>();
+    g->advise(sink);
+    sink->throwOnNext(kind, standard);
+    const quint32 h = add(g, QStringLiteral("Comm_Ports.com1.Status"), 1);
+    if (kind == QLatin1String("read"))
+        g->asyncRead(70, {h});
+    QVERIFY(QTest::qWaitFor([&] { return sink->thrown() == 1; }, 10000));
+
+    // The thread that threw goes on: the group still reports changes and
+    // completes requests, and so does a group created afterwards.
+    setStatus(QStringLiteral("Dialling"));
+    const auto sawDialling = [&] {
+        for (const Sink::Call &c : sink->calls())
+            if (c.kind == QLatin1String("change") && !c.items.isEmpty()
+                && c.items.last().value == QVariant(QStringLiteral("Dialling")))
+                return true;
+        return false;
+    };
+    QVERIFY(QTest::qWaitFor(sawDialling, 10000));
+    g->asyncRead(71, {h});
+    QVERIFY(QTest::qWaitFor([&] {
+        for (const Sink::Call &c : sink->calls())
+            if (c.kind == QLatin1String("read") && c.transactionId == 71u)
+                return true;
+        return false;
+    }, 10000));
+    auto other = group();
+    auto otherSink = std::make_shared<Sink>();
+    other->advise(otherSink);
+    add(other, QStringLiteral("Comm_Ports.com1.Status"), 2);
+    QVERIFY(otherSink->waitFor(1));
+    QCOMPARE(sink->thrown(), 1);
 }
 
 void tst_OpcGroup::clientHandlesAndRemoval()

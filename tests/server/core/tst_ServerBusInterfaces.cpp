@@ -181,8 +181,8 @@ private:
     QTemporaryDir m_busFolder;
     std::unique_ptr<PrivateBus> m_bus;
     std::unique_ptr<KorvelServerProcess> m_server;
-    std::unique_ptr<OPCServer> m_client;
-    OPCGroup *m_group = nullptr;
+    std::unique_ptr<OpcClient::OPCServer> m_client;
+    OpcClient::OPCGroup *m_group = nullptr;
 };
 
 void tst_ServerBusInterfaces::initTestCase()
@@ -194,7 +194,7 @@ void tst_ServerBusInterfaces::initTestCase()
     QVERIFY(m_bus->isRunning());
     m_server = std::make_unique<KorvelServerProcess>(*m_bus);
     QVERIFY(m_server->start());
-    m_client = std::make_unique<OPCServer>();
+    m_client = std::make_unique<OpcClient::OPCServer>();
     QVERIFY(m_client->connectToServer(
         QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))));
     m_group = m_client->opcGroups()->add(QStringLiteral("com1"));

@@ -116,14 +116,14 @@ private:
     // Waits for the next stream of a format for a group, taking the streams
     // before it off the list.
     std::optional<QByteArray> nextStream(const QString &format, quint32 clientGroup, int groupOffset);
-    QByteArray getDataUntilItems(OPCGroup *group, const FormatEtc &format, quint32 count);
+    QByteArray getDataUntilItems(OpcClient::OPCGroup *group, const FormatEtc &format, quint32 count);
 
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestDatabase> m_db;
     QTemporaryDir m_busFolder;
     std::unique_ptr<PrivateBus> m_bus;
     std::unique_ptr<KorvelServerProcess> m_server;
-    std::unique_ptr<OPCServer> m_client;
+    std::unique_ptr<OpcClient::OPCServer> m_client;
     QList<Received> m_received;
 };
 
@@ -136,12 +136,12 @@ void tst_ServerDataObject::initTestCase()
     QVERIFY(m_bus->isRunning());
     m_server = std::make_unique<KorvelServerProcess>(*m_bus);
     QVERIFY(m_server->start());
-    m_client = std::make_unique<OPCServer>();
+    m_client = std::make_unique<OpcClient::OPCServer>();
     QVERIFY2(m_client->connectToServer(
                  QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))),
         qPrintable(m_client->lastErrorString()));
     connect(
-        m_client.get(), &OPCServer::streamReceived, this, [this](const QString &f, const QByteArray &stream) {
+        m_client.get(), &OpcClient::OPCServer::streamReceived, this, [this](const QString &f, const QByteArray &stream) {
             m_received.append(Received { f, stream });
         });
 }
@@ -161,7 +161,7 @@ void tst_ServerDataObject::cleanupTestCase()
 
 void tst_ServerDataObject::writeServerItems(const QVariant &serverId, const QString &settings)
 {
-    OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
     QVERIFY(g);
     const auto items = g->opcItems()->addItems(
         { QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings") },
@@ -190,7 +190,7 @@ std::optional<QByteArray> tst_ServerDataObject::nextStream(
     return found;
 }
 
-QByteArray tst_ServerDataObject::getDataUntilItems(OPCGroup *group, const FormatEtc &f, quint32 count)
+QByteArray tst_ServerDataObject::getDataUntilItems(OpcClient::OPCGroup *group, const FormatEtc &f, quint32 count)
 {
     // The update thread marks the new items at its next cycle; until then
     // GetData answers with no items.
@@ -222,7 +222,7 @@ void tst_ServerDataObject::dataChangeStreams()
     const QString settings = QStringLiteral("Communications port = lpt1; Größe");
     writeServerItems(QVariant::fromValue<qint16>(1234), settings);
 
-    OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
     QVERIFY(g->setUpdateRate(20));
     const AdviseResult advise = g->dataAdvise(format(formatName));
     QCOMPARE(advise.result, S_OK);
@@ -298,7 +298,7 @@ void tst_ServerDataObject::requestedTypes()
     QFETCH(quint16, type);
     QFETCH(QByteArray, variant);
     writeServerItems(QVariant::fromValue<qint16>(77), QStringLiteral("x"));
-    OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
     const auto items = g->opcItems()->addItems({ QStringLiteral("Comm_Ports.Server_ID") }, { 5 });
     const QDBusMessage set
         = m_client->call(g->path(), OpcDBus::GroupInterface, QStringLiteral("SetDatatypes"),
@@ -317,7 +317,7 @@ void tst_ServerDataObject::valueTheStreamCannotHold()
 {
     writeServerItems(QVariant::fromValue<qint16>(9), QStringLiteral("Communications port = lpt1"));
     m_received.clear();
-    OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
     QVERIFY(g->setUpdateRate(20));
     QCOMPARE(g->dataAdvise(format(FormatData)).result, S_OK);
     // The settings text asked for as a 16-bit integer: no VARIANT can hold it.
@@ -360,7 +360,7 @@ void tst_ServerDataObject::valueTheStreamCannotHold()
 void tst_ServerDataObject::asyncRequestsOfDataAccess10()
 {
     m_received.clear();
-    OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
     const AdviseResult writes = g->dataAdvise(format(FormatWriteComplete));
     const AdviseResult data = g->dataAdvise(format(FormatDataTime));
     QCOMPARE(writes.result, S_OK);
@@ -434,7 +434,7 @@ void tst_ServerDataObject::queryGetData()
     QFETCH(quint32, tymed);
     QFETCH(HResult, query);
     QFETCH(HResult, getData);
-    OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
     QCOMPARE(g->queryGetData(format(formatName, tymed)), query);
     const DataResult r = g->getData(format(formatName, tymed));
     QCOMPARE(r.result, getData);
@@ -466,8 +466,8 @@ void tst_ServerDataObject::adviseResults()
     QFETCH(qint32, index);
     QFETCH(quint32, tymed);
     QFETCH(HResult, expected);
-    OPCGroup *g = m_client->opcGroups()->add();
-    QList<OPCGroup::Advise> advises;
+    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
+    QList<OpcClient::OPCGroup::Advise> advises;
     // No holder until the first advise.
     QCOMPARE(g->enumDataAdvise(&advises), OLE_E_ADVISENOTSUPPORTED);
     QCOMPARE(g->dataUnadvise(1), OLE_E_ADVISENOTSUPPORTED);

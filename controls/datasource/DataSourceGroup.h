@@ -8,7 +8,7 @@
 // set, where its rows come from, how they are sorted, the key under which the
 // record-set collection holds it, whether bindings can reach it by name, and
 // where it stands in a copy of an account's programming.
-struct DataGroup {
+struct DataSourceGroup {
     enum Id {
         AccessCode,
         Action,
@@ -55,10 +55,10 @@ struct DataGroup {
     QStringList columns;
     QString condition;
 
-    static const DataGroup &group(Id id);
+    static const DataSourceGroup &group(Id id);
     // By data-member name, without regard to case; nullptr for anything else
     // (LED among them).
-    static const DataGroup *dataMember(const QString &name);
+    static const DataSourceGroup *dataMember(const QString &name);
     // The data-member names in the order the data source announces them.
     static QStringList dataMemberNames();
 

@@ -1,22 +1,22 @@
-#include "DataGroup.h"
+#include "DataSourceGroup.h"
 
 #include <array>
 
 namespace
 {
 
-using S = DataGroup::Source;
+using S = DataSourceGroup::Source;
 
-DataGroup table(DataGroup::Id id, const char *name, const char *table, const char *sort, bool member = true)
+DataSourceGroup table(DataSourceGroup::Id id, const char *name, const char *table, const char *sort, bool member = true)
 {
-    return DataGroup { id, QString::fromLatin1(name), S::Table, QString::fromLatin1(table),
+    return DataSourceGroup { id, QString::fromLatin1(name), S::Table, QString::fromLatin1(table),
         QString::fromLatin1(table), QString::fromLatin1(sort), member, {}, {} };
 }
 
-DataGroup selection(DataGroup::Id id, const char *name, const char *table, const char *key, const char *sort,
+DataSourceGroup selection(DataSourceGroup::Id id, const char *name, const char *table, const char *key, const char *sort,
     QStringList columns, const char *condition)
 {
-    return DataGroup { id, QString::fromLatin1(name), S::Selection, QString::fromLatin1(table),
+    return DataSourceGroup { id, QString::fromLatin1(name), S::Selection, QString::fromLatin1(table),
         QString::fromLatin1(key), QString::fromLatin1(sort), true, std::move(columns),
         QString::fromLatin1(condition) };
 }
@@ -34,11 +34,11 @@ const QStringList phoneColumns = { QStringLiteral("AccountId"), QStringLiteral("
     QStringLiteral("Enabled"), QStringLiteral("Digits"), QStringLiteral("NumberOfAttempts"),
     QStringLiteral("Format"), QStringLiteral("Notes"), QStringLiteral("SpecialPanicReport") };
 
-using D = DataGroup;
+using D = DataSourceGroup;
 
-const std::array<DataGroup, DataGroup::Count> &groups()
+const std::array<DataSourceGroup, DataSourceGroup::Count> &groups()
 {
-    static const std::array<DataGroup, DataGroup::Count> all = {
+    static const std::array<DataSourceGroup, DataSourceGroup::Count> all = {
         table(D::AccessCode, "AccessCode", "tblAccess", "Id ASC"),
         table(D::Action, "Action", "tblAction", "PartitionNumber ASC, ObjectType ASC, ObjectNumber ASC"),
         table(D::Buddy, "Buddy", "tblBuddy", "SensorNumber ASC"),
@@ -46,7 +46,7 @@ const std::array<DataGroup, DataGroup::Count> &groups()
         selection(D::BusModules, "BusModules", "tblAccessoryModules", "tblBusModules",
             "UnitNumber ASC, BusNumber ASC", busModuleColumns, "\"FamilyType\" = 2"),
         table(D::BusModuleText, "BusModuleText", "tblBusModuleText", "Index ASC"),
-        DataGroup { D::Customer, QStringLiteral("Customer"), S::CustomerRow, QStringLiteral("tblCustomer"),
+        DataSourceGroup { D::Customer, QStringLiteral("Customer"), S::CustomerRow, QStringLiteral("tblCustomer"),
             QStringLiteral("tblCustomer"), {}, true, {}, {} },
         table(D::EventAlarmPriorityMask, "EventAlarmPriorityMask", "tblEventAlarmPriority",
             "PartitionNumber ASC, SpecificType ASC"),
@@ -77,31 +77,31 @@ const std::array<DataGroup, DataGroup::Count> &groups()
 
 } // namespace
 
-const DataGroup &DataGroup::group(Id id)
+const DataSourceGroup &DataSourceGroup::group(Id id)
 {
     return groups().at(id);
 }
 
-const DataGroup *DataGroup::dataMember(const QString &name)
+const DataSourceGroup *DataSourceGroup::dataMember(const QString &name)
 {
-    for (const DataGroup &g : groups()) {
+    for (const DataSourceGroup &g : groups()) {
         if (g.isDataMember && g.name.compare(name, Qt::CaseInsensitive) == 0)
             return &g;
     }
     return nullptr;
 }
 
-QStringList DataGroup::dataMemberNames()
+QStringList DataSourceGroup::dataMemberNames()
 {
     QStringList names;
-    for (const DataGroup &g : groups()) {
+    for (const DataSourceGroup &g : groups()) {
         if (g.isDataMember)
             names.append(g.name);
     }
     return names;
 }
 
-const QList<DataGroup::CopyStep> &DataGroup::copyOrder()
+const QList<DataSourceGroup::CopyStep> &DataSourceGroup::copyOrder()
 {
     static const QList<CopyStep> order = {
         { AccessCode, QStringLiteral("Access Code") },

@@ -1,4 +1,4 @@
-#include "schema/PasswordHash.h"
+#include "platform/crypto/PasswordHash.h"
 
 #include <QTest>
 

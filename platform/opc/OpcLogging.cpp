@@ -1,0 +1,3 @@
+#include "OpcLogging.h"
+
+Q_LOGGING_CATEGORY(lcOpc, "korvel.opc")

@@ -3,7 +3,7 @@
 #include "frmValidating.h"
 
 #include "controls/inputs/CheckedTextBox.h"
-#include "controls/inputs/NullableTimeEdit.h"
+#include "platform/ui/NullableTimeEdit.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
@@ -342,6 +342,11 @@ QWidget *ProgrammingPage::makeControl(PageField &field, QWidget *parent)
 void ProgrammingPage::placeInForm(int index, QFormLayout *form)
 {
     const PageField &f = m_fields.at(index);
+    // A control that holds several fields' values is placed once.
+    for (int i = 0; i < index; ++i) {
+        if (m_fields.at(i).control == f.control && m_forms.at(i))
+            return;
+    }
     if (f.labelWidget)
         form->addRow(f.labelWidget, f.control);
     else
@@ -649,7 +654,11 @@ void ProgrammingPage::rejectEntry(QWidget *field)
 
 bool ProgrammingPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && !m_checking) {
+    // The window losing activation (a message box, the validating form) is no leaving of the field.
+    const bool leaving = event->type() == QEvent::FocusOut
+                         && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+                         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+    if (leaving && !m_checking) {
         auto *widget = qobject_cast<QWidget *>(watched);
         const int index = widget ? fieldIndexOf(widget) : -1;
         if (index >= 0) {

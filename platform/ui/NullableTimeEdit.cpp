@@ -1,6 +1,6 @@
 #include "NullableTimeEdit.h"
 
-#include "platform/ui/GridColumn.h"
+#include "GridColumn.h"
 
 NullableTimeEdit::NullableTimeEdit(QWidget *parent) : QLineEdit(parent)
 {
@@ -11,8 +11,8 @@ NullableTimeEdit::NullableTimeEdit(QWidget *parent) : QLineEdit(parent)
 
 void NullableTimeEdit::setValue(const QVariant &value)
 {
-    const auto parsed = parse(GridColumn::timeText(value));
-    m_value = parsed ? *parsed : QVariant();
+    // A loaded value is kept as stored; only what is typed is converted.
+    m_value = GridColumn::timeText(value).isEmpty() ? QVariant() : value;
     setText(GridColumn::timeText(m_value));
     Q_EMIT valueChanged();
 }

@@ -1,17 +1,16 @@
 #include "ProgrammingPage.h"
 
-#include "frmValidating.h"
-
 #include "controls/inputs/CheckedTextBox.h"
-#include "platform/ui/NullableTimeEdit.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/PartitionControl.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "frmValidating.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/NullableTimeEdit.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
 
@@ -30,7 +29,8 @@
 
 Q_LOGGING_CATEGORY(lcPages, "korvel.pages")
 
-namespace {
+namespace
+{
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -64,7 +64,8 @@ bool sameItems(const QList<GridValueItem> &a, NumToTextCombo *list)
 
 } // namespace
 
-ProgrammingPage::ProgrammingPage(QWidget *parent) : QWidget(parent)
+ProgrammingPage::ProgrammingPage(QWidget *parent)
+    : QWidget(parent)
 {
     m_limits.insert(QStringLiteral("partitionmax"), 8);
 }
@@ -237,19 +238,23 @@ QList<QWidget *> ProgrammingPage::addFields(const QList<PageField> &fields)
 QWidget *ProgrammingPage::addField(PageField field, QWidget *parent)
 {
     if (fieldIndex(field.property) >= 0)
-        throw std::invalid_argument(QStringLiteral("field %1 is declared twice").arg(field.property).toStdString());
-    if (!field.control)
+        throw std::invalid_argument(
+            QStringLiteral("field %1 is declared twice").arg(field.property).toStdString());
+    if (!field.control) {
         field.control = makeControl(field, parent);
+        // A locked field shows its value and takes no entry.
+        if (field.isLocked)
+            field.control->setEnabled(false);
+    }
     QWidget *control = field.control;
     if (control->objectName().isEmpty())
         control->setObjectName(field.property);
     const QByteArray valueProperty = valuePropertyOf(field);
     const int propertyIndex = control->metaObject()->indexOfProperty(valueProperty.constData());
     if (propertyIndex < 0)
-        throw std::invalid_argument(
-            QStringLiteral("the control of %1 has no value property %2")
-                .arg(field.property, QString::fromLatin1(valueProperty))
-                .toStdString());
+        throw std::invalid_argument(QStringLiteral("the control of %1 has no value property %2")
+                                        .arg(field.property, QString::fromLatin1(valueProperty))
+                                        .toStdString());
     const QMetaProperty property = control->metaObject()->property(propertyIndex);
     if (property.hasNotifySignal()) {
         const int slot = metaObject()->indexOfSlot("controlNotified()");
@@ -269,6 +274,7 @@ QWidget *ProgrammingPage::addField(PageField field, QWidget *parent)
     }
     m_fields << field;
     m_forms << nullptr;
+    m_listInputs << QString();
     applyRules(int(m_fields.size()) - 1);
     return control;
 }
@@ -335,7 +341,7 @@ QWidget *ProgrammingPage::makeControl(PageField &field, QWidget *parent)
         text->setMaxLength(field.maxLength);
     text->setToolTip(field.toolTip);
     text->setChecking(!field.charSet.isEmpty() || field.padWidth > 0
-                      || field.letterCase == PageField::LetterCase::UpperCase || bool(field.check));
+        || field.letterCase == PageField::LetterCase::UpperCase || bool(field.check));
     return text;
 }
 
@@ -381,13 +387,16 @@ void ProgrammingPage::applyRules()
     m_applying = true;
     for (int i = 0; i < m_fields.size(); ++i)
         applyRules(i);
+    applyGridRules();
     m_applying = false;
 }
 
-void ProgrammingPage::applyRules(int index)
+void ProgrammingPage::applyRules(int index, bool fieldRulesOnly)
 {
     const PageField &f = m_fields.at(index);
     if (!f.control || f.rules.isEmpty())
+        return;
+    if (fieldRulesOnly && !f.hasRule(PageRule::Kind::EnabledWhen))
         return;
     const int revision = panelRev();
     bool enabled = true;
@@ -415,7 +424,7 @@ void ProgrammingPage::applyRules(int index)
             rulesEnabling = true;
             const QVariant other = fieldValue(rule.name);
             enabled = enabled
-                      && (rule.value.isValid() ? other.toString() == rule.value.toString() : holdsValue(other));
+                && (rule.value.isValid() ? other.toString() == rule.value.toString() : holdsValue(other));
             break;
         }
         case PageRule::Kind::MaxFromLimit:
@@ -427,6 +436,14 @@ void ProgrammingPage::applyRules(int index)
             if (listChosen || (rule.kind == PageRule::Kind::ItemsInRevisions && !rule.inRevision(revision)))
                 break;
             listChosen = true;
+            // Built again only when what it is built from changed.
+            const QString inputs = QStringLiteral("%1/%2/%3")
+                                       .arg(int(&rule - f.rules.constData()))
+                                       .arg(limit(rule.name))
+                                       .arg(revision);
+            if (m_listInputs.at(index) == inputs)
+                break;
+            m_listInputs[index] = inputs;
             const QList<GridValueItem> items = rule.listFor(limit(rule.name), revision);
             if (auto *list = qobject_cast<NumToTextCombo *>(f.control.data())) {
                 if (!sameItems(items, list))
@@ -466,16 +483,30 @@ void ProgrammingPage::controlNotified()
 void ProgrammingPage::onFieldNotified(const QString &property)
 {
     Q_EMIT fieldChanged(property);
-    if (!isLoadingValues())
-        Q_EMIT fieldEdited(property);
-    applyRules();
+    // A page whose own check box changes the UL 864 switch (the system
+    // settings page) declares it as the field "NonUL864".
+    if (sameName(property, QStringLiteral("NonUL864"))) {
+        const bool nonUL864 = fieldValue(property).toBool();
+        if (nonUL864 != m_nonUL864)
+            setNonUL864(nonUL864);
+    }
+    // While a binding loads, the rules run once it is done (bindPage, the row's move).
+    if (isLoadingValues())
+        return;
+    Q_EMIT fieldEdited(property);
+    if (m_applying)
+        return;
+    m_applying = true;
+    for (int i = 0; i < m_fields.size(); ++i)
+        applyRules(i, true);
+    m_applying = false;
 }
 
 // --- binding ------------------------------------------------------------
 
 void ProgrammingPage::bindPageProperty(const QString &property, const QString &member, const QString &column)
 {
-    m_pageBindings << Binding{ property, member, column };
+    m_pageBindings << Binding { property, member, column };
 }
 
 void ProgrammingPage::setBindingOrder(const QStringList &properties)
@@ -495,7 +526,7 @@ QList<ProgrammingPage::Binding> ProgrammingPage::bindings(int revision) const
             skipped << f.property.toLower();
             continue;
         }
-        declared << Binding{ f.property, f.member, f.column };
+        declared << Binding { f.property, f.member, f.column };
     }
     declared << m_pageBindings;
     if (m_bindingOrder.isEmpty())
@@ -503,13 +534,15 @@ QList<ProgrammingPage::Binding> ProgrammingPage::bindings(int revision) const
     QList<Binding> ordered;
     for (const QString &name : m_bindingOrder) {
         auto it = std::find_if(declared.begin(), declared.end(),
-                               [&name](const Binding &b) { return sameName(b.property, name); });
+            [&name](const Binding &b) { return sameName(b.property, name); });
         if (it != declared.end()) {
             ordered << *it;
             declared.erase(it);
         } else if (!skipped.contains(name.toLower())) {
             throw std::invalid_argument(
-                QStringLiteral("the binding order names %1, which the page does not bind").arg(name).toStdString());
+                QStringLiteral("the binding order names %1, which the page does not bind")
+                    .arg(name)
+                    .toStdString());
         }
     }
     if (!declared.isEmpty())
@@ -518,16 +551,17 @@ QList<ProgrammingPage::Binding> ProgrammingPage::bindings(int revision) const
     return ordered;
 }
 
-int ProgrammingPage::bindPage(BindingCollection *customer, BindingCollection *partition, BindingCollection *system)
+int ProgrammingPage::bindPage(
+    BindingCollection *customer, BindingCollection *partition, BindingCollection *system)
 {
     const QList<Binding> list = bindings();
     m_binding = true;
     applyRules();
     int bound = 0;
     for (const Binding &b : list) {
-        BindingCollection *collection = sameName(b.member, QStringLiteral("Customer"))    ? customer
-                                        : sameName(b.member, QStringLiteral("Partition")) ? partition
-                                                                                          : system;
+        BindingCollection *collection = sameName(b.member, QStringLiteral("Customer")) ? customer
+            : sameName(b.member, QStringLiteral("Partition"))                          ? partition
+                                                                                       : system;
         if (!collection) {
             qCWarning(lcPages) << "no" << b.member << "collection to bind" << b.property;
             continue;
@@ -559,7 +593,7 @@ bool ProgrammingPage::isLoadingValues() const
     if (m_binding)
         return true;
     return std::any_of(m_collections.begin(), m_collections.end(),
-                       [](const QPointer<BindingCollection> &c) { return c && c->isLoading(); });
+        [](const QPointer<BindingCollection> &c) { return c && c->isLoading(); });
 }
 
 // --- grids --------------------------------------------------------------
@@ -577,6 +611,53 @@ QList<RecordSetGridView *> ProgrammingPage::grids() const
 void ProgrammingPage::addGrid(RecordSetGridView *grid)
 {
     m_grids << grid;
+}
+
+void ProgrammingPage::addGrid(RecordSetGridView *grid, const QList<PageField> &columns)
+{
+    addGrid(grid);
+    if (RecordSetModel *model = grid->recordSetModel())
+        model->setColumns(gridColumns(columns));
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).columnWidth > 0)
+            grid->setColumnWidth(c, columns.at(c).columnWidth);
+    }
+    m_gridDeclarations << GridDeclaration { grid, columns, QStringList(columns.size(), QString()) };
+    applyGridRules();
+}
+
+void ProgrammingPage::applyGridRules()
+{
+    const int revision = panelRev();
+    for (GridDeclaration &declaration : m_gridDeclarations) {
+        RecordSetGridView *grid = declaration.grid;
+        RecordSetModel *model = grid ? grid->recordSetModel() : nullptr;
+        if (!model)
+            continue;
+        for (int c = 0; c < declaration.columns.size(); ++c) {
+            const PageField &column = declaration.columns.at(c);
+            bool visible = true;
+            bool listChosen = false;
+            for (const PageRule &rule : column.rules) {
+                if (rule.kind == PageRule::Kind::ShownInRevisions)
+                    visible = visible && rule.inRevision(revision);
+                const bool list = rule.kind == PageRule::Kind::ItemsUpToLimit
+                    || (rule.kind == PageRule::Kind::ItemsInRevisions && rule.inRevision(revision));
+                if (!list || listChosen)
+                    continue;
+                listChosen = true;
+                const QString inputs = QStringLiteral("%1/%2/%3")
+                                           .arg(int(&rule - column.rules.constData()))
+                                           .arg(limit(rule.name))
+                                           .arg(revision);
+                if (declaration.listInputs.at(c) != inputs) {
+                    declaration.listInputs[c] = inputs;
+                    model->setColumnItems(c, rule.listFor(limit(rule.name), revision));
+                }
+            }
+            grid->setColumnHidden(c, !visible);
+        }
+    }
 }
 
 void ProgrammingPage::detachGrids()
@@ -630,7 +711,8 @@ bool ProgrammingPage::runCheck(int index)
         ok = time->commitEntry();
         if (!ok)
             MessageBoxService::instance()->messageBox(
-                QStringLiteral("'%1' is not a time (h:mm AM or PM).").arg(time->text()), MessageBoxService::OkOnly);
+                QStringLiteral("'%1' is not a time (h:mm AM or PM).").arg(time->text()),
+                MessageBoxService::OkOnly);
         value = time->value();
     } else {
         value = fieldValue(f.property);
@@ -656,8 +738,8 @@ bool ProgrammingPage::eventFilter(QObject *watched, QEvent *event)
 {
     // The window losing activation (a message box, the validating form) is no leaving of the field.
     const bool leaving = event->type() == QEvent::FocusOut
-                         && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
-                         && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
     if (leaving && !m_checking) {
         auto *widget = qobject_cast<QWidget *>(watched);
         const int index = widget ? fieldIndexOf(widget) : -1;

@@ -2,7 +2,8 @@
 
 #include "GridColumn.h"
 
-NullableTimeEdit::NullableTimeEdit(QWidget *parent) : QLineEdit(parent)
+NullableTimeEdit::NullableTimeEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
     setPlaceholderText(QStringLiteral("h:mm AM"));
     setMaxLength(8);
@@ -30,7 +31,7 @@ bool NullableTimeEdit::commitEntry()
     if (!parsed)
         return false;
     const bool changed = GridColumn::timeText(*parsed) != GridColumn::timeText(m_value)
-                         || parsed->isNull() != m_value.isNull();
+        || parsed->isNull() != m_value.isNull();
     m_value = *parsed;
     setText(GridColumn::timeText(m_value));
     if (changed)

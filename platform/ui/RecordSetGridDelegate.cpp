@@ -53,7 +53,8 @@ QWidget *RecordSetGridDelegate::createEditor(QWidget *parent, const QStyleOption
         editor = date;
     } else if (isList(column)) {
         auto *combo = new QComboBox(parent);
-        for (const GridValueItem &item : column->items)
+        const auto *model = qobject_cast<const RecordSetModel *>(index.model());
+        for (const GridValueItem &item : model->valueItems(index.row(), index.column()))
             combo->addItem(item.text, item.value);
         editor = combo;
     } else if (column && column->kind != GridColumn::Kind::CheckBox) {
@@ -90,6 +91,12 @@ void RecordSetGridDelegate::setEditorData(QWidget *editor, const QModelIndex &in
                 combo->setCurrentIndex(i);
                 return;
             }
+        }
+        // A stored code the list does not offer.
+        if (!stored.isNull() && columnOf(index)->unoffered == GridColumn::Unoffered::ShowUnknown) {
+            combo->addItem(GridColumn::unknownText(), stored);
+            combo->setCurrentIndex(combo->count() - 1);
+            return;
         }
         combo->setCurrentIndex(-1);
         return;

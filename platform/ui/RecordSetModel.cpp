@@ -230,6 +230,11 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (col.kind == GridColumn::Kind::CheckBox)
             return {};
+        if (col.kind == GridColumn::Kind::ValueList || col.kind == GridColumn::Kind::Options) {
+            GridColumn rowColumn = col;
+            rowColumn.items = valueItems(index.row(), index.column());
+            return rowColumn.displayText(storedValue(index.row(), col.field));
+        }
         return col.displayText(storedValue(index.row(), col.field));
     case Qt::EditRole: {
         const QVariant stored = storedValue(index.row(), col.field);
@@ -274,8 +279,12 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
         return false;
 
     QString error;
+    GridColumn rowColumn = col;
+    if (col.kind == GridColumn::Kind::ValueList || col.kind == GridColumn::Kind::PopupList
+        || col.kind == GridColumn::Kind::Options)
+        rowColumn.items = valueItems(index.row(), index.column());
     const std::optional<QVariant> stored = role == StoredValueRole ? std::optional<QVariant>(edited)
-                                                                  : col.storedValue(edited, &error);
+                                                                  : rowColumn.storedValue(edited, &error);
     if (!stored) {
         Q_EMIT editRefused(index.row(), index.column(), error);
         return false;
@@ -291,6 +300,11 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
     m_pending.insert(col.field.toLower(), *stored);
     Q_EMIT dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
     return true;
+}
+
+QList<GridValueItem> RecordSetModel::valueItems(int, int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column).items : QList<GridValueItem>{};
 }
 
 Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const

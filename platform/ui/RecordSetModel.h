@@ -90,6 +90,10 @@ public:
     // Re-reads every cell (after rows were changed through a clone).
     void refresh();
 
+    // The entries a list column offers in a row: the column's own, unless a
+    // page's model gives each row its own (the cell shows and edits them).
+    virtual QList<GridValueItem> valueItems(int row, int column) const;
+
     // The bookmark of a row (NoBookmark outside the rows).
     RecordSet::Bookmark bookmarkAt(int row) const;
     // The row of a bookmark, -1 when it is not among the rows.

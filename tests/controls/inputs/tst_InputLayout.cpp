@@ -1,6 +1,5 @@
 #include "controls/inputs/CheckedTextBox.h"
 #include "controls/inputs/KorvelProgCadence.h"
-#include "platform/ui/NullableTimeEdit.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
@@ -8,6 +7,7 @@
 #include "controls/inputs/TFCheckbox.h"
 #include "downloader/accounts/frmJobDefaults.h"
 #include "downloader/accounts/frmLoadingSystemDefaults.h"
+#include "platform/ui/NullableTimeEdit.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -89,7 +89,8 @@ void tst_InputLayout::everyKindFitsInAForm()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     const QSize hint = control->sizeHint();
-    QVERIFY2(hint.height() >= 16 && hint.width() >= 16, qPrintable(QStringLiteral("%1 x %2").arg(hint.width()).arg(hint.height())));
+    QVERIFY2(hint.height() >= 16 && hint.width() >= 16,
+        qPrintable(QStringLiteral("%1 x %2").arg(hint.width()).arg(hint.height())));
     QVERIFY(control->height() >= hint.height());
     QVERIFY(control->width() >= control->minimumSizeHint().width());
     // Its inner widgets fill it: nothing is cut off or left at zero size.
@@ -128,9 +129,12 @@ void tst_InputLayout::checkBoxesOfTheJobFormsAreVisible_data()
 {
     QTest::addColumn<QString>("form");
     QTest::addColumn<QString>("box");
-    QTest::newRow("Setup System: auto create") << "system" << "chkAutoCreate";
-    QTest::newRow("Job Defaults: clear history") << "job" << "chkClearEventBuffer";
-    QTest::newRow("Job Defaults: early call") << "job" << "chkAllowEarlyCallin";
+    QTest::newRow("Setup System: auto create") << "system"
+                                               << "chkAutoCreate";
+    QTest::newRow("Job Defaults: clear history") << "job"
+                                                 << "chkClearEventBuffer";
+    QTest::newRow("Job Defaults: early call") << "job"
+                                              << "chkAllowEarlyCallin";
 }
 
 void tst_InputLayout::checkBoxesOfTheJobFormsAreVisible()
@@ -153,6 +157,10 @@ void tst_InputLayout::checkBoxesOfTheJobFormsAreVisible()
     QVERIFY(control->height() >= control->sizeHint().height());
     QVERIFY(control->width() >= control->checkBox()->sizeHint().width());
     QVERIFY(control->checkBox()->height() >= control->checkBox()->sizeHint().height());
+    // For a person to look at: KORVEL_SCREENSHOT_DIR=<folder> saves the form.
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(window->grab().save(QStringLiteral("%1/%2-%3.png").arg(folder, form, box)));
 }
 
 QTEST_MAIN(tst_InputLayout)

@@ -15,7 +15,12 @@ public:
 
     PartitionControl *selector() const { return partitionControl(); }
     KorvelProgCadence *cadence() const { return m_cadence; }
+    RecordSetGridView *codes() const { return m_codes; }
+
+protected:
+    void dataSourceChanged() override;
 
 private:
     KorvelProgCadence *m_cadence;
+    RecordSetGridView *m_codes;
 };

@@ -16,8 +16,7 @@
 // three binding collections over the data source, the page created by its
 // ProgID inside a tab, its limits from the System row, bindPage, the data
 // source, and the page shown.
-struct PageHost
-{
+struct PageHost {
     static inline const QString Number = QStringLiteral("00001234");
 
     explicit PageHost(const AccountFixture::Limits &limits = AccountFixture::typical())
@@ -47,7 +46,7 @@ struct PageHost
             page->bindPage(&customer, &partition, &system);
         page->setDataSource(&source);
         QObject::connect(page, &ProgrammingPage::partitionChange, &source,
-                         [this](int n) { source.SelectPartition(quint8(n)); });
+            [this](int n) { source.SelectPartition(quint8(n)); });
         return page;
     }
 
@@ -59,13 +58,13 @@ struct PageHost
     QHash<QString, QVariant> values()
     {
         QHash<QString, QVariant> result;
-        for (RecordSet *rows : {source.Customer(), source.System(), source.Partition()}) {
+        for (RecordSet *rows : { source.Customer(), source.System(), source.Partition() }) {
             const auto clone = rows->clone();
             int row = 0;
             for (clone->moveFirst(); !clone->isEOF(); clone->moveNext(), ++row) {
                 for (int c = 0; c < clone->fieldCount(); ++c)
                     result.insert(QStringLiteral("%1/%2").arg(row).arg(clone->fieldName(c)),
-                                  clone->value(clone->fieldName(c)));
+                        clone->value(clone->fieldName(c)));
             }
         }
         return result;
@@ -74,7 +73,7 @@ struct PageHost
     QStringList changedColumns()
     {
         QStringList changed;
-        for (RecordSet *rows : {source.Customer(), source.System(), source.Partition()}) {
+        for (RecordSet *rows : { source.Customer(), source.System(), source.Partition() }) {
             const auto clone = rows->clone();
             for (clone->moveFirst(); !clone->isEOF(); clone->moveNext()) {
                 if (clone->status() == RecordSet::RowStatus::Unmodified)

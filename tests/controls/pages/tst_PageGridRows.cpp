@@ -1,5 +1,4 @@
 #include "PageHost.h"
-
 #include "controls/pages/PageGridColumns.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
@@ -73,25 +72,26 @@ void tst_PageGridRows::deleteRows_data()
     QTest::addColumn<QList<int>>("left");
     QTest::addColumn<int>("currentId"); // after the deletion
     QTest::addColumn<QString>("question");
-    QTest::newRow("the current row") << QList<int>{} << 1 << int(MessageBoxService::Yes) << QList<int>{ 1, 3, 4, 5 }
-                                     << 3 << "Delete access code 2?";
-    QTest::newRow("one selected row") << QList<int>{ 3 } << 3 << int(MessageBoxService::Yes)
-                                      << QList<int>{ 1, 2, 3, 5 } << 5 << "Delete access code 4?";
-    QTest::newRow("the last row") << QList<int>{} << 4 << int(MessageBoxService::Yes) << QList<int>{ 1, 2, 3, 4 }
-                                  << 4 << "Delete access code 5?";
-    QTest::newRow("answered No") << QList<int>{} << 1 << int(MessageBoxService::No) << QList<int>{ 1, 2, 3, 4, 5 }
-                                 << 2 << "Delete access code 2?";
+    QTest::newRow("the current row") << QList<int> {} << 1 << int(MessageBoxService::Yes)
+                                     << QList<int> { 1, 3, 4, 5 } << 3 << "Delete access code 2?";
+    QTest::newRow("one selected row") << QList<int> { 3 } << 3 << int(MessageBoxService::Yes)
+                                      << QList<int> { 1, 2, 3, 5 } << 5 << "Delete access code 4?";
+    QTest::newRow("the last row") << QList<int> {} << 4 << int(MessageBoxService::Yes)
+                                  << QList<int> { 1, 2, 3, 4 } << 4 << "Delete access code 5?";
+    QTest::newRow("answered No") << QList<int> {} << 1 << int(MessageBoxService::No)
+                                 << QList<int> { 1, 2, 3, 4, 5 } << 2 << "Delete access code 2?";
     QTest::newRow("several: the nearest row above the first selected")
-        << QList<int>{ 3, 1, 2 } << 2 << int(MessageBoxService::Yes) << QList<int>{ 1, 5 } << 1
+        << QList<int> { 3, 1, 2 } << 2 << int(MessageBoxService::Yes) << QList<int> { 1, 5 } << 1
         << "Delete the selected access codes?";
     QTest::newRow("several, the first selected lowest: a row above it")
-        << QList<int>{ 2, 4 } << 4 << int(MessageBoxService::Yes) << QList<int>{ 1, 2, 4 } << 2
+        << QList<int> { 2, 4 } << 4 << int(MessageBoxService::Yes) << QList<int> { 1, 2, 4 } << 2
         << "Delete the selected access codes?";
     QTest::newRow("several from the top: the first row")
-        << QList<int>{ 0, 1 } << 1 << int(MessageBoxService::Yes) << QList<int>{ 3, 4, 5 } << 3
+        << QList<int> { 0, 1 } << 1 << int(MessageBoxService::Yes) << QList<int> { 3, 4, 5 } << 3
         << "Delete the selected access codes?";
-    QTest::newRow("several answered No") << QList<int>{ 0, 1 } << 1 << int(MessageBoxService::No)
-                                         << QList<int>{ 1, 2, 3, 4, 5 } << 2 << "Delete the selected access codes?";
+    QTest::newRow("several answered No")
+        << QList<int> { 0, 1 } << 1 << int(MessageBoxService::No) << QList<int> { 1, 2, 3, 4, 5 } << 2
+        << "Delete the selected access codes?";
 }
 
 void tst_PageGridRows::deleteRows()
@@ -102,20 +102,22 @@ void tst_PageGridRows::deleteRows()
     QFETCH(QList<int>, left);
     QFETCH(int, currentId);
     QFETCH(QString, question);
-    QCOMPARE(ids(), (QList<int>{ 1, 2, 3, 4, 5 }));
+    QCOMPARE(ids(), (QList<int> { 1, 2, 3, 4, 5 }));
     m_model->setCurrentRow(current);
     // Moving selects the current row; the test's rows are selected afresh.
     m_grid->selectionModel()->clearSelection();
     for (int row : std::as_const(selected))
-        m_grid->selectionModel()->select(m_model->index(row, 0),
-                                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        m_grid->selectionModel()->select(
+            m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     ScriptedMessageBoxService boxes;
     boxes.queueAnswer(answer);
     const int deleted = PageGridColumns::deleteRows(
         m_grid.get(),
-        [](const RecordSet &row) { return QStringLiteral("Delete access code %1?").arg(row.value(QStringLiteral("Id")).toInt()); },
+        [](const RecordSet &row) {
+            return QStringLiteral("Delete access code %1?").arg(row.value(QStringLiteral("Id")).toInt());
+        },
         QStringLiteral("Delete the selected access codes?"));
-    QCOMPARE(boxes.texts(), QStringList{ question });
+    QCOMPARE(boxes.texts(), QStringList { question });
     QCOMPARE(deleted, answer == MessageBoxService::Yes ? 5 - int(left.size()) : 0);
     QCOMPARE(ids(), left);
     QCOMPARE(m_codes->value(QStringLiteral("Id")).toInt(), currentId);
@@ -131,11 +133,11 @@ void tst_PageGridRows::lowestFreeNumber_data()
     QTest::addColumn<int>("from");
     QTest::addColumn<int>("to");
     QTest::addColumn<int>("expected"); // -1: none
-    QTest::newRow("after the last") << QList<int>{} << 1 << 1000 << 6;
-    QTest::newRow("a gap") << QList<int>{ 3, 2 } << 1 << 1000 << 2;
-    QTest::newRow("from a minimum") << QList<int>{ 2 } << 3 << 1000 << 6;
-    QTest::newRow("below the rows") << QList<int>{} << 0 << 1000 << 0;
-    QTest::newRow("every number taken") << QList<int>{} << 1 << 5 << -1;
+    QTest::newRow("after the last") << QList<int> {} << 1 << 1000 << 6;
+    QTest::newRow("a gap") << QList<int> { 3, 2 } << 1 << 1000 << 2;
+    QTest::newRow("from a minimum") << QList<int> { 2 } << 3 << 1000 << 6;
+    QTest::newRow("below the rows") << QList<int> {} << 0 << 1000 << 0;
+    QTest::newRow("every number taken") << QList<int> {} << 1 << 5 << -1;
 }
 
 void tst_PageGridRows::lowestFreeNumber()
@@ -153,7 +155,8 @@ void tst_PageGridRows::lowestFreeNumber()
             }
         }
     }
-    const std::optional<int> free = PageGridColumns::lowestFreeNumber(m_codes, QStringLiteral("Id"), from, to);
+    const std::optional<int> free
+        = PageGridColumns::lowestFreeNumber(m_codes, QStringLiteral("Id"), from, to);
     QCOMPARE(free.value_or(-1), expected);
 }
 

@@ -1,12 +1,30 @@
 #include "FormTestPage.h"
 #include "PageHost.h"
-
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "platform/ui/RecordSetModel.h"
+#include "platform/ui/ScriptedMessageBoxService.h"
 
 #include <QCheckBox>
 #include <QtTest>
+
+namespace {
+// A page that owns the UL 864 switch as a field, as the system settings page does.
+class SwitchPage : public ProgrammingPage
+{
+public:
+    SwitchPage()
+    {
+        declare()
+            .field(PageField::system(QStringLiteral("NonUL864"), QStringLiteral("NonUL864System"))
+                       .label(QStringLiteral("&Non UL 864")))
+            .field(PageField::system(QStringLiteral("PrintEvents"), QStringLiteral("SystemPrintingEnables"))
+                       .label(QStringLiteral("&Print events"))
+                       .ul864Forbidden());
+    }
+};
+} // namespace
 
 // The rules of the test form page over a fixture account: what they show,
 // enable and offer follows the revision, the limits, another field and the
@@ -27,6 +45,9 @@ private Q_SLOTS:
     void listsAreBuiltFromTheLimitAndShowTheValueAgain();
     void listsByRevision();
     void ul864SwitchReachesEveryPage();
+    void gridColumnsFollowTheirRules();
+    void typedTextInAGridCell_data();
+    void typedTextInAGridCell();
 
 private:
     QStringList texts(const QString &property) const;
@@ -105,7 +126,7 @@ void tst_PageRules::revisionChoosesTheBoundProperty()
     QVERIFY(!names(6).contains(QStringLiteral("SystemPagerID")));
     // The fixture is revision 6: the text field shows the stored pager id.
     QCOMPARE(m_page->fieldValue(QStringLiteral("SystemPagerIDText")).toString(),
-             m_host->source.System()->value(QStringLiteral("PagerId")).toString());
+        m_host->source.System()->value(QStringLiteral("PagerId")).toString());
 }
 
 void tst_PageRules::enabledWhenAnotherFieldHasAValue()
@@ -137,18 +158,18 @@ void tst_PageRules::listsAreBuiltFromTheLimitAndShowTheValueAgain()
 {
     RecordSet *partitions = m_host->source.Partition();
     QCOMPARE(m_host->sensorCount(), 3);
-    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList{ "OFF", "1", "2", "3" }));
+    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList { "OFF", "1", "2", "3" }));
     // A value the list offers is shown; a larger limit adds entries and shows it again.
     partitions->setValue(QStringLiteral("KeyfobDisarmKeyAssign"), 2);
     auto *list = qobject_cast<NumToTextCombo *>(m_page->fieldControl(QStringLiteral("KeyfobDisarmKey")));
     QCOMPARE(list->value(), 2);
     m_page->setSensorMax(5);
-    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList{ "OFF", "1", "2", "3", "4", "5" }));
+    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList { "OFF", "1", "2", "3", "4", "5" }));
     QCOMPARE(list->value(), 2);
     QCOMPARE(list->list(list->listIndex()), QStringLiteral("2"));
     // A smaller limit does not take the value away from the row.
     m_page->setSensorMax(1);
-    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList{ "OFF", "1" }));
+    QCOMPARE(texts(QStringLiteral("KeyfobDisarmKey")), (QStringList { "OFF", "1" }));
     QCOMPARE(list->value(), 2);
     QCOMPARE(partitions->value(QStringLiteral("KeyfobDisarmKeyAssign")).toInt(), 2);
     m_page->setSensorMax(3);
@@ -157,19 +178,20 @@ void tst_PageRules::listsAreBuiltFromTheLimitAndShowTheValueAgain()
 
 void tst_PageRules::listsByRevision()
 {
-    QCOMPARE(texts(QStringLiteral("ExitLevel")), (QStringList{ "Level 1", "Level 2", "Level 3" }));
+    QCOMPARE(texts(QStringLiteral("ExitLevel")), (QStringList { "Level 1", "Level 2", "Level 3" }));
     m_page->setPanelRev(5);
-    QCOMPARE(texts(QStringLiteral("ExitLevel")), (QStringList{ "Level 1", "Level 2" }));
+    QCOMPARE(texts(QStringLiteral("ExitLevel")), (QStringList { "Level 1", "Level 2" }));
     QVERIFY(m_host->rowsUnmodified());
 }
 
 void tst_PageRules::ul864SwitchReachesEveryPage()
 {
-    // A second page bound to the same collections, and the system settings
-    // page's check box bound both ways to the column.
+    // A second form page bound to the same collections, and a page whose
+    // check box is the switch, bound both ways to the column.
     ProgrammingPage *other = m_host->show(QStringLiteral("KorvelActiveX.FormTestPage"));
-    TFCheckbox switchBox;
-    QVERIFY(m_host->system.add(&switchBox, QStringLiteral("Value"), QStringLiteral("NonUL864System")));
+    SwitchPage settings;
+    QCOMPARE(settings.bindPage(nullptr, nullptr, &m_host->system), 2);
+    auto &switchBox = *qobject_cast<TFCheckbox *>(settings.fieldControl(QStringLiteral("NonUL864")));
     RecordSet *system = m_host->source.System();
     const bool stored = system->value(QStringLiteral("NonUL864System")).toBool();
     QCOMPARE(m_page->isNonUL864(), stored);
@@ -186,8 +208,75 @@ void tst_PageRules::ul864SwitchReachesEveryPage()
         QVERIFY(!page->field(QStringLiteral("ArmingLevel2"))->control->isEnabled());
         QCOMPARE(page->fieldValue(QStringLiteral("ArmingLevel2")).toBool(), level2);
     }
+    // The switch's own page follows its field.
+    QVERIFY(!settings.isNonUL864());
+    QVERIFY(!settings.fieldControl(QStringLiteral("PrintEvents"))->isEnabled());
     switchBox.checkBox()->click();
     QVERIFY(other->fieldControl(QStringLiteral("ArmingLevel2"))->isEnabled());
+    QVERIFY(settings.fieldControl(QStringLiteral("PrintEvents"))->isEnabled());
+}
+
+void tst_PageRules::gridColumnsFollowTheirRules()
+{
+    RecordSetGridView *grid = qobject_cast<FormTestPage *>(m_page)->codes();
+    RecordSetModel *model = grid->recordSetModel();
+    const int partition = model->columnIndex(QStringLiteral("PartitionNumber"));
+    const int notes = model->columnIndex(QStringLiteral("Notes"));
+    const auto texts = [model, partition] {
+        QStringList result;
+        for (const GridValueItem &item : model->column(partition).items)
+            result << item.text;
+        return result;
+    };
+    // Revision 6, two partitions: 1, 2 and "Global"; comments hidden.
+    QCOMPARE(texts(), (QStringList { "1", "2", "Global" }));
+    QVERIFY(grid->isColumnHidden(notes));
+    m_page->setPanelRev(7);
+    QVERIFY(!grid->isColumnHidden(notes));
+    m_page->setPanelRev(5);
+    m_page->setPartitionMax(4);
+    QCOMPARE(texts(), (QStringList { "1", "2", "3", "4" }));
+    // A stored partition the list lacks shows "Unknown" and stays.
+    m_page->setPartitionMax(1);
+    for (int row = 0; row < model->rowCount(); ++row) {
+        const int stored = model->data(model->index(row, partition), RecordSetModel::StoredValueRole).toInt();
+        QCOMPARE(model->data(model->index(row, partition)).toString(),
+            stored == 1 ? QStringLiteral("1") : QStringLiteral("Unknown"));
+    }
+    QVERIFY(m_host->rowsUnmodified());
+}
+
+void tst_PageRules::typedTextInAGridCell_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::newRow("padded") << "12"
+                            << "0012";
+    QTest::newRow("full") << "4321"
+                          << "4321";
+    QTest::newRow("a letter") << "12a"
+                              << "";
+}
+
+void tst_PageRules::typedTextInAGridCell()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    ScriptedMessageBoxService boxes;
+    RecordSetGridView *grid = qobject_cast<FormTestPage *>(m_page)->codes();
+    RecordSetModel *model = grid->recordSetModel();
+    RecordSet *codes = m_host->source.AccessCode();
+    const QString before = codes->value(QStringLiteral("CodeDigits")).toString();
+    const QModelIndex cell
+        = model->index(model->currentRow(), model->columnIndex(QStringLiteral("CodeDigits")));
+    QCOMPARE(model->setData(cell, typed, Qt::EditRole), !stored.isEmpty());
+    QVERIFY(grid->commitPendingEdit());
+    QCOMPARE(codes->value(QStringLiteral("CodeDigits")).toString(), stored.isEmpty() ? before : stored);
+    if (stored.isEmpty())
+        QCOMPARE(
+            boxes.texts(), QStringList { "Error # 160:  Only characters in the range of 0-9 are allowed." });
+    else
+        QVERIFY(boxes.texts().isEmpty());
 }
 
 QTEST_MAIN(tst_PageRules)

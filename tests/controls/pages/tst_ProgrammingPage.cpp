@@ -504,6 +504,11 @@ void tst_ProgrammingPage::tabReachesEveryFieldInOrderAndMnemonicsAreUnique()
             expected << target;
     }
     QVERIFY(expected.size() > 10);
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        form.host.tab.resize(form.host.tab.sizeHint());
+        QVERIFY(form.host.tab.grab().save(folder + QStringLiteral("/form-test-page.png")));
+    }
     // An option group takes the focus on its chosen button.
     for (QWidget *w : expected) {
         if (auto *option = qobject_cast<QRadioButton *>(w))

@@ -1,5 +1,4 @@
 #include "downloader/editor/EditorPageTable.h"
-
 #include "platform/objects/ObjectRegistry.h"
 
 #include <QSet>
@@ -29,7 +28,7 @@ void tst_EditorPageTable::registersKorvelV1()
     EditorPageTable::pages();
     const ObjectRegistry &registry = ObjectRegistry::instance();
     for (const char *progId : { "KorvelActiveX.KorvelDataSource", "KorvelActiveX.TFCheckbox",
-                                "KorvelActiveX.NumToTextCombo", "KorvelActiveX.KorvelAuthorityLevels" })
+             "KorvelActiveX.NumToTextCombo", "KorvelActiveX.KorvelAuthorityLevels" })
         QVERIFY2(registry.contains(QString::fromLatin1(progId)), progId);
 }
 
@@ -59,45 +58,60 @@ void tst_EditorPageTable::rows_data()
     QTest::addColumn<QString>("reference");
     QTest::addColumn<QList<EditorPageStep>>("atCreation");
     QTest::addColumn<QList<EditorPageStep>>("atShow");
-    const QStringList sensorAndPartition{ "SensorMax", "PartitionMax" };
-    const EditorPageStep dataSource{ K::DataSource, {} };
-    QTest::newRow("customer") << "customer" << "tabMain" << 0 << "KorvelActiveX.CustomerData" << ""
-                              << QList<EditorPageStep>{ { K::Bindings, { "Customer" } } } << QList<EditorPageStep>{};
-    QTest::newRow("phones") << "phone" << "tabMain" << 3 << "KorvelActiveX.KorvelPhones" << ""
-                            << QList<EditorPageStep>{ { K::Limits, { "PartitionMax" } },
-                                                      { K::Bindings, { "System" } }, dataSource }
-                            << QList<EditorPageStep>{};
-    QTest::newRow("sensors: data source first") << "sensors" << "tabMain" << 6 << "KorvelActiveX.KorvelSensors" << ""
-                                                << QList<EditorPageStep>{ dataSource, { K::Bindings, { "System" } } }
-                                                << QList<EditorPageStep>{};
+    const QStringList sensorAndPartition { "SensorMax", "PartitionMax" };
+    const EditorPageStep dataSource { K::DataSource, {} };
+    QTest::newRow("customer") << "customer"
+                              << "tabMain" << 0 << "KorvelActiveX.CustomerData"
+                              << "" << QList<EditorPageStep> { { K::Bindings, { "Customer" } } }
+                              << QList<EditorPageStep> {};
+    QTest::newRow("phones") << "phone"
+                            << "tabMain" << 3 << "KorvelActiveX.KorvelPhones"
+                            << ""
+                            << QList<EditorPageStep> { { K::Limits, { "PartitionMax" } },
+                                   { K::Bindings, { "System" } }, dataSource }
+                            << QList<EditorPageStep> {};
+    QTest::newRow("sensors: data source first")
+        << "sensors"
+        << "tabMain" << 6 << "KorvelActiveX.KorvelSensors"
+        << "" << QList<EditorPageStep> { dataSource, { K::Bindings, { "System" } } }
+        << QList<EditorPageStep> {};
     QTest::newRow("alarms: data source at every show")
-        << "Alarms" << "tabMain" << 11 << "KorvelActiveX.KorvelAlarms" << ""
-        << QList<EditorPageStep>{ { K::Bindings, { "System" } } } << QList<EditorPageStep>{ dataSource };
+        << "Alarms"
+        << "tabMain" << 11 << "KorvelActiveX.KorvelAlarms"
+        << "" << QList<EditorPageStep> { { K::Bindings, { "System" } } }
+        << QList<EditorPageStep> { dataSource };
     QTest::newRow("system settings: revision at every show")
-        << "SystemSettings" << "tabMain" << 13 << "KorvelActiveX.KorvelSystemSettings" << ""
-        << QList<EditorPageStep>{ { K::Bindings, { "System" } } }
-        << QList<EditorPageStep>{ { K::PanelRev, { "PanelRev" } } };
-    QTest::newRow("partition alarms") << "PartitionAlarms" << "tabPartition" << 1
-                                      << "KorvelActiveX.KorvelPartitionAlarms" << "PartitionAlarms"
-                                      << QList<EditorPageStep>{ { K::Limits, sensorAndPartition },
-                                                                { K::Bindings, { "Partition", "System" } } }
-                                      << QList<EditorPageStep>{};
-    QTest::newRow("access codes") << "AccessCode" << "tabCodes" << 0 << "KorvelActiveX.KorvelAccessCode" << ""
-                                  << QList<EditorPageStep>{ { K::AuthorityFlags,
-                                                              { "OperatorHasDealerCodeAuthority",
-                                                                "OperatorHasDownloaderCodeAuthority" } },
-                                                            { K::Bindings, { "System" } }, dataSource }
-                                  << QList<EditorPageStep>{};
-    QTest::newRow("authority levels") << "ProgAuthorityLevel" << "tabCodes" << 1
-                                      << "KorvelActiveX.KorvelAuthorityLevels" << "ProgAuthorityLevel"
-                                      << QList<EditorPageStep>{ dataSource } << QList<EditorPageStep>{};
+        << "SystemSettings"
+        << "tabMain" << 13 << "KorvelActiveX.KorvelSystemSettings"
+        << "" << QList<EditorPageStep> { { K::Bindings, { "System" } } }
+        << QList<EditorPageStep> { { K::PanelRev, { "PanelRev" } } };
+    QTest::newRow("partition alarms") << "PartitionAlarms"
+                                      << "tabPartition" << 1 << "KorvelActiveX.KorvelPartitionAlarms"
+                                      << "PartitionAlarms"
+                                      << QList<EditorPageStep> { { K::Limits, sensorAndPartition },
+                                             { K::Bindings, { "Partition", "System" } } }
+                                      << QList<EditorPageStep> {};
+    QTest::newRow("access codes") << "AccessCode"
+                                  << "tabCodes" << 0 << "KorvelActiveX.KorvelAccessCode"
+                                  << ""
+                                  << QList<EditorPageStep> { { K::AuthorityFlags,
+                                                                 { "OperatorHasDealerCodeAuthority",
+                                                                     "OperatorHasDownloaderCodeAuthority" } },
+                                         { K::Bindings, { "System" } }, dataSource }
+                                  << QList<EditorPageStep> {};
+    QTest::newRow("authority levels")
+        << "ProgAuthorityLevel"
+        << "tabCodes" << 1 << "KorvelActiveX.KorvelAuthorityLevels"
+        << "ProgAuthorityLevel" << QList<EditorPageStep> { dataSource } << QList<EditorPageStep> {};
     QTest::newRow("fixed outputs: ProgID in lower case")
-        << "FixedOutputs" << "tabProgrammableOutput" << 1 << "KorvelActiveX.fixedoutputs" << ""
-        << QList<EditorPageStep>{ dataSource } << QList<EditorPageStep>{};
+        << "FixedOutputs"
+        << "tabProgrammableOutput" << 1 << "KorvelActiveX.fixedoutputs"
+        << "" << QList<EditorPageStep> { dataSource } << QList<EditorPageStep> {};
     QTest::newRow("schedules: visible before bindings")
-        << "schedules" << "tabSchedule" << 0 << "KorvelActiveX.KorvelScheduleAction" << ""
-        << QList<EditorPageStep>{ { K::Visible, {} }, { K::Bindings, { "System" } }, dataSource }
-        << QList<EditorPageStep>{};
+        << "schedules"
+        << "tabSchedule" << 0 << "KorvelActiveX.KorvelScheduleAction"
+        << "" << QList<EditorPageStep> { { K::Visible, {} }, { K::Bindings, { "System" } }, dataSource }
+        << QList<EditorPageStep> {};
 }
 
 void tst_EditorPageTable::rows()
@@ -146,7 +160,8 @@ void tst_EditorPageTable::setByNameIgnoresCase()
     QFETCH(QString, name);
     QFETCH(QByteArray, property);
     EditorPageTable::pages();
-    std::unique_ptr<QObject> page(ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.KorvelAuthorityLevels")));
+    std::unique_ptr<QObject> page(
+        ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.KorvelAuthorityLevels")));
     QVERIFY(page);
     QString error;
     QVERIFY(EditorPageTable::setByName(page.get(), name, 7, &error));
@@ -159,8 +174,10 @@ void tst_EditorPageTable::setByNameRefusesUnknownNames_data()
 {
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("reason");
-    QTest::newRow("unknown") << "GroupMax" << "has no property GroupMax";
-    QTest::newRow("read-only") << "isActiveWindow" << "has no writable property isActiveWindow";
+    QTest::newRow("unknown") << "GroupMax"
+                             << "has no property GroupMax";
+    QTest::newRow("read-only") << "isActiveWindow"
+                               << "has no writable property isActiveWindow";
 }
 
 void tst_EditorPageTable::setByNameRefusesUnknownNames()
@@ -168,7 +185,8 @@ void tst_EditorPageTable::setByNameRefusesUnknownNames()
     QFETCH(QString, name);
     QFETCH(QString, reason);
     EditorPageTable::pages();
-    std::unique_ptr<QObject> page(ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.KorvelAuthorityLevels")));
+    std::unique_ptr<QObject> page(
+        ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.KorvelAuthorityLevels")));
     QString error;
     QVERIFY(!EditorPageTable::setByName(page.get(), name, 3, &error));
     QVERIFY2(error.endsWith(reason), qPrintable(error));

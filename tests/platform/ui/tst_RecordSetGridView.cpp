@@ -14,7 +14,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 
 // A page's model: a zone whose code is above 5 is shown red with a tip, and
 // a row whose flag is set is locked.
@@ -29,6 +30,13 @@ public:
         if (index.isValid() && role == Qt::ToolTipRole)
             return QStringLiteral("Zone %1").arg(value(index.row(), QStringLiteral("Id")).toInt());
         return RecordSetModel::data(index, role);
+    }
+    // The first row offers a list of its own.
+    QList<GridValueItem> valueItems(int row, int column) const override
+    {
+        if (row == 0)
+            return { { 2, QStringLiteral("only two") } };
+        return RecordSetModel::valueItems(row, column);
     }
     Qt::ItemFlags flags(const QModelIndex &index) const override
     {
@@ -58,6 +66,9 @@ private Q_SLOTS:
     void editors_data();
     void editors();
     void dialogColumn();
+    void rowsOwnList();
+    void unofferedCode_data();
+    void unofferedCode();
 
 private:
     void clickRowHeader(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -75,24 +86,25 @@ void tst_RecordSetGridView::init()
     info.databasePath = m_dir.filePath(QStringLiteral("grid.db"));
     QFile::remove(info.databasePath);
     m_db = DbConnection::open(info);
-    m_db.exec(QStringLiteral("CREATE TABLE \"tblZ\" (\"Id\" INTEGER PRIMARY KEY, \"Flag\" INTEGER, \"Code\" INTEGER,"
-                             " \"AlarmTime\" TEXT, \"Day\" TEXT, \"Notes\" TEXT)"));
+    m_db.exec(QStringLiteral(
+        "CREATE TABLE \"tblZ\" (\"Id\" INTEGER PRIMARY KEY, \"Flag\" INTEGER, \"Code\" INTEGER,"
+        " \"AlarmTime\" TEXT, \"Day\" TEXT, \"Notes\" TEXT)"));
     for (int id = 1; id <= 5; ++id)
         m_db.exec(QStringLiteral("INSERT INTO \"tblZ\" VALUES (?, ?, ?, NULL, NULL, ?)"),
-                  { id, id == 4 ? -1 : 0, id * 2, QStringLiteral("zone %1").arg(id) });
+            { id, id == 4 ? -1 : 0, id * 2, QStringLiteral("zone %1").arg(id) });
     m_rs = std::make_unique<RecordSet>();
-    m_rs->open(m_db, QStringLiteral("SELECT * FROM \"tblZ\""), {}, QStringLiteral("tblZ"), { QStringLiteral("Id") });
+    m_rs->open(
+        m_db, QStringLiteral("SELECT * FROM \"tblZ\""), {}, QStringLiteral("tblZ"), { QStringLiteral("Id") });
     m_rs->setSort(QStringLiteral("Id ASC"));
     m_rs->moveFirst();
     m_grid = std::make_unique<RecordSetGridView>();
     m_model = new ZoneModel(m_grid.get());
     GridColumn code = GridColumn::valueList(QStringLiteral("Code"), QStringLiteral("Code"),
-                                            { { 2, QStringLiteral("two") }, { 4, QStringLiteral("four") },
-                                              { 6, QStringLiteral("six") } });
+        { { 2, QStringLiteral("two") }, { 4, QStringLiteral("four") }, { 6, QStringLiteral("six") } });
     m_model->setColumns({ GridColumn::number(QStringLiteral("Zone"), QStringLiteral("Id")).setLocked(), code,
-                          GridColumn::time(QStringLiteral("Alarm time"), QStringLiteral("AlarmTime")),
-                          GridColumn::date(QStringLiteral("Day"), QStringLiteral("Day")),
-                          GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 20) });
+        GridColumn::time(QStringLiteral("Alarm time"), QStringLiteral("AlarmTime")),
+        GridColumn::date(QStringLiteral("Day"), QStringLiteral("Day")),
+        GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 20) });
     m_model->setRecordSet(m_rs.get());
     m_grid->setRecordSetModel(m_model);
     m_grid->resize(700, 300);
@@ -122,15 +134,17 @@ void tst_RecordSetGridView::selectedRowsInSelectionOrder()
     clickRowHeader(3);
     clickRowHeader(0, Qt::ControlModifier);
     clickRowHeader(2, Qt::ControlModifier);
-    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark>{ bookmark(3), bookmark(0), bookmark(2) }));
+    QCOMPARE(
+        m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(0), bookmark(2) }));
     // Deselecting one keeps the others' order; selecting it again puts it last.
     clickRowHeader(0, Qt::ControlModifier);
-    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark>{ bookmark(3), bookmark(2) }));
+    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(2) }));
     clickRowHeader(0, Qt::ControlModifier);
-    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark>{ bookmark(3), bookmark(2), bookmark(0) }));
+    QCOMPARE(
+        m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(2), bookmark(0) }));
     // A plain click starts again.
     clickRowHeader(1);
-    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark>{ bookmark(1) }));
+    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(1) }));
     // The grid's row is the record set's cursor.
     QCOMPARE(m_rs->absolutePosition(), 1);
 }
@@ -139,13 +153,15 @@ void tst_RecordSetGridView::rowDependentCells()
 {
     // Codes 2, 4, 6, 8, 10: rows 2 to 4 are red; row 3 (flag set) is locked.
     QCOMPARE(m_model->data(m_model->index(1, 1), Qt::BackgroundRole), QVariant());
-    QCOMPARE(m_model->data(m_model->index(2, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QCOMPARE(
+        m_model->data(m_model->index(2, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
     QCOMPARE(m_model->data(m_model->index(4, 0), Qt::ToolTipRole).toString(), QStringLiteral("Zone 5"));
     QVERIFY(m_model->flags(m_model->index(0, 4)) & Qt::ItemIsEditable);
     QVERIFY(!(m_model->flags(m_model->index(3, 4)) & Qt::ItemIsEditable));
     // A pending edit counts before it is written.
-    QVERIFY(m_model->setData(m_model->index(0, 1), 6, Qt::EditRole));
-    QCOMPARE(m_model->data(m_model->index(0, 2), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QVERIFY(m_model->setData(m_model->index(1, 1), 6, Qt::EditRole));
+    QCOMPARE(
+        m_model->data(m_model->index(1, 2), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
 }
 
 void tst_RecordSetGridView::cloneWriteRepaintsItsRow()
@@ -175,8 +191,8 @@ void tst_RecordSetGridView::enterCommitsTheCell()
     const QModelIndex notes = m_model->index(0, 4);
     m_grid->setCurrentIndex(notes);
     m_grid->edit(notes);
-    auto *line = qobject_cast<QLineEdit *>(m_grid->indexWidget(notes) ? m_grid->indexWidget(notes)
-                                                                      : QApplication::focusWidget());
+    auto *line = qobject_cast<QLineEdit *>(
+        m_grid->indexWidget(notes) ? m_grid->indexWidget(notes) : QApplication::focusWidget());
     QVERIFY(line);
     line->selectAll();
     QTest::keyClicks(line, QStringLiteral("front door"));
@@ -262,6 +278,59 @@ void tst_RecordSetGridView::dialogColumn()
     m_grid->edit(m_model->index(1, 4));
     QCOMPARE(asked.toString(), QStringLiteral("zone 2"));
     QVERIFY(!m_model->hasPendingEdit());
+}
+
+void tst_RecordSetGridView::rowsOwnList()
+{
+    QCOMPARE(m_model->data(m_model->index(0, 1)).toString(), QStringLiteral("only two"));
+    QCOMPARE(m_model->data(m_model->index(1, 1)).toString(), QStringLiteral("four"));
+    m_grid->activateWindow();
+    m_grid->setCurrentIndex(m_model->index(0, 1));
+    m_grid->edit(m_model->index(0, 1));
+    QComboBox *list = nullptr;
+    QTRY_VERIFY(list = qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->currentText(), QStringLiteral("only two"));
+    // A code the row does not offer is refused.
+    QVERIFY(!m_model->setData(m_model->index(0, 1), 6, Qt::EditRole));
+}
+
+void tst_RecordSetGridView::unofferedCode_data()
+{
+    QTest::addColumn<GridColumn::Unoffered>("policy");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("editorText");
+    QTest::newRow("keep shown: the code") << GridColumn::Unoffered::KeepShown << "10"
+                                          << "";
+    QTest::newRow("show none") << GridColumn::Unoffered::ShowNone << ""
+                               << "";
+    QTest::newRow("show unknown") << GridColumn::Unoffered::ShowUnknown << "Unknown"
+                                  << "Unknown";
+}
+
+void tst_RecordSetGridView::unofferedCode()
+{
+    QFETCH(GridColumn::Unoffered, policy);
+    QFETCH(QString, shown);
+    QFETCH(QString, editorText);
+    QList<GridColumn> columns = m_model->columns();
+    columns[1].unoffered = policy;
+    m_model->setColumns(columns);
+    // Row 4 holds code 10, which the list lacks.
+    const QModelIndex cell = m_model->index(4, 1);
+    QCOMPARE(m_model->data(cell).toString(), shown);
+    m_grid->activateWindow();
+    m_grid->setCurrentIndex(cell);
+    m_grid->edit(cell);
+    QComboBox *list = nullptr;
+    QTRY_VERIFY(list = qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    QCOMPARE(list->currentText(), editorText);
+    // Leaving the cell untouched keeps the stored code.
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!m_grid->indexWidget(cell) && QApplication::focusWidget() != list);
+    QVERIFY(m_grid->commitPendingEdit());
+    QCOMPARE(m_rs->value(QStringLiteral("Code")).toInt(), 10);
+    QCOMPARE(m_rs->status(), RecordSet::RowStatus::Unmodified);
 }
 
 QTEST_MAIN(tst_RecordSetGridView)

@@ -148,6 +148,8 @@ void KorvelAccessories::buildModuleGrid()
     m_moduleGrid->setColumnHidden(Inputs, true);
     m_moduleGrid->setColumnHidden(Outputs, true);
     m_moduleGrid->setRecordSelectors(true, true);
+    m_moduleGrid->setColumnWidth(ModuleType, 200);
+    m_moduleGrid->setColumnWidth(Brightness, 140);
     addGrid(m_moduleGrid);
 }
 
@@ -173,6 +175,7 @@ void KorvelAccessories::buildTextGrid()
     m_textGrid->setColumnHidden(DeviceIdStored, true);
     m_textGrid->setColumnHidden(TextStored, true);
     m_textGrid->setRecordSelectors(true, true);
+    m_textGrid->setColumnWidth(TextShown, 220);
     addGrid(m_textGrid);
 }
 
@@ -199,6 +202,7 @@ void KorvelAccessories::buildCardGrid()
     m_cardGrid->setObjectName(QStringLiteral("grdDocketts"));
     m_cardGrid->setRecordSetModel(m_cards);
     m_cardGrid->setRecordSelectors(true, true);
+    m_cardGrid->setColumnWidth(1, 180);
     addGrid(m_cardGrid);
 }
 

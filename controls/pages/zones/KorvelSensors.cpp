@@ -155,6 +155,9 @@ KorvelSensors::KorvelSensors(QWidget *parent)
     layout->addWidget(m_grid, 1);
     layout->addLayout(below);
     setTabOrder(m_grid, fieldControl(QStringLiteral("ZoneAlarmDelay")));
+    setTabOrder(fieldControl(QStringLiteral("ZoneAlarmDelay")), fieldControl(QStringLiteral("AnalogResetTime")));
+    setTabOrder(fieldControl(QStringLiteral("AnalogResetTime")), m_buddy);
+    setTabOrder(m_buddy, m_delete);
 }
 
 KorvelSensors::~KorvelSensors() = default;

@@ -33,9 +33,10 @@ public:
 public Q_SLOTS:
     void ok();
     void cancel();
+    // Escape, as Cancel.
+    void reject() override { cancel(); }
 
 protected:
-    void reject() override { cancel(); }
 
 private:
     void propose();

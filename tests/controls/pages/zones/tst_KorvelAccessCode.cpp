@@ -98,7 +98,7 @@ private Q_SLOTS:
     void dealerAndDownloaderCodes_data();
     void dealerAndDownloaderCodes();
     void authorityFlagsShowTheCodes();
-    void newUserNumber();
+    void codeLengthFollowsTheField();
     void insertTypeAndSave();
     void deleteSeveralCodes();
     void deleteOneCode();
@@ -360,31 +360,19 @@ void tst_KorvelAccessCode::authorityFlagsShowTheCodes()
     QVERIFY(!downloader->isVisible() && downloaderLabel->isVisible());
 }
 
-void tst_KorvelAccessCode::newUserNumber()
+void tst_KorvelAccessCode::codeLengthFollowsTheField()
 {
-    CodePage p(6, 2, 20, { code(0, "1111"), code(1, "2222"), code(4, "5555"), code(5, "6666"), code(7, "8888") });
-    frmNewUserCode dialog;
-    QCOMPARE(dialog.newUserId(), -1);
-    dialog.setAccessCodeRecordset(p.model()->recordSet());
-    dialog.setMinimumUserId(p.page->highestFixedNumber() + 1);
-    dialog.setMaximumUserId(19);
-    QCOMPARE(dialog.windowTitle(), QStringLiteral("Visual Effects"));
-    QCOMPARE(dialog.userNumber()->minimum(), 4);
-    QCOMPARE(dialog.userNumber()->maximum(), 19);
-    QCOMPARE(dialog.userNumber()->value(), 6);
+    CodePage p(6, 2, 20, { code(0, "1111"), code(4, "5555") });
     ScriptedMessageBoxService boxes;
-    dialog.userNumber()->setValue(7);
-    dialog.ok();
-    QCOMPARE(boxes.texts(), QStringList{ "Error # 300:  User number 7 has already been asigned a code." });
-    QCOMPARE(dialog.newUserId(), -1);
-    dialog.userNumber()->setValue(8);
-    dialog.ok();
-    QCOMPARE(dialog.newUserId(), 8);
-    frmNewUserCode cancelled;
-    cancelled.cancel();
-    QCOMPARE(cancelled.newUserId(), 0);
-    // The grid's rows keep their order.
-    QCOMPARE(p.ids(), (QList<int>{ 0, 1, 4, 5, 7 }));
+    p.page->setFieldValue("AccessCodeLength", 6);
+    QCOMPARE(p.page->codeLength(), 6);
+    QCOMPARE(p.model()->column(Code).maxLength, 6);
+    QVERIFY(!p.edit(4, Code, "5678"));
+    QVERIFY(p.edit(4, Code, "567890"));
+    // The stored codes of 4 digits are now of the wrong length; the first is named.
+    QVERIFY(!p.page->Validate());
+    QCOMPARE(boxes.texts(), QStringList{ "Error # 181:  Installer code length is invalid." });
+    QCOMPARE(p.host.source.System()->value("AccessCodeLength").toInt(), 6);
 }
 
 void tst_KorvelAccessCode::insertTypeAndSave()

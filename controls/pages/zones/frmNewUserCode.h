@@ -36,8 +36,6 @@ public Q_SLOTS:
     // Escape, as Cancel.
     void reject() override { cancel(); }
 
-protected:
-
 private:
     void propose();
 

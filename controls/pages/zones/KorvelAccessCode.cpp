@@ -194,6 +194,10 @@ void KorvelAccessCode::buildGrid()
     m_model->setEditedThrough(UserTextShown, UserTextStored);
     m_model->setLockedRows({ Partition, Authority, LimitingType, Limit }, [this](int row) { return isFixedRow(row); },
                            QColor(0x00, 0xFF, 0xFF));
+    // "Primary" and "Installer" are no levels an operator gives: no list opens on them.
+    m_model->setLockedRows({ Authority }, [this](int row) {
+        return m_model->rowValue(row, QStringLiteral("Authority")).toInt() >= FirstRefusedAuthority;
+    });
 
     m_model->setCheck(Code, [](int, const QVariant &edited) -> std::optional<QVariant> {
         const QString code = edited.toString();

@@ -251,6 +251,15 @@ void KorvelSensors::limitsChanged()
     m_model->setColumnItems(Partition, partitions);
 }
 
+void KorvelSensors::showEvent(QShowEvent *event)
+{
+    ProgrammingPage::showEvent(event);
+    // Zones changed while the page was hidden are read again.
+    if (m_shownBefore)
+        m_model->refresh();
+    m_shownBefore = true;
+}
+
 bool KorvelSensors::validating() const
 {
     const auto *form = findChild<frmValidating *>();

@@ -14,9 +14,7 @@ void PageRowModel::setEditedThrough(int column, int storedColumn)
 
 void PageRowModel::setLockedRows(const QList<int> &columns, RowTest locked, const QColor &background)
 {
-    m_lockedColumns = columns;
-    m_locked = std::move(locked);
-    m_lockedBackground = background;
+    m_locks << Lock{ columns, std::move(locked), background };
 }
 
 void PageRowModel::setCheck(int column, Check check)
@@ -38,9 +36,16 @@ int PageRowModel::columnOfCaption(const QString &caption) const
     return -1;
 }
 
-bool PageRowModel::isLockedCell(int row, int column) const
+bool PageRowModel::isLockedCell(int row, int column, QColor *background) const
 {
-    return m_locked && m_lockedColumns.contains(column) && m_locked(row);
+    for (const Lock &lock : m_locks) {
+        if (lock.columns.contains(column) && lock.locked && lock.locked(row)) {
+            if (background)
+                *background = lock.background;
+            return true;
+        }
+    }
+    return false;
 }
 
 QVariant PageRowModel::data(const QModelIndex &index, int role) const
@@ -48,8 +53,11 @@ QVariant PageRowModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const int c = index.column();
-    if (role == Qt::BackgroundRole && m_lockedBackground.isValid() && isLockedCell(index.row(), c))
-        return m_lockedBackground;
+    if (role == Qt::BackgroundRole) {
+        QColor background;
+        if (isLockedCell(index.row(), c, &background) && background.isValid())
+            return background;
+    }
     if (role == Qt::ToolTipRole && m_tips) {
         const QString text = data(index, Qt::DisplayRole).toString();
         return text.isEmpty() ? QVariant() : QVariant(text);

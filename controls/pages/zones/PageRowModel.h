@@ -32,7 +32,8 @@ public:
     // Edits of column (which has no field) go to storedColumn, which shows
     // the same cells (and is usually hidden in the view).
     void setEditedThrough(int column, int storedColumn);
-    // Cells of these columns are locked, with the background, in the rows the test picks.
+    // Cells of these columns are locked, with the background, in the rows the
+    // test picks; each call adds a rule.
     void setLockedRows(const QList<int> &columns, RowTest locked, const QColor &background = {});
     void setCheck(int column, Check check);
     void setAfterWrite(int column, AfterWrite after);
@@ -51,13 +52,18 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    bool isLockedCell(int row, int column) const;
+    bool isLockedCell(int row, int column, QColor *background = nullptr) const;
+
+    struct Lock
+    {
+        QList<int> columns;
+        RowTest locked;
+        QColor background;
+    };
 
     QHash<int, Computed> m_computed;
     QHash<int, int> m_through;
-    QList<int> m_lockedColumns;
-    RowTest m_locked;
-    QColor m_lockedBackground;
+    QList<Lock> m_locks;
     QHash<int, Check> m_checks;
     QHash<int, AfterWrite> m_after;
     bool m_tips = false;

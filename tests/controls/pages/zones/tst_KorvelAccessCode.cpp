@@ -161,6 +161,11 @@ void tst_KorvelAccessCode::fixedCodesAreCyanAndLocked()
         QVERIFY(!user.data(Qt::BackgroundRole).isValid());
         QVERIFY(user.flags() & Qt::ItemIsEditable);
     }
+    // A user code stored as "Primary" shows it and offers no list.
+    CodePage q(6, 2, 20, { code(0, "1111"), code(5, "5555", 1, 253) });
+    QCOMPARE(q.cell(5, Authority), QStringLiteral("Primary"));
+    QVERIFY(!(q.model()->index(q.rowOf(5), Authority).flags() & Qt::ItemIsEditable));
+    QVERIFY(!q.model()->index(q.rowOf(5), Authority).data(Qt::BackgroundRole).isValid());
     // The global primary code's digits, text and notes stay editable.
     QVERIFY(p.edit(3, Code, "9876"));
     QCOMPARE(p.stored(3, "CodeDigits").toString(), QStringLiteral("9876"));

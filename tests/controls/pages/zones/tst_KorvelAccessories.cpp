@@ -88,6 +88,7 @@ private Q_SLOTS:
     void deleteTexts();
     void removeCards();
     void typeHeaderSortsByBus();
+    void savedWithTheAccount();
 };
 
 void tst_KorvelAccessories::modulesShowTheirDevice()
@@ -268,6 +269,49 @@ void tst_KorvelAccessories::typeHeaderSortsByBus()
     QCOMPARE(p.page->moduleModel()->recordSet()->sort(), QStringLiteral("BusNumber DESC"));
     p.page->textGrid()->sortByHeader(TextShown);
     QCOMPARE(p.page->textModel()->recordSet()->sort(), QStringLiteral("Index DESC"));
+}
+
+void tst_KorvelAccessories::savedWithTheAccount()
+{
+    AccessoryPage p({ module(1, "00012C", 64), module(2, "000190", 0) }, { busText(1, "000101") }, { card(1, 8) });
+    ScriptedMessageBoxService boxes;
+    ZoneHost::whenDialogOpens([](QDialog *dialog) {
+        if (auto *form = qobject_cast<frmNewBusText *>(dialog)) {
+            form->textBox()->setText(QStringLiteral("70000"));
+            form->add();
+        } else {
+            dialog->reject();
+        }
+    });
+    p.page->addText();
+    PageRowModel *texts = p.page->textModel();
+    const int added = AccessoryPage::rowOf(texts, "Index", 2);
+    QVERIFY(texts->setData(texts->index(added, TextShown), QStringLiteral("front door")));
+    QVERIFY(texts->setData(texts->index(0, TextDeviceId), QStringLiteral("300")));
+    AccessoryPage::select(p.page->moduleGrid(), p.page->moduleModel(), "UnitNumber", { 2 });
+    p.page->deleteModules();
+    AccessoryPage::select(p.page->cardGrid(), p.page->cardModel(), "UnitNumber", { 1 });
+    p.page->removeCards();
+    QVERIFY(p.page->isValid());
+    p.host.source.Update();
+
+    KorvelDataSource reread;
+    reread.setConnection(p.host.db.connection());
+    reread.setAccountNumber(PageHost::Number);
+    QStringList saved;
+    const auto textRows = reread.BusModuleText()->clone();
+    for (textRows->moveFirst(); !textRows->isEOF(); textRows->moveNext())
+        saved << QStringLiteral("%1:%2:%3").arg(textRows->value("Index").toString(), textRows->value("DeviceID").toString(),
+                                                 textRows->value("Text").toString());
+    QCOMPARE(saved, (QStringList{ "1:00012C:0A00", "2:011170:0A000B00" }));
+    QList<int> units;
+    const auto modules = reread.BusModules()->clone();
+    for (modules->moveFirst(); !modules->isEOF(); modules->moveNext())
+        units << modules->value("UnitNumber").toInt();
+    QCOMPARE(units, QList<int>{ 1 });
+    const auto cards = reread.Docketts()->clone();
+    cards->moveFirst();
+    QCOMPARE(cards->value("DockettType").toInt(), 0);
 }
 
 QTEST_MAIN(tst_KorvelAccessories)

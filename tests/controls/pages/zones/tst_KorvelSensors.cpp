@@ -89,6 +89,7 @@ private Q_SLOTS:
     void malformedHardwareId();
     void textHeaderSortsByZone();
     void deleteZones();
+    void savedWithTheAccount();
 };
 
 void tst_KorvelSensors::deviceType_data()
@@ -279,6 +280,39 @@ void tst_KorvelSensors::deleteZones()
     boxes.clear();
     p.page->deleteZones();
     QVERIFY(boxes.texts().isEmpty());
+}
+
+void tst_KorvelSensors::savedWithTheAccount()
+{
+    ZonePage p({ zone(1, 1, "000007"), zone(2, 2, "002012", 3), zone(3, 1, "000009") });
+    ScriptedMessageBoxService boxes;
+    p.model()->setCurrentRow(p.rowOf(2));
+    ZoneHost::whenDialogOpens([](QDialog *dialog) {
+        if (auto *form = qobject_cast<frmHWID *>(dialog)) {
+            form->sensitivityList()->setCurrentIndex(form->sensitivityList()->findText("3.60"));
+            form->groupField()->setValue(20);
+            form->ok();
+        } else {
+            dialog->reject();
+        }
+    });
+    p.page->openHardwareId();
+    QVERIFY(p.model()->setData(p.model()->index(p.rowOf(1), Text), "front door"));
+    p.select({ 3 });
+    p.page->deleteZones();
+    QVERIFY(p.page->isValid());
+    p.host.source.Update();
+
+    KorvelDataSource reread;
+    reread.setConnection(p.host.db.connection());
+    reread.setAccountNumber(PageHost::Number);
+    QStringList saved;
+    const auto rows = reread.Sensor()->clone();
+    for (rows->moveFirst(); !rows->isEOF(); rows->moveNext())
+        saved << QStringLiteral("%1:%2:%3:%4").arg(rows->value("SensorNumber").toString(), rows->value("SensorText").toString(),
+                                                   rows->value("AnalogSmokeGroup").toString(),
+                                                   rows->value("AnalogSmokeSensitivity").toString());
+    QCOMPARE(saved, (QStringList{ "1:0A000B00:4:9", "2::20:15" }));
 }
 
 QTEST_MAIN(tst_KorvelSensors)

@@ -2,8 +2,6 @@
 
 #include "PageRowModel.h"
 #include "RowDeletion.h"
-#include "frmNewUserCode.h"
-
 #include "common/FilterValidator.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
@@ -11,6 +9,7 @@
 #include "controls/inputs/KeyTests.h"
 #include "controls/pages/PageGridColumns.h"
 #include "controls/pages/frmValidating.h"
+#include "frmNewUserCode.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -29,8 +28,19 @@ KORVEL_REGISTER_CLASS(KorvelAccessCode);
 
 Q_LOGGING_CATEGORY(lcAccessCode, "korvel.pages.accesscode")
 
-namespace {
-enum Column { Description, Partition, Code, Authority, LimitingType, Limit, UserTextShown, Notes, UserTextStored };
+namespace
+{
+enum Column {
+    Description,
+    Partition,
+    Code,
+    Authority,
+    LimitingType,
+    Limit,
+    UserTextShown,
+    Notes,
+    UserTextStored
+};
 
 const QString DealerCode = QStringLiteral("DealerCode");
 const QString DownLoaderCode = QStringLiteral("DownLoaderCode");
@@ -55,11 +65,14 @@ bool lengthError(const QString &text)
 } // namespace
 
 KorvelAccessCode::KorvelAccessCode(QWidget *parent)
-    : ProgrammingPage(parent), m_model(new PageRowModel(this)), m_grid(new RecordSetGridView(this)),
-      m_insert(new QPushButton(QStringLiteral("&Insert Code"), this)),
-      m_delete(new QPushButton(QStringLiteral("&Delete Code"), this)), m_codes(new QFormLayout),
-      m_dealerDisabled(new QLabel(QStringLiteral("Inadequate authority"), this)),
-      m_downloaderDisabled(new QLabel(QStringLiteral("Inadequate authority"), this))
+    : ProgrammingPage(parent)
+    , m_model(new PageRowModel(this))
+    , m_grid(new RecordSetGridView(this))
+    , m_insert(new QPushButton(QStringLiteral("&Insert Code"), this))
+    , m_delete(new QPushButton(QStringLiteral("&Delete Code"), this))
+    , m_codes(new QFormLayout)
+    , m_dealerDisabled(new QLabel(QStringLiteral("Inadequate authority"), this))
+    , m_downloaderDisabled(new QLabel(QStringLiteral("Inadequate authority"), this))
 {
     setValidation({ QStringLiteral("Access Code") });
 
@@ -73,7 +86,8 @@ KorvelAccessCode::KorvelAccessCode(QWidget *parent)
                 if (!onlyDigits(code))
                     return false;
                 if (!code.isEmpty() && code.size() < DealerLength)
-                    return lengthError(QStringLiteral("Dealer code must be blank or %1 characters long.").arg(DealerLength));
+                    return lengthError(
+                        QStringLiteral("Dealer code must be blank or %1 characters long.").arg(DealerLength));
                 return true;
             }),
         PageField::system(DownLoaderCode, QStringLiteral("DownLoaderAccessCode"))
@@ -85,8 +99,8 @@ KorvelAccessCode::KorvelAccessCode(QWidget *parent)
                 if (!onlyDigits(code))
                     return false;
                 if (code.size() < DownloaderLength)
-                    return lengthError(
-                        QStringLiteral("Downloader access code must be %1 characters long.").arg(DownloaderLength));
+                    return lengthError(QStringLiteral("Downloader access code must be %1 characters long.")
+                                           .arg(DownloaderLength));
                 return true;
             }),
         PageField::system(AccessCodeLength, QStringLiteral("AccessCodeLength"))
@@ -125,7 +139,8 @@ KorvelAccessCode::KorvelAccessCode(QWidget *parent)
 
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
-    auto *note = new QLabel(QStringLiteral("* Options above the line are transferred with System information."), this);
+    auto *note = new QLabel(
+        QStringLiteral("* Options above the line are transferred with System information."), this);
     auto *buttons = new QVBoxLayout;
     buttons->addWidget(m_insert);
     buttons->addWidget(m_delete);
@@ -148,13 +163,14 @@ KorvelAccessCode::~KorvelAccessCode() = default;
 void KorvelAccessCode::buildGrid()
 {
     const QString table = QStringLiteral("tblAccess");
-    auto authority = PageField::grid(table, QStringLiteral("Authority"))
-                         .label(QStringLiteral("Authority level"))
-                         .popup({ { 1, QStringLiteral("1") }, { 2, QStringLiteral("2") }, { 3, QStringLiteral("3") },
-                                  { 4, QStringLiteral("4") }, { 5, QStringLiteral("5") }, { 6, QStringLiteral("6") },
-                                  { 7, QStringLiteral("7") }, { 8, QStringLiteral("8") },
-                                  { 251, QStringLiteral("Duress") }, { 252, QStringLiteral("Full") } })
-                         .gridColumn();
+    auto authority
+        = PageField::grid(table, QStringLiteral("Authority"))
+              .label(QStringLiteral("Authority level"))
+              .popup({ { 1, QStringLiteral("1") }, { 2, QStringLiteral("2") }, { 3, QStringLiteral("3") },
+                  { 4, QStringLiteral("4") }, { 5, QStringLiteral("5") }, { 6, QStringLiteral("6") },
+                  { 7, QStringLiteral("7") }, { 8, QStringLiteral("8") }, { 251, QStringLiteral("Duress") },
+                  { 252, QStringLiteral("Full") } })
+              .gridColumn();
     authority.display = [](const QVariant &stored) -> QString {
         switch (stored.toInt()) {
         case 251:
@@ -171,8 +187,12 @@ void KorvelAccessCode::buildGrid()
     };
     QList<GridColumn> columns = gridColumns({
         PageField::grid(table, QStringLiteral("Id")).label(QStringLiteral("Description")),
-        PageField::grid(table, QStringLiteral("PartitionNumber")).label(QStringLiteral("Partition")).values({}),
-        PageField::grid(table, QStringLiteral("CodeDigits")).label(QStringLiteral("Code")).length(m_codeLength),
+        PageField::grid(table, QStringLiteral("PartitionNumber"))
+            .label(QStringLiteral("Partition"))
+            .values({}),
+        PageField::grid(table, QStringLiteral("CodeDigits"))
+            .label(QStringLiteral("Code"))
+            .length(m_codeLength),
     });
     columns[Description].field.clear();
     columns[Description].locked = true;
@@ -180,7 +200,8 @@ void KorvelAccessCode::buildGrid()
     columns << gridColumns({
         PageField::grid(table, QStringLiteral("LimitingType"))
             .label(QStringLiteral("Limiting type"))
-            .values({ { 0, QStringLiteral("Permanent") }, { 1, QStringLiteral("Use") }, { 2, QStringLiteral("Day") } }),
+            .values({ { 0, QStringLiteral("Permanent") }, { 1, QStringLiteral("Use") },
+                { 2, QStringLiteral("Day") } }),
         PageField::grid(table, QStringLiteral("Limit")).label(QStringLiteral("Limit")),
         PageField::grid(table, QStringLiteral("UserText")).label(QStringLiteral("User text")),
         PageField::grid(table, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100),
@@ -190,10 +211,12 @@ void KorvelAccessCode::buildGrid()
     columns[Limit].kind = GridColumn::Kind::Number;
     m_model->setColumns(columns);
     m_model->setKeyColumn(QStringLiteral("Id"));
-    m_model->setComputed(Description, [this](int row) { return codeName(m_model->rowValue(row, QStringLiteral("Id")).toInt()); });
+    m_model->setComputed(Description,
+        [this](int row) { return codeName(m_model->rowValue(row, QStringLiteral("Id")).toInt()); });
     m_model->setEditedThrough(UserTextShown, UserTextStored);
-    m_model->setLockedRows({ Partition, Authority, LimitingType, Limit }, [this](int row) { return isFixedRow(row); },
-                           QColor(0x00, 0xFF, 0xFF));
+    m_model->setLockedRows(
+        { Partition, Authority, LimitingType, Limit }, [this](int row) { return isFixedRow(row); },
+        QColor(0x00, 0xFF, 0xFF));
     // "Primary" and "Installer" are no levels an operator gives: no list opens on them.
     m_model->setLockedRows({ Authority }, [this](int row) {
         return m_model->rowValue(row, QStringLiteral("Authority")).toInt() >= FirstRefusedAuthority;
@@ -202,8 +225,9 @@ void KorvelAccessCode::buildGrid()
     m_model->setCheck(Code, [](int, const QVariant &edited) -> std::optional<QVariant> {
         const QString code = edited.toString();
         if (code.isEmpty()) {
-            General::showError(kddDeleteAccesscode, QStringLiteral("Use the 'Delete Code' button to delete access codes."),
-                               General::OkExclamation);
+            General::showError(kddDeleteAccesscode,
+                QStringLiteral("Use the 'Delete Code' button to delete access codes."),
+                General::OkExclamation);
             return std::nullopt;
         }
         return code;
@@ -233,8 +257,8 @@ void KorvelAccessCode::buildGrid()
     });
     m_model->setCheck(UserTextShown, [](int, const QVariant &edited) -> std::optional<QVariant> {
         if (edited.toString().contains(QLatin1Char('%'))) {
-            General::showError(kacIllegalTextToken, QStringLiteral("Access code text does not support special tokens"),
-                               General::OkExclamation);
+            General::showError(kacIllegalTextToken,
+                QStringLiteral("Access code text does not support special tokens"), General::OkExclamation);
             return std::nullopt;
         }
         return edited;
@@ -324,22 +348,22 @@ void KorvelAccessCode::dataSourceChanged()
     auto columns = m_model->columns();
     try {
         m_userText->buildTextRecordSet(customer->value(QStringLiteral("PanelType")).toInt(), m_panelRevision,
-                                       TextDescriptor::KeypadDisplay);
+            TextDescriptor::KeypadDisplay);
         const GridColumn stored = columns[UserTextStored];
         columns[UserTextStored] = PageGridColumns::descriptorText(stored.caption, stored.field, m_userText);
         columns[UserTextStored].maxLength = stored.maxLength;
     } catch (const std::exception &error) {
         qCWarning(lcAccessCode) << "no user text vocabulary:" << error.what();
         General::showError(kacTextTableError, QStringLiteral("Error creating User Text lookup table."),
-                           General::OkExclamation);
+            General::OkExclamation);
         // Without a vocabulary the stored lists cannot be shown as words nor typed.
         columns[UserTextStored].locked = true;
     }
     QList<GridValueItem> partitions;
     if (m_panelRevision > 5)
-        partitions << GridValueItem{ 0, QStringLiteral("Global") };
+        partitions << GridValueItem { 0, QStringLiteral("Global") };
     for (int n = 1; n <= m_partitionCount; ++n)
-        partitions << GridValueItem{ n, QString::number(n) };
+        partitions << GridValueItem { n, QString::number(n) };
     columns[Partition].items = partitions;
     m_model->setColumns(columns);
     m_model->setRecordSet(source->AccessCode());
@@ -420,13 +444,17 @@ void KorvelAccessCode::noteSchedules(int number)
     if (!actions || actions->recordCount() == 0)
         return;
     const auto clone = actions->clone();
-    if (!clone->find([number](const RecordSet::Row &row) { return row.value(QStringLiteral("ObjectNumber")).toInt() == number; },
-                     true))
+    if (!clone->find(
+            [number](const RecordSet::Row &row) {
+                return row.value(QStringLiteral("ObjectNumber")).toInt() == number;
+            },
+            true))
         return;
     for (int s = 1; s <= 32; ++s) {
         if (clone->value(QStringLiteral("Schedule%1").arg(s)).toBool()) {
-            MessageBoxService::instance()->messageBox(QStringLiteral("User code %1 has schedules programmed.").arg(number),
-                                                      MessageBoxService::OkOnly, QStringLiteral("Note"));
+            MessageBoxService::instance()->messageBox(
+                QStringLiteral("User code %1 has schedules programmed.").arg(number),
+                MessageBoxService::OkOnly, QStringLiteral("Note"));
             return;
         }
     }
@@ -440,7 +468,8 @@ void KorvelAccessCode::deleteCodes()
         return;
     auto *box = MessageBoxService::instance();
     const auto refuseFixed = [this](int number) {
-        General::showError(kacDeleteFixedCode, codeName(number) + QStringLiteral(" may not be deleted."), General::OkOnly);
+        General::showError(
+            kacDeleteFixedCode, codeName(number) + QStringLiteral(" may not be deleted."), General::OkOnly);
     };
     try {
         if (chosen.size() == 1) {
@@ -451,15 +480,15 @@ void KorvelAccessCode::deleteCodes()
             if (number <= m_highestFixed) {
                 refuseFixed(number);
             } else if (box->messageBox(QStringLiteral("Do you wish to delete %1 code?").arg(codeName(number)),
-                                       int(MessageBoxService::YesNo) | int(MessageBoxService::Question))
-                       == MessageBoxService::Yes) {
+                           int(MessageBoxService::YesNo) | int(MessageBoxService::Question))
+                == MessageBoxService::Yes) {
                 RowDeletion::deleteCurrent(rows);
                 m_insert->setEnabled(true);
             }
         } else if (box->messageBox(QStringLiteral("Do you wish to delete all of the selected codes?"),
-                                   int(MessageBoxService::YesNo) | int(MessageBoxService::Question),
-                                   QStringLiteral("Delete access codes"))
-                   == MessageBoxService::Yes) {
+                       int(MessageBoxService::YesNo) | int(MessageBoxService::Question),
+                       QStringLiteral("Delete access codes"))
+            == MessageBoxService::Yes) {
             RowDeletion::deleteSelected(m_grid, chosen, [this, refuseFixed](RecordSet &row) {
                 const int number = row.value(QStringLiteral("Id")).toInt();
                 if (number <= m_highestFixed) {
@@ -502,8 +531,9 @@ bool KorvelAccessCode::lengthCheck()
         const QString code = clone->value(QStringLiteral("CodeDigits")).toString().trimmed();
         if (code.size() != m_codeLength) {
             General::showError(kacInvalidCodeLenError,
-                               codeName(clone->value(QStringLiteral("Id")).toInt()) + QStringLiteral(" code length is invalid."),
-                               General::OkExclamation);
+                codeName(clone->value(QStringLiteral("Id")).toInt())
+                    + QStringLiteral(" code length is invalid."),
+                General::OkExclamation);
             return false;
         }
     }
@@ -515,8 +545,7 @@ bool KorvelAccessCode::duplicateCheck()
     RecordSet *rows = m_model->recordSet();
     if (!rows || !rows->isOpen())
         return true;
-    struct Code
-    {
+    struct Code {
         int number;
         int partition;
         QString digits;
@@ -525,8 +554,9 @@ bool KorvelAccessCode::duplicateCheck()
     codes.reserve(rows->recordCount());
     const auto clone = rows->clone();
     for (clone->moveFirst(); !clone->isEOF(); clone->moveNext())
-        codes << Code{ clone->value(QStringLiteral("Id")).toInt(), clone->value(QStringLiteral("PartitionNumber")).toInt(),
-                       clone->value(QStringLiteral("CodeDigits")).toString() };
+        codes << Code { clone->value(QStringLiteral("Id")).toInt(),
+            clone->value(QStringLiteral("PartitionNumber")).toInt(),
+            clone->value(QStringLiteral("CodeDigits")).toString() };
     // Codes with equal digits, in record-set order; only they can conflict.
     QHash<QString, QList<int>> byDigits;
     for (int i = 0; i < codes.size(); ++i)
@@ -540,8 +570,8 @@ bool KorvelAccessCode::duplicateCheck()
             for (int b = a + 1; b < same.size(); ++b) {
                 const Code &one = codes.at(same.at(a));
                 const Code &other = codes.at(same.at(b));
-                const bool conflict = one.number == 0 || other.number == 0 || one.partition == 0 || other.partition == 0
-                                      || one.partition == other.partition;
+                const bool conflict = one.number == 0 || other.number == 0 || one.partition == 0
+                    || other.partition == 0 || one.partition == other.partition;
                 if (conflict) {
                     if (firstI < 0 || same.at(a) < firstI || (same.at(a) == firstI && same.at(b) < firstJ)) {
                         firstI = same.at(a);
@@ -555,8 +585,9 @@ bool KorvelAccessCode::duplicateCheck()
     if (firstI < 0)
         return true;
     General::showError(kacDuplicateCodeError,
-                       QStringLiteral("Duplicate code %1 and %2 are both set to %3")
-                           .arg(codeName(codes.at(firstI).number), codeName(codes.at(firstJ).number), codes.at(firstI).digits),
-                       General::OkExclamation);
+        QStringLiteral("Duplicate code %1 and %2 are both set to %3")
+            .arg(codeName(codes.at(firstI).number), codeName(codes.at(firstJ).number),
+                codes.at(firstI).digits),
+        General::OkExclamation);
     return false;
 }

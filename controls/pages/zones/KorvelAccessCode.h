@@ -22,9 +22,9 @@ class KorvelAccessCode : public ProgrammingPage
 {
     Q_OBJECT
     Q_PROPERTY(bool operatorHasDealerCodeAuthority READ operatorHasDealerCodeAuthority WRITE
-                   setOperatorHasDealerCodeAuthority)
+            setOperatorHasDealerCodeAuthority)
     Q_PROPERTY(bool operatorHasDownloaderCodeAuthority READ operatorHasDownloaderCodeAuthority WRITE
-                   setOperatorHasDownloaderCodeAuthority)
+            setOperatorHasDownloaderCodeAuthority)
 
 public:
     // Error numbers of the page (shown as "Error # n").

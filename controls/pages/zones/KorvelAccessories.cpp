@@ -2,7 +2,6 @@
 
 #include "PageRowModel.h"
 #include "RowDeletion.h"
-
 #include "common/BusDeviceData.h"
 #include "common/FilterValidatorUC.h"
 #include "common/General.h"
@@ -26,20 +25,18 @@ KORVEL_REGISTER_CLASS(KorvelAccessories);
 
 Q_LOGGING_CATEGORY(lcAccessories, "korvel.pages.accessories")
 
-namespace {
+namespace
+{
 enum ModuleColumn { Bus, Unit, ModuleDeviceId, ModuleType, ModulePartition, Inputs, Outputs, Brightness };
 enum TextColumn { Index, TextDeviceId, TextShown, DeviceIdStored, TextStored };
 
-const QList<GridValueItem> BrightnessItems{ { 0, QStringLiteral("0%") },
-                                            { 1, QStringLiteral("25%") },
-                                            { 2, QStringLiteral("50%") },
-                                            { 3, QStringLiteral("75%") },
-                                            { 4, QStringLiteral("100%") } };
+const QList<GridValueItem> BrightnessItems { { 0, QStringLiteral("0%") }, { 1, QStringLiteral("25%") },
+    { 2, QStringLiteral("50%") }, { 3, QStringLiteral("75%") }, { 4, QStringLiteral("100%") } };
 
 int yesNo(const QString &question, const QString &title)
 {
-    return MessageBoxService::instance()->messageBox(question, int(MessageBoxService::YesNo) | int(MessageBoxService::Question),
-                                                     title);
+    return MessageBoxService::instance()->messageBox(
+        question, int(MessageBoxService::YesNo) | int(MessageBoxService::Question), title);
 }
 
 void errorBox(const QString &text)
@@ -47,7 +44,8 @@ void errorBox(const QString &text)
     MessageBoxService::instance()->messageBox(text, MessageBoxService::OkOnly, QStringLiteral("ERROR"));
 }
 
-QPushButton *pictureButton(QStyle::StandardPixmap picture, const QString &name, const QString &tip, QWidget *parent)
+QPushButton *pictureButton(
+    QStyle::StandardPixmap picture, const QString &name, const QString &tip, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
     button->setIcon(parent->style()->standardIcon(picture));
@@ -59,13 +57,21 @@ QPushButton *pictureButton(QStyle::StandardPixmap picture, const QString &name, 
 } // namespace
 
 KorvelAccessories::KorvelAccessories(QWidget *parent)
-    : ProgrammingPage(parent), m_modules(new PageRowModel(this)), m_texts(new PageRowModel(this)),
-      m_cards(new PageRowModel(this)), m_moduleGrid(new RecordSetGridView(this)), m_textGrid(new RecordSetGridView(this)),
-      m_cardGrid(new RecordSetGridView(this)),
-      m_deleteModule(pictureButton(QStyle::SP_TrashIcon, QStringLiteral("cmdDeleteBusDevice"), QStringLiteral("Delete bus devices"), this)),
-      m_addText(pictureButton(QStyle::SP_FileDialogNewFolder, QStringLiteral("cmdAddBusText"), QStringLiteral("Add bus text"), this)),
-      m_deleteText(pictureButton(QStyle::SP_TrashIcon, QStringLiteral("cmdDeleteBusText"), QStringLiteral("Delete bus texts"), this)),
-      m_removeCard(pictureButton(QStyle::SP_TrashIcon, QStringLiteral("cmdDeleteDockett"), QStringLiteral("Remove dockett cards"), this))
+    : ProgrammingPage(parent)
+    , m_modules(new PageRowModel(this))
+    , m_texts(new PageRowModel(this))
+    , m_cards(new PageRowModel(this))
+    , m_moduleGrid(new RecordSetGridView(this))
+    , m_textGrid(new RecordSetGridView(this))
+    , m_cardGrid(new RecordSetGridView(this))
+    , m_deleteModule(pictureButton(QStyle::SP_TrashIcon, QStringLiteral("cmdDeleteBusDevice"),
+          QStringLiteral("Delete bus devices"), this))
+    , m_addText(pictureButton(QStyle::SP_FileDialogNewFolder, QStringLiteral("cmdAddBusText"),
+          QStringLiteral("Add bus text"), this))
+    , m_deleteText(pictureButton(
+          QStyle::SP_TrashIcon, QStringLiteral("cmdDeleteBusText"), QStringLiteral("Delete bus texts"), this))
+    , m_removeCard(pictureButton(QStyle::SP_TrashIcon, QStringLiteral("cmdDeleteDockett"),
+          QStringLiteral("Remove dockett cards"), this))
 {
     setValidation({ QStringLiteral("Accessory") });
     buildModuleGrid();
@@ -83,17 +89,18 @@ KorvelAccessories::KorvelAccessories(QWidget *parent)
         });
     }
 
-    const auto section = [this](const QString &title, RecordSetGridView *grid, const QList<QPushButton *> &buttons) {
-        auto *box = new QGroupBox(title, this);
-        auto *row = new QHBoxLayout(box);
-        row->addWidget(grid, 1);
-        auto *column = new QVBoxLayout;
-        for (QPushButton *button : buttons)
-            column->addWidget(button);
-        column->addStretch();
-        row->addLayout(column);
-        return box;
-    };
+    const auto section
+        = [this](const QString &title, RecordSetGridView *grid, const QList<QPushButton *> &buttons) {
+              auto *box = new QGroupBox(title, this);
+              auto *row = new QHBoxLayout(box);
+              row->addWidget(grid, 1);
+              auto *column = new QVBoxLayout;
+              for (QPushButton *button : buttons)
+                  column->addWidget(button);
+              column->addStretch();
+              row->addLayout(column);
+              return box;
+          };
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(section(QStringLiteral("Bus devices"), m_moduleGrid, { m_deleteModule }), 3);
@@ -113,8 +120,8 @@ KorvelAccessories::~KorvelAccessories() = default;
 
 void KorvelAccessories::buildModuleGrid()
 {
-    GridColumn partition = GridColumn::valueList(QStringLiteral("Partition"), QStringLiteral("Partition"),
-                                                 { { 0, QStringLiteral("Not Assigned") } });
+    GridColumn partition = GridColumn::valueList(
+        QStringLiteral("Partition"), QStringLiteral("Partition"), { { 0, QStringLiteral("Not Assigned") } });
     partition.unoffered = GridColumn::Unoffered::KeepShown;
     m_modules->setColumns({
         GridColumn::number(QStringLiteral("Bus"), QStringLiteral("BusNumber")).setLocked(),
@@ -124,17 +131,20 @@ void KorvelAccessories::buildModuleGrid()
         partition,
         GridColumn::number(QStringLiteral("Inputs"), QStringLiteral("NumberInputs")).setLocked(),
         GridColumn::number(QStringLiteral("Outputs"), QStringLiteral("NumberRelayOutputs")).setLocked(),
-        GridColumn::valueList(QStringLiteral("Touchpad brightness"), QStringLiteral("TouchPadBrightness"), BrightnessItems),
+        GridColumn::valueList(
+            QStringLiteral("Touchpad brightness"), QStringLiteral("TouchPadBrightness"), BrightnessItems),
     });
     m_modules->setKeyColumn(QStringLiteral("BusNumber"));
     m_modules->setCellTips(true);
-    const auto byte = [this](int row, int n) { return m_modules->rowValue(row, QStringLiteral("CapabilityByte%1").arg(n)).toInt(); };
+    const auto byte = [this](int row, int n) {
+        return m_modules->rowValue(row, QStringLiteral("CapabilityByte%1").arg(n)).toInt();
+    };
     m_modules->setComputed(ModuleDeviceId, [this](int row) {
         return DeviceId::displayFromHex(m_modules->rowValue(row, QStringLiteral("DeviceID")).toString());
     });
     m_modules->setComputed(ModuleType, [this, byte](int row) {
         return BusDeviceData::getDeviceName(byte(row, 1), byte(row, 2), byte(row, 3), byte(row, 4),
-                                            m_modules->rowValue(row, QStringLiteral("NumberInputs")).toInt());
+            m_modules->rowValue(row, QStringLiteral("NumberInputs")).toInt());
     });
     m_modules->setComputed(Brightness, [this, byte](int row) {
         if (!isTouchpad(byte(row, 3)))
@@ -184,17 +194,12 @@ void KorvelAccessories::buildCardGrid()
     m_cards->setColumns({
         GridColumn::number(QStringLiteral("Card"), QStringLiteral("UnitNumber")),
         GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("DockettType"),
-                              { { 0, QStringLiteral("None") },
-                                { 1, QStringLiteral("Unknown") },
-                                { 2, QStringLiteral("NAC Supervised Output") },
-                                { 3, QStringLiteral("Input") },
-                                { 4, QStringLiteral("Output") },
-                                { 5, QStringLiteral("4 Zone Smoke Loop") },
-                                { 6, QStringLiteral("24V Smoke Loop") },
-                                { 7, QStringLiteral("Unknown") },
-                                { 8, QStringLiteral("Combo Input/Output") },
-                                { 9, QStringLiteral("Unknown") },
-                                { 10, QStringLiteral("Trouble") } }),
+            { { 0, QStringLiteral("None") }, { 1, QStringLiteral("Unknown") },
+                { 2, QStringLiteral("NAC Supervised Output") }, { 3, QStringLiteral("Input") },
+                { 4, QStringLiteral("Output") }, { 5, QStringLiteral("4 Zone Smoke Loop") },
+                { 6, QStringLiteral("24V Smoke Loop") }, { 7, QStringLiteral("Unknown") },
+                { 8, QStringLiteral("Combo Input/Output") }, { 9, QStringLiteral("Unknown") },
+                { 10, QStringLiteral("Trouble") } }),
     });
     m_cards->setReadOnly(true);
     m_cards->setKeyColumn(QStringLiteral("UnitNumber"));
@@ -224,21 +229,22 @@ void KorvelAccessories::dataSourceChanged()
     auto columns = m_texts->columns();
     try {
         m_descriptor->buildTextRecordSet(customer->value(QStringLiteral("PanelType")).toInt(),
-                                         customer->value(QStringLiteral("PanelRevision")).toInt(), TextDescriptor::Audio);
-        columns[TextStored] = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("Text"), m_descriptor);
+            customer->value(QStringLiteral("PanelRevision")).toInt(), TextDescriptor::Audio);
+        columns[TextStored]
+            = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("Text"), m_descriptor);
     } catch (const std::exception &error) {
         qCWarning(lcAccessories) << "no bus text vocabulary:" << error.what();
         General::showError(kasTextTableError, QStringLiteral("Error creating Bus Module Text lookup table."),
-                           General::OkExclamation);
+            General::OkExclamation);
     }
     m_texts->setColumns(columns);
     m_textGrid->setColumnHidden(DeviceIdStored, true);
     m_textGrid->setColumnHidden(TextStored, true);
 
-    QList<GridValueItem> partitions{ { 0, QStringLiteral("Not Assigned") } };
+    QList<GridValueItem> partitions { { 0, QStringLiteral("Not Assigned") } };
     const int partitionCount = system->value(QStringLiteral("PartitionCount")).toInt();
     for (int n = 1; n <= partitionCount; ++n)
-        partitions << GridValueItem{ n, QString::number(n) };
+        partitions << GridValueItem { n, QString::number(n) };
     m_modules->setColumnItems(ModulePartition, partitions);
 
     m_texts->setRecordSet(source->BusModuleText());
@@ -300,9 +306,12 @@ std::optional<QVariant> KorvelAccessories::checkedDeviceId(const QVariant &typed
         return std::nullopt;
     }
     const auto clone = m_texts->recordSet()->clone();
-    if (clone->find([&hex](const RecordSet::Row &row) {
-            return row.value(QStringLiteral("DeviceID")).toString().compare(*hex, Qt::CaseInsensitive) == 0;
-        }, true)) {
+    if (clone->find(
+            [&hex](const RecordSet::Row &row) {
+                return row.value(QStringLiteral("DeviceID")).toString().compare(*hex, Qt::CaseInsensitive)
+                    == 0;
+            },
+            true)) {
         errorBox(text + QStringLiteral(" already has text programmed."));
         return std::nullopt;
     }
@@ -322,7 +331,8 @@ QString KorvelAccessories::moduleQuestion(const RecordSet &row) const
 
 QString KorvelAccessories::cardQuestion(const RecordSet &row)
 {
-    QString question = QStringLiteral("Do you wish to delete dockett #%1?").arg(row.value(QStringLiteral("UnitNumber")).toInt());
+    QString question = QStringLiteral("Do you wish to delete dockett #%1?")
+                           .arg(row.value(QStringLiteral("UnitNumber")).toInt());
     switch (row.value(QStringLiteral("DockettType")).toInt()) {
     case 3:
     case 5:
@@ -350,12 +360,14 @@ void KorvelAccessories::deleteModules()
     try {
         if (rows && chosen.size() == 1) {
             m_moduleGrid->commitPendingEdit();
-            if (!rows->isBOF() && !rows->isEOF() && yesNo(moduleQuestion(*rows), title) == MessageBoxService::Yes)
+            if (!rows->isBOF() && !rows->isEOF()
+                && yesNo(moduleQuestion(*rows), title) == MessageBoxService::Yes)
                 RowDeletion::deleteCurrent(rows);
         } else if (rows && chosen.size() > 1) {
             RowDeletion::deleteSelected(m_moduleGrid, chosen, [this, &title](RecordSet &row) {
-                return yesNo(moduleQuestion(row), title) == MessageBoxService::Yes ? RowDeletion::Decision::Delete
-                                                                                   : RowDeletion::Decision::Keep;
+                return yesNo(moduleQuestion(row), title) == MessageBoxService::Yes
+                    ? RowDeletion::Decision::Delete
+                    : RowDeletion::Decision::Keep;
             });
         }
     } catch (const DbError &error) {
@@ -404,14 +416,16 @@ void KorvelAccessories::deleteTexts()
         if (!rows->isBOF() && !rows->isEOF()
             && yesNo(QStringLiteral("Do you want to delete the text for device %1?")
                          .arg(DeviceId::displayFromHex(rows->value(QStringLiteral("DeviceID")).toString())),
-                     title)
-                   == MessageBoxService::Yes) {
+                   title)
+                == MessageBoxService::Yes) {
             RowDeletion::deleteCurrent(rows);
             m_addText->setEnabled(true);
         }
     } else if (rows && chosen.size() > 1
-               && yesNo(QStringLiteral("Do you want to delete all of the selected devices?"), title) == MessageBoxService::Yes) {
-        RowDeletion::deleteSelected(m_textGrid, chosen, [](RecordSet &) { return RowDeletion::Decision::Delete; });
+        && yesNo(QStringLiteral("Do you want to delete all of the selected devices?"), title)
+            == MessageBoxService::Yes) {
+        RowDeletion::deleteSelected(
+            m_textGrid, chosen, [](RecordSet &) { return RowDeletion::Decision::Delete; });
         m_addText->setEnabled(true);
     }
     m_deleteText->setEnabled(rowsOf(m_texts) > 0);

@@ -2,7 +2,6 @@
 
 #include "EventTypeTexts.h"
 #include "PageRowModel.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -12,14 +11,18 @@
 
 KORVEL_REGISTER_CLASS(KorvelEventMask);
 
-namespace {
+namespace
+{
 enum ReportingColumn { ReportingPartition, GeneralType, ReportingSpecificType };
 enum PriorityColumn { PriorityPartition, PrioritySpecificType };
 } // namespace
 
 KorvelEventMask::KorvelEventMask(QWidget *parent)
-    : ProgrammingPage(parent), m_reporting(new PageRowModel(this)), m_priority(new PageRowModel(this)),
-      m_reportingGrid(new RecordSetGridView(this)), m_priorityGrid(new RecordSetGridView(this))
+    : ProgrammingPage(parent)
+    , m_reporting(new PageRowModel(this))
+    , m_priority(new PageRowModel(this))
+    , m_reportingGrid(new RecordSetGridView(this))
+    , m_priorityGrid(new RecordSetGridView(this))
 {
     Validation steps;
     steps.title = QStringLiteral("Event Mask");
@@ -31,7 +34,7 @@ KorvelEventMask::KorvelEventMask(QWidget *parent)
 
     QList<GridValueItem> generalTypes;
     for (int type = 1; type < EventTypeTexts::GeneralTypeCount; ++type)
-        generalTypes << GridValueItem{ type, EventTypeTexts::generalTypeName(type) };
+        generalTypes << GridValueItem { type, EventTypeTexts::generalTypeName(type) };
     const QString masks = QStringLiteral("tblEventReportingMask");
     const auto flag = [&masks](const char *caption, const char *column) {
         return PageField::grid(masks, QString::fromLatin1(column)).label(QString::fromLatin1(caption));
@@ -53,8 +56,9 @@ KorvelEventMask::KorvelEventMask(QWidget *parent)
     m_reporting->setColumns(reporting);
     m_reporting->setKeyColumn(QStringLiteral("PartitionNumber"));
     m_reporting->setComputed(ReportingSpecificType, [this](int row) {
-        return EventTypeTexts::specificTypeText(m_reporting->rowValue(row, QStringLiteral("GeneralType")).toInt(),
-                                                m_reporting->rowValue(row, QStringLiteral("SpecificType")).toInt());
+        return EventTypeTexts::specificTypeText(
+            m_reporting->rowValue(row, QStringLiteral("GeneralType")).toInt(),
+            m_reporting->rowValue(row, QStringLiteral("SpecificType")).toInt());
     });
 
     const QString priorities = QStringLiteral("tblEventAlarmPriority");
@@ -67,21 +71,22 @@ KorvelEventMask::KorvelEventMask(QWidget *parent)
         column("Not abortable", "NotAbortable"),
         column("Reporting delay", "ReportingDelay")
             .values({ { 0, QStringLiteral("Immediate") }, { 1, QStringLiteral("Fire Delay") },
-                      { 2, QStringLiteral("Panic Delay") }, { 3, QStringLiteral("Standard Delay") } }),
+                { 2, QStringLiteral("Panic Delay") }, { 3, QStringLiteral("Standard Delay") } }),
         column("Priority", "Priority")
-            .values({ { 0, QStringLiteral("Undefined") },       { 1, QStringLiteral("Fire Alarm") },
-                      { 2, QStringLiteral("Holdup Alarm") },    { 3, QStringLiteral("Panic Alarm") },
-                      { 4, QStringLiteral("Burg Alarm") },      { 5, QStringLiteral("Other Alarm") },
-                      { 6, QStringLiteral("Fire Supervisory") }, { 7, QStringLiteral("Burg Supervisory") },
-                      { 8, QStringLiteral("Other Supervisory") }, { 9, QStringLiteral("Fire Trouble") },
-                      { 10, QStringLiteral("Other Trouble") },   { 11, QStringLiteral("Watchman") } }),
+            .values({ { 0, QStringLiteral("Undefined") }, { 1, QStringLiteral("Fire Alarm") },
+                { 2, QStringLiteral("Holdup Alarm") }, { 3, QStringLiteral("Panic Alarm") },
+                { 4, QStringLiteral("Burg Alarm") }, { 5, QStringLiteral("Other Alarm") },
+                { 6, QStringLiteral("Fire Supervisory") }, { 7, QStringLiteral("Burg Supervisory") },
+                { 8, QStringLiteral("Other Supervisory") }, { 9, QStringLiteral("Fire Trouble") },
+                { 10, QStringLiteral("Other Trouble") }, { 11, QStringLiteral("Watchman") } }),
         column("Comment", "Notes").length(100),
     });
     priority[PrioritySpecificType].field.clear();
     m_priority->setColumns(priority);
     m_priority->setKeyColumn(QStringLiteral("PartitionNumber"));
     m_priority->setComputed(PrioritySpecificType, [this](int row) {
-        return EventTypeTexts::alarmTypeText(m_priority->rowValue(row, QStringLiteral("SpecificType")).toInt());
+        return EventTypeTexts::alarmTypeText(
+            m_priority->rowValue(row, QStringLiteral("SpecificType")).toInt());
     });
 
     m_reportingGrid->setObjectName(QStringLiteral("grdReportingMask"));

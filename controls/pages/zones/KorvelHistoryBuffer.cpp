@@ -3,7 +3,6 @@
 #include "EventTypeTexts.h"
 #include "HistoryText.h"
 #include "PageRowModel.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -12,12 +11,15 @@
 
 KORVEL_REGISTER_CLASS(KorvelHistoryBuffer);
 
-namespace {
+namespace
+{
 enum Column { Number, Date, Time, Valid, Partition, GeneralType, SpecificType, Text };
 }
 
 KorvelHistoryBuffer::KorvelHistoryBuffer(QWidget *parent)
-    : ProgrammingPage(parent), m_model(new PageRowModel(this)), m_grid(new RecordSetGridView(this))
+    : ProgrammingPage(parent)
+    , m_model(new PageRowModel(this))
+    , m_grid(new RecordSetGridView(this))
 {
     Validation steps;
     steps.showForm = false;
@@ -29,7 +31,7 @@ KorvelHistoryBuffer::KorvelHistoryBuffer(QWidget *parent)
 
     QList<GridValueItem> generalTypes;
     for (int type = 0; type < EventTypeTexts::GeneralTypeCount; ++type)
-        generalTypes << GridValueItem{ type, EventTypeTexts::generalTypeName(type) };
+        generalTypes << GridValueItem { type, EventTypeTexts::generalTypeName(type) };
     GridColumn valid = GridColumn::text(QStringLiteral("Valid"), QStringLiteral("IsValid"));
     valid.display = [](const QVariant &stored) {
         return stored.isNull() ? QString() : stored.toBool() ? QStringLiteral("Yes") : QStringLiteral("No");
@@ -46,14 +48,13 @@ KorvelHistoryBuffer::KorvelHistoryBuffer(QWidget *parent)
     });
     m_model->setReadOnly(true);
     m_model->setKeyColumn(QStringLiteral("EventNumber"));
-    const auto number = [this](int row, const char *field) {
-        return m_model->rowValue(row, QString::fromLatin1(field));
-    };
-    m_model->setComputed(Partition, [number](int row) {
-        return HistoryText::partitionText(number(row, "PartitionNumber").toInt());
-    });
+    const auto number
+        = [this](int row, const char *field) { return m_model->rowValue(row, QString::fromLatin1(field)); };
+    m_model->setComputed(Partition,
+        [number](int row) { return HistoryText::partitionText(number(row, "PartitionNumber").toInt()); });
     m_model->setComputed(SpecificType, [number](int row) {
-        return EventTypeTexts::specificTypeText(number(row, "GeneralType").toInt(), number(row, "SpecificType").toInt());
+        return EventTypeTexts::specificTypeText(
+            number(row, "GeneralType").toInt(), number(row, "SpecificType").toInt());
     });
     m_model->setComputed(Text, [number](int row) {
         HistoryText::Event event;

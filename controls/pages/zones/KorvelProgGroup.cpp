@@ -13,7 +13,8 @@
 
 KORVEL_REGISTER_CLASS(KorvelProgGroup);
 
-namespace {
+namespace
+{
 constexpr int BehaviorAStart = 12;
 constexpr int BehaviorBStart = 19;
 } // namespace
@@ -29,7 +30,9 @@ QStringList KorvelProgGroup::partHeadings()
 }
 
 KorvelProgGroup::KorvelProgGroup(QWidget *parent)
-    : ProgrammingPage(parent), m_model(new RecordSetModel(this)), m_grid(new RecordSetGridView(this))
+    : ProgrammingPage(parent)
+    , m_model(new RecordSetModel(this))
+    , m_grid(new RecordSetGridView(this))
 {
     setValidation({ QStringLiteral("Programable Group") });
     const QString table = QStringLiteral("tblProgrammableGroup");
@@ -38,13 +41,11 @@ KorvelProgGroup::KorvelProgGroup(QWidget *parent)
     };
     QList<GridValueItem> sirenTypes;
     for (int type = 0; type <= 66; ++type)
-        sirenTypes << GridValueItem{ type, QString::number(type) };
-    const QList<GridValueItem> delays{ { 0, QStringLiteral("Instant") },
-                                       { 1, QStringLiteral("Standard") },
-                                       { 2, QStringLiteral("Extended") },
-                                       { 3, QStringLiteral("Twice Extended") },
-                                       { 4, QStringLiteral("Follower") } };
-    QList<PageField> fields{
+        sirenTypes << GridValueItem { type, QString::number(type) };
+    const QList<GridValueItem> delays { { 0, QStringLiteral("Instant") }, { 1, QStringLiteral("Standard") },
+        { 2, QStringLiteral("Extended") }, { 3, QStringLiteral("Twice Extended") },
+        { 4, QStringLiteral("Follower") } };
+    QList<PageField> fields {
         col(QStringLiteral("Group #"), QStringLiteral("GroupNumber")).locked(),
         col(QStringLiteral("2 Trip"), QStringLiteral("TwoTrip")),
         col(QStringLiteral("Bypass allowed"), QStringLiteral("BypassAllowed")),
@@ -57,8 +58,10 @@ KorvelProgGroup::KorvelProgGroup(QWidget *parent)
     fields << col(QStringLiteral("Comment"), QStringLiteral("Notes")).length(100);
     for (const QString &set : { QStringLiteral("A"), QStringLiteral("B") }) {
         fields << col(QStringLiteral("Siren type"), set + QStringLiteral("SirenAlarmType")).values(sirenTypes)
-               << col(QStringLiteral("Siren silenced @ kissoff"), set + QStringLiteral("SirenSilencedKissOff"))
-               << col(QStringLiteral("Siren silenced @ restoral"), set + QStringLiteral("SirenSilencedRestoral"))
+               << col(QStringLiteral("Siren silenced @ kissoff"),
+                      set + QStringLiteral("SirenSilencedKissOff"))
+               << col(QStringLiteral("Siren silenced @ restoral"),
+                      set + QStringLiteral("SirenSilencedRestoral"))
                << col(QStringLiteral("Report alarm"), set + QStringLiteral("ReportAlarm"))
                << col(QStringLiteral("Report restoral"), set + QStringLiteral("ReportAlarmRestoral"))
                << col(QStringLiteral("Report cancel"), set + QStringLiteral("ReportAlarmCancel"))
@@ -75,9 +78,11 @@ KorvelProgGroup::KorvelProgGroup(QWidget *parent)
     auto *headings = new QHBoxLayout;
     const QList<int> starts = partStarts();
     for (int part = 0; part < starts.size(); ++part) {
-        auto *heading = new QLabel(QStringLiteral("<a href=\"%1\">%2</a>").arg(starts.at(part)).arg(partHeadings().at(part)), this);
+        auto *heading = new QLabel(
+            QStringLiteral("<a href=\"%1\">%2</a>").arg(starts.at(part)).arg(partHeadings().at(part)), this);
         heading->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-        connect(heading, &QLabel::linkActivated, this, [this](const QString &link) { showFromColumn(link.toInt()); });
+        connect(heading, &QLabel::linkActivated, this,
+            [this](const QString &link) { showFromColumn(link.toInt()); });
         headings->addWidget(heading);
     }
     headings->addStretch();

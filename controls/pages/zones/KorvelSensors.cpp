@@ -2,14 +2,13 @@
 
 #include "PageRowModel.h"
 #include "RowDeletion.h"
-#include "frmBuddy.h"
-#include "frmHWID.h"
-
 #include "common/General.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
 #include "controls/pages/frmValidating.h"
+#include "frmBuddy.h"
+#include "frmHWID.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -22,17 +21,35 @@
 
 KORVEL_REGISTER_CLASS(KorvelSensors);
 
-namespace {
+namespace
+{
 enum Column {
-    Zone, Partition, Type, HwRf, Id, DeviceType, BypassGroup, AnlSmokeLed, VerifyHwSmoke, Delayed, SupervisoryB,
-    Critical, NormallyOpen, FaultThreshold, Floor, ZoneFunction, Message, Text, TextStored
+    Zone,
+    Partition,
+    Type,
+    HwRf,
+    Id,
+    DeviceType,
+    BypassGroup,
+    AnlSmokeLed,
+    VerifyHwSmoke,
+    Delayed,
+    SupervisoryB,
+    Critical,
+    NormallyOpen,
+    FaultThreshold,
+    Floor,
+    ZoneFunction,
+    Message,
+    Text,
+    TextStored
 };
 
 QList<GridValueItem> numbers(const QList<int> &values)
 {
     QList<GridValueItem> items;
     for (int v : values)
-        items << GridValueItem{ v, QString::number(v) };
+        items << GridValueItem { v, QString::number(v) };
     return items;
 }
 
@@ -42,15 +59,18 @@ QList<GridValueItem> floors(int revision)
     const int subBase = revision <= 3 ? 20 : 90;
     QList<GridValueItem> items;
     for (int v = 0; v <= last; ++v)
-        items << GridValueItem{ v, v <= subBase ? QString::number(v) : QStringLiteral("Sub %1").arg(v - subBase) };
+        items << GridValueItem { v,
+            v <= subBase ? QString::number(v) : QStringLiteral("Sub %1").arg(v - subBase) };
     return items;
 }
 } // namespace
 
 KorvelSensors::KorvelSensors(QWidget *parent)
-    : ProgrammingPage(parent), m_model(new PageRowModel(this)), m_grid(new RecordSetGridView(this)),
-      m_buddy(new QPushButton(QStringLiteral("View &Buddy Information"), this)),
-      m_delete(new QPushButton(QStringLiteral("&Delete"), this))
+    : ProgrammingPage(parent)
+    , m_model(new PageRowModel(this))
+    , m_grid(new RecordSetGridView(this))
+    , m_buddy(new QPushButton(QStringLiteral("View &Buddy Information"), this))
+    , m_delete(new QPushButton(QStringLiteral("&Delete"), this))
 {
     setValidation({ QStringLiteral("Zone") });
 
@@ -63,8 +83,8 @@ KorvelSensors::KorvelSensors(QWidget *parent)
         col("Partition", "PartitionNumber").values({}),
         col("Type", "Group").values(numbers(zoneTypes(6))),
         col("HW/RF", "SensorType")
-            .values({ { 0, QStringLiteral("Zavo RF") }, { 1, QStringLiteral("HW") }, { 2, QStringLiteral("Analog addressable") },
-                      { 3, QStringLiteral("Tizavo RF") } })
+            .values({ { 0, QStringLiteral("Zavo RF") }, { 1, QStringLiteral("HW") },
+                { 2, QStringLiteral("Analog addressable") }, { 3, QStringLiteral("Tizavo RF") } })
             .locked(),
         col("ID", "SensorId").locked(),
         col("Device type", "DeviceType").locked(),
@@ -77,12 +97,12 @@ KorvelSensors::KorvelSensors(QWidget *parent)
         col("Normally open", "NormallyOpen"),
         col("Fault threshold", "FaultThreshold")
             .values({ { 0, QStringLiteral("None") }, { 1, QStringLiteral("Fault Delay 1") },
-                      { 2, QStringLiteral("Fault Delay 2") }, { 3, QStringLiteral("Fault Delay 3") } }),
+                { 2, QStringLiteral("Fault Delay 2") }, { 3, QStringLiteral("Fault Delay 3") } }),
         col("Floor", "Floor").values(floors(6)),
         col("Zone function", "ZoneFunction").locked(),
         col("Message", "MessageNumber")
             .values({ { 0, QStringLiteral("N/A") }, { 1, QStringLiteral("1") }, { 2, QStringLiteral("2") },
-                      { 3, QStringLiteral("3") }, { 4, QStringLiteral("4") }, { 5, QStringLiteral("5") } }),
+                { 3, QStringLiteral("3") }, { 4, QStringLiteral("4") }, { 5, QStringLiteral("5") } }),
         col("Text", "SensorText"),
         col("SensorText", "SensorText").locked(),
     });
@@ -93,8 +113,8 @@ KorvelSensors::KorvelSensors(QWidget *parent)
     m_model->setKeyColumn(QStringLiteral("SensorNumber"));
     m_model->setComputed(DeviceType, [this](int row) {
         const int value = deviceValue(m_model->rowValue(row, QStringLiteral("SensorType")).toInt(),
-                                      m_model->rowValue(row, QStringLiteral("DeviceType")).toInt(),
-                                      m_model->rowValue(row, QStringLiteral("ZoneFunction")).toInt());
+            m_model->rowValue(row, QStringLiteral("DeviceType")).toInt(),
+            m_model->rowValue(row, QStringLiteral("ZoneFunction")).toInt());
         return deviceTypeText(value);
     });
     m_model->setEditedThrough(Text, TextStored);
@@ -135,8 +155,10 @@ KorvelSensors::KorvelSensors(QWidget *parent)
     fieldControl(QStringLiteral("ZoneAlarmDelay"))->setObjectName(QStringLiteral("ntrZoneAlarmDelay"));
     fieldControl(QStringLiteral("AnalogResetTime"))->setObjectName(QStringLiteral("ntrAnlResetTime"));
     bindPageProperty(QStringLiteral("SensorMax"), QStringLiteral("System"), QStringLiteral("SensorCount"));
-    bindPageProperty(QStringLiteral("PartitionMax"), QStringLiteral("System"), QStringLiteral("PartitionCount"));
-    bindPageProperty(QStringLiteral("GroupMax"), QStringLiteral("System"), QStringLiteral("ProgrammableOutputStatementCount"));
+    bindPageProperty(
+        QStringLiteral("PartitionMax"), QStringLiteral("System"), QStringLiteral("PartitionCount"));
+    bindPageProperty(QStringLiteral("GroupMax"), QStringLiteral("System"),
+        QStringLiteral("ProgrammableOutputStatementCount"));
 
     m_buddy->setObjectName(QStringLiteral("cmdBuddy"));
     m_delete->setObjectName(QStringLiteral("cmdDelete"));
@@ -155,7 +177,8 @@ KorvelSensors::KorvelSensors(QWidget *parent)
     layout->addWidget(m_grid, 1);
     layout->addLayout(below);
     setTabOrder(m_grid, fieldControl(QStringLiteral("ZoneAlarmDelay")));
-    setTabOrder(fieldControl(QStringLiteral("ZoneAlarmDelay")), fieldControl(QStringLiteral("AnalogResetTime")));
+    setTabOrder(
+        fieldControl(QStringLiteral("ZoneAlarmDelay")), fieldControl(QStringLiteral("AnalogResetTime")));
     setTabOrder(fieldControl(QStringLiteral("AnalogResetTime")), m_buddy);
     setTabOrder(m_buddy, m_delete);
 }
@@ -200,15 +223,37 @@ int KorvelSensors::deviceValue(int sensorType, int deviceType, int zoneFunction)
 
 QString KorvelSensors::deviceTypeText(int value)
 {
-    static const QHash<int, QString> texts{
-        { 0, "Wallmount touchpad" }, { 1, "Bill Trap" },     { 3, "Pendant panic" },     { 4, "Motion sensor" },
-        { 5, "Recessed D/W" },       { 6, "Rate of Rise" },  { 7, "Repeater" },          { 8, "System smoke" },
-        { 9, "Sound sensor" },       { 10, "Door/window" },  { 11, "Panic button" },     { 12, "Fire Pull" },
-        { 13, "Glass guard" },       { 14, "Freeze" },       { 17, "Tizavo Smoke" },     { 22, "Single Input Fire TX" },
-        { 30, "Unknown" },           { 31, "Thermal" },      { 32, "Ion smoke" },        { 33, "Photo smoke" },
-        { 34, "Laser smoke" },       { 35, "Omni" },         { 38, "Control sensor" },   { 39, "Monitor sensor" },
-        { 40, "594 Smoke" },         { 41, "539 Smoke" },    { 42, "CO Detector" },      { 45, "Handheld touchpad" },
-        { 46, "Keyfob" },            { 255, "N/A" },
+    static const QHash<int, QString> texts {
+        { 0, "Wallmount touchpad" },
+        { 1, "Bill Trap" },
+        { 3, "Pendant panic" },
+        { 4, "Motion sensor" },
+        { 5, "Recessed D/W" },
+        { 6, "Rate of Rise" },
+        { 7, "Repeater" },
+        { 8, "System smoke" },
+        { 9, "Sound sensor" },
+        { 10, "Door/window" },
+        { 11, "Panic button" },
+        { 12, "Fire Pull" },
+        { 13, "Glass guard" },
+        { 14, "Freeze" },
+        { 17, "Tizavo Smoke" },
+        { 22, "Single Input Fire TX" },
+        { 30, "Unknown" },
+        { 31, "Thermal" },
+        { 32, "Ion smoke" },
+        { 33, "Photo smoke" },
+        { 34, "Laser smoke" },
+        { 35, "Omni" },
+        { 38, "Control sensor" },
+        { 39, "Monitor sensor" },
+        { 40, "594 Smoke" },
+        { 41, "539 Smoke" },
+        { 42, "CO Detector" },
+        { 45, "Handheld touchpad" },
+        { 46, "Keyfob" },
+        { 255, "N/A" },
     };
     return texts.value(value, QString::number(value));
 }
@@ -229,7 +274,8 @@ void KorvelSensors::dataSourceChanged()
     m_text->setSpecialDescriptorDelimiter(QStringLiteral("%"));
     m_text->setConnection(source->connection());
     // A failure here is the host's to report, as every failure while taking the data source.
-    m_text->buildTextRecordSet(customer->value(QStringLiteral("PanelType")).toInt(), m_revision, TextDescriptor::Audio);
+    m_text->buildTextRecordSet(
+        customer->value(QStringLiteral("PanelType")).toInt(), m_revision, TextDescriptor::Audio);
     const GridColumn stored = columns[TextStored];
     columns[TextStored] = PageGridColumns::descriptorText(stored.caption, stored.field, m_text);
     columns[Type].items = numbers(zoneTypes(m_revision));
@@ -247,7 +293,7 @@ void KorvelSensors::limitsChanged()
 {
     QList<GridValueItem> partitions;
     for (int n = 1; n <= partitionMax(); ++n)
-        partitions << GridValueItem{ n, QString::number(n) };
+        partitions << GridValueItem { n, QString::number(n) };
     m_model->setColumnItems(Partition, partitions);
 }
 
@@ -335,12 +381,14 @@ void KorvelSensors::deleteZones()
             if (!rows->isBOF() && !rows->isEOF()
                 && box->messageBox(QStringLiteral("Do you want to delete sensor %1?")
                                        .arg(rows->value(QStringLiteral("SensorNumber")).toInt()),
-                                   style, title)
-                       == MessageBoxService::Yes)
+                       style, title)
+                    == MessageBoxService::Yes)
                 RowDeletion::deleteCurrent(rows);
-        } else if (box->messageBox(QStringLiteral("Do you want to delete all of the selected sensors?"), style, title)
-                   == MessageBoxService::Yes) {
-            RowDeletion::deleteSelected(m_grid, chosen, [](RecordSet &) { return RowDeletion::Decision::Delete; });
+        } else if (box->messageBox(
+                       QStringLiteral("Do you want to delete all of the selected sensors?"), style, title)
+            == MessageBoxService::Yes) {
+            RowDeletion::deleteSelected(
+                m_grid, chosen, [](RecordSet &) { return RowDeletion::Decision::Delete; });
         }
     } catch (const DbError &error) {
         qWarning() << "could not delete zones:" << error.text();

@@ -1,6 +1,9 @@
 #include "PageRowModel.h"
 
-PageRowModel::PageRowModel(QObject *parent) : RecordSetModel(parent) {}
+PageRowModel::PageRowModel(QObject *parent)
+    : RecordSetModel(parent)
+{
+}
 
 void PageRowModel::setComputed(int column, Computed computed)
 {
@@ -14,7 +17,7 @@ void PageRowModel::setEditedThrough(int column, int storedColumn)
 
 void PageRowModel::setLockedRows(const QList<int> &columns, RowTest locked, const QColor &background)
 {
-    m_locks << Lock{ columns, std::move(locked), background };
+    m_locks << Lock { columns, std::move(locked), background };
 }
 
 void PageRowModel::setCheck(int column, Check check)

@@ -54,8 +54,7 @@ public:
 private:
     bool isLockedCell(int row, int column, QColor *background = nullptr) const;
 
-    struct Lock
-    {
+    struct Lock {
         QList<int> columns;
         RowTest locked;
         QColor background;

@@ -8,7 +8,8 @@
 
 Q_LOGGING_CATEGORY(lcRowDeletion, "korvel.pages")
 
-namespace RowDeletion {
+namespace RowDeletion
+{
 
 int deleteSelected(RecordSetGridView *grid, const QList<RecordSet::Bookmark> &chosen, const Decide &decide)
 {

@@ -13,7 +13,8 @@ class RecordSetGridView;
 // the grid lets go of its record set. Afterwards the current row is the
 // nearest row before the first one selected that is still there, or the
 // first row, never a row that was just deleted.
-namespace RowDeletion {
+namespace RowDeletion
+{
 
 enum class Decision { Delete, Keep, Stop };
 // Called with the clone on the row; may ask the operator.

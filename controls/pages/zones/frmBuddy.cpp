@@ -1,7 +1,6 @@
 #include "frmBuddy.h"
 
 #include "PageRowModel.h"
-
 #include "common/BusDeviceData.h"
 #include "common/General.h"
 #include "controls/datasource/KorvelDataSource.h"
@@ -18,7 +17,8 @@
 #include <QVBoxLayout>
 #include <optional>
 
-namespace {
+namespace
+{
 constexpr qint32 NoDevice = 0xFFFFFF;
 
 std::optional<qint32> readHex(const QVariant &stored)
@@ -39,8 +39,11 @@ QString eightDigits(qint32 id)
 } // namespace
 
 frmBuddy::frmBuddy(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_txId(new QLineEdit(this)),
-      m_device(new QComboBox(this)), m_grid(new RecordSetGridView(this)), m_model(new PageRowModel(this))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_txId(new QLineEdit(this))
+    , m_device(new QComboBox(this))
+    , m_grid(new RecordSetGridView(this))
+    , m_model(new PageRowModel(this))
 {
     setWindowTitle(QStringLiteral("Buddy information"));
     setModal(true);
@@ -51,9 +54,10 @@ frmBuddy::frmBuddy(QWidget *parent)
     m_device->setObjectName(QStringLiteral("cboBusTXDevice"));
     connect(m_device, &QComboBox::activated, this, &frmBuddy::chooseDevice);
 
-    m_model->setColumns({ GridColumn::number(QStringLiteral("Buddy #"), QStringLiteral("SensorNumber")).setLocked(),
-                          GridColumn::number(QStringLiteral("Part. #"), QStringLiteral("PartitionNumber")).setLocked(),
-                          GridColumn::text(QStringLiteral("Buddy ID"), QString()).setLocked() });
+    m_model->setColumns(
+        { GridColumn::number(QStringLiteral("Buddy #"), QStringLiteral("SensorNumber")).setLocked(),
+            GridColumn::number(QStringLiteral("Part. #"), QStringLiteral("PartitionNumber")).setLocked(),
+            GridColumn::text(QStringLiteral("Buddy ID"), QString()).setLocked() });
     m_model->setReadOnly(true);
     m_model->setKeyColumn(QStringLiteral("SensorNumber"));
     m_model->setComputed(2, [this](int row) {
@@ -64,7 +68,8 @@ frmBuddy::frmBuddy(QWidget *parent)
     m_grid->setRecordSelectors(true, false);
     m_grid->setToolTip(QStringLiteral("47006"));
 
-    auto *close = new QPushButton(style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), this);
+    auto *close = new QPushButton(
+        style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
     connect(close, &QPushButton::clicked, this, &frmBuddy::closeDialog);
 
@@ -96,16 +101,17 @@ void frmBuddy::setDataSource(KorvelDataSource *source)
     if (RecordSet *modules = source->BusModules()) {
         const auto clone = modules->clone();
         for (clone->moveFirst(); !clone->isEOF(); clone->moveNext()) {
-            const auto byte = [&clone](int n) { return clone->value(QStringLiteral("CapabilityByte%1").arg(n)).toInt(); };
+            const auto byte
+                = [&clone](int n) { return clone->value(QStringLiteral("CapabilityByte%1").arg(n)).toInt(); };
             if ((byte(2) & 12) == 0)
                 continue;
             const std::optional<qint32> id = readHex(clone->value(QStringLiteral("DeviceID")));
             if (!id)
                 continue;
             m_device->addItem(eightDigits(*id) + QStringLiteral(" - ")
-                                  + BusDeviceData::getDeviceName(byte(1), byte(2), byte(3), byte(4),
-                                                                 clone->value(QStringLiteral("NumberInputs")).toInt()),
-                              *id);
+                    + BusDeviceData::getDeviceName(byte(1), byte(2), byte(3), byte(4),
+                        clone->value(QStringLiteral("NumberInputs")).toInt()),
+                *id);
         }
     }
     m_device->addItem(addIdText(), -1);
@@ -175,10 +181,13 @@ void frmBuddy::closeDialog()
 {
     if (m_source) {
         const int index = m_device->currentIndex();
-        const bool none = index <= 0 || m_device->itemText(index).compare(addIdText(), Qt::CaseInsensitive) == 0;
-        const QString stored = none ? QStringLiteral("FFFFFF")
-                                    : QStringLiteral("%1").arg(m_device->itemData(index).toInt() & 0xFFFFFF, 6, 16,
-                                                               QLatin1Char('0')).toUpper();
+        const bool none
+            = index <= 0 || m_device->itemText(index).compare(addIdText(), Qt::CaseInsensitive) == 0;
+        const QString stored = none
+            ? QStringLiteral("FFFFFF")
+            : QStringLiteral("%1")
+                  .arg(m_device->itemData(index).toInt() & 0xFFFFFF, 6, 16, QLatin1Char('0'))
+                  .toUpper();
         RecordSet *system = m_source->System();
         if (system && !system->isBOF() && !system->isEOF())
             system->setValue(QStringLiteral("BusTransmitDeviceId"), stored);

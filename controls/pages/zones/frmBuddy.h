@@ -1,10 +1,10 @@
 #pragma once
 
+#include "controls/datasource/KorvelDataSource.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <memory>
-
-#include "controls/datasource/KorvelDataSource.h"
 class PageRowModel;
 class QComboBox;
 class QLineEdit;
@@ -41,7 +41,7 @@ public Q_SLOTS:
     void closeDialog();
 
 protected:
-    void reject() override {}
+    void reject() override { }
 
 private:
     int addIdIndex() const;

@@ -17,7 +17,8 @@
 #include <QSpinBox>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 constexpr int AnalogAddressable = 2;
 constexpr int OnBoardBase = 100;
 constexpr int LastOnBoardInput = 32;
@@ -30,15 +31,20 @@ qint32 hexPart(const QString &digits)
 } // namespace
 
 frmHWID::frmHWID(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_device(new QComboBox(this)),
-      m_pageLabel(new QLabel(QStringLiteral("Page"), this)), m_page(new QLineEdit(this)),
-      m_inputFrame(new QGroupBox(QStringLiteral("Input"), this)),
-      m_addressLabel(new QLabel(QStringLiteral("Head Address"), this)), m_address(new QLineEdit(this)),
-      m_analogFrame(new QGroupBox(QStringLiteral("Analog Device"), this)),
-      m_smoke(new QRadioButton(QStringLiteral("Smoke"), m_analogFrame)),
-      m_analogInput(new QRadioButton(QStringLiteral("Input"), m_analogFrame)),
-      m_groupLabel(new QLabel(QStringLiteral("Analog Smoke &Group"), this)), m_groupField(new QSpinBox(this)),
-      m_sensitivityLabel(new QLabel(QStringLiteral("Smoke &Sensitivity"), this)), m_sensitivityList(new QComboBox(this))
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_device(new QComboBox(this))
+    , m_pageLabel(new QLabel(QStringLiteral("Page"), this))
+    , m_page(new QLineEdit(this))
+    , m_inputFrame(new QGroupBox(QStringLiteral("Input"), this))
+    , m_addressLabel(new QLabel(QStringLiteral("Head Address"), this))
+    , m_address(new QLineEdit(this))
+    , m_analogFrame(new QGroupBox(QStringLiteral("Analog Device"), this))
+    , m_smoke(new QRadioButton(QStringLiteral("Smoke"), m_analogFrame))
+    , m_analogInput(new QRadioButton(QStringLiteral("Input"), m_analogFrame))
+    , m_groupLabel(new QLabel(QStringLiteral("Analog Smoke &Group"), this))
+    , m_groupField(new QSpinBox(this))
+    , m_sensitivityLabel(new QLabel(QStringLiteral("Smoke &Sensitivity"), this))
+    , m_sensitivityList(new QComboBox(this))
 {
     setWindowTitle(QStringLiteral("Hardware ID"));
     setModal(true);
@@ -133,8 +139,8 @@ bool frmHWID::isReadable(const QString &id)
 
 QString frmHWID::sensitivityText(int code)
 {
-    static const char *const texts[] = { ".10",  ".20",  ".40",  ".56",  ".61",  ".80",  "1.00", "1.20",
-                                         "1.33", "1.50", "1.75", "2.00", "2.20", "2.50", "2.90", "3.60" };
+    static const char *const texts[] = { ".10", ".20", ".40", ".56", ".61", ".80", "1.00", "1.20", "1.33",
+        "1.50", "1.75", "2.00", "2.20", "2.50", "2.90", "3.60" };
     return code >= 0 && code < 16 ? QString::fromLatin1(texts[code]) : QString();
 }
 
@@ -164,9 +170,8 @@ void frmHWID::showEvent(QShowEvent *event)
 void frmHWID::load()
 {
     m_loaded = true;
-    for (QWidget *w : std::initializer_list<QWidget *>{ m_pageLabel, m_page, m_addressLabel, m_address, m_inputFrame,
-                                                        m_analogFrame, m_groupLabel, m_groupField, m_sensitivityLabel,
-                                                        m_sensitivityList })
+    for (QWidget *w : std::initializer_list<QWidget *> { m_pageLabel, m_page, m_addressLabel, m_address,
+             m_inputFrame, m_analogFrame, m_groupLabel, m_groupField, m_sensitivityLabel, m_sensitivityList })
         w->setVisible(false);
     buildDevices();
     m_device->setCurrentIndex(0);
@@ -188,7 +193,7 @@ void frmHWID::buildDevices()
         for (int card = 1; card <= 2; ++card) {
             for (int input = 1; input <= 8; ++input)
                 m_device->addItem(QStringLiteral("Dockett %1 input %2").arg(card).arg(input),
-                                  OnBoardBase + 8 * card + input - 1);
+                    OnBoardBase + 8 * card + input - 1);
         }
         m_device->addItem(QStringLiteral("Panel NAC"), OnBoardBase + LastOnBoardInput);
     }
@@ -199,12 +204,13 @@ void frmHWID::buildDevices()
             return row.value(QStringLiteral("CapabilityByte1")).toInt() == AnalogLoopModule;
         });
     for (m_modules->moveFirst(); !m_modules->isEOF(); m_modules->moveNext()) {
-        const auto byte = [this](int n) { return m_modules->value(QStringLiteral("CapabilityByte%1").arg(n)).toInt(); };
+        const auto byte
+            = [this](int n) { return m_modules->value(QStringLiteral("CapabilityByte%1").arg(n)).toInt(); };
         m_device->addItem(DeviceId::displayFromHex(m_modules->value(QStringLiteral("DeviceId")).toString())
-                              + QStringLiteral(" - ")
-                              + BusDeviceData::getDeviceName(byte(1), byte(2), byte(3), byte(4),
-                                                             m_modules->value(QStringLiteral("NumberInputs")).toInt()),
-                          m_modules->value(QStringLiteral("UnitNumber")).toInt());
+                + QStringLiteral(" - ")
+                + BusDeviceData::getDeviceName(byte(1), byte(2), byte(3), byte(4),
+                    m_modules->value(QStringLiteral("NumberInputs")).toInt()),
+            m_modules->value(QStringLiteral("UnitNumber")).toInt());
     }
     m_modules->clearFilter();
 }

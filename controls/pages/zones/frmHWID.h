@@ -1,10 +1,10 @@
 #pragma once
 
+#include "controls/datasource/KorvelDataSource.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <memory>
-
-#include "controls/datasource/KorvelDataSource.h"
 class QComboBox;
 class QGroupBox;
 class QLabel;

@@ -11,8 +11,9 @@
 #include <QVBoxLayout>
 
 frmNewUserCode::frmNewUserCode(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint),
-      m_number(new QSpinBox(this))
+    : QDialog(
+        parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::MSWindowsFixedSizeDialogHint)
+    , m_number(new QSpinBox(this))
 {
     setWindowTitle(QStringLiteral("Visual Effects"));
     setModal(true);
@@ -64,7 +65,8 @@ void frmNewUserCode::setMaximumUserId(int id)
 
 int frmNewUserCode::proposal() const
 {
-    return PageGridColumns::lowestFreeNumber(m_rows.get(), QStringLiteral("Id"), m_minimum).value_or(m_minimum);
+    return PageGridColumns::lowestFreeNumber(m_rows.get(), QStringLiteral("Id"), m_minimum)
+        .value_or(m_minimum);
 }
 
 void frmNewUserCode::propose()
@@ -77,12 +79,13 @@ void frmNewUserCode::ok()
 {
     const int chosen = m_number->value();
     if (m_rows) {
-        const bool taken = m_rows->find([chosen](const RecordSet::Row &row) {
-            return row.value(QStringLiteral("Id")).toInt() == chosen;
-        }, true);
+        const bool taken = m_rows->find(
+            [chosen](const RecordSet::Row &row) { return row.value(QStringLiteral("Id")).toInt() == chosen; },
+            true);
         if (taken) {
-            General::showError(300, QStringLiteral("User number %1 has already been asigned a code.").arg(chosen),
-                               General::OkExclamation);
+            General::showError(300,
+                QStringLiteral("User number %1 has already been asigned a code.").arg(chosen),
+                General::OkExclamation);
             return;
         }
     }

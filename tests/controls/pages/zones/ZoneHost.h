@@ -10,11 +10,13 @@
 // A fixture account shown in a page as the editor shows it, with the few
 // rows a test needs in place of the fixture's: a table's rows replaced, a
 // small vocabulary, and an answer for the modal dialog a page opens.
-struct ZoneHost : PageHost
-{
+struct ZoneHost : PageHost {
     using Row = QVariantMap;
 
-    explicit ZoneHost(const AccountFixture::Limits &limits = AccountFixture::typical()) : PageHost(limits) {}
+    explicit ZoneHost(const AccountFixture::Limits &limits = AccountFixture::typical())
+        : PageHost(limits)
+    {
+    }
 
     // Replaces the rows of a data group with these (AccountId filled in), as pending changes.
     void replaceRows(RecordSet *rows, const QList<Row> &wanted)

@@ -1,9 +1,8 @@
 #include "ZoneHost.h"
-
+#include "controls/inputs/CheckedTextBox.h"
 #include "controls/pages/zones/KorvelAccessCode.h"
 #include "controls/pages/zones/PageRowModel.h"
 #include "controls/pages/zones/frmNewUserCode.h"
-#include "controls/inputs/CheckedTextBox.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
 
 #include <QLabel>
@@ -11,29 +10,28 @@
 #include <QSpinBox>
 #include <QtTest>
 
-namespace {
+namespace
+{
 enum Column { Description, Partition, Code, Authority, LimitingType, Limit, UserText, Notes };
 
 using Row = ZoneHost::Row;
 
 Row code(int id, const QString &digits, int partition = 1, int authority = 1)
 {
-    return Row{ { "Id", id }, { "CodeDigits", digits }, { "PartitionNumber", partition }, { "Authority", authority },
-                { "LimitingType", 0 }, { "Limit", 0 } };
+    return Row { { "Id", id }, { "CodeDigits", digits }, { "PartitionNumber", partition },
+        { "Authority", authority }, { "LimitingType", 0 }, { "Limit", 0 } };
 }
 
 // An account with these codes, shown in the access-code page.
-struct CodePage
-{
+struct CodePage {
     CodePage(int revision, int partitions, int codeCount, const QList<Row> &codes, int length = 4)
     {
         host.addVocabulary();
         ZoneHost::setColumns(host.source.Customer(), { { "PanelRevision", revision } });
-        ZoneHost::setColumns(host.source.System(), { { "PartitionCount", partitions },
-                                                     { "AccessCodeCount", codeCount },
-                                                     { "AccessCodeLength", length },
-                                                     { "DealerAccessCode", "123456" },
-                                                     { "DownLoaderAccessCode", "12345" } });
+        ZoneHost::setColumns(host.source.System(),
+            { { "PartitionCount", partitions }, { "AccessCodeCount", codeCount },
+                { "AccessCodeLength", length }, { "DealerAccessCode", "123456" },
+                { "DownLoaderAccessCode", "12345" } });
         host.replaceRows(host.source.AccessCode(), codes);
         page = qobject_cast<KorvelAccessCode *>(host.show(QStringLiteral("KorvelActiveX.KorvelAccessCode")));
         host.tab.show();
@@ -69,8 +67,8 @@ struct CodePage
             model()->setCurrentRow(rowOf(ids.first()));
         grid->clearSelection();
         for (int id : ids)
-            grid->selectionModel()->select(model()->index(rowOf(id), 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            grid->selectionModel()->select(
+                model()->index(rowOf(id), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     ZoneHost host;
@@ -112,17 +110,17 @@ void tst_KorvelAccessCode::namesAndPartitionList_data()
     QTest::addColumn<QStringList>("names");
     QTest::addColumn<QStringList>("partitionList");
     QTest::newRow("1.6, two partitions") << 6 << 2 << 3
-                                         << QStringList{ "Installer", "Partition 1 primary", "Partition 2 primary",
-                                                         "Primary Global", "User 4" }
-                                         << QStringList{ "Global", "1", "2" };
-    QTest::newRow("1.5, two partitions") << 5 << 2 << 2
-                                         << QStringList{ "Installer", "Partition 1 primary", "Partition 2 primary",
-                                                         "User 3", "User 4" }
-                                         << QStringList{ "1", "2" };
-    QTest::newRow("1.6, one partition") << 6 << 1 << 2
-                                        << QStringList{ "Installer", "Partition 1 primary", "Primary Global", "User 3",
-                                                        "User 4" }
-                                        << QStringList{ "Global", "1" };
+                                         << QStringList { "Installer", "Partition 1 primary",
+                                                "Partition 2 primary", "Primary Global", "User 4" }
+                                         << QStringList { "Global", "1", "2" };
+    QTest::newRow("1.5, two partitions")
+        << 5 << 2 << 2
+        << QStringList { "Installer", "Partition 1 primary", "Partition 2 primary", "User 3", "User 4" }
+        << QStringList { "1", "2" };
+    QTest::newRow("1.6, one partition")
+        << 6 << 1 << 2
+        << QStringList { "Installer", "Partition 1 primary", "Primary Global", "User 3", "User 4" }
+        << QStringList { "Global", "1" };
 }
 
 void tst_KorvelAccessCode::namesAndPartitionList()
@@ -133,7 +131,7 @@ void tst_KorvelAccessCode::namesAndPartitionList()
     QFETCH(QStringList, names);
     QFETCH(QStringList, partitionList);
     CodePage p(revision, partitions, 20,
-               { code(0, "1111"), code(1, "2222"), code(2, "3333"), code(3, "4444"), code(4, "5555") });
+        { code(0, "1111"), code(1, "2222"), code(2, "3333"), code(3, "4444"), code(4, "5555") });
     QCOMPARE(p.page->highestFixedNumber(), highest);
     QStringList shown;
     for (int id = 0; id <= 4; ++id)
@@ -253,24 +251,26 @@ void tst_KorvelAccessCode::codeChecks_data()
     QTest::addColumn<QList<Row>>("codes");
     QTest::addColumn<int>("length");
     QTest::addColumn<QString>("message");
-    const QList<Row> clean{ code(0, "1111"), code(1, "2222"), code(2, "3333", 2), code(3, "4444", 0),
-                            code(5, "7777", 1), code(6, "7777", 2) };
+    const QList<Row> clean { code(0, "1111"), code(1, "2222"), code(2, "3333", 2), code(3, "4444", 0),
+        code(5, "7777", 1), code(6, "7777", 2) };
     QTest::newRow("clean") << clean << 4 << "";
     QList<Row> sixDigits = clean;
     sixDigits[4] = code(5, "777777", 1);
     sixDigits[5] = code(6, "888888", 2);
-    QTest::newRow("a code of six digits with length 4") << sixDigits << 4 << "Error # 181:  User 5 code length is invalid.";
+    QTest::newRow("a code of six digits with length 4")
+        << sixDigits << 4 << "Error # 181:  User 5 code length is invalid.";
     QList<Row> empty = clean;
     empty << code(7, "");
-    QTest::newRow("a new code without digits") << empty << 4 << "Error # 181:  User 7 code length is invalid.";
+    QTest::newRow("a new code without digits")
+        << empty << 4 << "Error # 181:  User 7 code length is invalid.";
     QList<Row> global = clean;
     global[5] = code(6, "7777", 0);
-    QTest::newRow("moved to Global")
-        << global << 4 << "Error # 182:  Duplicate code User 5 and User 6 are both set to 7777";
+    QTest::newRow("moved to Global") << global << 4
+                                     << "Error # 182:  Duplicate code User 5 and User 6 are both set to 7777";
     QList<Row> samePartition = clean;
     samePartition[5] = code(6, "7777", 1);
-    QTest::newRow("same partition")
-        << samePartition << 4 << "Error # 182:  Duplicate code User 5 and User 6 are both set to 7777";
+    QTest::newRow("same partition") << samePartition << 4
+                                    << "Error # 182:  Duplicate code User 5 and User 6 are both set to 7777";
     QList<Row> installer = clean;
     installer[4] = code(5, "1111", 2);
     QTest::newRow("the installer's digits")
@@ -285,10 +285,10 @@ void tst_KorvelAccessCode::codeChecks()
     CodePage p(6, 2, 20, codes, length);
     ScriptedMessageBoxService boxes;
     QCOMPARE(p.page->Validate(), message.isEmpty());
-    QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{ message });
+    QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList { message });
     boxes.clear();
     QCOMPARE(p.page->isValid(), message.isEmpty());
-    QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList{ message });
+    QCOMPARE(boxes.texts(), message.isEmpty() ? QStringList() : QStringList { message });
     // Codes are neither padded nor cut.
     QCOMPARE(p.stored(5, "CodeDigits"), codes.at(4).value("CodeDigits"));
 }
@@ -315,12 +315,23 @@ void tst_KorvelAccessCode::dealerAndDownloaderCodes_data()
     QTest::addColumn<QString>("field");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("message");
-    QTest::newRow("dealer empty") << "DealerCode" << "" << "";
-    QTest::newRow("dealer six digits") << "DealerCode" << "654321" << "";
-    QTest::newRow("dealer five digits") << "DealerCode" << "65432" << "Dealer code must be blank or 6 characters long.";
-    QTest::newRow("dealer letter") << "DealerCode" << "65a321" << "Error # 160:  Only characters in the range of 0-9 are allowed.";
-    QTest::newRow("downloader five digits") << "DownLoaderCode" << "54321" << "";
-    QTest::newRow("downloader empty") << "DownLoaderCode" << ""
+    QTest::newRow("dealer empty") << "DealerCode"
+                                  << ""
+                                  << "";
+    QTest::newRow("dealer six digits") << "DealerCode"
+                                       << "654321"
+                                       << "";
+    QTest::newRow("dealer five digits") << "DealerCode"
+                                        << "65432"
+                                        << "Dealer code must be blank or 6 characters long.";
+    QTest::newRow("dealer letter") << "DealerCode"
+                                   << "65a321"
+                                   << "Error # 160:  Only characters in the range of 0-9 are allowed.";
+    QTest::newRow("downloader five digits") << "DownLoaderCode"
+                                            << "54321"
+                                            << "";
+    QTest::newRow("downloader empty") << "DownLoaderCode"
+                                      << ""
                                       << "Downloader access code must be 5 characters long.";
 }
 
@@ -376,7 +387,7 @@ void tst_KorvelAccessCode::codeLengthFollowsTheField()
     QVERIFY(p.edit(4, Code, "567890"));
     // The stored codes of 4 digits are now of the wrong length; the first is named.
     QVERIFY(!p.page->Validate());
-    QCOMPARE(boxes.texts(), QStringList{ "Error # 181:  Installer code length is invalid." });
+    QCOMPARE(boxes.texts(), QStringList { "Error # 181:  Installer code length is invalid." });
     QCOMPARE(p.host.source.System()->value("AccessCodeLength").toInt(), 6);
 }
 
@@ -384,7 +395,7 @@ void tst_KorvelAccessCode::insertTypeAndSave()
 {
     CodePage p(6, 2, 6, { code(0, "1111"), code(1, "2222"), code(2, "3333", 2), code(3, "4444", 0) });
     // Code 4's number has an action row with a schedule; code 5's has none.
-    Row action{ { "PartitionNumber", 1 }, { "ObjectType", 1 }, { "ObjectNumber", 4 } };
+    Row action { { "PartitionNumber", 1 }, { "ObjectType", 1 }, { "ObjectNumber", 4 } };
     for (int s = 1; s <= 32; ++s)
         action.insert(QStringLiteral("Schedule%1").arg(s), s == 3);
     p.host.replaceRows(p.host.source.Action(), { action });
@@ -400,14 +411,14 @@ void tst_KorvelAccessCode::insertTypeAndSave()
     });
     p.page->insertCode();
     QCOMPARE(proposed, 4);
-    QCOMPARE(notes.texts(), QStringList{ "User code 4 has schedules programmed." });
+    QCOMPARE(notes.texts(), QStringList { "User code 4 has schedules programmed." });
     QCOMPARE(notes.last().title, QStringLiteral("Note"));
     notes.clear();
-    QCOMPARE(p.ids(), (QList<int>{ 0, 1, 2, 3, 4 }));
+    QCOMPARE(p.ids(), (QList<int> { 0, 1, 2, 3, 4 }));
     QCOMPARE(p.stored(4, "Authority").toInt(), 1);
     // Without digits the new code is reported until the operator types it.
     QVERIFY(!p.page->Validate());
-    QCOMPARE(notes.texts(), QStringList{ "Error # 181:  User 4 code length is invalid." });
+    QCOMPARE(notes.texts(), QStringList { "Error # 181:  User 4 code length is invalid." });
     notes.clear();
     QVERIFY(p.edit(4, Code, "9999"));
     QVERIFY(p.page->Validate());
@@ -432,17 +443,17 @@ void tst_KorvelAccessCode::insertTypeAndSave()
     QStringList saved;
     for (rows->moveFirst(); !rows->isEOF(); rows->moveNext())
         saved << rows->value("Id").toString() + ":" + rows->value("CodeDigits").toString();
-    QCOMPARE(saved, (QStringList{ "0:1111", "1:2222", "2:3333", "3:4444", "4:9999", "5:8888" }));
+    QCOMPARE(saved, (QStringList { "0:1111", "1:2222", "2:3333", "3:4444", "4:9999", "5:8888" }));
 }
 
 void tst_KorvelAccessCode::deleteSeveralCodes()
 {
     CodePage p(6, 2, 20,
-               { code(0, "1111"), code(1, "2222"), code(2, "3333"), code(3, "4444"), code(4, "5555"), code(5, "6666"),
-                 code(6, "7777"), code(7, "8888") });
+        { code(0, "1111"), code(1, "2222"), code(2, "3333"), code(3, "4444"), code(4, "5555"),
+            code(5, "6666"), code(6, "7777"), code(7, "8888") });
     const auto savedCodes = [&p] {
-        QSqlQuery count = p.host.db.connection().exec("SELECT COUNT(*) FROM \"tblAccess\" WHERE \"AccountId\" = ?",
-                                                      { p.host.source.accountId() });
+        QSqlQuery count = p.host.db.connection().exec(
+            "SELECT COUNT(*) FROM \"tblAccess\" WHERE \"AccountId\" = ?", { p.host.source.accountId() });
         count.next();
         return count.value(0).toInt();
     };
@@ -452,10 +463,11 @@ void tst_KorvelAccessCode::deleteSeveralCodes()
     // current row is the nearest survivor before it.
     p.select({ 5, 2, 4, 7 });
     p.page->deleteCodes();
-    QCOMPARE(boxes.texts(), (QStringList{ "Do you wish to delete all of the selected codes?",
-                                          "Error # 183:  Partition 2 primary may not be deleted." }));
+    QCOMPARE(boxes.texts(),
+        (QStringList { "Do you wish to delete all of the selected codes?",
+            "Error # 183:  Partition 2 primary may not be deleted." }));
     QCOMPARE(boxes.messageBoxes().first().title, QStringLiteral("Delete access codes"));
-    QCOMPARE(p.ids(), (QList<int>{ 0, 1, 2, 3, 6 }));
+    QCOMPARE(p.ids(), (QList<int> { 0, 1, 2, 3, 6 }));
     QCOMPARE(p.model()->rowValue(p.model()->currentRow(), "Id").toInt(), 3);
     // The deletions wait for the editor's save.
     QCOMPARE(savedCodes(), before);
@@ -464,22 +476,23 @@ void tst_KorvelAccessCode::deleteSeveralCodes()
     boxes.queueAnswer(MessageBoxService::No);
     p.select({ 6, 3 });
     p.page->deleteCodes();
-    QCOMPARE(p.ids(), (QList<int>{ 0, 1, 2, 3, 6 }));
+    QCOMPARE(p.ids(), (QList<int> { 0, 1, 2, 3, 6 }));
 }
 
 void tst_KorvelAccessCode::deleteOneCode()
 {
-    CodePage p(6, 2, 20, { code(0, "1111"), code(1, "2222"), code(2, "3333"), code(3, "4444"), code(4, "5555") });
+    CodePage p(
+        6, 2, 20, { code(0, "1111"), code(1, "2222"), code(2, "3333"), code(3, "4444"), code(4, "5555") });
     ScriptedMessageBoxService boxes;
     p.select({ 3 });
     p.page->deleteCodes();
-    QCOMPARE(boxes.texts(), QStringList{ "Error # 183:  Primary Global may not be deleted." });
+    QCOMPARE(boxes.texts(), QStringList { "Error # 183:  Primary Global may not be deleted." });
     QCOMPARE(boxes.last().icon(), MessageBoxService::NoIcon);
     boxes.clear();
     p.select({ 4 });
     p.page->deleteCodes();
-    QCOMPARE(boxes.texts(), QStringList{ "Do you wish to delete User 4 code?" });
-    QCOMPARE(p.ids(), (QList<int>{ 0, 1, 2, 3 }));
+    QCOMPARE(boxes.texts(), QStringList { "Do you wish to delete User 4 code?" });
+    QCOMPARE(p.ids(), (QList<int> { 0, 1, 2, 3 }));
     boxes.clear();
     p.page->grid()->clearSelection();
     p.page->deleteCodes();

@@ -1,5 +1,4 @@
 #include "ZoneHost.h"
-
 #include "controls/inputs/frmNewBusText.h"
 #include "controls/pages/zones/KorvelAccessories.h"
 #include "controls/pages/zones/PageRowModel.h"
@@ -9,39 +8,42 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
+namespace
+{
 enum ModuleColumn { Bus, Unit, ModuleDeviceId, ModuleType, ModulePartition, Inputs, Outputs, Brightness };
 enum TextColumn { Index, TextDeviceId, TextShown };
 using Row = ZoneHost::Row;
 
 Row module(int unit, const QString &deviceId, int byte3, int inputs = 0, int outputs = 0, int brightness = 2)
 {
-    return Row{ { "FamilyType", 2 },         { "UnitNumber", unit },          { "BusNumber", unit % 3 },
-                { "DeviceId", deviceId },    { "Partition", 1 },              { "CapabilityByte1", 0 },
-                { "CapabilityByte2", 128 },  { "CapabilityByte3", byte3 },    { "CapabilityByte4", 0 },
-                { "NumberInputs", inputs },  { "NumberRelayOutputs", outputs }, { "TouchPadBrightness", brightness } };
+    return Row { { "FamilyType", 2 }, { "UnitNumber", unit }, { "BusNumber", unit % 3 },
+        { "DeviceId", deviceId }, { "Partition", 1 }, { "CapabilityByte1", 0 }, { "CapabilityByte2", 128 },
+        { "CapabilityByte3", byte3 }, { "CapabilityByte4", 0 }, { "NumberInputs", inputs },
+        { "NumberRelayOutputs", outputs }, { "TouchPadBrightness", brightness } };
 }
 
 Row busText(int index, const QString &deviceId)
 {
-    return Row{ { "Index", index }, { "DeviceID", deviceId }, { "Text", "0A00" } };
+    return Row { { "Index", index }, { "DeviceID", deviceId }, { "Text", "0A00" } };
 }
 
 Row card(int unit, int type)
 {
-    return Row{ { "FamilyType", 1 }, { "UnitNumber", unit }, { "DockettType", type } };
+    return Row { { "FamilyType", 1 }, { "UnitNumber", unit }, { "DockettType", type } };
 }
 
-struct AccessoryPage
-{
-    AccessoryPage(const QList<Row> &modules, const QList<Row> &texts, const QList<Row> &cards, int textLimit = 10)
+struct AccessoryPage {
+    AccessoryPage(
+        const QList<Row> &modules, const QList<Row> &texts, const QList<Row> &cards, int textLimit = 10)
     {
         host.addVocabulary();
-        ZoneHost::setColumns(host.source.System(), { { "PartitionCount", 3 }, { "TrannelTextIdCount", textLimit } });
+        ZoneHost::setColumns(
+            host.source.System(), { { "PartitionCount", 3 }, { "TrannelTextIdCount", textLimit } });
         host.replaceRows(host.source.BusModules(), modules);
         host.replaceRows(host.source.BusModuleText(), texts);
         host.replaceRows(host.source.Docketts(), cards);
-        page = qobject_cast<KorvelAccessories *>(host.show(QStringLiteral("KorvelActiveX.KorvelAccessories")));
+        page
+            = qobject_cast<KorvelAccessories *>(host.show(QStringLiteral("KorvelActiveX.KorvelAccessories")));
         host.tab.show();
     }
     static int rowOf(PageRowModel *model, const QString &field, int value)
@@ -59,13 +61,14 @@ struct AccessoryPage
             result << model->rowValue(r, field).toInt();
         return result;
     }
-    static void select(RecordSetGridView *grid, PageRowModel *model, const QString &field, const QList<int> &keys)
+    static void select(
+        RecordSetGridView *grid, PageRowModel *model, const QString &field, const QList<int> &keys)
     {
         model->setCurrentRow(rowOf(model, field, keys.first()));
         grid->clearSelection();
         for (int key : keys)
             grid->selectionModel()->select(model->index(rowOf(model, field, key), 0),
-                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     ZoneHost host;
@@ -109,7 +112,7 @@ void tst_KorvelAccessories::modulesShowTheirDevice()
     QStringList partitions;
     for (const GridValueItem &item : m->column(ModulePartition).items)
         partitions << item.text;
-    QCOMPARE(partitions, (QStringList{ "Not Assigned", "1", "2", "3" }));
+    QCOMPARE(partitions, (QStringList { "Not Assigned", "1", "2", "3" }));
     QVERIFY(!m->setData(m->index(1, ModulePartition), 4));
     QVERIFY(m->setData(m->index(1, ModulePartition), 0));
     // No text grid rows: nothing to delete, yet texts may be added.
@@ -121,17 +124,35 @@ void tst_KorvelAccessories::modulesShowTheirDevice()
 void tst_KorvelAccessories::deviceIdEdits_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<QString>("stored");   // empty: refused
+    QTest::addColumn<QString>("stored"); // empty: refused
     QTest::addColumn<QString>("message");
-    QTest::newRow("256") << "256" << "000100" << "";
-    QTest::newRow("16777215") << "16777215" << "FFFFFF" << "";
-    QTest::newRow("leading zeros") << "00000500" << "0001F4" << "";
-    QTest::newRow("255") << "255" << "" << "255 is invalid.\rValid ID's are between 256 and 16777215.";
-    QTest::newRow("16777216") << "16777216" << "" << "16777216 is invalid.\rValid ID's are between 256 and 16777215.";
-    QTest::newRow("empty") << "" << "" << "Valid ID's are between 256 and 16777215.";
-    QTest::newRow("a letter") << "3a0" << "" << "Error # 160:  Only characters in the range of 0-9 are allowed.";
-    QTest::newRow("another text's device") << "400" << "" << "400 already has text programmed.";
-    QTest::newRow("its own device") << "300" << "" << "300 already has text programmed.";
+    QTest::newRow("256") << "256"
+                         << "000100"
+                         << "";
+    QTest::newRow("16777215") << "16777215"
+                              << "FFFFFF"
+                              << "";
+    QTest::newRow("leading zeros") << "00000500"
+                                   << "0001F4"
+                                   << "";
+    QTest::newRow("255") << "255"
+                         << ""
+                         << "255 is invalid.\rValid ID's are between 256 and 16777215.";
+    QTest::newRow("16777216") << "16777216"
+                              << ""
+                              << "16777216 is invalid.\rValid ID's are between 256 and 16777215.";
+    QTest::newRow("empty") << ""
+                           << ""
+                           << "Valid ID's are between 256 and 16777215.";
+    QTest::newRow("a letter") << "3a0"
+                              << ""
+                              << "Error # 160:  Only characters in the range of 0-9 are allowed.";
+    QTest::newRow("another text's device") << "400"
+                                           << ""
+                                           << "400 already has text programmed.";
+    QTest::newRow("its own device") << "300"
+                                    << ""
+                                    << "300 already has text programmed.";
 }
 
 void tst_KorvelAccessories::deviceIdEdits()
@@ -189,7 +210,7 @@ void tst_KorvelAccessories::addTextAtTheLowestFreeIndex()
     ScriptedMessageBoxService boxes;
     AccessoryPage::select(p.page->textGrid(), m, "Index", { 2 });
     p.page->deleteTexts();
-    QCOMPARE(boxes.texts(), QStringList{ "Do you want to delete the text for device 00000500?" });
+    QCOMPARE(boxes.texts(), QStringList { "Do you want to delete the text for device 00000500?" });
     QVERIFY(p.page->addTextButton()->isEnabled());
 
     // A cancelled dialog adds nothing.
@@ -200,14 +221,14 @@ void tst_KorvelAccessories::addTextAtTheLowestFreeIndex()
             dialog->reject();
     });
     p.page->addText();
-    QCOMPARE(AccessoryPage::values(m, "Index"), (QList<int>{ 1, 3 }));
+    QCOMPARE(AccessoryPage::values(m, "Index"), (QList<int> { 1, 3 }));
 }
 
 void tst_KorvelAccessories::deleteModulesOneByOne()
 {
-    AccessoryPage p({ module(1, "00012C", 0, 8, 0), module(2, "000190", 0, 0, 4), module(3, "0001F4", 0, 8, 4),
-                      module(4, "000258", 0), module(5, "0002BC", 0) },
-                    {}, {});
+    AccessoryPage p({ module(1, "00012C", 0, 8, 0), module(2, "000190", 0, 0, 4),
+                        module(3, "0001F4", 0, 8, 4), module(4, "000258", 0), module(5, "0002BC", 0) },
+        {}, {});
     PageRowModel *m = p.page->moduleModel();
     ScriptedMessageBoxService boxes;
     boxes.queueAnswer(MessageBoxService::Yes);
@@ -215,13 +236,15 @@ void tst_KorvelAccessories::deleteModulesOneByOne()
     boxes.queueAnswer(MessageBoxService::Yes);
     AccessoryPage::select(p.page->moduleGrid(), m, "UnitNumber", { 3, 2, 1 });
     p.page->deleteModules();
-    QCOMPARE(boxes.texts(), (QStringList{
-                                "Do you want to delete device 00000500?\rDeletion may cause zone troubles.\rDeletion may affect outputs.",
-                                "Do you want to delete device 00000400?\rDeletion may affect outputs.",
-                                "Do you want to delete device 00000300?\rDeletion may cause zone troubles.",
-                            }));
+    QCOMPARE(boxes.texts(),
+        (QStringList {
+            "Do you want to delete device 00000500?\rDeletion may cause zone troubles.\rDeletion may affect "
+            "outputs.",
+            "Do you want to delete device 00000400?\rDeletion may affect outputs.",
+            "Do you want to delete device 00000300?\rDeletion may cause zone troubles.",
+        }));
     QCOMPARE(boxes.last().title, QStringLiteral("Delete devices"));
-    QCOMPARE(AccessoryPage::values(m, "UnitNumber"), (QList<int>{ 2, 4, 5 }));
+    QCOMPARE(AccessoryPage::values(m, "UnitNumber"), (QList<int> { 2, 4, 5 }));
     // The row before the first one selected was deleted too: the nearest survivor above it.
     QCOMPARE(m->rowValue(m->currentRow(), "UnitNumber").toInt(), 2);
     QVERIFY(p.page->deleteModuleButton()->isEnabled());
@@ -229,14 +252,15 @@ void tst_KorvelAccessories::deleteModulesOneByOne()
 
 void tst_KorvelAccessories::deleteTexts()
 {
-    AccessoryPage p({}, { busText(1, "000101"), busText(2, "000102"), busText(3, "000103"), busText(4, "000104") }, {});
+    AccessoryPage p(
+        {}, { busText(1, "000101"), busText(2, "000102"), busText(3, "000103"), busText(4, "000104") }, {});
     PageRowModel *m = p.page->textModel();
     ScriptedMessageBoxService boxes;
     AccessoryPage::select(p.page->textGrid(), m, "Index", { 3, 4 });
     p.page->deleteTexts();
-    QCOMPARE(boxes.texts(), QStringList{ "Do you want to delete all of the selected devices?" });
+    QCOMPARE(boxes.texts(), QStringList { "Do you want to delete all of the selected devices?" });
     QCOMPARE(boxes.last().title, QStringLiteral("Delete device text"));
-    QCOMPARE(AccessoryPage::values(m, "Index"), (QList<int>{ 1, 2 }));
+    QCOMPARE(AccessoryPage::values(m, "Index"), (QList<int> { 1, 2 }));
     QCOMPARE(m->rowValue(m->currentRow(), "Index").toInt(), 2);
     AccessoryPage::select(p.page->textGrid(), m, "Index", { 1, 2 });
     p.page->deleteTexts();
@@ -252,9 +276,11 @@ void tst_KorvelAccessories::removeCards()
     boxes.queueAnswer(MessageBoxService::No);
     AccessoryPage::select(p.page->cardGrid(), m, "UnitNumber", { 1, 2 });
     p.page->removeCards();
-    QCOMPARE(boxes.texts(), (QStringList{ "Do you wish to delete dockett #1?\rDeletion may cause zone troubles.\rDeletion may affect outputs.",
-                                          "Do you wish to delete dockett #2?\rDeletion may cause zone troubles." }));
-    QCOMPARE(AccessoryPage::values(m, "UnitNumber"), (QList<int>{ 1, 2, 3 }));
+    QCOMPARE(boxes.texts(),
+        (QStringList { "Do you wish to delete dockett #1?\rDeletion may cause zone troubles.\rDeletion may "
+                       "affect outputs.",
+            "Do you wish to delete dockett #2?\rDeletion may cause zone troubles." }));
+    QCOMPARE(AccessoryPage::values(m, "UnitNumber"), (QList<int> { 1, 2, 3 }));
     QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("None"));
     QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("Input"));
     QVERIFY(!(m->index(0, 1).flags() & Qt::ItemIsEditable));
@@ -273,7 +299,8 @@ void tst_KorvelAccessories::typeHeaderSortsByBus()
 
 void tst_KorvelAccessories::savedWithTheAccount()
 {
-    AccessoryPage p({ module(1, "00012C", 64), module(2, "000190", 0) }, { busText(1, "000101") }, { card(1, 8) });
+    AccessoryPage p(
+        { module(1, "00012C", 64), module(2, "000190", 0) }, { busText(1, "000101") }, { card(1, 8) });
     ScriptedMessageBoxService boxes;
     ZoneHost::whenDialogOpens([](QDialog *dialog) {
         if (auto *form = qobject_cast<frmNewBusText *>(dialog)) {
@@ -301,14 +328,15 @@ void tst_KorvelAccessories::savedWithTheAccount()
     QStringList saved;
     const auto textRows = reread.BusModuleText()->clone();
     for (textRows->moveFirst(); !textRows->isEOF(); textRows->moveNext())
-        saved << QStringLiteral("%1:%2:%3").arg(textRows->value("Index").toString(), textRows->value("DeviceID").toString(),
-                                                 textRows->value("Text").toString());
-    QCOMPARE(saved, (QStringList{ "1:00012C:0A00", "2:011170:0A000B00" }));
+        saved << QStringLiteral("%1:%2:%3")
+                     .arg(textRows->value("Index").toString(), textRows->value("DeviceID").toString(),
+                         textRows->value("Text").toString());
+    QCOMPARE(saved, (QStringList { "1:00012C:0A00", "2:011170:0A000B00" }));
     QList<int> units;
     const auto modules = reread.BusModules()->clone();
     for (modules->moveFirst(); !modules->isEOF(); modules->moveNext())
         units << modules->value("UnitNumber").toInt();
-    QCOMPARE(units, QList<int>{ 1 });
+    QCOMPARE(units, QList<int> { 1 });
     const auto cards = reread.Docketts()->clone();
     cards->moveFirst();
     QCOMPARE(cards->value("DockettType").toInt(), 0);

@@ -1,32 +1,34 @@
 #include "ZoneHost.h"
-
 #include "controls/pages/zones/KorvelEventMask.h"
 #include "controls/pages/zones/PageRowModel.h"
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 using Row = ZoneHost::Row;
 
 Row mask(int partition, int general, int specific)
 {
-    return Row{ { "PartitionNumber", partition }, { "GeneralType", general }, { "SpecificType", specific },
-                { "Report2Phone1", false }, { "Report2Phone2", false }, { "Print", false }, { "StoreInHistoryBuffer", false },
-                { "Report2Pager", false }, { "Report2Buddy", false }, { "HighPriority", false } };
+    return Row { { "PartitionNumber", partition }, { "GeneralType", general }, { "SpecificType", specific },
+        { "Report2Phone1", false }, { "Report2Phone2", false }, { "Print", false },
+        { "StoreInHistoryBuffer", false }, { "Report2Pager", false }, { "Report2Buddy", false },
+        { "HighPriority", false } };
 }
 
 Row priority(int partition, int specific)
 {
-    return Row{ { "PartitionNumber", partition }, { "SpecificType", specific }, { "NotAbortable", false },
-                { "ReportingDelay", 0 }, { "Priority", 0 } };
+    return Row { { "PartitionNumber", partition }, { "SpecificType", specific }, { "NotAbortable", false },
+        { "ReportingDelay", 0 }, { "Priority", 0 } };
 }
 
-struct MaskPage
-{
+struct MaskPage {
     MaskPage()
     {
-        host.replaceRows(host.source.EventReportingMask(), { mask(1, 10, 1), mask(1, 13, 6), mask(2, 1, 27) });
-        host.replaceRows(host.source.EventAlarmPriorityMask(), { priority(1, 1), priority(1, 39), priority(2, 23) });
+        host.replaceRows(
+            host.source.EventReportingMask(), { mask(1, 10, 1), mask(1, 13, 6), mask(2, 1, 27) });
+        host.replaceRows(
+            host.source.EventAlarmPriorityMask(), { priority(1, 1), priority(1, 39), priority(2, 23) });
         page = qobject_cast<KorvelEventMask *>(host.show(QStringLiteral("KorvelActiveX.KorvelEventMask")));
         host.tab.show();
     }
@@ -57,7 +59,7 @@ void tst_KorvelEventMask::specificTypeTexts()
     PageRowModel *priorities = p.page->priorityModel();
     QCOMPARE(priorities->index(0, 1).data().toString(), QStringLiteral("Fire"));
     QCOMPARE(priorities->index(1, 1).data().toString(),
-             QStringLiteral("Error - general/specific type not recognized by downloader."));
+        QStringLiteral("Error - general/specific type not recognized by downloader."));
     QCOMPARE(priorities->index(2, 1).data().toString(), QStringLiteral("Holdup"));
     // Keys and texts are not edited; flags, lists and comments are.
     for (int column : { 0, 1, 2 })

@@ -1,5 +1,4 @@
 #include "ZoneHost.h"
-
 #include "controls/pages/zones/KorvelProgGroup.h"
 
 #include <QScrollBar>

@@ -1,5 +1,4 @@
 #include "ZoneHost.h"
-
 #include "controls/pages/zones/KorvelSensors.h"
 #include "controls/pages/zones/PageRowModel.h"
 #include "controls/pages/zones/frmHWID.h"
@@ -11,20 +10,20 @@
 #include <QSpinBox>
 #include <QtTest>
 
-namespace {
+namespace
+{
 enum Column { Zone, Partition, Type, HwRf, Id, DeviceType, BypassGroup, Floor = 14, Message = 16, Text = 17 };
 using Row = ZoneHost::Row;
 
 Row zone(int number, int sensorType, const QString &id, int deviceType = 0, int zoneFunction = 0)
 {
-    return Row{ { "SensorNumber", number }, { "PartitionNumber", 1 },      { "Group", 1 },
-                { "SensorType", sensorType }, { "SensorId", id },          { "DeviceType", deviceType },
-                { "ZoneFunction", zoneFunction }, { "AnalogSmokeGroup", 4 }, { "AnalogSmokeSensitivity", 9 },
-                { "Floor", 0 },             { "MessageNumber", 0 },        { "ZoneBypassGroup", 0 } };
+    return Row { { "SensorNumber", number }, { "PartitionNumber", 1 }, { "Group", 1 },
+        { "SensorType", sensorType }, { "SensorId", id }, { "DeviceType", deviceType },
+        { "ZoneFunction", zoneFunction }, { "AnalogSmokeGroup", 4 }, { "AnalogSmokeSensitivity", 9 },
+        { "Floor", 0 }, { "MessageNumber", 0 }, { "ZoneBypassGroup", 0 } };
 }
 
-struct ZonePage
-{
+struct ZonePage {
     explicit ZonePage(const QList<Row> &zones, int revision = 6, int partitions = 2)
     {
         host.addVocabulary();
@@ -63,8 +62,8 @@ struct ZonePage
             model()->setCurrentRow(rowOf(numbers.first()));
         page->grid()->clearSelection();
         for (int n : numbers)
-            page->grid()->selectionModel()->select(model()->index(rowOf(n), 0),
-                                                   QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            page->grid()->selectionModel()->select(
+                model()->index(rowOf(n), 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
     }
 
     ZoneHost host;
@@ -114,7 +113,8 @@ void tst_KorvelSensors::deviceType()
     QFETCH(int, deviceType);
     QFETCH(int, zoneFunction);
     QFETCH(QString, shown);
-    QCOMPARE(KorvelSensors::deviceTypeText(KorvelSensors::deviceValue(sensorType, deviceType, zoneFunction)), shown);
+    QCOMPARE(KorvelSensors::deviceTypeText(KorvelSensors::deviceValue(sensorType, deviceType, zoneFunction)),
+        shown);
 }
 
 void tst_KorvelSensors::listsByRevision_data()
@@ -124,9 +124,12 @@ void tst_KorvelSensors::listsByRevision_data()
     QTest::addColumn<bool>("has72");
     QTest::addColumn<QString>("lastFloor");
     QTest::addColumn<QString>("firstSub");
-    QTest::newRow("revision 2") << 2 << false << true << "Sub 9" << "21";
-    QTest::newRow("revision 4") << 4 << false << false << "Sub 9" << "91";
-    QTest::newRow("revision 6") << 6 << true << true << "Sub 9" << "91";
+    QTest::newRow("revision 2") << 2 << false << true << "Sub 9"
+                                << "21";
+    QTest::newRow("revision 4") << 4 << false << false << "Sub 9"
+                                << "91";
+    QTest::newRow("revision 6") << 6 << true << true << "Sub 9"
+                                << "91";
 }
 
 void tst_KorvelSensors::listsByRevision()
@@ -152,11 +155,11 @@ void tst_KorvelSensors::listsByRevision()
 void tst_KorvelSensors::partitionListFollowsPartitionMax()
 {
     ZonePage p({ zone(1, 1, "000007") }, 6, 4);
-    QCOMPARE(p.offered(Partition), (QStringList{ "1", "2", "3", "4" }));
+    QCOMPARE(p.offered(Partition), (QStringList { "1", "2", "3", "4" }));
     QVERIFY(!p.model()->setData(p.model()->index(0, Partition), 5));
     QVERIFY(p.model()->setData(p.model()->index(0, Partition), 4));
     p.page->setPartitionMax(2);
-    QCOMPARE(p.offered(Partition), (QStringList{ "1", "2" }));
+    QCOMPARE(p.offered(Partition), (QStringList { "1", "2" }));
     // The limits are the System row's: bound, load-only.
     QCOMPARE(p.page->groupMax(), p.host.source.System()->value("ProgrammableOutputStatementCount").toInt());
 }
@@ -175,7 +178,7 @@ void tst_KorvelSensors::zoneText()
     QCOMPARE(p.model()->rowValue(p.rowOf(1), "SensorText").toString(), QStringLiteral("0B000A00"));
     ScriptedMessageBoxService boxes;
     QVERIFY(!p.model()->setData(p.model()->index(p.rowOf(2), Text), "front %name"));
-    QCOMPARE(boxes.texts(), QStringList{ "Error # 261:  The '%' must be used in pairs." });
+    QCOMPARE(boxes.texts(), QStringList { "Error # 261:  The '%' must be used in pairs." });
     QCOMPARE(p.model()->rowValue(p.rowOf(2), "SensorText").toString(), QStringLiteral("0A000B00"));
 }
 
@@ -191,7 +194,7 @@ void tst_KorvelSensors::refusedTextKeepsThePage()
     QVERIFY(editor);
     editor->setText(QStringLiteral("front xyz"));
     QVERIFY(!p.page->isValid());
-    QCOMPARE(boxes.texts(), QStringList{ "Error # 262:  'X' is an invalid entry." });
+    QCOMPARE(boxes.texts(), QStringList { "Error # 262:  'X' is an invalid entry." });
     QVERIFY(p.page->isValid());
 }
 
@@ -222,7 +225,7 @@ void tst_KorvelSensors::hardwareIdDialog()
     p.model()->setCurrentRow(p.rowOf(12));
     answer(false);
     p.page->openHardwareId();
-    QCOMPARE(opened, QStringList{ "Sensor 12 details." });
+    QCOMPARE(opened, QStringList { "Sensor 12 details." });
     QCOMPARE(p.model()->rowValue(p.rowOf(12), "AnalogSmokeGroup").toInt(), 4);
     QCOMPARE(p.model()->rowValue(p.rowOf(12), "AnalogSmokeSensitivity").toInt(), 9);
 
@@ -241,7 +244,7 @@ void tst_KorvelSensors::malformedHardwareId()
     ScriptedMessageBoxService boxes;
     p.model()->setCurrentRow(0);
     p.page->openHardwareId();
-    QCOMPARE(boxes.texts(), QStringList{ "The hardware id of zone 7 (\"00G10B\") cannot be read." });
+    QCOMPARE(boxes.texts(), QStringList { "The hardware id of zone 7 (\"00G10B\") cannot be read." });
     QCOMPARE(p.model()->rowValue(0, "SensorId").toString(), QStringLiteral("00G10B"));
     QCOMPARE(p.model()->rowValue(0, "AnalogSmokeGroup").toInt(), 4);
 }
@@ -255,27 +258,27 @@ void tst_KorvelSensors::textHeaderSortsByZone()
         QCOMPARE(p.model()->recordSet()->sort(), QStringLiteral("SensorNumber ASC"));
         p.page->grid()->sortByHeader(column);
         QCOMPARE(p.model()->recordSet()->sort(), QStringLiteral("SensorNumber DESC"));
-        QCOMPARE(p.zones(), (QList<int>{ 3, 2, 1 }));
+        QCOMPARE(p.zones(), (QList<int> { 3, 2, 1 }));
     }
 }
 
 void tst_KorvelSensors::deleteZones()
 {
     ZonePage p({ zone(1, 1, "000001"), zone(2, 1, "000002"), zone(3, 1, "000003"), zone(4, 1, "000004"),
-                 zone(5, 1, "000005") });
+        zone(5, 1, "000005") });
     ScriptedMessageBoxService boxes;
     p.select({ 4, 2, 3 });
     p.page->deleteZones();
-    QCOMPARE(boxes.texts(), QStringList{ "Do you want to delete all of the selected sensors?" });
+    QCOMPARE(boxes.texts(), QStringList { "Do you want to delete all of the selected sensors?" });
     QCOMPARE(boxes.last().title, QStringLiteral("Delete sensors"));
-    QCOMPARE(p.zones(), (QList<int>{ 1, 5 }));
+    QCOMPARE(p.zones(), (QList<int> { 1, 5 }));
     QCOMPARE(p.model()->rowValue(p.model()->currentRow(), "SensorNumber").toInt(), 1);
     QVERIFY(p.page->deleteButton()->isEnabled());
 
     boxes.clear();
     p.select({ 1, 5 });
     p.page->deleteZones();
-    QCOMPARE(p.zones(), QList<int>{});
+    QCOMPARE(p.zones(), QList<int> {});
     QVERIFY(!p.page->deleteButton()->isEnabled());
     boxes.clear();
     p.page->deleteZones();
@@ -309,10 +312,11 @@ void tst_KorvelSensors::savedWithTheAccount()
     QStringList saved;
     const auto rows = reread.Sensor()->clone();
     for (rows->moveFirst(); !rows->isEOF(); rows->moveNext())
-        saved << QStringLiteral("%1:%2:%3:%4").arg(rows->value("SensorNumber").toString(), rows->value("SensorText").toString(),
-                                                   rows->value("AnalogSmokeGroup").toString(),
-                                                   rows->value("AnalogSmokeSensitivity").toString());
-    QCOMPARE(saved, (QStringList{ "1:0A000B00:4:9", "2::20:15" }));
+        saved << QStringLiteral("%1:%2:%3:%4")
+                     .arg(rows->value("SensorNumber").toString(), rows->value("SensorText").toString(),
+                         rows->value("AnalogSmokeGroup").toString(),
+                         rows->value("AnalogSmokeSensitivity").toString());
+    QCOMPARE(saved, (QStringList { "1:0A000B00:4:9", "2::20:15" }));
 }
 
 QTEST_MAIN(tst_KorvelSensors)

@@ -1,5 +1,4 @@
 #include "ZoneHost.h"
-
 #include "controls/inputs/frmNewBusID.h"
 #include "controls/pages/zones/PageRowModel.h"
 #include "controls/pages/zones/frmBuddy.h"
@@ -9,15 +8,16 @@
 #include <QLineEdit>
 #include <QtTest>
 
-namespace {
+namespace
+{
 using Row = ZoneHost::Row;
 
 Row module(int unit, const QString &deviceId, int byte2)
 {
-    return Row{ { "FamilyType", 2 },        { "UnitNumber", unit },        { "BusNumber", 0 },
-                { "DeviceId", deviceId },   { "Partition", 1 },            { "CapabilityByte1", 0 },
-                { "CapabilityByte2", byte2 }, { "CapabilityByte3", 0 },    { "CapabilityByte4", 0 },
-                { "NumberInputs", 0 },      { "NumberRelayOutputs", 0 },   { "TouchPadBrightness", 0 } };
+    return Row { { "FamilyType", 2 }, { "UnitNumber", unit }, { "BusNumber", 0 }, { "DeviceId", deviceId },
+        { "Partition", 1 }, { "CapabilityByte1", 0 }, { "CapabilityByte2", byte2 }, { "CapabilityByte3", 0 },
+        { "CapabilityByte4", 0 }, { "NumberInputs", 0 }, { "NumberRelayOutputs", 0 },
+        { "TouchPadBrightness", 0 } };
 }
 
 QStringList entries(const QComboBox *list)
@@ -60,9 +60,10 @@ private Q_SLOTS:
     {
         m_host = std::make_unique<ZoneHost>();
         m_host->replaceRows(m_host->source.BusModules(),
-                            { module(1, "0003E8", 140), module(2, "00044C", 192), module(3, "0004B0", 4) });
-        m_host->replaceRows(m_host->source.Buddy(), { Row{ { "SensorNumber", 1 }, { "PartitionNumber", 1 }, { "SensorID", "00012C" } },
-                                                      Row{ { "SensorNumber", 2 }, { "PartitionNumber", 2 }, { "SensorID", "011170" } } });
+            { module(1, "0003E8", 140), module(2, "00044C", 192), module(3, "0004B0", 4) });
+        m_host->replaceRows(m_host->source.Buddy(),
+            { Row { { "SensorNumber", 1 }, { "PartitionNumber", 1 }, { "SensorID", "00012C" } },
+                Row { { "SensorNumber", 2 }, { "PartitionNumber", 2 }, { "SensorID", "011170" } } });
     }
     void cleanup() { m_host.reset(); }
     void programmedDevice_data();
@@ -87,13 +88,19 @@ void tst_frmBuddy::programmedDevice_data()
     QTest::addColumn<QVariant>("programmed");
     QTest::addColumn<QString>("selected");
     QTest::addColumn<QString>("written");
-    QTest::newRow("FFFFFF") << QVariant("FFFFFF") << "Not programmed" << "FFFFFF";
-    QTest::newRow("Null") << QVariant() << "Not programmed" << "FFFFFF";
-    QTest::newRow("below 256") << QVariant("0000FF") << "Not programmed" << "FFFFFF";
-    QTest::newRow("a listed module") << QVariant("0003E8") << "00001000 - RF transceiver" << "0003E8";
-    QTest::newRow("a device not listed") << QVariant("0003E9") << "00001001 - Programmed device not listed" << "0003E9";
+    QTest::newRow("FFFFFF") << QVariant("FFFFFF") << "Not programmed"
+                            << "FFFFFF";
+    QTest::newRow("Null") << QVariant() << "Not programmed"
+                          << "FFFFFF";
+    QTest::newRow("below 256") << QVariant("0000FF") << "Not programmed"
+                               << "FFFFFF";
+    QTest::newRow("a listed module") << QVariant("0003E8") << "00001000 - RF transceiver"
+                                     << "0003E8";
+    QTest::newRow("a device not listed") << QVariant("0003E9") << "00001001 - Programmed device not listed"
+                                         << "0003E9";
     QTest::newRow("a module that cannot transmit")
-        << QVariant("00044C") << "00001100 - Programmed device not listed" << "00044C";
+        << QVariant("00044C") << "00001100 - Programmed device not listed"
+        << "00044C";
 }
 
 void tst_frmBuddy::programmedDevice()
@@ -104,7 +111,8 @@ void tst_frmBuddy::programmedDevice()
     setSystem("BusTransmitDeviceId", programmed);
     frmBuddy dialog;
     dialog.setDataSource(&m_host->source);
-    QStringList expected{ "Not programmed", "00001000 - RF transceiver", "00001200 - Unknown device", "Add ID" };
+    QStringList expected { "Not programmed", "00001000 - RF transceiver", "00001200 - Unknown device",
+        "Add ID" };
     if (selected.endsWith("not listed"))
         expected << selected;
     QCOMPARE(entries(dialog.transmitDevice()), expected);
@@ -144,8 +152,7 @@ void tst_frmBuddy::addIdTwice()
     addId(dialog, QStringLiteral("70000"));
     QCOMPARE(dialog.transmitDevice()->currentText(), QStringLiteral("00070000 - Added Device"));
     addId(dialog, QStringLiteral("300"));
-    QCOMPARE(entries(dialog.transmitDevice()).mid(3),
-             (QStringList{ "Add ID", "00000300 - Added Device" }));
+    QCOMPARE(entries(dialog.transmitDevice()).mid(3), (QStringList { "Add ID", "00000300 - Added Device" }));
     QCOMPARE(dialog.transmitDevice()->currentText(), QStringLiteral("00000300 - Added Device"));
     dialog.closeDialog();
     QCOMPARE(stored("BusTransmitDeviceId").toString(), QStringLiteral("00012C"));

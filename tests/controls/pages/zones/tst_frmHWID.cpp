@@ -1,5 +1,4 @@
 #include "ZoneHost.h"
-
 #include "controls/pages/zones/frmHWID.h"
 
 #include <QComboBox>
@@ -8,15 +7,16 @@
 #include <QSpinBox>
 #include <QtTest>
 
-namespace {
+namespace
+{
 using Row = ZoneHost::Row;
 
 Row module(int unit, const QString &deviceId, int byte1, int byte2 = 0, int byte3 = 0, int inputs = 0)
 {
-    return Row{ { "FamilyType", 2 },       { "UnitNumber", unit },         { "BusNumber", 0 },
-                { "DeviceId", deviceId },  { "Partition", 1 },             { "CapabilityByte1", byte1 },
-                { "CapabilityByte2", byte2 }, { "CapabilityByte3", byte3 }, { "CapabilityByte4", 0 },
-                { "NumberInputs", inputs }, { "NumberRelayOutputs", 0 },    { "TouchPadBrightness", 0 } };
+    return Row { { "FamilyType", 2 }, { "UnitNumber", unit }, { "BusNumber", 0 }, { "DeviceId", deviceId },
+        { "Partition", 1 }, { "CapabilityByte1", byte1 }, { "CapabilityByte2", byte2 },
+        { "CapabilityByte3", byte3 }, { "CapabilityByte4", 0 }, { "NumberInputs", inputs },
+        { "NumberRelayOutputs", 0 }, { "TouchPadBrightness", 0 } };
 }
 } // namespace
 
@@ -32,7 +32,7 @@ private Q_SLOTS:
         KORVEL_REQUIRE_TEST_DATABASE();
         m_host = std::make_unique<ZoneHost>();
         m_host->replaceRows(m_host->source.BusModules(),
-                            { module(1, "00012C", 0, 128, 0, 8), module(2, "000190", 32, 0, 0, 0) });
+            { module(1, "00012C", 0, 128, 0, 8), module(2, "000190", 32, 0, 0, 0) });
     }
     void cleanupTestCase() { m_host.reset(); }
     void decoding_data();
@@ -53,38 +53,52 @@ void tst_frmHWID::decoding_data()
     QTest::addColumn<int>("deviceType");
     QTest::addColumn<int>("sensitivity");
     QTest::addColumn<QString>("device");
-    QTest::addColumn<QString>("page");       // empty: the page box is hidden
-    QTest::addColumn<int>("input");          // option selected, -1 hidden
-    QTest::addColumn<QString>("address");    // empty: hidden
+    QTest::addColumn<QString>("page"); // empty: the page box is hidden
+    QTest::addColumn<int>("input"); // option selected, -1 hidden
+    QTest::addColumn<QString>("address"); // empty: hidden
     QTest::addColumn<QString>("analogKind"); // "Smoke", "Input" or empty
     QTest::addColumn<QStringList>("sensitivities");
     QTest::addColumn<QString>("chosenSensitivity");
     QTest::addColumn<bool>("groupShown");
-    QTest::newRow("000007 panel smoke") << 1 << "000007" << 0 << 0 << "Panel Smoke" << "" << -1 << "" << ""
-                                        << QStringList{} << "" << false;
-    QTest::newRow("000020 panel NAC") << 1 << "000020" << 0 << 0 << "Panel NAC" << "" << -1 << "" << ""
-                                      << QStringList{} << "" << false;
-    QTest::newRow("00001A has no entry") << 1 << "00001A" << 0 << 0 << "Unknown" << "" << -1 << "" << ""
-                                         << QStringList{} << "" << false;
-    QTest::newRow("000009 card 1 input 2") << 1 << "000009" << 0 << 0 << "Dockett 1 input 2" << "" << -1 << "" << ""
-                                           << QStringList{} << "" << false;
-    QTest::newRow("00110B module input") << 1 << "00110B" << 0 << 0 << "00000300 - 8z input" << "2" << 3 << "" << ""
-                                         << QStringList{} << "" << false;
-    QTest::newRow("00910B unknown unit") << 1 << "00910B" << 0 << 0 << "Unknown" << "2" << 3 << "" << ""
-                                         << QStringList{} << "" << false;
-    QTest::newRow("empty id is 00000") << 1 << "" << 0 << 0 << "GIO 1" << "" << -1 << "" << "" << QStringList{} << ""
-                                       << false;
-    QTest::newRow("002069 analog input") << 2 << "002069" << 3 << 9 << "00000400 - Analog addressable smoke" << ""
-                                         << -1 << "5" << "Input" << QStringList{} << "" << false;
-    const QStringList type3{ "1.00", "1.20", "1.33", "1.50", "1.75", "2.00", "2.20", "2.50", "2.90", "3.60" };
-    QTest::newRow("002012 photo, 1.50") << 2 << "002012" << 3 << 9 << "00000400 - Analog addressable smoke" << ""
-                                        << -1 << "18" << "Smoke" << type3 << "1.50" << true;
-    QTest::newRow("002012 photo, code not offered") << 2 << "002012" << 3 << 2 << "00000400 - Analog addressable smoke"
-                                                    << "" << -1 << "18" << "Smoke" << type3 << "1.00" << true;
-    QTest::newRow("002012 omni") << 2 << "002012" << 5 << 12 << "00000400 - Analog addressable smoke" << "" << -1
-                                 << "18" << "Smoke" << QStringList{ ".80", "1.50", "2.20", "2.90", "3.60" } << "2.20"
+    QTest::newRow("000007 panel smoke") << 1 << "000007" << 0 << 0 << "Panel Smoke"
+                                        << "" << -1 << ""
+                                        << "" << QStringList {} << "" << false;
+    QTest::newRow("000020 panel NAC") << 1 << "000020" << 0 << 0 << "Panel NAC"
+                                      << "" << -1 << ""
+                                      << "" << QStringList {} << "" << false;
+    QTest::newRow("00001A has no entry") << 1 << "00001A" << 0 << 0 << "Unknown"
+                                         << "" << -1 << ""
+                                         << "" << QStringList {} << "" << false;
+    QTest::newRow("000009 card 1 input 2") << 1 << "000009" << 0 << 0 << "Dockett 1 input 2"
+                                           << "" << -1 << ""
+                                           << "" << QStringList {} << "" << false;
+    QTest::newRow("00110B module input") << 1 << "00110B" << 0 << 0 << "00000300 - 8z input"
+                                         << "2" << 3 << ""
+                                         << "" << QStringList {} << "" << false;
+    QTest::newRow("00910B unknown unit") << 1 << "00910B" << 0 << 0 << "Unknown"
+                                         << "2" << 3 << ""
+                                         << "" << QStringList {} << "" << false;
+    QTest::newRow("empty id is 00000") << 1 << "" << 0 << 0 << "GIO 1"
+                                       << "" << -1 << ""
+                                       << "" << QStringList {} << "" << false;
+    QTest::newRow("002069 analog input") << 2 << "002069" << 3 << 9 << "00000400 - Analog addressable smoke"
+                                         << "" << -1 << "5"
+                                         << "Input" << QStringList {} << "" << false;
+    const QStringList type3 { "1.00", "1.20", "1.33", "1.50", "1.75", "2.00", "2.20", "2.50", "2.90",
+        "3.60" };
+    QTest::newRow("002012 photo, 1.50") << 2 << "002012" << 3 << 9 << "00000400 - Analog addressable smoke"
+                                        << "" << -1 << "18"
+                                        << "Smoke" << type3 << "1.50" << true;
+    QTest::newRow("002012 photo, code not offered")
+        << 2 << "002012" << 3 << 2 << "00000400 - Analog addressable smoke"
+        << "" << -1 << "18"
+        << "Smoke" << type3 << "1.00" << true;
+    QTest::newRow("002012 omni") << 2 << "002012" << 5 << 12 << "00000400 - Analog addressable smoke"
+                                 << "" << -1 << "18"
+                                 << "Smoke" << QStringList { ".80", "1.50", "2.20", "2.90", "3.60" } << "2.20"
                                  << false;
-    QTest::newRow("analog lists only loop modules") << 2 << "001012" << 3 << 9 << "Unknown" << "" << -1 << "18"
+    QTest::newRow("analog lists only loop modules") << 2 << "001012" << 3 << 9 << "Unknown"
+                                                    << "" << -1 << "18"
                                                     << "Smoke" << type3 << "1.50" << true;
 }
 
@@ -114,14 +128,18 @@ void tst_frmHWID::decoding()
     QCOMPARE(!dialog.inputPage()->isHidden() ? dialog.inputPage()->text() : QString(), page);
     QCOMPARE(!dialog.inputFrame()->isHidden() ? dialog.selectedInput() : -1, input);
     QCOMPARE(!dialog.analogAddress()->isHidden() ? dialog.analogAddress()->text() : QString(), address);
-    QCOMPARE(dialog.analogFrame()->isHidden() ? QString() : dialog.isSmokeSelected() ? "Smoke" : "Input", analogKind);
+    QCOMPARE(dialog.analogFrame()->isHidden() ? QString()
+            : dialog.isSmokeSelected()        ? "Smoke"
+                                              : "Input",
+        analogKind);
     QStringList offered;
     if (!dialog.sensitivityList()->isHidden()) {
         for (int i = 0; i < dialog.sensitivityList()->count(); ++i)
             offered << dialog.sensitivityList()->itemText(i);
     }
     QCOMPARE(offered, sensitivities);
-    QCOMPARE(dialog.sensitivityList()->isHidden() ? QString() : dialog.sensitivityList()->currentText(), chosenSensitivity);
+    QCOMPARE(dialog.sensitivityList()->isHidden() ? QString() : dialog.sensitivityList()->currentText(),
+        chosenSensitivity);
     QCOMPARE(!dialog.groupField()->isHidden(), groupShown);
     QVERIFY(!dialog.isCancelled());
     // The on-board inputs are offered to hardwired zones only.

@@ -1,5 +1,4 @@
 #include "ZoneHost.h"
-
 #include "controls/pages/zones/frmNewUserCode.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
 
@@ -26,11 +25,11 @@ void tst_frmNewUserCode::proposal_data()
     QTest::addColumn<int>("minimum");
     QTest::addColumn<int>("maximum");
     QTest::addColumn<int>("proposed");
-    QTest::newRow("gap after the fixed codes") << QList<int>{ 0, 1, 2, 3, 5 } << 4 << 19 << 4;
-    QTest::newRow("lowest gap") << QList<int>{ 0, 1, 2, 3, 4, 5, 7, 9 } << 4 << 19 << 6;
-    QTest::newRow("only fixed codes") << QList<int>{ 0, 1, 2 } << 3 << 19 << 3;
-    QTest::newRow("rows out of order") << QList<int>{ 6, 0, 4, 1, 5 } << 4 << 19 << 7;
-    QTest::newRow("every number taken: the maximum") << QList<int>{ 0, 1, 2, 3, 4, 5 } << 4 << 5 << 5;
+    QTest::newRow("gap after the fixed codes") << QList<int> { 0, 1, 2, 3, 5 } << 4 << 19 << 4;
+    QTest::newRow("lowest gap") << QList<int> { 0, 1, 2, 3, 4, 5, 7, 9 } << 4 << 19 << 6;
+    QTest::newRow("only fixed codes") << QList<int> { 0, 1, 2 } << 3 << 19 << 3;
+    QTest::newRow("rows out of order") << QList<int> { 6, 0, 4, 1, 5 } << 4 << 19 << 7;
+    QTest::newRow("every number taken: the maximum") << QList<int> { 0, 1, 2, 3, 4, 5 } << 4 << 5 << 5;
 }
 
 void tst_frmNewUserCode::proposal()
@@ -42,7 +41,7 @@ void tst_frmNewUserCode::proposal()
     ZoneHost host;
     QList<ZoneHost::Row> rows;
     for (int id : ids)
-        rows << ZoneHost::Row{ { "Id", id }, { "PartitionNumber", 1 } };
+        rows << ZoneHost::Row { { "Id", id }, { "PartitionNumber", 1 } };
     host.replaceRows(host.source.AccessCode(), rows);
     frmNewUserCode dialog;
     QCOMPARE(dialog.newUserId(), -1);
@@ -58,7 +57,8 @@ void tst_frmNewUserCode::proposal()
 void tst_frmNewUserCode::takenNumberIsRefused()
 {
     ZoneHost host;
-    host.replaceRows(host.source.AccessCode(), { ZoneHost::Row{ { "Id", 0 } }, ZoneHost::Row{ { "Id", 7 } } });
+    host.replaceRows(
+        host.source.AccessCode(), { ZoneHost::Row { { "Id", 0 } }, ZoneHost::Row { { "Id", 7 } } });
     RecordSet *codes = host.source.AccessCode();
     codes->setSort(QStringLiteral("Id DESC"));
     frmNewUserCode dialog;
@@ -68,7 +68,7 @@ void tst_frmNewUserCode::takenNumberIsRefused()
     ScriptedMessageBoxService boxes;
     dialog.userNumber()->setValue(7);
     dialog.ok();
-    QCOMPARE(boxes.texts(), QStringList{ "Error # 300:  User number 7 has already been asigned a code." });
+    QCOMPARE(boxes.texts(), QStringList { "Error # 300:  User number 7 has already been asigned a code." });
     QCOMPARE(boxes.last().icon(), MessageBoxService::Exclamation);
     QCOMPARE(dialog.newUserId(), -1);
     dialog.userNumber()->setValue(8);

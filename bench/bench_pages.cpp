@@ -12,6 +12,9 @@
 #include "controls/pages/FormTestPage.h"
 #include "controls/pages/ProgrammingPage.h"
 #include "controls/pages/outputs/KorvelOutputMain.h"
+#include "controls/pages/zones/KorvelAccessCode.h"
+#include "platform/ui/RecordSetGridView.h"
+#include "platform/ui/ScriptedMessageBoxService.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -183,6 +186,23 @@ BENCHMARK(BM_OutputPageFirstShow)
 // range(0): the column clicked, 2 ("Cond. 1", sorts by number) or 10 ("Notes").
 void BM_OutputPageHeaderSort(benchmark::State &state)
 {
+// The zone pages on the largest account (1,000 zones, 1,000 codes, 1,872
+// mask rows), record sets already open: the first show, then one header
+// click that sorts the page's main grid by another column.
+const QStringList ZonePages{ QStringLiteral("KorvelActiveX.KorvelSensors"), QStringLiteral("KorvelActiveX.KorvelAccessCode"),
+                             QStringLiteral("KorvelActiveX.KorvelEventMask") };
+
+RecordSetGridView *mainGrid(ProgrammingPage *page)
+{
+    // The event-mask page commits its alarm priorities first; its main grid is the reporting mask.
+    const auto grids = page->grids();
+    return grids.size() > 1 ? grids.at(1) : grids.value(0);
+}
+
+void BM_ZonePageFirstShow(benchmark::State &state)
+{
+    const QString progId = ZonePages.at(int(state.range(0)));
+    ScriptedMessageBoxService boxes;
     QWidget tab;
     new QVBoxLayout(&tab);
     tab.resize(1000, 700);
@@ -203,6 +223,68 @@ BENCHMARK(BM_OutputPageHeaderSort)
     ->Unit(benchmark::kMillisecond)
     ->Repetitions(5)
     ->ReportAggregatesOnly(true);
+    account.openMembers();
+    account.source.Sensor();
+    account.source.AccessCode();
+    account.source.EventReportingMask();
+    account.source.EventAlarmPriorityMask();
+    for (auto _ : state) {
+        ProgrammingPage *page = showPage(account, &tab, progId);
+        state.PauseTiming();
+        delete page;
+        state.ResumeTiming();
+    }
+    state.SetLabel(progId.section(QLatin1Char('.'), 1).toStdString());
+}
+BENCHMARK(BM_ZonePageFirstShow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+void BM_ZonePageHeaderSort(benchmark::State &state)
+{
+    const QString progId = ZonePages.at(int(state.range(0)));
+    ScriptedMessageBoxService boxes;
+    QWidget tab;
+    new QVBoxLayout(&tab);
+    tab.resize(1000, 700);
+    tab.show();
+    Account account;
+    account.openMembers();
+    ProgrammingPage *page = showPage(account, &tab, progId);
+    RecordSetGridView *grid = mainGrid(page);
+    // Alternates between a data column's two directions.
+    for (auto _ : state) {
+        grid->sortByHeader(2);
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(progId.section(QLatin1Char('.'), 1).toStdString());
+    delete page;
+}
+BENCHMARK(BM_ZonePageHeaderSort)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Validate over the account's 1,000 codes, every one of the right length
+// and none a duplicate, so both checks visit every code.
+void BM_AccessCodeValidate(benchmark::State &state)
+{
+    ScriptedMessageBoxService boxes;
+    QWidget tab;
+    new QVBoxLayout(&tab);
+    tab.show();
+    Account account;
+    account.openMembers();
+    RecordSet *codes = account.source.AccessCode();
+    const int length = account.source.System()->value(QStringLiteral("AccessCodeLength")).toInt();
+    int n = 0;
+    for (codes->moveFirst(); !codes->isEOF(); codes->moveNext(), ++n)
+        codes->setValue(QStringLiteral("CodeDigits"), QStringLiteral("%1").arg(n, length, 10, QLatin1Char('0')));
+    auto *page = qobject_cast<KorvelAccessCode *>(showPage(account, &tab, QStringLiteral("KorvelActiveX.KorvelAccessCode")));
+    bool valid = false;
+    for (auto _ : state)
+        valid = page->Validate();
+    if (!valid || !boxes.texts().isEmpty())
+        state.SkipWithError("the codes did not pass the checks");
+    state.SetLabel(QStringLiteral("%1 codes").arg(n).toStdString());
+    delete page;
+}
+BENCHMARK(BM_AccessCodeValidate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -1,0 +1,593 @@
+#include "KorvelAccessCode.h"
+
+#include "PageRowModel.h"
+#include "RowDeletion.h"
+#include "common/FilterValidator.h"
+#include "common/General.h"
+#include "common/TextDescriptor.h"
+#include "controls/datasource/KorvelDataSource.h"
+#include "controls/inputs/KeyTests.h"
+#include "controls/pages/PageGridColumns.h"
+#include "controls/pages/frmValidating.h"
+#include "frmNewUserCode.h"
+#include "platform/objects/ObjectRegistry.h"
+#include "platform/ui/MessageBoxService.h"
+#include "platform/ui/RecordSetGridView.h"
+
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLoggingCategory>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+#include <cmath>
+
+KORVEL_REGISTER_CLASS(KorvelAccessCode);
+
+Q_LOGGING_CATEGORY(lcAccessCode, "korvel.pages.accesscode")
+
+namespace
+{
+enum Column {
+    Description,
+    Partition,
+    Code,
+    Authority,
+    LimitingType,
+    Limit,
+    UserTextShown,
+    Notes,
+    UserTextStored
+};
+
+const QString DealerCode = QStringLiteral("DealerCode");
+const QString DownLoaderCode = QStringLiteral("DownLoaderCode");
+const QString AccessCodeLength = QStringLiteral("AccessCodeLength");
+const QString UserCodeCount = QStringLiteral("UserCodeCount");
+constexpr int DealerLength = 6;
+constexpr int DownloaderLength = 5;
+constexpr int FirstRefusedAuthority = 253;
+
+bool onlyDigits(const QString &text)
+{
+    FilterValidator digits;
+    digits.setCharSet(QStringLiteral("0-9"));
+    return digits.isValid(text, true);
+}
+
+bool lengthError(const QString &text)
+{
+    MessageBoxService::instance()->messageBox(text, MessageBoxService::OkOnly, QStringLiteral("Error"));
+    return false;
+}
+} // namespace
+
+KorvelAccessCode::KorvelAccessCode(QWidget *parent)
+    : ProgrammingPage(parent)
+    , m_model(new PageRowModel(this))
+    , m_grid(new RecordSetGridView(this))
+    , m_insert(new QPushButton(QStringLiteral("&Insert Code"), this))
+    , m_delete(new QPushButton(QStringLiteral("&Delete Code"), this))
+    , m_codes(new QFormLayout)
+    , m_dealerDisabled(new QLabel(QStringLiteral("Inadequate authority"), this))
+    , m_downloaderDisabled(new QLabel(QStringLiteral("Inadequate authority"), this))
+{
+    setValidation({ QStringLiteral("Access Code") });
+
+    addFields({
+        PageField::system(DealerCode, QStringLiteral("DealerAccessCode"))
+            .label(QStringLiteral("D&ealer access code:"))
+            .length(DealerLength)
+            .tip(QStringLiteral("17107"))
+            .checkedBy([](ProgrammingPage *, const QVariant &value) {
+                const QString code = value.toString();
+                if (!onlyDigits(code))
+                    return false;
+                if (!code.isEmpty() && code.size() < DealerLength)
+                    return lengthError(
+                        QStringLiteral("Dealer code must be blank or %1 characters long.").arg(DealerLength));
+                return true;
+            }),
+        PageField::system(DownLoaderCode, QStringLiteral("DownLoaderAccessCode"))
+            .label(QStringLiteral("Do&wnloader access code:"))
+            .length(DownloaderLength)
+            .tip(QStringLiteral("17108"))
+            .checkedBy([](ProgrammingPage *, const QVariant &value) {
+                const QString code = value.toString();
+                if (!onlyDigits(code))
+                    return false;
+                if (code.size() < DownloaderLength)
+                    return lengthError(QStringLiteral("Downloader access code must be %1 characters long.")
+                                           .arg(DownloaderLength));
+                return true;
+            }),
+        PageField::system(AccessCodeLength, QStringLiteral("AccessCodeLength"))
+            .label(QStringLiteral("Access code &length:"))
+            .range(4, 6)
+            .tip(QStringLiteral("50013")),
+        PageField::system(UserCodeCount, QStringLiteral("AccessCodeCount")),
+    });
+    fieldControl(DealerCode)->setObjectName(QStringLiteral("txtDealerCode"));
+    fieldControl(DownLoaderCode)->setObjectName(QStringLiteral("txtDownLoaderCode"));
+    fieldControl(AccessCodeLength)->setObjectName(QStringLiteral("ntrAccessCodeLength"));
+    fieldControl(UserCodeCount)->setObjectName(QStringLiteral("txtUserCodeCount"));
+    fieldControl(UserCodeCount)->hide();
+    m_dealerDisabled->setObjectName(QStringLiteral("lblDealerDisable"));
+    m_downloaderDisabled->setObjectName(QStringLiteral("lblDownloaderDisable"));
+
+    addToForm(m_codes, { DealerCode });
+    m_codes->addRow(QStringLiteral("Dealer access code:"), m_dealerDisabled);
+    addToForm(m_codes, { DownLoaderCode });
+    m_codes->addRow(QStringLiteral("Downloader access code:"), m_downloaderDisabled);
+    addToForm(m_codes, { AccessCodeLength });
+
+    connect(this, &ProgrammingPage::fieldChanged, this, [this](const QString &property) {
+        if (property.compare(AccessCodeLength, Qt::CaseInsensitive) == 0)
+            setCodeLength(fieldValue(AccessCodeLength).toInt());
+    });
+
+    buildGrid();
+
+    m_insert->setObjectName(QStringLiteral("cmdInsert"));
+    m_delete->setObjectName(QStringLiteral("cmdDelete"));
+    m_insert->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
+    m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    connect(m_insert, &QPushButton::clicked, this, &KorvelAccessCode::insertCode);
+    connect(m_delete, &QPushButton::clicked, this, &KorvelAccessCode::deleteCodes);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    auto *note = new QLabel(
+        QStringLiteral("* Options above the line are transferred with System information."), this);
+    auto *buttons = new QVBoxLayout;
+    buttons->addWidget(m_insert);
+    buttons->addWidget(m_delete);
+    buttons->addStretch();
+    auto *gridRow = new QHBoxLayout;
+    gridRow->addWidget(m_grid, 1);
+    gridRow->addLayout(buttons);
+    auto *layout = new QVBoxLayout(this);
+    layout->addLayout(m_codes);
+    layout->addWidget(line);
+    layout->addWidget(note);
+    layout->addLayout(gridRow, 1);
+    setTabOrder(fieldControl(AccessCodeLength), m_grid);
+    setTabOrder(m_grid, m_insert);
+    setTabOrder(m_insert, m_delete);
+}
+
+KorvelAccessCode::~KorvelAccessCode() = default;
+
+void KorvelAccessCode::buildGrid()
+{
+    const QString table = QStringLiteral("tblAccess");
+    auto authority
+        = PageField::grid(table, QStringLiteral("Authority"))
+              .label(QStringLiteral("Authority level"))
+              .popup({ { 1, QStringLiteral("1") }, { 2, QStringLiteral("2") }, { 3, QStringLiteral("3") },
+                  { 4, QStringLiteral("4") }, { 5, QStringLiteral("5") }, { 6, QStringLiteral("6") },
+                  { 7, QStringLiteral("7") }, { 8, QStringLiteral("8") }, { 251, QStringLiteral("Duress") },
+                  { 252, QStringLiteral("Full") } })
+              .gridColumn();
+    authority.display = [](const QVariant &stored) -> QString {
+        switch (stored.toInt()) {
+        case 251:
+            return QStringLiteral("Duress");
+        case 252:
+            return QStringLiteral("Full");
+        case 253:
+            return QStringLiteral("Primary");
+        case 254:
+            return QStringLiteral("Installer");
+        default:
+            return stored.isNull() ? QString() : stored.toString();
+        }
+    };
+    QList<GridColumn> columns = gridColumns({
+        PageField::grid(table, QStringLiteral("Id")).label(QStringLiteral("Description")),
+        PageField::grid(table, QStringLiteral("PartitionNumber"))
+            .label(QStringLiteral("Partition"))
+            .values({}),
+        PageField::grid(table, QStringLiteral("CodeDigits"))
+            .label(QStringLiteral("Code"))
+            .length(m_codeLength),
+    });
+    columns[Description].field.clear();
+    columns[Description].locked = true;
+    columns << authority;
+    columns << gridColumns({
+        PageField::grid(table, QStringLiteral("LimitingType"))
+            .label(QStringLiteral("Limiting type"))
+            .values({ { 0, QStringLiteral("Permanent") }, { 1, QStringLiteral("Use") },
+                { 2, QStringLiteral("Day") } }),
+        PageField::grid(table, QStringLiteral("Limit")).label(QStringLiteral("Limit")),
+        PageField::grid(table, QStringLiteral("UserText")).label(QStringLiteral("User text")),
+        PageField::grid(table, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100),
+        PageField::grid(table, QStringLiteral("UserText")).label(QStringLiteral("UserText")).locked(),
+    });
+    columns[UserTextShown].field.clear();
+    columns[Limit].kind = GridColumn::Kind::Number;
+    m_model->setColumns(columns);
+    m_model->setKeyColumn(QStringLiteral("Id"));
+    m_model->setComputed(Description,
+        [this](int row) { return codeName(m_model->rowValue(row, QStringLiteral("Id")).toInt()); });
+    m_model->setEditedThrough(UserTextShown, UserTextStored);
+    m_model->setLockedRows(
+        { Partition, Authority, LimitingType, Limit }, [this](int row) { return isFixedRow(row); },
+        QColor(0x00, 0xFF, 0xFF));
+    // "Primary" and "Installer" are no levels an operator gives: no list opens on them.
+    m_model->setLockedRows({ Authority }, [this](int row) {
+        return m_model->rowValue(row, QStringLiteral("Authority")).toInt() >= FirstRefusedAuthority;
+    });
+
+    m_model->setCheck(Code, [](int, const QVariant &edited) -> std::optional<QVariant> {
+        const QString code = edited.toString();
+        if (code.isEmpty()) {
+            General::showError(kddDeleteAccesscode,
+                QStringLiteral("Use the 'Delete Code' button to delete access codes."),
+                General::OkExclamation);
+            return std::nullopt;
+        }
+        return code;
+    });
+    m_model->setAfterWrite(LimitingType, [this](int row) {
+        const int type = m_model->rowValue(row, QStringLiteral("LimitingType")).toInt();
+        const QVariant limit = m_model->rowValue(row, QStringLiteral("Limit"));
+        if (type == 0)
+            m_model->writeStored(row, QStringLiteral("Limit"), 0);
+        else if ((type == 1 || type == 2) && limit.toInt() == 0)
+            m_model->writeStored(row, QStringLiteral("Limit"), 1);
+    });
+    m_model->setCheck(Limit, [this](int row, const QVariant &edited) -> std::optional<QVariant> {
+        if (m_model->rowValue(row, QStringLiteral("LimitingType")).toInt() == 0)
+            return QVariant(0);
+        const QString typed = edited.toString().trimmed();
+        if (!General::allDigits(typed))
+            return std::nullopt;
+        return QVariant(qBound(qint64(1), typed.left(9).toLongLong(), qint64(255)));
+    });
+    m_model->setCheck(Authority, [](int, const QVariant &edited) -> std::optional<QVariant> {
+        bool ok = false;
+        const double level = edited.toDouble(&ok);
+        if (!ok || std::lround(level) >= FirstRefusedAuthority)
+            return std::nullopt;
+        return QVariant(qint64(std::lround(level)));
+    });
+    m_model->setCheck(UserTextShown, [](int, const QVariant &edited) -> std::optional<QVariant> {
+        if (edited.toString().contains(QLatin1Char('%'))) {
+            General::showError(kacIllegalTextToken,
+                QStringLiteral("Access code text does not support special tokens"), General::OkExclamation);
+            return std::nullopt;
+        }
+        return edited;
+    });
+
+    connect(m_model, &RecordSetModel::editRefused, this, [this](int, int column, const QString &) {
+        // A refused limit only cancels the edit; any other refusal while the page
+        // is being validated keeps the operator on the page.
+        if (column != Limit && validating())
+            m_cellRefused = true;
+    });
+
+    m_grid->setObjectName(QStringLiteral("grdAccessCode"));
+    m_grid->setRecordSetModel(m_model);
+    m_grid->setColumnHidden(UserTextStored, true);
+    m_grid->setRecordSelectors(true, true);
+    m_grid->setFrozenColumnCount(1);
+    m_grid->setColumnWidth(Description, 140);
+    addGrid(m_grid);
+    setCodeLength(m_codeLength);
+}
+
+void KorvelAccessCode::setCodeLength(int length)
+{
+    m_codeLength = qBound(0, length, 6);
+    if (m_model->column(Code).maxLength == m_codeLength)
+        return;
+    auto columns = m_model->columns();
+    columns[Code].maxLength = m_codeLength;
+    const auto check = [this](const QString &typed) -> std::optional<QString> {
+        if (typed.isEmpty())
+            return typed;
+        if (!onlyDigits(typed))
+            return std::nullopt;
+        if (typed.trimmed().size() != m_codeLength)
+            return std::nullopt;
+        return typed;
+    };
+    columns[Code].typedText = check;
+    m_model->setColumns(columns);
+    m_grid->setColumnHidden(UserTextStored, true);
+    m_grid->setFrozenColumnCount(1);
+}
+
+QString KorvelAccessCode::codeName(int number) const
+{
+    if (number == 0)
+        return QStringLiteral("Installer");
+    if (number >= 1 && number <= m_partitionCount)
+        return QStringLiteral("Partition %1 primary").arg(number);
+    if (number == m_highestFixed && m_panelRevision > 5)
+        return QStringLiteral("Primary Global");
+    return QStringLiteral("User %1").arg(number);
+}
+
+bool KorvelAccessCode::isFixedRow(int row) const
+{
+    return m_model->rowValue(row, QStringLiteral("Id")).toInt() <= m_highestFixed;
+}
+
+int KorvelAccessCode::rowCount() const
+{
+    RecordSet *rows = m_model->recordSet();
+    return rows && rows->isOpen() ? rows->recordCount() : 0;
+}
+
+void KorvelAccessCode::dataSourceChanged()
+{
+    auto *source = qobject_cast<KorvelDataSource *>(dataSource());
+    if (!source) {
+        m_model->setRecordSet(nullptr);
+        return;
+    }
+    RecordSet *customer = source->Customer();
+    RecordSet *system = source->System();
+    m_panelRevision = customer->value(QStringLiteral("PanelRevision")).toInt();
+    m_partitionCount = system->value(QStringLiteral("PartitionCount")).toInt();
+    m_highestFixed = m_panelRevision > 5 ? m_partitionCount + 1 : m_partitionCount;
+    m_codeCount = system->value(QStringLiteral("AccessCodeCount")).toInt();
+    m_accountId = source->accountId();
+
+    m_userText = std::make_shared<TextDescriptor>();
+    m_userText->setDescriptorWidth(2);
+    m_userText->setMaxDescriptorCount(20);
+    m_userText->setSpecialDescriptorDelimiter(QStringLiteral("%"));
+    m_userText->setConnection(source->connection());
+    auto columns = m_model->columns();
+    try {
+        m_userText->buildTextRecordSet(customer->value(QStringLiteral("PanelType")).toInt(), m_panelRevision,
+            TextDescriptor::KeypadDisplay);
+        const GridColumn stored = columns[UserTextStored];
+        columns[UserTextStored] = PageGridColumns::descriptorText(stored.caption, stored.field, m_userText);
+        columns[UserTextStored].maxLength = stored.maxLength;
+    } catch (const std::exception &error) {
+        qCWarning(lcAccessCode) << "no user text vocabulary:" << error.what();
+        General::showError(kacTextTableError, QStringLiteral("Error creating User Text lookup table."),
+            General::OkExclamation);
+        // Without a vocabulary the stored lists cannot be shown as words nor typed.
+        columns[UserTextStored].locked = true;
+    }
+    QList<GridValueItem> partitions;
+    if (m_panelRevision > 5)
+        partitions << GridValueItem { 0, QStringLiteral("Global") };
+    for (int n = 1; n <= m_partitionCount; ++n)
+        partitions << GridValueItem { n, QString::number(n) };
+    columns[Partition].items = partitions;
+    m_model->setColumns(columns);
+    m_model->setRecordSet(source->AccessCode());
+    m_grid->setColumnHidden(UserTextStored, true);
+    m_grid->setFrozenColumnCount(1);
+    updateButtons();
+}
+
+void KorvelAccessCode::updateButtons()
+{
+    const int count = rowCount();
+    m_insert->setEnabled(m_model->recordSet() && count < m_codeCount);
+    m_delete->setEnabled(count > m_highestFixed);
+}
+
+void KorvelAccessCode::showEvent(QShowEvent *event)
+{
+    ProgrammingPage::showEvent(event);
+    int row = -1;
+    QFormLayout::ItemRole role;
+    m_codes->getWidgetPosition(fieldControl(DealerCode), &row, &role);
+    m_codes->setRowVisible(row, m_dealerAuthority);
+    m_codes->setRowVisible(row + 1, !m_dealerAuthority);
+    m_codes->getWidgetPosition(fieldControl(DownLoaderCode), &row, &role);
+    m_codes->setRowVisible(row, m_downloaderAuthority);
+    m_codes->setRowVisible(row + 1, !m_downloaderAuthority);
+    // Rows changed elsewhere while the page was hidden are read again.
+    if (m_shownBefore)
+        m_model->refresh();
+    m_shownBefore = true;
+}
+
+bool KorvelAccessCode::validating() const
+{
+    const auto *form = findChild<frmValidating *>();
+    return form && form->isVisible();
+}
+
+void KorvelAccessCode::insertCode()
+{
+    RecordSet *rows = m_model->recordSet();
+    if (!rows)
+        return;
+    m_insert->setEnabled(false);
+    m_grid->commitPendingEdit();
+    int chosen = 0;
+    {
+        frmNewUserCode dialog(this);
+        dialog.setAccessCodeRecordset(rows);
+        dialog.setMinimumUserId(m_highestFixed + 1);
+        dialog.setMaximumUserId(fieldValue(UserCodeCount).toInt() - 1);
+        dialog.exec();
+        chosen = dialog.newUserId();
+    }
+    if (chosen > 0) {
+        try {
+            rows->addNew();
+            rows->setValue(QStringLiteral("AccountId"), m_accountId);
+            rows->setValue(QStringLiteral("Id"), chosen);
+            rows->setValue(QStringLiteral("PartitionNumber"), 1);
+            rows->setValue(QStringLiteral("Authority"), 1);
+            rows->setValue(QStringLiteral("Limit"), 0);
+            rows->setValue(QStringLiteral("LimitingType"), 0);
+            noteSchedules(chosen);
+        } catch (const DbError &error) {
+            qCWarning(lcAccessCode) << "could not add code" << chosen << ":" << error.text();
+        }
+    }
+    updateButtons();
+    if (m_insert->isEnabled())
+        m_insert->setFocus();
+}
+
+void KorvelAccessCode::noteSchedules(int number)
+{
+    auto *source = qobject_cast<KorvelDataSource *>(dataSource());
+    RecordSet *actions = source ? source->Action() : nullptr;
+    if (!actions || actions->recordCount() == 0)
+        return;
+    const auto clone = actions->clone();
+    if (!clone->find(
+            [number](const RecordSet::Row &row) {
+                return row.value(QStringLiteral("ObjectNumber")).toInt() == number;
+            },
+            true))
+        return;
+    for (int s = 1; s <= 32; ++s) {
+        if (clone->value(QStringLiteral("Schedule%1").arg(s)).toBool()) {
+            MessageBoxService::instance()->messageBox(
+                QStringLiteral("User code %1 has schedules programmed.").arg(number),
+                MessageBoxService::OkOnly, QStringLiteral("Note"));
+            return;
+        }
+    }
+}
+
+void KorvelAccessCode::deleteCodes()
+{
+    RecordSet *rows = m_model->recordSet();
+    const QList<RecordSet::Bookmark> chosen = m_grid->selectedBookmarks();
+    if (!rows || chosen.isEmpty())
+        return;
+    auto *box = MessageBoxService::instance();
+    const auto refuseFixed = [this](int number) {
+        General::showError(
+            kacDeleteFixedCode, codeName(number) + QStringLiteral(" may not be deleted."), General::OkOnly);
+    };
+    try {
+        if (chosen.size() == 1) {
+            m_grid->commitPendingEdit();
+            if (rows->isBOF() || rows->isEOF())
+                return;
+            const int number = rows->value(QStringLiteral("Id")).toInt();
+            if (number <= m_highestFixed) {
+                refuseFixed(number);
+            } else if (box->messageBox(QStringLiteral("Do you wish to delete %1 code?").arg(codeName(number)),
+                           int(MessageBoxService::YesNo) | int(MessageBoxService::Question))
+                == MessageBoxService::Yes) {
+                RowDeletion::deleteCurrent(rows);
+                m_insert->setEnabled(true);
+            }
+        } else if (box->messageBox(QStringLiteral("Do you wish to delete all of the selected codes?"),
+                       int(MessageBoxService::YesNo) | int(MessageBoxService::Question),
+                       QStringLiteral("Delete access codes"))
+            == MessageBoxService::Yes) {
+            RowDeletion::deleteSelected(m_grid, chosen, [this, refuseFixed](RecordSet &row) {
+                const int number = row.value(QStringLiteral("Id")).toInt();
+                if (number <= m_highestFixed) {
+                    refuseFixed(number);
+                    return RowDeletion::Decision::Keep;
+                }
+                return RowDeletion::Decision::Delete;
+            });
+            m_insert->setEnabled(true);
+        }
+    } catch (const DbError &error) {
+        qCWarning(lcAccessCode) << "could not delete codes:" << error.text();
+    }
+    m_delete->setEnabled(rowCount() > m_highestFixed);
+    updateButtons();
+}
+
+bool KorvelAccessCode::pageChecks()
+{
+    const bool refused = m_cellRefused;
+    m_cellRefused = false;
+    if (!lengthCheck())
+        return false;
+    return !refused && duplicateCheck();
+}
+
+bool KorvelAccessCode::Validate()
+{
+    m_grid->commitPendingEdit();
+    return lengthCheck() && duplicateCheck();
+}
+
+bool KorvelAccessCode::lengthCheck()
+{
+    RecordSet *rows = m_model->recordSet();
+    if (!rows || !rows->isOpen())
+        return true;
+    const auto clone = rows->clone();
+    for (clone->moveFirst(); !clone->isEOF(); clone->moveNext()) {
+        const QString code = clone->value(QStringLiteral("CodeDigits")).toString().trimmed();
+        if (code.size() != m_codeLength) {
+            General::showError(kacInvalidCodeLenError,
+                codeName(clone->value(QStringLiteral("Id")).toInt())
+                    + QStringLiteral(" code length is invalid."),
+                General::OkExclamation);
+            return false;
+        }
+    }
+    return true;
+}
+
+bool KorvelAccessCode::duplicateCheck()
+{
+    RecordSet *rows = m_model->recordSet();
+    if (!rows || !rows->isOpen())
+        return true;
+    struct Code {
+        int number;
+        int partition;
+        QString digits;
+    };
+    QList<Code> codes;
+    codes.reserve(rows->recordCount());
+    const auto clone = rows->clone();
+    for (clone->moveFirst(); !clone->isEOF(); clone->moveNext())
+        codes << Code { clone->value(QStringLiteral("Id")).toInt(),
+            clone->value(QStringLiteral("PartitionNumber")).toInt(),
+            clone->value(QStringLiteral("CodeDigits")).toString() };
+    // Codes with equal digits, in record-set order; only they can conflict.
+    QHash<QString, QList<int>> byDigits;
+    for (int i = 0; i < codes.size(); ++i)
+        byDigits[codes.at(i).digits] << i;
+    int firstI = -1;
+    int firstJ = -1;
+    for (const QList<int> &same : std::as_const(byDigits)) {
+        for (int a = 0; a < same.size(); ++a) {
+            if (firstI >= 0 && same.at(a) > firstI)
+                break;
+            for (int b = a + 1; b < same.size(); ++b) {
+                const Code &one = codes.at(same.at(a));
+                const Code &other = codes.at(same.at(b));
+                const bool conflict = one.number == 0 || other.number == 0 || one.partition == 0
+                    || other.partition == 0 || one.partition == other.partition;
+                if (conflict) {
+                    if (firstI < 0 || same.at(a) < firstI || (same.at(a) == firstI && same.at(b) < firstJ)) {
+                        firstI = same.at(a);
+                        firstJ = same.at(b);
+                    }
+                    break;
+                }
+            }
+        }
+    }
+    if (firstI < 0)
+        return true;
+    General::showError(kacDuplicateCodeError,
+        QStringLiteral("Duplicate code %1 and %2 are both set to %3")
+            .arg(codeName(codes.at(firstI).number), codeName(codes.at(firstJ).number),
+                codes.at(firstI).digits),
+        General::OkExclamation);
+    return false;
+}

@@ -1,0 +1,227 @@
+#include "RecordGroup.h"
+
+#include "BatchBuilder.h"
+#include "KeyWalk.h"
+#include "RowValues.h"
+#include "platform/db/RecordSet.h"
+
+#include <QDateTime>
+
+namespace
+{
+QVariant timeOf(uint8_t hour, uint8_t minute)
+{
+    if (hour > 23 || minute > 59)
+        return QVariant();
+    return SqlStatements::timeOfDay(hour, minute);
+}
+} // namespace
+
+RecordGroup::RecordGroup(RecordLayout layout)
+    : m_layout(std::move(layout))
+{
+}
+
+QList<QList<int>> RecordGroup::allSlots() const
+{
+    QList<QList<int>> all;
+    for (int s = 0; s < m_layout.segments.size(); ++s)
+        all += m_layout.slotsOf(s, limits());
+    return all;
+}
+
+bool RecordGroup::clearOldRows()
+{
+    if (m_layout.oldRows == RecordLayout::OldRows::ClearedKeepingNotes)
+        return keepNotesAndClearRows(m_notes, m_layout.table, m_layout.keyColumns);
+    queue(SqlStatements::deleteAccountRows(m_layout.table, accountId()));
+    return true;
+}
+
+bool RecordGroup::BuildUploadRequests(BatchList &batches)
+{
+    if (!clearOldRows())
+        return false;
+    if (m_layout.reads == RecordLayout::Reads::OneBody) {
+        QByteArray body;
+        for (int s = 0; s < m_layout.segments.size(); ++s) {
+            for (const QList<int> &key : m_layout.slotsOf(s, limits()))
+                body += m_layout.head(s, key);
+        }
+        batches.append(body);
+        return true;
+    }
+    BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
+    for (int s = 0; s < m_layout.segments.size(); ++s) {
+        for (const QList<int> &key : m_layout.slotsOf(s, limits()))
+            builder.add(m_layout.head(s, key), m_layout.replyLength);
+    }
+    builder.finish();
+    return true;
+}
+
+bool RecordGroup::lengthAccepted(const UploadRecord &record) const
+{
+    const bool bad = (m_layout.lengthCheck == RecordLayout::LengthCheck::AtLeast
+                         && record.length < m_layout.checkedLength)
+        || (m_layout.lengthCheck == RecordLayout::LengthCheck::Exactly && record.length != m_layout.checkedLength);
+    if (bad)
+        Log(QStringLiteral("Panel returned incorrect data length for %1 Group.").arg(m_layout.lengthName));
+    return !bad;
+}
+
+QList<int> RecordGroup::keyOf(const UploadRecord &record) const
+{
+    QList<int> key;
+    size_t at = 0;
+    for (const RecordIndex &index : m_layout.segments.first()) {
+        int value = 0;
+        for (int b = 0; b < index.width && at < record.index.size(); ++b, ++at)
+            value |= int(record.index[at]) << (8 * b);
+        key.append(value);
+    }
+    return key;
+}
+
+SqlStatements::Assignments RecordGroup::rowOf(const UploadRecord &record, const QList<int> &key) const
+{
+    SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) } };
+    for (qsizetype i = 0; i < key.size(); ++i)
+        row.append({ m_layout.keyColumns.at(i), key.at(i) });
+    int at = 0;
+    for (const RecordField &field : m_layout.fields) {
+        const int width = field.width < 0 ? record.length - at : field.width;
+        switch (field.kind) {
+        case RecordField::Kind::Bits: {
+            quint32 value = 0;
+            for (int b = 0; b < width; ++b)
+                value |= quint32(record.byte(at + b)) << (8 * b);
+            for (const RecordField::Part &part : field.parts)
+                row.append({ part.column, int((value >> part.shift) & part.mask) });
+            break;
+        }
+        case RecordField::Kind::Time:
+            row.append({ field.column, timeOf(record.byte(at), record.byte(at + 1)) });
+            break;
+        case RecordField::Kind::HexText:
+        case RecordField::Kind::Custom: {
+            QByteArray bytes = QByteArray(reinterpret_cast<const char *>(record.data.data()) + at, width);
+            if (field.reversed)
+                std::reverse(bytes.begin(), bytes.end());
+            row.append({ field.column,
+                hexText(reinterpret_cast<const uint8_t *>(bytes.constData()), int(bytes.size())) });
+            break;
+        }
+        }
+        at += width;
+    }
+    if (m_layout.oldRows == RecordLayout::OldRows::ClearedKeepingNotes)
+        m_notes.appendTo(row, key);
+    return row;
+}
+
+bool RecordGroup::ParseReplies(const UploadRecord *records, int count)
+{
+    for (int k = 0; k < count; ++k) {
+        const UploadRecord &r = records[k];
+        if (r.length == 0)
+            continue;
+        if (!lengthAccepted(r))
+            return false;
+        queue(SqlStatements::insert(m_layout.table, rowOf(r, keyOf(r))));
+    }
+    return true;
+}
+
+QByteArray RecordGroup::dataOf(const RecordSet &row) const
+{
+    QByteArray data;
+    for (const RecordField &field : m_layout.fields) {
+        switch (field.kind) {
+        case RecordField::Kind::Bits: {
+            quint32 value = 0;
+            for (const RecordField::Part &part : field.parts) {
+                if (part.flag)
+                    value |= RowValues::flag(row, part.column) ? 1u << part.shift : 0u;
+                else
+                    value |= (quint32(RowValues::number(row, part.column)) & part.mask) << part.shift;
+            }
+            for (int b = 0; b < field.width; ++b)
+                data.append(char((value >> (8 * b)) & 0xFF));
+            break;
+        }
+        case RecordField::Kind::Time: {
+            const QVariant value = row.value(field.column);
+            if (value.isNull()) {
+                data.append(QByteArray(2, char(0xFF)));
+            } else {
+                const QTime time = value.toDateTime().time();
+                data.append(char(time.hour())).append(char(time.minute()));
+            }
+            break;
+        }
+        case RecordField::Kind::HexText:
+            data.append(hexBytes(RowValues::text(row, field.column), field.maxDigits));
+            break;
+        case RecordField::Kind::Custom:
+            data.append(field.encode(row));
+            break;
+        }
+    }
+    return data;
+}
+
+std::unique_ptr<RecordSet> RecordGroup::openRows()
+{
+    const auto empty = m_layout.download == RecordLayout::Download::Complete ? EmptyRows::Refused : EmptyRows::Allowed;
+    return openAccountRows(m_layout.table, empty, QStringList { QStringLiteral("AccountId") } + m_layout.keyColumns);
+}
+
+bool RecordGroup::BuildDownload(BatchList &batches)
+{
+    if (m_layout.download == RecordLayout::Download::None)
+        return false;
+    auto rows = openRows();
+    if (!rows)
+        return false;
+    QList<int> order = m_layout.downloadOrder;
+    if (order.isEmpty()) {
+        for (int s = 0; s < m_layout.segments.size(); ++s)
+            order.append(s);
+    }
+    KeyWalk walk(*rows, m_layout.keyColumns);
+    BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
+    for (int s : std::as_const(order)) {
+        for (const QList<int> &key : m_layout.slotsOf(s, limits())) {
+            QByteArray item = m_layout.head(s, key);
+            if (m_layout.download == RecordLayout::Download::Complete) {
+                // Every slot needs its row, and the rows come in slot order.
+                bool found = !rows->isEOF();
+                for (qsizetype i = 0; found && i < key.size(); ++i)
+                    found = RowValues::number(*rows, m_layout.keyColumns.at(i)) == key.at(i);
+                if (!found) {
+                    Log(QStringLiteral("Missing Data in %1 Table For Current Account").arg(m_layout.table));
+                    return false;
+                }
+                const QByteArray data = dataOf(*rows);
+                builder.add(item.append(char(data.size())).append(data));
+                rows->moveNext();
+                continue;
+            }
+            bool wrote = false;
+            if (walk.seek(key)) {
+                if (!m_layout.writable || m_layout.writable(*rows)) {
+                    const QByteArray data = dataOf(*rows);
+                    item.append(char(data.size())).append(data);
+                    wrote = true;
+                }
+                walk.next();
+            }
+            if (!wrote)
+                item.append(char(0));
+            builder.add(item);
+        }
+    }
+    builder.finish();
+    return true;
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "DataGroup.h"
+#include "KeptNotes.h"
+#include "RecordLayout.h"
+
+// A data group that is one record per slot of an index space: the layout
+// says what the records are, and this one walk builds the reads of an
+// upload, stores the replies and builds the writes of a download from it.
+class RecordGroup : public DataGroup
+{
+public:
+    explicit RecordGroup(RecordLayout layout);
+
+    bool BuildUploadRequests(BatchList &batches) override;
+    bool BuildDownload(BatchList &batches) override;
+    bool ParseReplies(const UploadRecord *records, int count) override;
+    QString GetUploadTitle() const override { return m_layout.uploadTitle; }
+    QString GetDownloadTitle() const override { return m_layout.downloadTitle; }
+    int ReplyLength(uint8_t, uint16_t) const override { return m_layout.replyLength; }
+
+    const RecordLayout &layout() const { return m_layout; }
+    // The keys of every slot under the attached limits, segment by segment
+    // in upload order.
+    QList<QList<int>> allSlots() const;
+
+protected:
+    // The first step of an upload: the account's old rows go, their notes
+    // are kept when the layout keeps them. False after a log row.
+    bool clearOldRows();
+    // Whether a reply record's data length is one the layout takes; logs
+    // the bad length when it is not.
+    bool lengthAccepted(const UploadRecord &record) const;
+    // The key of a reply record, read from its index bytes.
+    QList<int> keyOf(const UploadRecord &record) const;
+    // The row a reply record stores: AccountId, key, fields, kept notes.
+    SqlStatements::Assignments rowOf(const UploadRecord &record, const QList<int> &key) const;
+    // The data bytes of the current row, field by field.
+    QByteArray dataOf(const RecordSet &row) const;
+    // The account's rows of the table in key order for a download; null
+    // after a log row.
+    std::unique_ptr<RecordSet> openRows();
+    PanelLimits limits() const { return context().limits ? *context().limits : PanelLimits(); }
+
+private:
+    RecordLayout m_layout;
+    KeptNotes m_notes;
+};

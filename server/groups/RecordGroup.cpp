@@ -42,22 +42,30 @@ bool RecordGroup::BuildUploadRequests(BatchList &batches)
 {
     if (!clearOldRows())
         return false;
-    if (m_layout.reads == RecordLayout::Reads::OneBody) {
-        QByteArray body;
-        for (int s = 0; s < m_layout.segments.size(); ++s) {
-            for (const QList<int> &key : m_layout.slotsOf(s, limits()))
-                body += m_layout.head(s, key);
-        }
-        batches.append(body);
-        return true;
-    }
+    const bool oneBody = m_layout.reads == RecordLayout::Reads::OneBody;
+    QByteArray body;
     BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
     for (int s = 0; s < m_layout.segments.size(); ++s) {
-        for (const QList<int> &key : m_layout.slotsOf(s, limits()))
-            builder.add(m_layout.head(s, key), m_layout.replyLength);
+        for (const QList<int> &key : m_layout.slotsOf(s, limits())) {
+            int reply = 0;
+            const QByteArray reads = readsOf(s, key, &reply);
+            if (oneBody)
+                body += reads;
+            else
+                builder.add(reads, reply);
+        }
     }
-    builder.finish();
+    if (oneBody)
+        batches.append(body);
+    else
+        builder.finish();
     return true;
+}
+
+QByteArray RecordGroup::readsOf(int segment, const QList<int> &key, int *replyLength) const
+{
+    *replyLength = m_layout.replyLength;
+    return m_layout.head(segment, key);
 }
 
 bool RecordGroup::lengthAccepted(const UploadRecord &record) const
@@ -103,6 +111,8 @@ SqlStatements::Assignments RecordGroup::rowOf(const UploadRecord &record, const 
         case RecordField::Kind::Time:
             row.append({ field.column, timeOf(record.byte(at), record.byte(at + 1)) });
             break;
+        case RecordField::Kind::Group:
+            break;
         case RecordField::Kind::HexText:
         case RecordField::Kind::Custom: {
             QByteArray bytes = QByteArray(reinterpret_cast<const char *>(record.data.data()) + at, width);
@@ -123,19 +133,29 @@ SqlStatements::Assignments RecordGroup::rowOf(const UploadRecord &record, const 
 bool RecordGroup::ParseReplies(const UploadRecord *records, int count)
 {
     for (int k = 0; k < count; ++k) {
-        const UploadRecord &r = records[k];
-        if (r.length == 0)
-            continue;
-        if (!lengthAccepted(r))
+        if (!storeRecord(records[k]))
             return false;
-        queue(SqlStatements::insert(m_layout.table, rowOf(r, keyOf(r))));
     }
     return true;
 }
 
-QByteArray RecordGroup::dataOf(const RecordSet &row) const
+bool RecordGroup::storeRecord(const UploadRecord &record)
 {
-    QByteArray data;
+    if (record.length == 0)
+        return true;
+    if (!lengthAccepted(record))
+        return false;
+    queue(SqlStatements::insert(m_layout.table, rowOf(record, keyOf(record))));
+    return true;
+}
+
+bool RecordGroup::groupBytes(const RecordSet &, QByteArray &)
+{
+    return false;
+}
+
+bool RecordGroup::dataOf(const RecordSet &row, QByteArray &data)
+{
     for (const RecordField &field : m_layout.fields) {
         switch (field.kind) {
         case RecordField::Kind::Bits: {
@@ -166,9 +186,13 @@ QByteArray RecordGroup::dataOf(const RecordSet &row) const
         case RecordField::Kind::Custom:
             data.append(field.encode(row));
             break;
+        case RecordField::Kind::Group:
+            if (!groupBytes(row, data))
+                return false;
+            break;
         }
     }
-    return data;
+    return true;
 }
 
 std::unique_ptr<RecordSet> RecordGroup::openRows()
@@ -177,12 +201,22 @@ std::unique_ptr<RecordSet> RecordGroup::openRows()
     return openAccountRows(m_layout.table, empty, QStringList { QStringLiteral("AccountId") } + m_layout.keyColumns);
 }
 
+bool RecordGroup::writesOf(int segment, const QList<int> &key, const RecordSet *row, QList<QByteArray> &pieces)
+{
+    QByteArray item = m_layout.head(segment, key);
+    QByteArray data;
+    if (row && !dataOf(*row, data))
+        return false;
+    pieces.append(item.append(char(data.size())).append(data));
+    return true;
+}
+
 bool RecordGroup::BuildDownload(BatchList &batches)
 {
     if (m_layout.download == RecordLayout::Download::None)
         return false;
     auto rows = openRows();
-    if (!rows)
+    if (!rows || !prepareDownload())
         return false;
     QList<int> order = m_layout.downloadOrder;
     if (order.isEmpty()) {
@@ -193,7 +227,7 @@ bool RecordGroup::BuildDownload(BatchList &batches)
     BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
     for (int s : std::as_const(order)) {
         for (const QList<int> &key : m_layout.slotsOf(s, limits())) {
-            QByteArray item = m_layout.head(s, key);
+            QList<QByteArray> pieces;
             if (m_layout.download == RecordLayout::Download::Complete) {
                 // Every slot needs its row, and the rows come in slot order.
                 bool found = !rows->isEOF();
@@ -203,23 +237,19 @@ bool RecordGroup::BuildDownload(BatchList &batches)
                     Log(QStringLiteral("Missing Data in %1 Table For Current Account").arg(m_layout.table));
                     return false;
                 }
-                const QByteArray data = dataOf(*rows);
-                builder.add(item.append(char(data.size())).append(data));
+                if (!writesOf(s, key, rows.get(), pieces))
+                    return false;
                 rows->moveNext();
-                continue;
+            } else {
+                const bool found = walk.seek(key);
+                const bool written = found && (!m_layout.writable || m_layout.writable(*rows));
+                if (!writesOf(s, key, written ? rows.get() : nullptr, pieces))
+                    return false;
+                if (found)
+                    walk.next();
             }
-            bool wrote = false;
-            if (walk.seek(key)) {
-                if (!m_layout.writable || m_layout.writable(*rows)) {
-                    const QByteArray data = dataOf(*rows);
-                    item.append(char(data.size())).append(data);
-                    wrote = true;
-                }
-                walk.next();
-            }
-            if (!wrote)
-                item.append(char(0));
-            builder.add(item);
+            for (const QByteArray &piece : std::as_const(pieces))
+                builder.add(piece);
         }
     }
     builder.finish();

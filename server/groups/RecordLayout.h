@@ -51,6 +51,7 @@ struct RecordField
         Time, // hour and minute; a value out of range (255:255) is no time
         HexText, // bytes as hexadecimal text
         Custom, // written by the layout's own function, read as hex text
+        Group, // read and written by the group's own code, in no column
     };
     // A column held in the number at `shift`: an upload stores
     // (number >> shift) & mask; a download writes a flag as the part's

@@ -13,7 +13,8 @@ RecordLayout actions(int firstCodeAfterPartitions)
     l.segments = { { { 1, IndexBound::fixed(1), IndexBound::count(PanelLimits::Partitions) },
                        { 1, IndexBound::fixed(0), IndexBound::fixed(0) },
                        { 2, IndexBound::fixed(1), IndexBound::fixed(ActionGroup::kMenuOutputs) } },
-        { { 1, IndexBound::fixed(0), IndexBound::fixed(0) }, { 1, IndexBound::fixed(1), IndexBound::fixed(1) },
+        { { 1, IndexBound::fixed(0), IndexBound::fixed(0) },
+            { 1, IndexBound::fixed(1), IndexBound::fixed(1) },
             { 2, IndexBound::count(PanelLimits::Partitions, firstCodeAfterPartitions),
                 IndexBound::count(PanelLimits::AccessCodes, -1) } } };
     // A download writes the access codes first.

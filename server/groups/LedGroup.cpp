@@ -19,8 +19,9 @@ RecordLayout leds()
         return LedGroup::moduleIdBytes(RowValues::text(row, QStringLiteral("LEDModuleID")));
     };
     l.fields = QList<RecordField> { module }
-        + RecordField::bytes({ QStringLiteral("LEDNumber"), QStringLiteral("LEDFunction"), QStringLiteral("LEDData1"),
-            QStringLiteral("LEDData2"), QStringLiteral("LEDData3"), QStringLiteral("LEDData4") });
+        + RecordField::bytes(
+            { QStringLiteral("LEDNumber"), QStringLiteral("LEDFunction"), QStringLiteral("LEDData1"),
+                QStringLiteral("LEDData2"), QStringLiteral("LEDData3"), QStringLiteral("LEDData4") });
     l.replyLength = 15;
     l.lengthCheck = RecordLayout::LengthCheck::Exactly;
     l.checkedLength = 9;

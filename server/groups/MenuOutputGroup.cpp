@@ -60,7 +60,8 @@ QByteArray MenuOutputGroup::readsOf(int segment, const QList<int> &key, int *rep
     return head + textHead(head);
 }
 
-bool MenuOutputGroup::writesOf(int segment, const QList<int> &key, const RecordSet *row, QList<QByteArray> &pieces)
+bool MenuOutputGroup::writesOf(
+    int segment, const QList<int> &key, const RecordSet *row, QList<QByteArray> &pieces)
 {
     if (!RecordGroup::writesOf(segment, key, row, pieces))
         return false;

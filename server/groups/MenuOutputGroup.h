@@ -17,7 +17,8 @@ public:
 
 protected:
     QByteArray readsOf(int segment, const QList<int> &key, int *replyLength) const override;
-    bool writesOf(int segment, const QList<int> &key, const RecordSet *row, QList<QByteArray> &pieces) override;
+    bool writesOf(
+        int segment, const QList<int> &key, const RecordSet *row, QList<QByteArray> &pieces) override;
     bool storeRecord(const UploadRecord &record) override;
 
 private:

@@ -74,8 +74,9 @@ bool OutputGroup::storeRecord(const UploadRecord &r)
         const int at = kConditionsAt + 8 * (c - 1);
         const uint8_t header = r.byte(at);
         // A header of 255 is a condition never programmed: type 127, not inverted.
-        SqlStatements::Assignments condition { { QStringLiteral("AccountId"), qint64(accountId()) }, { kNumber, n },
-            { kCondition, c }, { QStringLiteral("Inverted"), header == 0xFF ? 0 : header >> 7 },
+        SqlStatements::Assignments condition { { QStringLiteral("AccountId"), qint64(accountId()) },
+            { kNumber, n }, { kCondition, c },
+            { QStringLiteral("Inverted"), header == 0xFF ? 0 : header >> 7 },
             { QStringLiteral("ConditionType"), header & 0x7F } };
         for (int b = 2; b <= 8; ++b)
             condition.append({ kConditionByte.arg(b), int(r.byte(at + b - 1)) });

@@ -15,7 +15,8 @@ RecordLayout authorityLevels()
         { QStringLiteral("RemoteAccess"), QStringLiteral("Level1Arming"), QStringLiteral("Level2Arming"),
             QStringLiteral("Level3Arming"), QStringLiteral("Level4Arming"), QStringLiteral("Level5Arming"),
             QStringLiteral("StandardSensorBypass"), QStringLiteral("CriticalSensorBypass"),
-            QStringLiteral("SensorTest"), QStringLiteral("PhoneTest"), QStringLiteral("ScheduleMenuAccess") }) };
+            QStringLiteral("SensorTest"), QStringLiteral("PhoneTest"),
+            QStringLiteral("ScheduleMenuAccess") }) };
     l.replyLength = 8;
     l.lengthCheck = RecordLayout::LengthCheck::AtLeast;
     l.checkedLength = 2;

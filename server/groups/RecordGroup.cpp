@@ -72,7 +72,8 @@ bool RecordGroup::lengthAccepted(const UploadRecord &record) const
 {
     const bool bad = (m_layout.lengthCheck == RecordLayout::LengthCheck::AtLeast
                          && record.length < m_layout.checkedLength)
-        || (m_layout.lengthCheck == RecordLayout::LengthCheck::Exactly && record.length != m_layout.checkedLength);
+        || (m_layout.lengthCheck == RecordLayout::LengthCheck::Exactly
+            && record.length != m_layout.checkedLength);
     if (bad)
         Log(QStringLiteral("Panel returned incorrect data length for %1 Group.").arg(m_layout.lengthName));
     return !bad;
@@ -197,11 +198,14 @@ bool RecordGroup::dataOf(const RecordSet &row, QByteArray &data)
 
 std::unique_ptr<RecordSet> RecordGroup::openRows()
 {
-    const auto empty = m_layout.download == RecordLayout::Download::Complete ? EmptyRows::Refused : EmptyRows::Allowed;
-    return openAccountRows(m_layout.table, empty, QStringList { QStringLiteral("AccountId") } + m_layout.keyColumns);
+    const auto empty
+        = m_layout.download == RecordLayout::Download::Complete ? EmptyRows::Refused : EmptyRows::Allowed;
+    return openAccountRows(
+        m_layout.table, empty, QStringList { QStringLiteral("AccountId") } + m_layout.keyColumns);
 }
 
-bool RecordGroup::writesOf(int segment, const QList<int> &key, const RecordSet *row, QList<QByteArray> &pieces)
+bool RecordGroup::writesOf(
+    int segment, const QList<int> &key, const RecordSet *row, QList<QByteArray> &pieces)
 {
     QByteArray item = m_layout.head(segment, key);
     QByteArray data;

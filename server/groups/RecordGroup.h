@@ -35,7 +35,8 @@ protected:
     // The pieces that write one slot (each travels whole in one body): row
     // is the slot's row, or null when the slot is written empty. False when
     // the slot cannot be written.
-    virtual bool writesOf(int segment, const QList<int> &key, const RecordSet *row, QList<QByteArray> &pieces);
+    virtual bool writesOf(
+        int segment, const QList<int> &key, const RecordSet *row, QList<QByteArray> &pieces);
     // Stores one reply record; false when it is not what the group expects.
     virtual bool storeRecord(const UploadRecord &record);
     // The bytes of a field of kind Group for the current row; false when

@@ -7,7 +7,8 @@ IndexBound IndexBound::fixed(int value)
 
 IndexBound IndexBound::count(PanelLimits::Word word, int offset)
 {
-    return rule([word, offset](const PanelLimits &limits, const QList<int> &) { return limits.word(word) + offset; });
+    return rule(
+        [word, offset](const PanelLimits &limits, const QList<int> &) { return limits.word(word) + offset; });
 }
 
 IndexBound IndexBound::rule(Rule rule)

@@ -30,8 +30,7 @@ private:
 
 // One index of a record's address: its bytes on the line (low byte first)
 // and the values it runs through, first to last.
-struct RecordIndex
-{
+struct RecordIndex {
     int width = 1;
     IndexBound first = IndexBound::fixed(1);
     IndexBound last = IndexBound::fixed(1);
@@ -44,8 +43,7 @@ using RecordSegment = QList<RecordIndex>;
 
 // One field of a record's data: the bytes it takes and the columns they
 // come from and go to.
-struct RecordField
-{
+struct RecordField {
     enum class Kind {
         Bits, // a little-endian number of `width` bytes cut into parts
         Time, // hour and minute; a value out of range (255:255) is no time
@@ -56,8 +54,7 @@ struct RecordField
     // A column held in the number at `shift`: an upload stores
     // (number >> shift) & mask; a download writes a flag as the part's
     // lowest bit and a number masked.
-    struct Part
-    {
+    struct Part {
         QString column;
         int shift = 0;
         quint32 mask = 0xFF;
@@ -85,8 +82,7 @@ struct RecordField
 // What a record group is on the line and in its table: the element's
 // command bytes, the index space it walks, its data fields and how an
 // upload and a download treat the account's rows.
-struct RecordLayout
-{
+struct RecordLayout {
     // What an upload does with the account's old rows.
     enum class OldRows { Cleared, ClearedKeepingNotes };
     // How the reply's data length is checked before it is stored.

@@ -12,15 +12,16 @@ RecordLayout schedules(bool daylight)
         { 1, IndexBound::fixed(1), IndexBound::count(PanelLimits::Schedules) } } };
     l.fields = {
         RecordField::flags(1,
-            { QStringLiteral("ActiveMonday"), QStringLiteral("ActiveTuesday"), QStringLiteral("ActiveWednesday"),
-                QStringLiteral("ActiveThursday"), QStringLiteral("ActiveFriday"), QStringLiteral("ActiveSaturday"),
+            { QStringLiteral("ActiveMonday"), QStringLiteral("ActiveTuesday"),
+                QStringLiteral("ActiveWednesday"), QStringLiteral("ActiveThursday"),
+                QStringLiteral("ActiveFriday"), QStringLiteral("ActiveSaturday"),
                 QStringLiteral("ActiveSunday") }),
         RecordField::time(QStringLiteral("OnTime")),
         RecordField::time(QStringLiteral("OffTime")),
         RecordField::byte(QStringLiteral("Duration")),
         RecordField::flags(1,
-            { QStringLiteral("NormalSchedule"), QStringLiteral("HolidayASchedule"), QStringLiteral("HolidayBSchedule"),
-                QStringLiteral("TemporarySchedule") }),
+            { QStringLiteral("NormalSchedule"), QStringLiteral("HolidayASchedule"),
+                QStringLiteral("HolidayBSchedule"), QStringLiteral("TemporarySchedule") }),
         RecordField::byte(QStringLiteral("ArmingType")),
         // Stored as the panel's byte, written as a flag.
         RecordField::bits(1, { { QStringLiteral("OpenCloseSchedule"), 0, 0xFF, true } }),

@@ -6,9 +6,12 @@
 #include "platform/db/RecordSet.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace
 {
+constexpr uint8_t kTextFirst = 0x31;
+
 QVariant timeOf(uint8_t hour, uint8_t minute)
 {
     if (hour > 23 || minute > 59)
@@ -40,6 +43,7 @@ bool RecordGroup::clearOldRows()
 
 bool RecordGroup::BuildUploadRequests(BatchList &batches)
 {
+    m_recordStored = false;
     if (!clearOldRows())
         return false;
     const bool oneBody = m_layout.reads == RecordLayout::Reads::OneBody;
@@ -62,10 +66,30 @@ bool RecordGroup::BuildUploadRequests(BatchList &batches)
     return true;
 }
 
+QByteArray RecordGroup::textHead(int segment, const QList<int> &key) const
+{
+    QByteArray head = m_layout.head(segment, key);
+    head[0] = char(kTextFirst);
+    head[1] = char(m_layout.text->id);
+    return head;
+}
+
+int RecordGroup::ReplyLength(uint8_t first, uint16_t) const
+{
+    if (m_layout.text && first == kTextFirst)
+        return m_layout.text->replyLength;
+    return m_layout.replyLength;
+}
+
 QByteArray RecordGroup::readsOf(int segment, const QList<int> &key, int *replyLength) const
 {
     *replyLength = m_layout.replyLength;
-    return m_layout.head(segment, key);
+    QByteArray reads = m_layout.head(segment, key);
+    if (m_layout.text) {
+        *replyLength += m_layout.text->replyLength;
+        reads += textHead(segment, key);
+    }
+    return reads;
 }
 
 bool RecordGroup::lengthAccepted(const UploadRecord &record) const
@@ -97,9 +121,14 @@ SqlStatements::Assignments RecordGroup::rowOf(const UploadRecord &record, const 
     SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) } };
     for (qsizetype i = 0; i < key.size(); ++i)
         row.append({ m_layout.keyColumns.at(i), key.at(i) });
-    int at = 0;
-    for (const RecordField &field : m_layout.fields) {
+    const QList<int> offsets = m_layout.fieldOffsets();
+    for (qsizetype f = 0; f < m_layout.fields.size(); ++f) {
+        const RecordField &field = m_layout.fields.at(f);
+        const int at = offsets.at(f);
         const int width = field.width < 0 ? record.length - at : field.width;
+        // A short record leaves the columns it does not carry NULL.
+        if (at + width > record.length)
+            break;
         switch (field.kind) {
         case RecordField::Kind::Bits: {
             quint32 value = 0;
@@ -114,6 +143,9 @@ SqlStatements::Assignments RecordGroup::rowOf(const UploadRecord &record, const 
             break;
         case RecordField::Kind::Group:
             break;
+        case RecordField::Kind::Text:
+            row.append({ field.column, QString::fromLatin1(record.bytes().mid(at)) });
+            break;
         case RecordField::Kind::HexText:
         case RecordField::Kind::Custom: {
             QByteArray bytes = QByteArray(reinterpret_cast<const char *>(record.data.data()) + at, width);
@@ -124,7 +156,6 @@ SqlStatements::Assignments RecordGroup::rowOf(const UploadRecord &record, const 
             break;
         }
         }
-        at += width;
     }
     if (m_layout.oldRows == RecordLayout::OldRows::ClearedKeepingNotes)
         m_notes.appendTo(row, key);
@@ -142,11 +173,30 @@ bool RecordGroup::ParseReplies(const UploadRecord *records, int count)
 
 bool RecordGroup::storeRecord(const UploadRecord &record)
 {
+    const QList<int> key = keyOf(record);
+    if (m_layout.text && record.first == kTextFirst && record.id == m_layout.text->id) {
+        if (!m_recordStored)
+            return true;
+        if (m_layout.text->lengthChecked && record.length == 1) {
+            Log(QStringLiteral("Panel returned incorrect data length for %1 Group.")
+                    .arg(m_layout.lengthName));
+            return false;
+        }
+        const QVariant text
+            = record.length == 0 ? QVariant() : QVariant(hexText(record.data.data(), record.length));
+        SqlStatements::Assignments where { { QStringLiteral("AccountId"), qint64(accountId()) } };
+        for (qsizetype i = 0; i < key.size(); ++i)
+            where.append({ m_layout.keyColumns.at(i), key.at(i) });
+        queue(SqlStatements::update(m_layout.table, { { m_layout.text->column, text } }, where));
+        return true;
+    }
+    m_recordStored = false;
     if (record.length == 0)
         return true;
     if (!lengthAccepted(record))
         return false;
-    queue(SqlStatements::insert(m_layout.table, rowOf(record, keyOf(record))));
+    queue(SqlStatements::insert(m_layout.table, rowOf(record, key)));
+    m_recordStored = true;
     return true;
 }
 
@@ -157,7 +207,15 @@ bool RecordGroup::groupBytes(const RecordSet &, QByteArray &)
 
 bool RecordGroup::dataOf(const RecordSet &row, QByteArray &data)
 {
-    for (const RecordField &field : m_layout.fields) {
+    // Fields are written in the order of their bytes.
+    const QList<int> offsets = m_layout.fieldOffsets();
+    QList<qsizetype> order;
+    for (qsizetype f = 0; f < offsets.size(); ++f)
+        order.append(f);
+    std::stable_sort(
+        order.begin(), order.end(), [&](qsizetype a, qsizetype b) { return offsets.at(a) < offsets.at(b); });
+    for (qsizetype f : std::as_const(order)) {
+        const RecordField &field = m_layout.fields.at(f);
         switch (field.kind) {
         case RecordField::Kind::Bits: {
             quint32 value = 0;
@@ -181,8 +239,15 @@ bool RecordGroup::dataOf(const RecordSet &row, QByteArray &data)
             }
             break;
         }
-        case RecordField::Kind::HexText:
-            data.append(hexBytes(RowValues::text(row, field.column), field.maxDigits));
+        case RecordField::Kind::HexText: {
+            QByteArray bytes = hexBytes(RowValues::text(row, field.column), field.maxDigits);
+            if (field.reversed)
+                std::reverse(bytes.begin(), bytes.end());
+            data.append(bytes);
+            break;
+        }
+        case RecordField::Kind::Text:
+            data.append(RowValues::text(row, field.column).toLatin1());
             break;
         case RecordField::Kind::Custom:
             data.append(field.encode(row));
@@ -212,6 +277,17 @@ bool RecordGroup::writesOf(
     if (row && !dataOf(*row, data))
         return false;
     pieces.append(item.append(char(data.size())).append(data));
+    if (m_layout.text) {
+        QByteArray text = textHead(segment, key);
+        const QString hex = row ? RowValues::text(*row, m_layout.text->column) : QString();
+        if (!hex.isEmpty() && hex.size() <= m_layout.text->maxDigits) {
+            const QByteArray bytes = hexBytes(hex, m_layout.text->maxDigits);
+            text.append(char(bytes.size())).append(bytes);
+        } else {
+            text.append(char(0));
+        }
+        pieces.append(text);
+    }
     return true;
 }
 
@@ -244,6 +320,20 @@ bool RecordGroup::BuildDownload(BatchList &batches)
                 if (!writesOf(s, key, rows.get(), pieces))
                     return false;
                 rows->moveNext();
+            } else if (m_layout.pairing == RecordLayout::Pairing::OneRowPerSlot) {
+                int rowKey = -1;
+                if (!rows->isEOF()) {
+                    const QVariant value = rows->value(m_layout.keyColumns.first());
+                    if (value.isNull())
+                        return false;
+                    rowKey = value.toInt() & 0xFFFF;
+                }
+                const bool written
+                    = rowKey == key.first() && (!m_layout.writable || m_layout.writable(*rows));
+                if (!writesOf(s, key, written ? rows.get() : nullptr, pieces))
+                    return false;
+                if (rowKey >= 0 && rowKey <= key.first())
+                    rows->moveNext();
             } else {
                 const bool found = walk.seek(key);
                 const bool written = found && (!m_layout.writable || m_layout.writable(*rows));

@@ -17,7 +17,7 @@ public:
     bool ParseReplies(const UploadRecord *records, int count) override;
     QString GetUploadTitle() const override { return m_layout.uploadTitle; }
     QString GetDownloadTitle() const override { return m_layout.downloadTitle; }
-    int ReplyLength(uint8_t, uint16_t) const override { return m_layout.replyLength; }
+    int ReplyLength(uint8_t first, uint16_t id) const override;
 
     const RecordLayout &layout() const { return m_layout; }
     // The keys of every slot under the attached limits, segment by segment
@@ -56,9 +56,14 @@ protected:
     // The account's rows of the table in key order for a download; null
     // after a log row.
     std::unique_ptr<RecordSet> openRows();
+    // The head of a slot's text element.
+    QByteArray textHead(int segment, const QList<int> &key) const;
     PanelLimits limits() const { return context().limits ? *context().limits : PanelLimits(); }
 
 private:
     RecordLayout m_layout;
     KeptNotes m_notes;
+    // Whether the last record of the upload was stored; its text follows
+    // it, possibly in the next slice.
+    bool m_recordStored = false;
 };

@@ -23,6 +23,19 @@ int IndexBound::value(const PanelLimits &limits, const QList<int> &outer) const
     return m_rule ? m_rule(limits, outer) : 0;
 }
 
+namespace
+{
+// A field of one column that is not cut into parts.
+RecordField textual(RecordField::Kind kind, const QString &column, int width)
+{
+    RecordField field;
+    field.kind = kind;
+    field.width = width;
+    field.column = column;
+    return field;
+}
+} // namespace
+
 QList<RecordField> RecordField::bytes(const QStringList &columns)
 {
     QList<RecordField> list;
@@ -47,7 +60,6 @@ RecordField RecordField::flags(int width, const QStringList &columns)
 RecordField RecordField::bits(int width, const QList<Part> &parts)
 {
     RecordField field;
-    field.kind = Kind::Bits;
     field.width = width;
     field.parts = parts;
     return field;
@@ -55,21 +67,19 @@ RecordField RecordField::bits(int width, const QList<Part> &parts)
 
 RecordField RecordField::time(const QString &column)
 {
-    RecordField field;
-    field.kind = Kind::Time;
-    field.width = 2;
-    field.column = column;
-    return field;
+    return textual(Kind::Time, column, 2);
 }
 
 RecordField RecordField::hexText(const QString &column, int width, int maxDigits)
 {
-    RecordField field;
-    field.kind = Kind::HexText;
-    field.width = width;
-    field.column = column;
+    RecordField field = textual(Kind::HexText, column, width);
     field.maxDigits = maxDigits;
     return field;
+}
+
+RecordField RecordField::text(const QString &column)
+{
+    return textual(Kind::Text, column, -1);
 }
 
 namespace
@@ -90,6 +100,18 @@ void walk(const RecordSegment &indexes, const PanelLimits &limits, QList<int> &k
     }
 }
 } // namespace
+
+QList<int> RecordLayout::fieldOffsets() const
+{
+    QList<int> offsets;
+    int next = 0;
+    for (const RecordField &field : fields) {
+        const int at = field.at >= 0 ? field.at : next;
+        offsets.append(at);
+        next = at + qMax(field.width, 0);
+    }
+    return offsets;
+}
 
 QList<QList<int>> RecordLayout::slotsOf(int segment, const PanelLimits &limits) const
 {

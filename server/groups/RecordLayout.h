@@ -7,6 +7,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 
 class RecordSet;
 
@@ -48,6 +49,7 @@ struct RecordField {
         Bits, // a little-endian number of `width` bytes cut into parts
         Time, // hour and minute; a value out of range (255:255) is no time
         HexText, // bytes as hexadecimal text
+        Text, // Latin-1 characters
         Custom, // written by the layout's own function, read as hex text
         Group, // read and written by the group's own code, in no column
     };
@@ -62,11 +64,12 @@ struct RecordField {
     };
 
     Kind kind = Kind::Bits;
-    int width = 1; // bytes; -1 for the rest of the record (HexText only)
+    int width = 1; // bytes; -1 for the rest of the record (HexText, Text)
+    int at = -1; // the first byte, when not right after the field before
     QList<Part> parts; // Bits
     QString column; // Time, HexText, Custom
     int maxDigits = 0; // HexText: digits a download sends at the most
-    bool reversed = false; // HexText: the bytes are the text's last first
+    bool reversed = false; // HexText: the bytes are the text's, last first
     std::function<QByteArray(const RecordSet &)> encode; // Custom
 
     // One byte per column.
@@ -77,6 +80,8 @@ struct RecordField {
     static RecordField bits(int width, const QList<Part> &parts);
     static RecordField time(const QString &column);
     static RecordField hexText(const QString &column, int width, int maxDigits);
+    // The rest of the record as Latin-1 characters.
+    static RecordField text(const QString &column);
 };
 
 // What a record group is on the line and in its table: the element's
@@ -92,6 +97,20 @@ struct RecordLayout {
     enum class Download { None, Complete, Sparse };
     // How an upload's reads are cut into bodies.
     enum class Reads { ByLimits, OneBody };
+    // How a download pairs rows with slots: in key order, a row no slot has
+    // passed over; or one row per slot, a row below its slot passed over
+    // with that slot (single-key layouts).
+    enum class Pairing { KeyOrder, OneRowPerSlot };
+    // A text element (first byte 0x31) that follows each record of a slot
+    // under the same index: read with it, written after it when the record
+    // is written (empty otherwise), stored only after a stored record.
+    struct Text {
+        uint8_t id = 0;
+        QString column;
+        int replyLength = 0;
+        int maxDigits = 0; // hexadecimal digits a download sends at the most
+        bool lengthChecked = false; // a one-byte text is a bad length
+    };
 
     QString table;
     uint8_t first = 0x2F;
@@ -109,9 +128,13 @@ struct RecordLayout {
     QString lengthName; // the group's name in the bad-length log row
     Download download = Download::Sparse;
     Reads reads = Reads::ByLimits;
+    Pairing pairing = Pairing::KeyOrder;
+    std::optional<Text> text;
     // Sparse: a row that fails this is written as an empty slot.
     std::function<bool(const RecordSet &)> writable;
 
+    // Where each field's bytes begin, in the order of the fields.
+    QList<int> fieldOffsets() const;
     // The keys of a segment's slots, in walk order.
     QList<QList<int>> slotsOf(int segment, const PanelLimits &limits) const;
     // The element's command and index bytes for a slot of the segment.

@@ -1,5 +1,6 @@
 #include "GroupBench.h"
 #include "ProgrammingPanel.h"
+#include "server/groups/AccessCodeGroup.h"
 #include "server/groups/ActionGroup16.h"
 #include "server/groups/AlarmPriorityGroup.h"
 #include "server/groups/BuddyGroup.h"
@@ -14,6 +15,7 @@
 #include "server/groups/ProgAuthorityGroup.h"
 #include "server/groups/ReplySplitter.h"
 #include "server/groups/ScheduleGroup16.h"
+#include "server/groups/SensorGroup16.h"
 #include "tools/panelsim/SimGroup.h"
 
 #include <QtTest>
@@ -58,11 +60,15 @@ std::unique_ptr<RecordGroup> groupOf(const QString &name, int revision)
         return std::make_unique<FixedOutputGroup>();
     if (name == QLatin1String("Buddy"))
         return std::make_unique<BuddyGroup>();
+    if (name == QLatin1String("Sensor"))
+        return rev16 ? std::make_unique<SensorGroup16>() : std::make_unique<SensorGroup>();
+    if (name == QLatin1String("AccessCode"))
+        return std::make_unique<AccessCodeGroup>();
     return nullptr;
 }
 
-// The simulator's own model of the group: the records groups, and the
-// buddies among the item groups.
+// The simulator's own model of the group: its record groups, and the
+// buddies, zones and access codes among its item groups.
 struct SimModel {
     std::function<void(PanelMemory &, int revision, int seed)> fill;
     std::function<Snapshot(const PanelMemory &, int revision)> snapshot;
@@ -125,8 +131,9 @@ private slots:
         QTest::addColumn<QString>("group");
         QTest::addColumn<int>("revision");
         QTest::addColumn<int>("bufferSize");
-        const char *const groups[] = { "MenuOutput", "Schedule", "EventMask", "AlarmPriority", "Holiday",
-            "Led", "Authority", "BusText", "Action", "Output", "FixedOutput", "Buddy" };
+        const char *const groups[]
+            = { "MenuOutput", "Schedule", "EventMask", "AlarmPriority", "Holiday", "Led", "Authority",
+                  "BusText", "Action", "Output", "FixedOutput", "Buddy", "Sensor", "AccessCode" };
         for (const char *group : groups) {
             for (int revision = 3; revision <= 6; ++revision) {
                 // LEDs exist from revision 1.6 on.
@@ -153,6 +160,7 @@ private slots:
 
         GroupBench &bench = *m_bench;
         bench.limits = limitsOf(counts);
+        bench.limits.setWord(PanelLimits::Sensors, quint16(SimGroup::count(panel, 2)));
         bench.queue.clear();
         const qint32 account
             = createEmpty(bench.db(), QStringLiteral("%1").arg(++m_accounts, 8, 10, QLatin1Char('0')));

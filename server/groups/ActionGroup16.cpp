@@ -1,6 +1,6 @@
 #include "ActionGroup16.h"
 
-int ActionGroup16::firstAccessCode() const
+ActionGroup16::ActionGroup16()
+    : ActionGroup(2)
 {
-    return limit(PanelLimits::Partitions) + 2;
 }

@@ -6,6 +6,6 @@
 // the partition count + 2 on.
 class ActionGroup16 : public ActionGroup
 {
-protected:
-    int firstAccessCode() const override;
+public:
+    ActionGroup16();
 };

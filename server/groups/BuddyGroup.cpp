@@ -2,44 +2,31 @@
 
 namespace
 {
-const QString kTable = QStringLiteral("tblBuddy");
-}
-
-bool BuddyGroup::BuildUploadRequests(BatchList &batches)
+RecordLayout buddies()
 {
-    queue(SqlStatements::deleteAccountRows(kTable, accountId()));
-    QByteArray batch;
-    for (int n = 1; n <= 4; ++n)
-        batch.append(char(0x2F)).append(char(0x10)).append(char(0)).append(char(n));
-    batches.append(batch);
-    return true;
+    RecordLayout l;
+    l.table = QStringLiteral("tblBuddy");
+    l.id = 0x10;
+    l.keyColumns = QStringList { QStringLiteral("SensorNumber") };
+    l.segments = { { { 1, IndexBound::fixed(1), IndexBound::fixed(4) } } };
+    RecordField id = RecordField::hexText(QStringLiteral("SensorId"), 3, 6);
+    id.reversed = true;
+    l.fields = { RecordField::byte(QStringLiteral("PartitionNumber")), id };
+    l.replyLength = 28;
+    l.oldRows = RecordLayout::OldRows::Cleared;
+    l.lengthCheck = RecordLayout::LengthCheck::AtLeast;
+    l.checkedLength = 4;
+    l.lengthName = QStringLiteral("Buddy");
+    l.download = RecordLayout::Download::None;
+    // The four reads always travel together.
+    l.reads = RecordLayout::Reads::OneBody;
+    l.uploadTitle = QStringLiteral("Uploading Buddy Sensor Data From Panel");
+    l.downloadTitle = QStringLiteral("Downloading 'Buddy is Upload only'");
+    return l;
 }
+} // namespace
 
-bool BuddyGroup::ParseReplies(const UploadRecord *records, int count)
+BuddyGroup::BuddyGroup()
+    : RecordGroup(buddies())
 {
-    for (int i = 0; i < count; ++i) {
-        const UploadRecord &r = records[i];
-        if (r.length == 0)
-            continue;
-        if (r.length < 4) {
-            Log(QStringLiteral("Panel returned incorrect data length for Buddy Group."));
-            return false;
-        }
-        const uint8_t id[3] = { r.data[3], r.data[2], r.data[1] };
-        queue(SqlStatements::insert(kTable, { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                              { QStringLiteral("SensorNumber"), int(r.index[0]) },
-                                              { QStringLiteral("PartitionNumber"), int(r.data[0]) },
-                                              { QStringLiteral("SensorId"), hexText(id, 3) } }));
-    }
-    return true;
-}
-
-QString BuddyGroup::GetUploadTitle() const
-{
-    return QStringLiteral("Uploading Buddy Sensor Data From Panel");
-}
-
-QString BuddyGroup::GetDownloadTitle() const
-{
-    return QStringLiteral("Downloading 'Buddy is Upload only'");
 }

@@ -70,7 +70,19 @@ int DataGroup::AppendItemReads(BatchList &batches, const ItemTable &table, uint8
     return total;
 }
 
-bool DataGroup::AppendItemWrites(BatchList &batches, const ItemTable &table, uint8_t block, const RecordSet &row)
+namespace
+{
+// A column's value as a number item carries it; false for NULL or no number.
+bool numberOf(const QVariant &value, int *n)
+{
+    bool ok = false;
+    *n = value.isNull() ? 0 : value.toInt(&ok);
+    return ok;
+}
+} // namespace
+
+bool DataGroup::AppendItemWrites(
+    BatchList &batches, const ItemTable &table, uint8_t block, const RecordSet &row)
 {
     QByteArray batch;
     for (int i = 0; i < table.Count(); ++i) {
@@ -87,22 +99,16 @@ bool DataGroup::AppendItemWrites(BatchList &batches, const ItemTable &table, uin
         switch (entry.kind()) {
         case ItemKind::Flag:
         case ItemKind::Byte: {
-            if (value.isNull())
-                return false;
-            bool ok = false;
-            const int n = value.toInt(&ok);
-            if (!ok)
+            int n = 0;
+            if (!numberOf(value, &n))
                 return false;
             const int byte = entry.kind() == ItemKind::Flag ? (n != 0 ? 1 : 0) : n;
             batch.append(head).append(char(1)).append(char(byte & 0xFF));
             break;
         }
         case ItemKind::Word: {
-            if (value.isNull())
-                return false;
-            bool ok = false;
-            const int n = value.toInt(&ok);
-            if (!ok)
+            int n = 0;
+            if (!numberOf(value, &n))
                 return false;
             batch.append(head).append(char(2)).append(char(n & 0xFF)).append(char((n >> 8) & 0xFF));
             break;
@@ -113,7 +119,10 @@ bool DataGroup::AppendItemWrites(BatchList &batches, const ItemTable &table, uin
             const QDateTime when = value.toDateTime();
             if (!when.isValid())
                 return false;
-            batch.append(head).append(char(2)).append(char(when.time().hour())).append(char(when.time().minute()));
+            batch.append(head)
+                .append(char(2))
+                .append(char(when.time().hour()))
+                .append(char(when.time().minute()));
             break;
         }
         case ItemKind::Digits: {
@@ -221,12 +230,26 @@ bool DataGroup::itemValue(const ItemEntry &entry, const UploadRecord &record, QV
             *value = SqlStatements::timeOfDay(d0, d1);
         return true;
     case ItemKind::Digits:
-        *value = n == 0 ? QVariant(QMetaType::fromType<QString>()) : QVariant(QString::fromLatin1(record.bytes()));
+        *value = n == 0 ? QVariant(QMetaType::fromType<QString>())
+                        : QVariant(QString::fromLatin1(record.bytes()));
         return true;
     default:
         *value = int(d0);
         return true;
     }
+}
+
+bool DataGroup::appendItemValue(
+    const ItemTable &table, const UploadRecord &record, SqlStatements::Assignments &items)
+{
+    const ItemEntry entry = table.FindEntry(record.id);
+    if (entry.isEmpty())
+        return true;
+    QVariant value;
+    if (!itemValue(entry, record, &value))
+        return false;
+    items.append({ entry.column, value });
+    return true;
 }
 
 void DataGroup::queue(const QueuedStatement &statement)

@@ -16,8 +16,7 @@ class RecordSet;
 using BatchList = QList<QByteArray>;
 
 // What a group transfer gives each of its groups before any operation runs.
-struct DataGroupContext
-{
+struct DataGroupContext {
     DbConnection connection;
     quint32 accountId = 0;
     const PanelLimits *limits = nullptr;
@@ -70,7 +69,10 @@ public:
 
 protected:
     quint32 accountId() const { return m_context.accountId; }
-    quint16 limit(PanelLimits::Word word) const { return m_context.limits ? m_context.limits->word(word) : 0; }
+    quint16 limit(PanelLimits::Word word) const
+    {
+        return m_context.limits ? m_context.limits->word(word) : 0;
+    }
     int replyLimit() const { return m_context.replyLimit; }
     int requestLimit() const { return m_context.requestLimit; }
     DbConnection &connection() { return m_context.connection; }
@@ -111,6 +113,10 @@ protected:
     // than two bytes). A value that the column cannot hold (a time byte out
     // of range) becomes NULL.
     static bool itemValue(const ItemEntry &entry, const UploadRecord &record, QVariant *value);
+    // Appends the column and value of an item record of the table; a record
+    // the table has no entry for is passed over. False as itemValue().
+    static bool appendItemValue(
+        const ItemTable &table, const UploadRecord &record, SqlStatements::Assignments &items);
 
     void queue(const QueuedStatement &statement);
     void Log(const QString &text) const;

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "DataGroup.h"
-#include "KeptNotes.h"
+#include "RecordGroup.h"
 
 #include <array>
 
@@ -11,18 +10,13 @@
 // specific types of each general type depends on the panel revision; this
 // layout is that of revisions before 1.3. A download needs the complete
 // table in key order.
-class EventMaskGroup : public DataGroup
+class EventMaskGroup : public RecordGroup
 {
 public:
-    bool BuildUploadRequests(BatchList &batches) override;
-    bool BuildDownload(BatchList &batches) override;
-    bool ParseReplies(const UploadRecord *records, int count) override;
-    QString GetUploadTitle() const override;
-    QString GetDownloadTitle() const override;
-    int ReplyLength(uint8_t, uint16_t) const override { return 8; }
+    // The number of specific types of general types 0 to 19.
+    using SpecificTypeCounts = std::array<int, 20>;
 
-    // Writes the layout's number of specific types of general types 0 to 19.
-    virtual void FillSpecificTypeCounts();
+    EventMaskGroup();
 
     struct Event {
         int partition;
@@ -30,11 +24,8 @@ public:
         int specific;
     };
     // Every event of the layout in the order the panel and the table share.
-    QList<Event> events();
+    QList<Event> events() const;
 
 protected:
-    std::array<quint16, 20> SpecificTypeCounts {};
-
-private:
-    KeptNotes m_notes;
+    explicit EventMaskGroup(const SpecificTypeCounts &counts);
 };

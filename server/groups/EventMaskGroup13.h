@@ -7,5 +7,5 @@
 class EventMaskGroup13 : public EventMaskGroup
 {
 public:
-    void FillSpecificTypeCounts() override;
+    EventMaskGroup13();
 };

@@ -1,6 +1,6 @@
 #include "EventMaskGroup16.h"
 
-void EventMaskGroup16::FillSpecificTypeCounts()
+EventMaskGroup16::EventMaskGroup16()
+    : EventMaskGroup({ 0, 39, 39, 39, 20, 20, 20, 20, 4, 4, 9, 9, 10, 17, 16, 50, 50, 16, 7, 5 })
 {
-    SpecificTypeCounts = { 0, 39, 39, 39, 20, 20, 20, 20, 4, 4, 9, 9, 10, 17, 16, 50, 50, 16, 7, 5 };
 }

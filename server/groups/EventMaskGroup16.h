@@ -7,5 +7,5 @@
 class EventMaskGroup16 : public EventMaskGroup
 {
 public:
-    void FillSpecificTypeCounts() override;
+    EventMaskGroup16();
 };

@@ -1,26 +1,41 @@
 #include "LedGroup.h"
 
-#include "BatchBuilder.h"
-#include "KeyWalk.h"
 #include "RowValues.h"
-#include "platform/db/RecordSet.h"
 
 namespace
 {
-const QString kTable = QStringLiteral("tblLED");
-const QString kIndex = QStringLiteral("LEDindex");
-const char *const kBytes[] = { "LEDNumber", "LEDFunction", "LEDData1", "LEDData2", "LEDData3", "LEDData4" };
-
-QByteArray head(int index)
+RecordLayout leds()
 {
-    return QByteArray()
-        .append(char(0x2F))
-        .append(char(0x1B))
-        .append(char(0))
-        .append(char(index & 0xFF))
-        .append(char((index >> 8) & 0xFF));
+    RecordLayout l;
+    l.table = QStringLiteral("tblLED");
+    l.id = 0x1B;
+    l.keyColumns = QStringList { QStringLiteral("LEDindex") };
+    l.segments = { { { 2, IndexBound::fixed(1), IndexBound::count(PanelLimits::Leds) } } };
+    RecordField module;
+    module.kind = RecordField::Kind::Custom;
+    module.width = 3;
+    module.column = QStringLiteral("LEDModuleID");
+    module.encode = [](const RecordSet &row) {
+        return LedGroup::moduleIdBytes(RowValues::text(row, QStringLiteral("LEDModuleID")));
+    };
+    l.fields = QList<RecordField> { module }
+        + RecordField::bytes(
+            { QStringLiteral("LEDNumber"), QStringLiteral("LEDFunction"), QStringLiteral("LEDData1"),
+                QStringLiteral("LEDData2"), QStringLiteral("LEDData3"), QStringLiteral("LEDData4") });
+    l.replyLength = 15;
+    l.lengthCheck = RecordLayout::LengthCheck::Exactly;
+    l.checkedLength = 9;
+    l.lengthName = QStringLiteral("LED");
+    l.uploadTitle = QStringLiteral("Uploading LED Data From Panel");
+    l.downloadTitle = QStringLiteral("Downloading LED Data To Panel");
+    return l;
 }
 } // namespace
+
+LedGroup::LedGroup()
+    : RecordGroup(leds())
+{
+}
 
 QByteArray LedGroup::moduleIdBytes(const QString &text)
 {
@@ -51,71 +66,4 @@ QByteArray LedGroup::moduleIdBytes(const QString &text)
         bytes.append(char(value));
     }
     return bytes;
-}
-
-bool LedGroup::BuildUploadRequests(BatchList &batches)
-{
-    if (!keepNotesAndClearRows(m_notes, kTable, { kIndex }))
-        return false;
-    BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
-    const int leds = limit(PanelLimits::Leds);
-    for (int i = 1; i <= leds; ++i)
-        builder.add(head(i), ReplyLength(0x2F, 0x1B));
-    builder.finish();
-    return true;
-}
-
-bool LedGroup::ParseReplies(const UploadRecord *records, int count)
-{
-    for (int k = 0; k < count; ++k) {
-        const UploadRecord &r = records[k];
-        if (r.length == 0)
-            continue;
-        if (r.length != 9) {
-            Log(QStringLiteral("Panel returned incorrect data length for LED Group."));
-            return false;
-        }
-        const int index = r.index16();
-        SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-            { kIndex, index }, { QStringLiteral("LEDModuleID"), hexText(r.data.data(), 3) } };
-        for (int i = 0; i < 6; ++i)
-            row.append({ QString::fromLatin1(kBytes[i]), int(r.data[size_t(3 + i)]) });
-        m_notes.appendTo(row, { index });
-        queue(SqlStatements::insert(kTable, row));
-    }
-    return true;
-}
-
-bool LedGroup::BuildDownload(BatchList &batches)
-{
-    auto rows = openAccountRows(kTable, EmptyRows::Allowed, { QStringLiteral("AccountId"), kIndex });
-    if (!rows)
-        return false;
-    KeyWalk walk(*rows, { kIndex });
-    BatchBuilder builder(batches, BatchBuilder::Writes, replyLimit(), requestLimit());
-    const int leds = limit(PanelLimits::Leds);
-    for (int i = 1; i <= leds; ++i) {
-        QByteArray item = head(i);
-        if (walk.seek({ i })) {
-            item.append(char(9)).append(moduleIdBytes(RowValues::text(*rows, QStringLiteral("LEDModuleID"))));
-            for (const char *column : kBytes)
-                item.append(char(RowValues::byte(*rows, QString::fromLatin1(column))));
-            walk.next();
-        } else {
-            item.append(char(0));
-        }
-        builder.add(item);
-    }
-    builder.finish();
-    return true;
-}
-
-QString LedGroup::GetUploadTitle() const
-{
-    return QStringLiteral("Uploading LED Data From Panel");
-}
-
-QString LedGroup::GetDownloadTitle() const
-{
-    return QStringLiteral("Downloading LED Data To Panel");
 }

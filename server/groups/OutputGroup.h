@@ -1,26 +1,30 @@
 #pragma once
 
-#include "DataGroup.h"
-#include "KeptNotes.h"
+#include "RecordGroup.h"
+
+#include <memory>
 
 // The programmable output statements (tblOutputStatement) and their eight
 // conditions each (tblOutputConditions): operator, response with its delayed
-// and toggle flags, the conditions and the physical output mapping. Notes of
-// statements and conditions survive an upload.
-class OutputGroup : public DataGroup
+// and toggle flags, the conditions and the physical output mapping. The
+// conditions are rows of their own table, so the group reads and writes
+// their bytes itself. Notes of statements and conditions survive an upload.
+class OutputGroup : public RecordGroup
 {
 public:
     static constexpr int kConditions = 8;
     static constexpr int kRecordLength = 71;
 
-    bool BuildUploadRequests(BatchList &batches) override;
-    bool BuildDownload(BatchList &batches) override;
-    bool ParseReplies(const UploadRecord *records, int count) override;
-    QString GetUploadTitle() const override;
-    QString GetDownloadTitle() const override;
-    int ReplyLength(uint8_t, uint16_t) const override { return 77; }
+    OutputGroup();
+    ~OutputGroup() override;
+
+protected:
+    bool clearOldRows() override;
+    bool prepareDownload() override;
+    bool storeRecord(const UploadRecord &record) override;
+    bool groupBytes(const RecordSet &row, QByteArray &data) override;
 
 private:
-    KeptNotes m_statementNotes;
     KeptNotes m_conditionNotes;
+    std::unique_ptr<RecordSet> m_conditions;
 };

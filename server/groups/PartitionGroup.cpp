@@ -29,7 +29,7 @@ bool PartitionGroup::BuildUploadRequests(BatchList &batches)
     int pendingTotal = 0;
     for (int n = 1; n <= partitions; ++n) {
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { QStringLiteral("PartitionNumber"), n } };
+            { QStringLiteral("PartitionNumber"), n } };
         m_notes.appendTo(row, { n });
         queue(SqlStatements::insert(kTable, row));
 
@@ -64,7 +64,7 @@ bool PartitionGroup::ParseReplies(const UploadRecord *records, int count)
 {
     const auto where = [this](int partition) {
         return SqlStatements::Assignments { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                            { QStringLiteral("PartitionNumber"), partition } };
+            { QStringLiteral("PartitionNumber"), partition } };
     };
     SqlStatements::Assignments items;
     int itemPartition = -1;
@@ -81,13 +81,8 @@ bool PartitionGroup::ParseReplies(const UploadRecord *records, int count)
         const int p = r.index[0];
         if (r.first < 9) {
             itemPartition = r.first;
-            const ItemEntry entry = ItemTable::partitionItems().FindEntry(r.id);
-            if (entry.isEmpty())
-                continue;
-            QVariant value;
-            if (!itemValue(entry, r, &value))
+            if (!appendItemValue(ItemTable::partitionItems(), r, items))
                 return false;
-            items.append({ entry.column, value });
         } else if (r.first == 0x2F && r.id == 20) {
             const QVariant time = r.length >= 2 ? SqlStatements::timeOfDay(r.data[0], r.data[1])
                                                 : SqlStatements::timeOfDay(-1, -1);
@@ -98,12 +93,12 @@ bool PartitionGroup::ParseReplies(const UploadRecord *records, int count)
             queue(SqlStatements::update(kTable, { { QStringLiteral("Chime"), int(r.data[0]) } }, where(p)));
         } else if (r.first == 0x31 && (r.id == 4 || r.id == 5)) {
             const int most = r.id == 5 ? 80 : 16;
-            const QVariant text = (r.length >= 1 && r.length <= most) ? QVariant(hexText(r.data.data(), r.length))
-                                                                       : QVariant();
+            const QVariant text = (r.length >= 1 && r.length <= most)
+                ? QVariant(hexText(r.data.data(), r.length))
+                : QVariant();
             queue(SqlStatements::update(kTable,
-                                        { { r.id == 5 ? QStringLiteral("StaticText") : QStringLiteral("PartitionText"),
-                                            text } },
-                                        where(p)));
+                { { r.id == 5 ? QStringLiteral("StaticText") : QStringLiteral("PartitionText"), text } },
+                where(p)));
         }
     }
     flushItems();
@@ -142,7 +137,8 @@ bool PartitionGroup::BuildDownload(BatchList &batches)
         const QVariant latch = rows->value(QStringLiteral("LatchKeyTime"));
         const QDateTime latchTime = latch.isNull() ? QDateTime() : latch.toDateTime();
         if (latchTime.isValid())
-            pending += head(0x2F, 20, n) + char(2) + char(latchTime.time().hour()) + char(latchTime.time().minute());
+            pending += head(0x2F, 20, n) + char(2) + char(latchTime.time().hour())
+                + char(latchTime.time().minute());
         else
             pending += head(0x2F, 20, n) + char(0);
 

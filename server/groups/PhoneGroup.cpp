@@ -30,8 +30,7 @@ bool PhoneGroup::BuildUploadRequests(BatchList &batches)
         return false;
     for (const Entry &e : entries()) {
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                         { QStringLiteral("Type"), e.type },
-                                         { QStringLiteral("ID"), e.id } };
+            { QStringLiteral("Type"), e.type }, { QStringLiteral("ID"), e.id } };
         m_notes.appendTo(row, { e.type, e.id });
         queue(SqlStatements::insert(kTable, row));
     }
@@ -76,9 +75,8 @@ bool PhoneGroup::ParseReplies(const UploadRecord *records, int count)
             const int type = b <= 22 ? 0 : (b <= 24 ? 1 : 2);
             const int id = b <= 22 ? b - 18 : (b <= 24 ? b - 22 : b - 24);
             queue(SqlStatements::update(kTable, items,
-                                        { { QStringLiteral("AccountId"), qint64(accountId()) },
-                                          { QStringLiteral("Type"), type },
-                                          { QStringLiteral("ID"), id } }));
+                { { QStringLiteral("AccountId"), qint64(accountId()) }, { QStringLiteral("Type"), type },
+                    { QStringLiteral("ID"), id } }));
         }
         items.clear();
         runBlock = -1;
@@ -90,13 +88,8 @@ bool PhoneGroup::ParseReplies(const UploadRecord *records, int count)
         if (r.first < 19 || r.first > 40)
             continue;
         runBlock = r.first;
-        const ItemEntry entry = tableOf(r.first).FindEntry(r.id);
-        if (entry.isEmpty())
-            continue;
-        QVariant value;
-        if (!itemValue(entry, r, &value))
+        if (!appendItemValue(tableOf(r.first), r, items))
             return false;
-        items.append({ entry.column, value });
     }
     flush();
     return true;

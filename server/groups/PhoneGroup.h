@@ -9,8 +9,7 @@
 class PhoneGroup : public DataGroup
 {
 public:
-    struct Entry
-    {
+    struct Entry {
         int type;
         int id;
         uint8_t block;

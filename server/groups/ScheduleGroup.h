@@ -1,25 +1,18 @@
 #pragma once
 
-#include "DataGroup.h"
-#include "KeptNotes.h"
+#include "RecordGroup.h"
 
 // The schedules of every partition (tblSchedule): weekdays, on and off time,
 // duration, schedule kinds, arming type and open/close flag. Notes survive
 // an upload.
-class ScheduleGroup : public DataGroup
+class ScheduleGroup : public RecordGroup
 {
 public:
-    bool BuildUploadRequests(BatchList &batches) override;
-    bool BuildDownload(BatchList &batches) override;
-    bool ParseReplies(const UploadRecord *records, int count) override;
-    QString GetUploadTitle() const override;
-    QString GetDownloadTitle() const override;
-    int ReplyLength(uint8_t, uint16_t) const override { return 6 + recordLength(); }
+    ScheduleGroup();
 
 protected:
-    // Data bytes of a programmed schedule.
-    virtual int recordLength() const { return 9; }
-
-private:
-    KeptNotes m_notes;
+    // A layout whose records carry a daylight schedule value after the nine
+    // bytes of the older one.
+    enum class Daylight { Absent, Present };
+    explicit ScheduleGroup(Daylight daylight);
 };

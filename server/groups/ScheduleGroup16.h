@@ -6,6 +6,9 @@
 // after the nine bytes of the older layout.
 class ScheduleGroup16 : public ScheduleGroup
 {
-protected:
-    int recordLength() const override { return 10; }
+public:
+    ScheduleGroup16()
+        : ScheduleGroup(Daylight::Present)
+    {
+    }
 };

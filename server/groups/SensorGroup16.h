@@ -7,8 +7,8 @@
 class SensorGroup16 : public SensorGroup
 {
 public:
-    int ReplyLength(uint8_t first, uint16_t id) const override;
-
-protected:
-    int recordLength() const override { return 17; }
+    SensorGroup16()
+        : SensorGroup(Tail::Long)
+    {
+    }
 };

@@ -68,13 +68,8 @@ bool SystemGroup::ParseReplies(const UploadRecord *records, int count)
         if (r.first != kBlock)
             flushItems();
         if (r.first == kBlock) {
-            const ItemEntry entry = m_items->FindEntry(r.id);
-            if (entry.isEmpty())
-                continue;
-            QVariant value;
-            if (!itemValue(entry, r, &value))
+            if (!appendItemValue(*m_items, r, items))
                 return false;
-            items.append({ entry.column, value });
         } else if (r.first == 0x2F) {
             switch (r.id) {
             case 17:
@@ -98,9 +93,9 @@ bool SystemGroup::ParseReplies(const UploadRecord *records, int count)
                     return false;
                 }
                 set({ { QStringLiteral("ProgCadenceByte1"), int(r.data[0]) },
-                      { QStringLiteral("ProgCadenceByte2"), int(r.data[1]) },
-                      { QStringLiteral("ProgCadenceByte3"), int(r.data[2]) },
-                      { QStringLiteral("ProgCadenceByte4"), int(r.data[3]) } });
+                    { QStringLiteral("ProgCadenceByte2"), int(r.data[1]) },
+                    { QStringLiteral("ProgCadenceByte3"), int(r.data[2]) },
+                    { QStringLiteral("ProgCadenceByte4"), int(r.data[3]) } });
                 break;
             case 23:
                 if (r.length < 3) {
@@ -136,10 +131,12 @@ QString SystemGroup::ReadAccountNumber()
 bool SystemGroup::QueueLastLoadUpdates(const RecordSet &system)
 {
     const QPair<QString, QVariant> account(QStringLiteral("AccountId"), qint64(accountId()));
-    queue(SqlStatements::update(kTable, { { QStringLiteral("DLCodeLastLoad"), system.value(QStringLiteral("DownLoaderAccessCode")) } },
-                                { account }));
-    queue(SqlStatements::update(kTable, { { QStringLiteral("DealerCodeLastLoad"), system.value(QStringLiteral("DealerAccessCode")) } },
-                                { account }));
+    queue(SqlStatements::update(kTable,
+        { { QStringLiteral("DLCodeLastLoad"), system.value(QStringLiteral("DownLoaderAccessCode")) } },
+        { account }));
+    queue(SqlStatements::update(kTable,
+        { { QStringLiteral("DealerCodeLastLoad"), system.value(QStringLiteral("DealerAccessCode")) } },
+        { account }));
     return true;
 }
 
@@ -159,7 +156,11 @@ bool SystemGroup::BuildDownload(BatchList &batches)
     const QByteArray accountNumber = ReadAccountNumber().toLatin1().left(255);
     if (accountNumber.isEmpty())
         return false;
-    batch.append(char(kBlock)).append(char(109)).append(char(0)).append(char(accountNumber.size())).append(accountNumber);
+    batch.append(char(kBlock))
+        .append(char(109))
+        .append(char(0))
+        .append(char(accountNumber.size()))
+        .append(accountNumber);
     if (batch.size() + 39 > requestLimit()) {
         batches.append(batch);
         batch.clear();
@@ -189,7 +190,8 @@ bool SystemGroup::BuildDownload(BatchList &batches)
             const QChar high = pair * 2 < deviceText.size() ? deviceText.at(pair * 2) : QLatin1Char('0');
             const QChar low = pair * 2 + 1 < deviceText.size() ? deviceText.at(pair * 2 + 1) : QChar();
             // A pair cut short by the end of the text is read from the digit present.
-            batch.append(char(low.isNull() ? ParseHexNumber(QLatin1Char('0'), high) : ParseHexNumber(high, low)));
+            batch.append(
+                char(low.isNull() ? ParseHexNumber(QLatin1Char('0'), high) : ParseHexNumber(high, low)));
         }
     } else {
         batch.append("\x2F\x17\x00\x00", 4);

@@ -17,7 +17,6 @@
 #include "platform/ui/ScriptedMessageBoxService.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/objects/ObjectRegistry.h"
-#include "platform/ui/RecordSetGridView.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
@@ -186,6 +185,30 @@ BENCHMARK(BM_OutputPageFirstShow)
 // range(0): the column clicked, 2 ("Cond. 1", sorts by number) or 10 ("Notes").
 void BM_OutputPageHeaderSort(benchmark::State &state)
 {
+    QWidget tab;
+    new QVBoxLayout(&tab);
+    tab.resize(1000, 700);
+    tab.show();
+    Account account;
+    KorvelOutputMain *page = showOutputPage(account, &tab);
+    const int column = int(state.range(0));
+    for (auto _ : state) {
+        page->grid()->sortByHeader(column);
+        page->grid()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    state.SetLabel(column == 2 ? "Cond. 1" : "Notes");
+}
+BENCHMARK(BM_OutputPageHeaderSort)
+    ->Arg(2)
+    ->Arg(10)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
+
+} // namespace
+
+
 // The zone pages on the largest account (1,000 zones, 1,000 codes, 1,872
 // mask rows), record sets already open: the first show, then one header
 // click that sorts the page's main grid by another column.
@@ -208,21 +231,6 @@ void BM_ZonePageFirstShow(benchmark::State &state)
     tab.resize(1000, 700);
     tab.show();
     Account account;
-    KorvelOutputMain *page = showOutputPage(account, &tab);
-    const int column = int(state.range(0));
-    for (auto _ : state) {
-        page->grid()->sortByHeader(column);
-        page->grid()->viewport()->repaint();
-        QCoreApplication::processEvents();
-    }
-    state.SetLabel(column == 2 ? "Cond. 1" : "Notes");
-}
-BENCHMARK(BM_OutputPageHeaderSort)
-    ->Arg(2)
-    ->Arg(10)
-    ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
     account.openMembers();
     account.source.Sensor();
     account.source.AccessCode();
@@ -285,8 +293,6 @@ void BM_AccessCodeValidate(benchmark::State &state)
     delete page;
 }
 BENCHMARK(BM_AccessCodeValidate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-
-} // namespace
 
 int main(int argc, char *argv[])
 {

@@ -28,8 +28,8 @@ void tst_EditorLayout::initTestCase()
 {
     KORVEL_REQUIRE_TEST_DATABASE();
     m_f = std::make_unique<EditorFixture>();
-    m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine1"), QString());
-    m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine2"), QString());
+    // Every page must let the walk move on: values each page accepts as they are.
+    m_f->settleBoundColumns();
     QVERIFY(m_f->open());
 }
 

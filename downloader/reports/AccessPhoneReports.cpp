@@ -1,5 +1,7 @@
 #include "AccessPhoneReports.h"
 
+#include "SourceRows.h"
+
 #include "ReportContext.h"
 #include "ReportTexts.h"
 #include "controls/datasource/KorvelDataSource.h"
@@ -11,27 +13,13 @@ namespace AccessPhoneReports
 namespace
 {
 
+using SourceRows::valueOf;
+using SourceRows::walk;
+using SourceRows::orEmpty;
+
 using Kind = ReportTable::Kind;
 using Nullable = ReportTable::Nullable;
 using Column = ReportLayout::Column;
-
-QVariant valueOf(const RecordSet &rs, const char *field)
-{
-    return rs.value(QString::fromLatin1(field));
-}
-
-QVariant orEmpty(const QVariant &value)
-{
-    return value.isNull() ? QVariant(QString(QLatin1String(""))) : value;
-}
-
-bool walk(RecordSet *rs)
-{
-    if (!rs || rs->recordCount() == 0)
-        return false;
-    rs->moveFirst();
-    return true;
-}
 
 } // namespace
 

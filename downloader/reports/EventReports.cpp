@@ -1,5 +1,7 @@
 #include "EventReports.h"
 
+#include "SourceRows.h"
+
 #include "ReportContext.h"
 #include "ReportTexts.h"
 #include "controls/datasource/KorvelDataSource.h"
@@ -15,31 +17,14 @@ namespace EventReports
 namespace
 {
 
+using SourceRows::valueOf;
+using SourceRows::intOf;
+using SourceRows::walk;
+using SourceRows::orEmpty;
+
 using Kind = ReportTable::Kind;
 using Column = ReportLayout::Column;
 
-QVariant valueOf(const RecordSet &rs, const char *field)
-{
-    return rs.value(QString::fromLatin1(field));
-}
-
-int intOf(const RecordSet &rs, const char *field)
-{
-    return rs.value(QString::fromLatin1(field)).toInt();
-}
-
-bool walk(RecordSet *rs)
-{
-    if (!rs || rs->recordCount() == 0)
-        return false;
-    rs->moveFirst();
-    return true;
-}
-
-QVariant orEmpty(const QVariant &value)
-{
-    return value.isNull() ? QVariant(QString(QLatin1String(""))) : value;
-}
 
 QDate dateOf(const QVariant &stored)
 {

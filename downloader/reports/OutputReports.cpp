@@ -1,5 +1,7 @@
 #include "OutputReports.h"
 
+#include "SourceRows.h"
+
 #include "ReportContext.h"
 #include "ReportTexts.h"
 #include "common/General.h"
@@ -15,26 +17,12 @@ namespace OutputReports
 namespace
 {
 
+using SourceRows::valueOf;
+using SourceRows::intOf;
+using SourceRows::walk;
+
 using Kind = ReportTable::Kind;
 using Nullable = ReportTable::Nullable;
-
-QVariant valueOf(const RecordSet &rs, const char *field)
-{
-    return rs.value(QString::fromLatin1(field));
-}
-
-int intOf(const RecordSet &rs, const char *field)
-{
-    return rs.value(QString::fromLatin1(field)).toInt();
-}
-
-bool walk(RecordSet *rs)
-{
-    if (!rs || rs->recordCount() == 0)
-        return false;
-    rs->moveFirst();
-    return true;
-}
 
 // A designer's heading: one line high, or two (435 twips) at the top.
 ReportCell heading(const char *text, int left, int width, bool twoLines, int oneLineTop = 144)

@@ -1,5 +1,7 @@
 #include "ReportContext.h"
 
+#include "SourceRows.h"
+
 #include "ReportTexts.h"
 #include "common/BusDeviceData.h"
 #include "common/General.h"
@@ -14,12 +16,9 @@ Q_LOGGING_CATEGORY(lcReports, "korvel.reports")
 namespace
 {
 
-const QString NotInBusList = QStringLiteral("ID not found in Bus Device list");
+using SourceRows::intOf;
 
-int intOf(const RecordSet &rs, const char *field)
-{
-    return rs.value(QString::fromLatin1(field)).toInt();
-}
+const QString NotInBusList = QStringLiteral("ID not found in Bus Device list");
 
 } // namespace
 

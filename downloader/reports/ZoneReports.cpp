@@ -1,5 +1,7 @@
 #include "ZoneReports.h"
 
+#include "SourceRows.h"
+
 #include "ReportContext.h"
 #include "ReportTexts.h"
 #include "common/BusDeviceData.h"
@@ -12,18 +14,11 @@ namespace ZoneReports
 namespace
 {
 
+using SourceRows::valueOf;
+using SourceRows::intOf;
+
 using Kind = ReportTable::Kind;
 using Nullable = ReportTable::Nullable;
-
-QVariant valueOf(const RecordSet &rs, const char *field)
-{
-    return rs.value(QString::fromLatin1(field));
-}
-
-int intOf(const RecordSet &rs, const char *field)
-{
-    return rs.value(QString::fromLatin1(field)).toInt();
-}
 
 } // namespace
 

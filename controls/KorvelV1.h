@@ -5,7 +5,8 @@
 // them by name calls registerClasses() once, which references every library
 // of KorvelV1 so that the linker keeps them all (a library only reached by
 // name would be dropped).
-namespace KorvelV1 {
+namespace KorvelV1
+{
 // The number of ProgIDs registered.
 int registerClasses();
 } // namespace KorvelV1

@@ -1,6 +1,7 @@
 #include "CheckedTextBox.h"
 
-CheckedTextBox::CheckedTextBox(QWidget *parent) : QLineEdit(parent)
+CheckedTextBox::CheckedTextBox(QWidget *parent)
+    : QLineEdit(parent)
 {
     connect(this, &QLineEdit::textChanged, this, [this](const QString &text) {
         if (m_setting || m_checking || text == m_value)

@@ -15,9 +15,12 @@ NumToTextCombo::NumToTextCombo(QWidget *parent) : InnerWidgetControl(parent), m_
     setInner(m_list);
     connect(m_list, &QComboBox::currentIndexChanged, this, [this] { Q_EMIT clicked(); });
     // The operator's choice ends a held number.
+    // The operator's choice ends a held number and is the new value at once
+    // (a click notifies, as a bound list must).
     connect(m_list, &QComboBox::activated, this, [this](int index) {
         if (index != m_unknownIndex)
             m_held.reset();
+        Q_EMIT valueChanged();
     });
 }
 

@@ -53,6 +53,8 @@ int OptionFrame::optionIndex(const QRadioButton *button) const
 
 int OptionFrame::value() const
 {
+    if (m_held)
+        return *m_held;
     const QList<QRadioButton *> buttons = options();
     for (const QRadioButton *button : buttons) {
         if (button->isChecked())
@@ -67,8 +69,12 @@ void OptionFrame::setValue(int value)
         return;
     const int wanted = value < 0 ? -value : value;
     const QList<QRadioButton *> buttons = options();
+    // A stored number no button has is held until the operator chooses, so
+    // that the selection left on screen is not written back in its place.
+    m_held = value;
     for (QRadioButton *button : buttons) {
         if (optionIndex(button) == wanted) {
+            m_held.reset();
             button->setChecked(true);
             break;
         }
@@ -98,7 +104,10 @@ void OptionFrame::watch(QRadioButton *button)
     if (button->property("optionFrameWatched").toBool())
         return;
     button->setProperty("optionFrameWatched", true);
-    connect(button, &QRadioButton::clicked, this, [this] { Q_EMIT valueChanged(); });
+    connect(button, &QRadioButton::clicked, this, [this] {
+        m_held.reset();
+        Q_EMIT valueChanged();
+    });
 }
 
 void OptionFrame::readProperties(const PropertyBag &bag)

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QList>
+#include <optional>
 
 class PropertyBag;
 class QAbstractButton;
@@ -54,4 +55,6 @@ protected:
 
 private:
     void watch(QRadioButton *button);
+
+    std::optional<int> m_held;
 };

@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
+#include <QStyle>
 #include <QToolButton>
 
 KORVEL_REGISTER_CLASS(PartitionControl);
@@ -161,7 +162,11 @@ void PartitionControl::layOut()
         buttons->addWidget(button);
     }
     layout->addLayout(buttons);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // Wide enough for a three-digit partition number, and no wider.
+    const QMargins margins = m_edit->textMargins();
+    m_edit->setFixedWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + margins.left()
+                          + margins.right() + 2 * m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 
 void PartitionControl::changeEvent(QEvent *event)

@@ -6,7 +6,8 @@
 
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 [[noreturn]] void declarationError(const QString &message)
 {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "PageRule.h"
-
 #include "platform/ui/GridColumn.h"
 
 #include <QList>
@@ -13,7 +12,6 @@
 
 class ProgrammingPage;
 
-
 // One column of a table as a page shows it: the bound property of a form
 // (made into a control) or a grid column (made into a GridColumn). Declared
 // from the table catalog, which gives the kind, the size, the nullability
@@ -22,8 +20,7 @@ class ProgrammingPage;
 // name, so a wrong declaration fails when its page is created.
 //
 //   PageField::partition("SirenTimeOut", "SirenTimeOut").label("Siren &time-out").range(1, 255).tip("xx012")
-struct PageField
-{
+struct PageField {
     using Kind = GridColumn::Kind;
     using Unoffered = GridColumn::Unoffered;
     // How typed letters are taken: as typed (FilterValidator), or upper-cased (FilterValidatorUC).
@@ -34,7 +31,7 @@ struct PageField
     using Check = std::function<bool(ProgrammingPage *page, const QVariant &value)>;
 
     QString property; // the page's name of the value (what the host binds)
-    QString member;   // "Customer", "System", "Partition"; empty for a grid column or an unbound field
+    QString member; // "Customer", "System", "Partition"; empty for a grid column or an unbound field
     QString table;
     QString column;
     Kind kind = Kind::Text;
@@ -45,7 +42,7 @@ struct PageField
     float factor = 1.0f;
     QString format;
     QString labelText; // a form's label (with its mnemonic) or a grid's caption
-    QString toolTip;   // the menu code
+    QString toolTip; // the menu code
     bool isLocked = false;
     int maxLength = 0;
     QList<GridValueItem> items;
@@ -78,9 +75,9 @@ struct PageField
     PageField &range(int min, int max);
     PageField &scale(float by, const QString &displayFormat = {});
     PageField &step(int by);
-    PageField &values(const QList<GridValueItem> &entries);  // a drop-down list (grid: a value list)
+    PageField &values(const QList<GridValueItem> &entries); // a drop-down list (grid: a value list)
     PageField &options(const QList<GridValueItem> &entries); // option buttons (grid: a value list)
-    PageField &popup(const QList<GridValueItem> &entries);   // grid: the value chosen from a list over the cell
+    PageField &popup(const QList<GridValueItem> &entries); // grid: the value chosen from a list over the cell
     PageField &length(int characters);
     PageField &tip(const QString &menuCode);
     PageField &locked(bool on = true);

@@ -2,10 +2,14 @@
 
 #include "platform/ui/GridColumn.h"
 
+#include <climits>
+#include <functional>
 #include <memory>
+#include <optional>
 
 class QAbstractButton;
 class RecordSet;
+class RecordSetGridView;
 class TextDescriptor;
 
 // The grid helpers of the pages that the platform grid cannot know:
@@ -22,5 +26,22 @@ GridColumn descriptorText(const QString &caption, const QString &field, std::sha
 // The add button only while there are fewer rows than the limit, the delete
 // button only while there is a row.
 void updateRowButtons(const RecordSet *rows, QAbstractButton *add, QAbstractButton *remove, int limit);
+
+// The question asked before one row is deleted, made from that row (its
+// name or number), e.g. "Delete access code 12?".
+using RowQuestion = std::function<QString(const RecordSet &row)>;
+
+// Deletes the grid's selected rows (or its current row when none is
+// selected) after the operator answers Yes. One row: the row's own
+// question, then the current row is deleted. Several: severalQuestion, then
+// the rows are deleted through a clone while the grid lets go of its record
+// set; afterwards the current row is the nearest surviving row before the
+// first one selected, or the first row. Returns how many rows were deleted.
+int deleteRows(RecordSetGridView *grid, const RowQuestion &oneRowQuestion, const QString &severalQuestion,
+               const QString &title = {});
+
+// The lowest number from `from` to `to` that no row holds in field; none
+// when every one is taken.
+std::optional<int> lowestFreeNumber(const RecordSet *rows, const QString &field, int from, int to = INT_MAX);
 
 } // namespace PageGridColumns

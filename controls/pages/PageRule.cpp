@@ -7,7 +7,7 @@ QList<GridValueItem> PageRule::listFor(int limit, int revision) const
     QList<GridValueItem> list = items;
     const int last = limit + offset;
     for (int n = first; n <= last; ++n)
-        list << GridValueItem{ n, numberFormat.isEmpty() ? QString::number(n) : numberFormat.arg(n) };
+        list << GridValueItem { n, numberFormat.isEmpty() ? QString::number(n) : numberFormat.arg(n) };
     if (revision >= laterFrom)
         list << laterItems;
     return list;

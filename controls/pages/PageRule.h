@@ -13,17 +13,16 @@
 // the revision change, on a partition change and on each notification of a
 // field. A rule never changes a stored value: it changes what may be entered.
 // Anything that asks the operator or has side effects is page code.
-struct PageRule
-{
+struct PageRule {
     enum class Kind {
-        Ul864Forbidden,     // disabled (value kept) while the system is bound by UL 864
-        ShownInRevisions,   // the row (or grid column) shown only for panel revisions from..to
+        Ul864Forbidden, // disabled (value kept) while the system is bound by UL 864
+        ShownInRevisions, // the row (or grid column) shown only for panel revisions from..to
         EnabledInRevisions, // enabled only for panel revisions from..to
-        BoundInRevisions,   // bound only for panel revisions from..to (two fields share a column)
-        EnabledWhen,        // enabled while another field holds a value (non-zero, non-empty, or equal to value)
-        MaxFromLimit,       // the range's maximum is a limit of the page (+ offset)
-        ItemsUpToLimit,     // the list: items, then first..limit (+ offset), then the later items by revision
-        ItemsInRevisions,   // the list for panel revisions from..to (the first matching rule wins)
+        BoundInRevisions, // bound only for panel revisions from..to (two fields share a column)
+        EnabledWhen, // enabled while another field holds a value (non-zero, non-empty, or equal to value)
+        MaxFromLimit, // the range's maximum is a limit of the page (+ offset)
+        ItemsUpToLimit, // the list: items, then first..limit (+ offset), then the later items by revision
+        ItemsInRevisions, // the list for panel revisions from..to (the first matching rule wins)
     };
 
     Kind kind = Kind::Ul864Forbidden;
@@ -39,9 +38,18 @@ struct PageRule
     int laterFrom = 0;
 
     static PageRule ul864Forbidden() { return {}; }
-    static PageRule shownIn(int from, int to = INT_MAX) { return revisions(Kind::ShownInRevisions, from, to); }
-    static PageRule enabledIn(int from, int to = INT_MAX) { return revisions(Kind::EnabledInRevisions, from, to); }
-    static PageRule boundIn(int from, int to = INT_MAX) { return revisions(Kind::BoundInRevisions, from, to); }
+    static PageRule shownIn(int from, int to = INT_MAX)
+    {
+        return revisions(Kind::ShownInRevisions, from, to);
+    }
+    static PageRule enabledIn(int from, int to = INT_MAX)
+    {
+        return revisions(Kind::EnabledInRevisions, from, to);
+    }
+    static PageRule boundIn(int from, int to = INT_MAX)
+    {
+        return revisions(Kind::BoundInRevisions, from, to);
+    }
     static PageRule enabledWhen(const QString &property, const QVariant &equalTo = {})
     {
         PageRule r;

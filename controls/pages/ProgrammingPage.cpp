@@ -1,17 +1,16 @@
 #include "ProgrammingPage.h"
 
-#include "frmValidating.h"
-
 #include "controls/inputs/CheckedTextBox.h"
-#include "controls/inputs/NullableTimeEdit.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/PartitionControl.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "frmValidating.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/NullableTimeEdit.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
 
@@ -30,7 +29,8 @@
 
 Q_LOGGING_CATEGORY(lcPages, "korvel.pages")
 
-namespace {
+namespace
+{
 
 bool sameName(const QString &a, const QString &b)
 {
@@ -64,7 +64,8 @@ bool sameItems(const QList<GridValueItem> &a, NumToTextCombo *list)
 
 } // namespace
 
-ProgrammingPage::ProgrammingPage(QWidget *parent) : QWidget(parent)
+ProgrammingPage::ProgrammingPage(QWidget *parent)
+    : QWidget(parent)
 {
     m_limits.insert(QStringLiteral("partitionmax"), 8);
 }
@@ -237,7 +238,8 @@ QList<QWidget *> ProgrammingPage::addFields(const QList<PageField> &fields)
 QWidget *ProgrammingPage::addField(PageField field, QWidget *parent)
 {
     if (fieldIndex(field.property) >= 0)
-        throw std::invalid_argument(QStringLiteral("field %1 is declared twice").arg(field.property).toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("field %1 is declared twice").arg(field.property).toStdString());
     if (!field.control)
         field.control = makeControl(field, parent);
     QWidget *control = field.control;
@@ -246,10 +248,9 @@ QWidget *ProgrammingPage::addField(PageField field, QWidget *parent)
     const QByteArray valueProperty = valuePropertyOf(field);
     const int propertyIndex = control->metaObject()->indexOfProperty(valueProperty.constData());
     if (propertyIndex < 0)
-        throw std::invalid_argument(
-            QStringLiteral("the control of %1 has no value property %2")
-                .arg(field.property, QString::fromLatin1(valueProperty))
-                .toStdString());
+        throw std::invalid_argument(QStringLiteral("the control of %1 has no value property %2")
+                                        .arg(field.property, QString::fromLatin1(valueProperty))
+                                        .toStdString());
     const QMetaProperty property = control->metaObject()->property(propertyIndex);
     if (property.hasNotifySignal()) {
         const int slot = metaObject()->indexOfSlot("controlNotified()");
@@ -269,6 +270,7 @@ QWidget *ProgrammingPage::addField(PageField field, QWidget *parent)
     }
     m_fields << field;
     m_forms << nullptr;
+    m_listInputs << QString();
     applyRules(int(m_fields.size()) - 1);
     return control;
 }
@@ -335,13 +337,18 @@ QWidget *ProgrammingPage::makeControl(PageField &field, QWidget *parent)
         text->setMaxLength(field.maxLength);
     text->setToolTip(field.toolTip);
     text->setChecking(!field.charSet.isEmpty() || field.padWidth > 0
-                      || field.letterCase == PageField::LetterCase::UpperCase || bool(field.check));
+        || field.letterCase == PageField::LetterCase::UpperCase || bool(field.check));
     return text;
 }
 
 void ProgrammingPage::placeInForm(int index, QFormLayout *form)
 {
     const PageField &f = m_fields.at(index);
+    // A control that holds several fields' values is placed once.
+    for (int i = 0; i < index; ++i) {
+        if (m_fields.at(i).control == f.control && m_forms.at(i))
+            return;
+    }
     if (f.labelWidget)
         form->addRow(f.labelWidget, f.control);
     else
@@ -376,13 +383,16 @@ void ProgrammingPage::applyRules()
     m_applying = true;
     for (int i = 0; i < m_fields.size(); ++i)
         applyRules(i);
+    applyGridRules();
     m_applying = false;
 }
 
-void ProgrammingPage::applyRules(int index)
+void ProgrammingPage::applyRules(int index, bool fieldRulesOnly)
 {
     const PageField &f = m_fields.at(index);
     if (!f.control || f.rules.isEmpty())
+        return;
+    if (fieldRulesOnly && !f.hasRule(PageRule::Kind::EnabledWhen))
         return;
     const int revision = panelRev();
     bool enabled = true;
@@ -410,7 +420,7 @@ void ProgrammingPage::applyRules(int index)
             rulesEnabling = true;
             const QVariant other = fieldValue(rule.name);
             enabled = enabled
-                      && (rule.value.isValid() ? other.toString() == rule.value.toString() : holdsValue(other));
+                && (rule.value.isValid() ? other.toString() == rule.value.toString() : holdsValue(other));
             break;
         }
         case PageRule::Kind::MaxFromLimit:
@@ -422,6 +432,14 @@ void ProgrammingPage::applyRules(int index)
             if (listChosen || (rule.kind == PageRule::Kind::ItemsInRevisions && !rule.inRevision(revision)))
                 break;
             listChosen = true;
+            // Built again only when what it is built from changed.
+            const QString inputs = QStringLiteral("%1/%2/%3")
+                                       .arg(int(&rule - f.rules.constData()))
+                                       .arg(limit(rule.name))
+                                       .arg(revision);
+            if (m_listInputs.at(index) == inputs)
+                break;
+            m_listInputs[index] = inputs;
             const QList<GridValueItem> items = rule.listFor(limit(rule.name), revision);
             if (auto *list = qobject_cast<NumToTextCombo *>(f.control.data())) {
                 if (!sameItems(items, list))
@@ -461,16 +479,23 @@ void ProgrammingPage::controlNotified()
 void ProgrammingPage::onFieldNotified(const QString &property)
 {
     Q_EMIT fieldChanged(property);
-    if (!isLoadingValues())
-        Q_EMIT fieldEdited(property);
-    applyRules();
+    // While a binding loads, the rules run once it is done (bindPage, the row's move).
+    if (isLoadingValues())
+        return;
+    Q_EMIT fieldEdited(property);
+    if (m_applying)
+        return;
+    m_applying = true;
+    for (int i = 0; i < m_fields.size(); ++i)
+        applyRules(i, true);
+    m_applying = false;
 }
 
 // --- binding ------------------------------------------------------------
 
 void ProgrammingPage::bindPageProperty(const QString &property, const QString &member, const QString &column)
 {
-    m_pageBindings << Binding{ property, member, column };
+    m_pageBindings << Binding { property, member, column };
 }
 
 void ProgrammingPage::setBindingOrder(const QStringList &properties)
@@ -490,7 +515,7 @@ QList<ProgrammingPage::Binding> ProgrammingPage::bindings(int revision) const
             skipped << f.property.toLower();
             continue;
         }
-        declared << Binding{ f.property, f.member, f.column };
+        declared << Binding { f.property, f.member, f.column };
     }
     declared << m_pageBindings;
     if (m_bindingOrder.isEmpty())
@@ -498,13 +523,15 @@ QList<ProgrammingPage::Binding> ProgrammingPage::bindings(int revision) const
     QList<Binding> ordered;
     for (const QString &name : m_bindingOrder) {
         auto it = std::find_if(declared.begin(), declared.end(),
-                               [&name](const Binding &b) { return sameName(b.property, name); });
+            [&name](const Binding &b) { return sameName(b.property, name); });
         if (it != declared.end()) {
             ordered << *it;
             declared.erase(it);
         } else if (!skipped.contains(name.toLower())) {
             throw std::invalid_argument(
-                QStringLiteral("the binding order names %1, which the page does not bind").arg(name).toStdString());
+                QStringLiteral("the binding order names %1, which the page does not bind")
+                    .arg(name)
+                    .toStdString());
         }
     }
     if (!declared.isEmpty())
@@ -513,16 +540,17 @@ QList<ProgrammingPage::Binding> ProgrammingPage::bindings(int revision) const
     return ordered;
 }
 
-int ProgrammingPage::bindPage(BindingCollection *customer, BindingCollection *partition, BindingCollection *system)
+int ProgrammingPage::bindPage(
+    BindingCollection *customer, BindingCollection *partition, BindingCollection *system)
 {
     const QList<Binding> list = bindings();
     m_binding = true;
     applyRules();
     int bound = 0;
     for (const Binding &b : list) {
-        BindingCollection *collection = sameName(b.member, QStringLiteral("Customer"))    ? customer
-                                        : sameName(b.member, QStringLiteral("Partition")) ? partition
-                                                                                          : system;
+        BindingCollection *collection = sameName(b.member, QStringLiteral("Customer")) ? customer
+            : sameName(b.member, QStringLiteral("Partition"))                          ? partition
+                                                                                       : system;
         if (!collection) {
             qCWarning(lcPages) << "no" << b.member << "collection to bind" << b.property;
             continue;
@@ -554,7 +582,7 @@ bool ProgrammingPage::isLoadingValues() const
     if (m_binding)
         return true;
     return std::any_of(m_collections.begin(), m_collections.end(),
-                       [](const QPointer<BindingCollection> &c) { return c && c->isLoading(); });
+        [](const QPointer<BindingCollection> &c) { return c && c->isLoading(); });
 }
 
 // --- grids --------------------------------------------------------------
@@ -572,6 +600,53 @@ QList<RecordSetGridView *> ProgrammingPage::grids() const
 void ProgrammingPage::addGrid(RecordSetGridView *grid)
 {
     m_grids << grid;
+}
+
+void ProgrammingPage::addGrid(RecordSetGridView *grid, const QList<PageField> &columns)
+{
+    addGrid(grid);
+    if (RecordSetModel *model = grid->recordSetModel())
+        model->setColumns(gridColumns(columns));
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).columnWidth > 0)
+            grid->setColumnWidth(c, columns.at(c).columnWidth);
+    }
+    m_gridDeclarations << GridDeclaration { grid, columns, QStringList(columns.size(), QString()) };
+    applyGridRules();
+}
+
+void ProgrammingPage::applyGridRules()
+{
+    const int revision = panelRev();
+    for (GridDeclaration &declaration : m_gridDeclarations) {
+        RecordSetGridView *grid = declaration.grid;
+        RecordSetModel *model = grid ? grid->recordSetModel() : nullptr;
+        if (!model)
+            continue;
+        for (int c = 0; c < declaration.columns.size(); ++c) {
+            const PageField &column = declaration.columns.at(c);
+            bool visible = true;
+            bool listChosen = false;
+            for (const PageRule &rule : column.rules) {
+                if (rule.kind == PageRule::Kind::ShownInRevisions)
+                    visible = visible && rule.inRevision(revision);
+                const bool list = rule.kind == PageRule::Kind::ItemsUpToLimit
+                    || (rule.kind == PageRule::Kind::ItemsInRevisions && rule.inRevision(revision));
+                if (!list || listChosen)
+                    continue;
+                listChosen = true;
+                const QString inputs = QStringLiteral("%1/%2/%3")
+                                           .arg(int(&rule - column.rules.constData()))
+                                           .arg(limit(rule.name))
+                                           .arg(revision);
+                if (declaration.listInputs.at(c) != inputs) {
+                    declaration.listInputs[c] = inputs;
+                    model->setColumnItems(c, rule.listFor(limit(rule.name), revision));
+                }
+            }
+            grid->setColumnHidden(c, !visible);
+        }
+    }
 }
 
 void ProgrammingPage::detachGrids()
@@ -625,7 +700,8 @@ bool ProgrammingPage::runCheck(int index)
         ok = time->commitEntry();
         if (!ok)
             MessageBoxService::instance()->messageBox(
-                QStringLiteral("'%1' is not a time (h:mm AM or PM).").arg(time->text()), MessageBoxService::OkOnly);
+                QStringLiteral("'%1' is not a time (h:mm AM or PM).").arg(time->text()),
+                MessageBoxService::OkOnly);
         value = time->value();
     } else {
         value = fieldValue(f.property);
@@ -649,7 +725,11 @@ void ProgrammingPage::rejectEntry(QWidget *field)
 
 bool ProgrammingPage::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::FocusOut && !m_checking) {
+    // The window losing activation (a message box, the validating form) is no leaving of the field.
+    const bool leaving = event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::ActiveWindowFocusReason
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason;
+    if (leaving && !m_checking) {
         auto *widget = qobject_cast<QWidget *>(watched);
         const int index = widget ? fieldIndexOf(widget) : -1;
         if (index >= 0) {

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "PageField.h"
-
 #include "controls/inputs/PartitionControl.h"
 #include "platform/ui/RecordSetGridView.h"
 
@@ -31,12 +30,13 @@ class QGroupBox;
 //   setValidation({ "Sample" });                 // the title frmValidating shows
 //   declare()                                    // columns of sections, in Tab order
 //       .section("&Sirens")
-//       .field(PageField::partition("SirenTimeOut", "SirenTimeOut").label("Siren &time-out").range(1, 255).tip("xx012"))
-//       .field(PageField::partition("Chime", "Chime").label("C&hime").ul864Forbidden())
+//       .field(PageField::partition("SirenTimeOut", "SirenTimeOut").label("Siren &time-out").range(1,
+//       255).tip("xx012")) .field(PageField::partition("Chime", "Chime").label("C&hime").ul864Forbidden())
 //       .column()
 //       .section("Keyfob")
 //       .field(PageField::partition("KeyfobArmKey", "KeyfobArmKeyAssign").label("&Arm key")
-//                  .values({ { 0, "OFF" } }).rule(PageRule::upToLimit("SensorMax").startingWith({ { 0, "OFF" } })));
+//                  .values({ { 0, "OFF" } }).rule(PageRule::upToLimit("SensorMax").startingWith({ { 0, "OFF"
+//                  } })));
 //   bindPageProperty("NonUL864", "System", "NonUL864System"); // the page's own properties, after its fields
 //   setBindingOrder({ ... });                    // only when the host's order differs from the declaration's
 //
@@ -48,16 +48,30 @@ class QGroupBox;
 // call, bindPage(customer, partition, system). A control the Part shows as a
 // picture is placed by hand (PageField::placed) and still bound and ruled.
 //
-// Grid pages declare their columns from the same PageField (gridColumn())
-// and hand their grids to addGrid(). The Authority levels page
-// (zones/KorvelAuthorityLevels) is the smallest example:
+// Grid pages declare their columns with the same PageField and hand the grid
+// over with them: addGrid(grid, columns) gives the model its columns, commits
+// the grid in isValid, lets it go around a save, and applies the columns'
+// rules (hidden by revision, lists from limits). A model subclass may colour,
+// tip or lock cells by their row (override data()/flags(), read the row with
+// value()) and give a row its own list (valueItems()). The Authority levels
+// page (zones/KorvelAuthorityLevels) is the smallest example:
 //
-//   m_model->setColumns(gridColumns({
-//       PageField::grid("tblAuthorityLevels", "PartitionNumber").label("Part. #").locked(),
-//       PageField::grid("tblAuthorityLevels", "Level1Arming").label("Level 1 arming"),
-//       ... }));
-//   addGrid(m_grid);                             // committed by isValid, detached around a save
+//   m_grid->setRecordSetModel(m_model);
+//   const QString table = "tblAuthorityLevels";
+//   addGrid(m_grid, {
+//       PageField::grid(table, "PartitionNumber").label("Part. #").locked(),
+//       PageField::grid(table, "AuthorityLevel").label("Level").locked(),
+//       PageField::grid(table, "Level1Arming").label("Level 1 arming"),   // a Yes/No column: a tick
+//       ...
+//       PageField::grid(table, "Notes").label("Comments").length(50) });
 //   void dataSourceChanged() override { m_model->setRecordSet(source->ProgrammableAuthorityLevel()); }
+//
+// Helpers for grid pages (PageGridColumns): descriptorText() for panel texts,
+// updateRowButtons() for the add and delete buttons, deleteRows() with the
+// page's questions, lowestFreeNumber() for a new row's number; the grid
+// (RecordSetGridView) has record selectors with selectedBookmarks() in
+// selection order, and its cells edit times ("h:mm AP", may be empty), dates
+// (a month calendar), lists (over the cell) or through a column's dialog.
 class ProgrammingPage : public QWidget
 {
     Q_OBJECT
@@ -66,23 +80,22 @@ class ProgrammingPage : public QWidget
     Q_PROPERTY(int panelRev READ panelRev WRITE setPanelRev)
     Q_PROPERTY(bool nonUL864 READ isNonUL864 WRITE setNonUL864)
     Q_PROPERTY(QObject *dataSource READ dataSource WRITE setDataSource)
-    Q_PROPERTY(int partitionNumber READ partitionNumber WRITE setPartitionNumber NOTIFY partitionNumberChanged)
+    Q_PROPERTY(
+        int partitionNumber READ partitionNumber WRITE setPartitionNumber NOTIFY partitionNumberChanged)
 
 public:
     // Which steps of the validation a page runs (the rest are skipped).
-    struct Validation
-    {
-        QString title;                 // the data name shown
-        bool showForm = true;          // frmValidating while validating
+    struct Validation {
+        QString title; // the data name shown
+        bool showForm = true; // frmValidating while validating
         bool checkFocusedField = true; // run the check of the field holding the focus
-        bool runEvents = true;         // let pending window events run
-        bool moveFocus = true;         // move the focus off the page, which commits the last entry
-        bool runEventsAgain = true;    // let events run after the focus moved
+        bool runEvents = true; // let pending window events run
+        bool moveFocus = true; // move the focus off the page, which commits the last entry
+        bool runEventsAgain = true; // let events run after the focus moved
     };
 
     // One binding the host adds: page property <- column of the member's current row.
-    struct Binding
-    {
+    struct Binding {
         QString property;
         QString member;
         QString column;
@@ -116,7 +129,8 @@ public:
     // The host's one call: binds the page's fields and own properties, in
     // the page's binding order, each to the collection of its member (a
     // collection the page does not use may be null). Returns how many were bound.
-    Q_INVOKABLE int bindPage(BindingCollection *customer, BindingCollection *partition, BindingCollection *system);
+    Q_INVOKABLE int bindPage(
+        BindingCollection *customer, BindingCollection *partition, BindingCollection *system);
     // The bindings bindPage adds, in order, for a panel revision.
     QList<Binding> bindings(int revision) const;
     QList<Binding> bindings() const { return bindings(panelRev()); }
@@ -177,6 +191,10 @@ protected:
     PartitionControl *partitionControl() const { return m_partition; }
     // Grids are committed by isValid in the order they are added.
     void addGrid(RecordSetGridView *grid);
+    // The same, with the grid's columns declared as fields: the model gets
+    // them as its columns, and their rules hide columns by revision and
+    // build list columns from limits like a form's fields.
+    void addGrid(RecordSetGridView *grid, const QList<PageField> &columns);
 
     // Evaluates every rule again (the framework calls it on its occasions).
     void applyRules();
@@ -186,8 +204,8 @@ protected:
     // The page's own checks, after the grids are committed.
     virtual bool pageChecks() { return true; }
     // Limits or the data source arrived.
-    virtual void limitsChanged() {}
-    virtual void dataSourceChanged() {}
+    virtual void limitsChanged() { }
+    virtual void dataSourceChanged() { }
 
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -201,15 +219,24 @@ private:
     int fieldIndexOf(const QWidget *widget) const;
     int fieldIndex(const QString &property) const;
     bool runCheck(int index);
-    void applyRules(int index);
+    // Only the rules that follow other fields (on a notification), or all of them.
+    void applyRules(int index, bool fieldRulesOnly = false);
+    void applyGridRules();
     void onFieldNotified(const QString &property);
 
     QList<PageField> m_fields;
     QList<QPointer<QFormLayout>> m_forms; // per field, the form holding its row
+    QList<QString> m_listInputs; // per field, the limit and revision its list was built for
     QList<Binding> m_pageBindings;
     QStringList m_bindingOrder;
     QList<QPointer<BindingCollection>> m_collections;
     QList<QPointer<RecordSetGridView>> m_grids;
+    struct GridDeclaration {
+        QPointer<RecordSetGridView> grid;
+        QList<PageField> columns;
+        QStringList listInputs;
+    };
+    QList<GridDeclaration> m_gridDeclarations;
     QPointer<PartitionControl> m_partition;
     QPointer<QObject> m_dataSource;
     QHash<QString, int> m_limits; // lower-case name
@@ -236,7 +263,11 @@ public:
 
 private:
     friend class ProgrammingPage;
-    PageBuilder(ProgrammingPage *page, QBoxLayout *columns) : m_page(page), m_columns(columns) {}
+    PageBuilder(ProgrammingPage *page, QBoxLayout *columns)
+        : m_page(page)
+        , m_columns(columns)
+    {
+    }
     QFormLayout *form();
 
     ProgrammingPage *m_page;

@@ -6,9 +6,11 @@
 #include <QMetaProperty>
 #include <QObject>
 
-namespace EditorPageTable {
+namespace EditorPageTable
+{
 
-namespace {
+namespace
+{
 
 using Kind = EditorPageStep::Kind;
 
@@ -22,16 +24,16 @@ EditorPageStep bindings(const QStringList &members)
     return { Kind::Bindings, members };
 }
 
-const EditorPageStep DataSource{ Kind::DataSource, {} };
-const EditorPageStep Visible{ Kind::Visible, {} };
-const EditorPageStep Flags{ Kind::AuthorityFlags,
-                            { QStringLiteral("OperatorHasDealerCodeAuthority"),
-                              QStringLiteral("OperatorHasDownloaderCodeAuthority") } };
-const EditorPageStep PanelRev{ Kind::PanelRev, { QStringLiteral("PanelRev") } };
+const EditorPageStep DataSource { Kind::DataSource, {} };
+const EditorPageStep Visible { Kind::Visible, {} };
+const EditorPageStep Flags { Kind::AuthorityFlags,
+    { QStringLiteral("OperatorHasDealerCodeAuthority"),
+        QStringLiteral("OperatorHasDownloaderCodeAuthority") } };
+const EditorPageStep PanelRev { Kind::PanelRev, { QStringLiteral("PanelRev") } };
 
 EditorPage entry(const char *strip, int tab, const char *key, const char *className,
-                 const QList<EditorPageStep> &atCreation, const QList<EditorPageStep> &atShow = {},
-                 const char *reference = "")
+    const QList<EditorPageStep> &atCreation, const QList<EditorPageStep> &atShow = {},
+    const char *reference = "")
 {
     EditorPage p;
     p.strip = QString::fromLatin1(strip);
@@ -52,9 +54,10 @@ QList<EditorPage> makeTable()
     const QString partition = QStringLiteral("Partition");
     const QString sensorMax = QStringLiteral("SensorMax");
     const QString partitionMax = QStringLiteral("PartitionMax");
-    QList<EditorPage> t{
+    QList<EditorPage> t {
         entry("tabMain", 0, "customer", "CustomerData", { bindings({ customer }) }),
-        entry("tabMain", 3, "phone", "KorvelPhones", { limits({ partitionMax }), bindings({ system }), DataSource }),
+        entry("tabMain", 3, "phone", "KorvelPhones",
+            { limits({ partitionMax }), bindings({ system }), DataSource }),
         entry("tabMain", 4, "PhoneAccess", "KorvelPhoneAccess", { bindings({ system }) }),
         entry("tabMain", 5, "Accessories", "KorvelAccessories", { DataSource }),
         entry("tabMain", 6, "sensors", "KorvelSensors", { DataSource, bindings({ system }) }),
@@ -62,25 +65,29 @@ QList<EditorPage> makeTable()
         entry("tabMain", 8, "InOut", "KorvelInOut", { bindings({ system }) }),
         entry("tabMain", 11, "Alarms", "KorvelAlarms", { bindings({ system }) }, { DataSource }),
         entry("tabMain", 12, "EventMask", "KorvelEventMask", { DataSource }),
-        entry("tabMain", 13, "SystemSettings", "KorvelSystemSettings", { bindings({ system }) }, { PanelRev }),
+        entry(
+            "tabMain", 13, "SystemSettings", "KorvelSystemSettings", { bindings({ system }) }, { PanelRev }),
         entry("tabMain", 14, "history", "KorvelHistoryBuffer", { DataSource }),
-        entry("tabPartition", 0, "PartGeneralInfo", "KorvelPartitionGeneral", { bindings({ system }), DataSource }),
+        entry("tabPartition", 0, "PartGeneralInfo", "KorvelPartitionGeneral",
+            { bindings({ system }), DataSource }),
         entry("tabPartition", 1, "PartitionAlarms", "KorvelPartitionAlarms",
-              { limits({ sensorMax, partitionMax }), bindings({ partition, system }) }, {}, "PartitionAlarms"),
+            { limits({ sensorMax, partitionMax }), bindings({ partition, system }) }, {}, "PartitionAlarms"),
         entry("tabPartition", 2, "PartitionMisc", "KorvelPartitionMisc",
-              { limits({ partitionMax }), bindings({ partition }), DataSource }, {}, "PartitionMisc"),
+            { limits({ partitionMax }), bindings({ partition }), DataSource }, {}, "PartitionMisc"),
         entry("tabPartition", 3, "PartitionReporting", "KorvelPartitionReporting",
-              { limits({ partitionMax }), bindings({ partition }) }, {}, "PartitionReporting"),
+            { limits({ partitionMax }), bindings({ partition }) }, {}, "PartitionReporting"),
         entry("tabPartition", 4, "PartitionArming", "KorvelPartitionArming",
-              { limits({ sensorMax, partitionMax }), bindings({ partition }) }, {}, "PartitionArming"),
+            { limits({ sensorMax, partitionMax }), bindings({ partition }) }, {}, "PartitionArming"),
         entry("tabPartition", 5, "PartitionSensors", "KorvelPartitionSensors",
-              { limits({ partitionMax }), bindings({ partition, system }) }, {}, "PartitionSensors"),
+            { limits({ partitionMax }), bindings({ partition, system }) }, {}, "PartitionSensors"),
         entry("tabCodes", 0, "AccessCode", "KorvelAccessCode", { Flags, bindings({ system }), DataSource }),
-        entry("tabCodes", 1, "ProgAuthorityLevel", "KorvelAuthorityLevels", { DataSource }, {}, "ProgAuthorityLevel"),
+        entry("tabCodes", 1, "ProgAuthorityLevel", "KorvelAuthorityLevels", { DataSource }, {},
+            "ProgAuthorityLevel"),
         entry("tabProgrammableOutput", 0, "ProgOutputs", "KorvelOutputMain", { DataSource }),
         entry("tabProgrammableOutput", 1, "FixedOutputs", "FixedOutputs", { DataSource }),
         entry("tabProgrammableOutput", 2, "LED", "LEDS", { DataSource }),
-        entry("tabSchedule", 0, "schedules", "KorvelScheduleAction", { Visible, bindings({ system }), DataSource }),
+        entry("tabSchedule", 0, "schedules", "KorvelScheduleAction",
+            { Visible, bindings({ system }), DataSource }),
         entry("tabSchedule", 1, "Holiday", "Holiday", { bindings({ system }), DataSource }),
     };
     for (EditorPage &p : t) {
@@ -132,13 +139,15 @@ bool setByName(QObject *page, const QString &name, const QVariant &value, QStrin
             continue;
         if (!p.isWritable()) {
             if (error)
-                *error = QStringLiteral("%1 has no writable property %2").arg(QString::fromLatin1(meta->className()), name);
+                *error = QStringLiteral("%1 has no writable property %2")
+                             .arg(QString::fromLatin1(meta->className()), name);
             return false;
         }
         if (p.write(page, value))
             return true;
         if (error)
-            *error = QStringLiteral("%1 refused the value of %2").arg(QString::fromLatin1(meta->className()), name);
+            *error = QStringLiteral("%1 refused the value of %2")
+                         .arg(QString::fromLatin1(meta->className()), name);
         return false;
     }
     if (error)

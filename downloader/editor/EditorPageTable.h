@@ -11,23 +11,21 @@ class QObject;
 // strip and tab, the key the page is kept under, the page class and its
 // ProgID, and the steps done when the page is created (in order) and every
 // time it is shown.
-struct EditorPageStep
-{
+struct EditorPageStep {
     enum class Kind {
-        Limits,         // names: the limits, each from the System row (SensorMax, PartitionMax)
+        Limits, // names: the limits, each from the System row (SensorMax, PartitionMax)
         AuthorityFlags, // the operator's dealer- and downloader-code authority, when there is an operator
-        Bindings,       // names: the data members the page's bindPage uses, in its order
-        DataSource,     // the account's KorvelDataSource
-        Visible,        // made visible (before its bindings on the schedules page)
-        PanelRev,       // the window's panel revision
+        Bindings, // names: the data members the page's bindPage uses, in its order
+        DataSource, // the account's KorvelDataSource
+        Visible, // made visible (before its bindings on the schedules page)
+        PanelRev, // the window's panel revision
     };
     Kind kind;
     QStringList names;
     bool operator==(const EditorPageStep &other) const = default;
 };
 
-struct EditorPage
-{
+struct EditorPage {
     QString strip; // "tabMain", "tabPartition", "tabCodes", "tabProgrammableOutput", "tabSchedule"
     int tab = 0;
     QString key;
@@ -39,7 +37,8 @@ struct EditorPage
     QList<EditorPageStep> atShow;
 };
 
-namespace EditorPageTable {
+namespace EditorPageTable
+{
 
 // Every page, in the order of the editor's strips. The first call makes sure
 // KorvelV1's classes are registered.

@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+class QWidget;
+
 // One entry of a grid column's value list: the stored code and its text.
 struct GridValueItem
 {
@@ -41,6 +43,9 @@ struct GridColumn
     // Corrects or refuses a typed text before it is converted (character set,
     // upper-casing, padding); no value refuses it after telling the operator.
     using TypedTextFunction = std::function<std::optional<QString>(const QString &typed)>;
+    // Edits a cell in a dialog of its own (the hardware id dialog): the new
+    // stored value, or nothing when the operator cancelled.
+    using DialogFunction = std::function<std::optional<QVariant>(QWidget *parent, const QVariant &stored)>;
 
     // Converts a stored value into the shown text.
     using DisplayFunction = std::function<QString(const QVariant &stored)>;
@@ -58,6 +63,7 @@ struct GridColumn
     DisplayFunction display;
     ParseFunction parse;
     TypedTextFunction typedText;
+    DialogFunction dialog;
     Unoffered unoffered = Unoffered::KeepShown;
     bool nullable = true;
     int width = 0; // pixels; 0: the grid's choice

@@ -2,7 +2,10 @@
 
 #include "RecordSetModel.h"
 
+#include "NullableTimeEdit.h"
+
 #include <QComboBox>
+#include <QDateEdit>
 #include <QIntValidator>
 #include <QLineEdit>
 
@@ -18,7 +21,8 @@ const GridColumn *columnOf(const QModelIndex &index)
 bool isList(const GridColumn *column)
 {
     return column
-           && (column->kind == GridColumn::Kind::ValueList || column->kind == GridColumn::Kind::PopupList);
+           && (column->kind == GridColumn::Kind::ValueList || column->kind == GridColumn::Kind::PopupList
+               || column->kind == GridColumn::Kind::Options);
 }
 } // namespace
 
@@ -29,9 +33,28 @@ QWidget *RecordSetGridDelegate::createEditor(QWidget *parent, const QStyleOption
 {
     const GridColumn *column = columnOf(index);
     QWidget *editor = nullptr;
-    if (isList(column)) {
+    if (column && column->dialog) {
+        // The column edits in a dialog of its own; no editor stays in the cell.
+        const std::optional<QVariant> chosen
+            = column->dialog(parent->window(), index.data(RecordSetModel::StoredValueRole));
+        if (chosen)
+            const_cast<QAbstractItemModel *>(index.model())->setData(index, *chosen, RecordSetModel::StoredValueRole);
+        return nullptr;
+    }
+    if (column && column->kind == GridColumn::Kind::Time) {
+        auto *time = new NullableTimeEdit(parent);
+        time->setNullable(column->nullable);
+        editor = time;
+    } else if (column && column->kind == GridColumn::Kind::Date) {
+        // A month calendar drops down under the cell.
+        auto *date = new QDateEdit(parent);
+        date->setCalendarPopup(true);
+        date->setDisplayFormat(QStringLiteral("M/d/yyyy"));
+        editor = date;
+    } else if (isList(column)) {
         auto *combo = new QComboBox(parent);
-        for (const GridValueItem &item : column->items)
+        const auto *model = qobject_cast<const RecordSetModel *>(index.model());
+        for (const GridValueItem &item : model->valueItems(index.row(), index.column()))
             combo->addItem(item.text, item.value);
         editor = combo;
     } else if (column && column->kind != GridColumn::Kind::CheckBox) {
@@ -52,6 +75,15 @@ QWidget *RecordSetGridDelegate::createEditor(QWidget *parent, const QStyleOption
 
 void RecordSetGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
 {
+    if (auto *time = qobject_cast<NullableTimeEdit *>(editor)) {
+        time->setValue(index.data(RecordSetModel::StoredValueRole));
+        return;
+    }
+    if (auto *date = qobject_cast<QDateEdit *>(editor)) {
+        const QDate stored = index.data(Qt::EditRole).toDate();
+        date->setDate(stored.isValid() ? stored : QDate::currentDate());
+        return;
+    }
     if (auto *combo = qobject_cast<QComboBox *>(editor); combo && isList(columnOf(index))) {
         const QVariant stored = index.data(RecordSetModel::StoredValueRole);
         for (int i = 0; i < combo->count(); ++i) {
@@ -59,6 +91,12 @@ void RecordSetGridDelegate::setEditorData(QWidget *editor, const QModelIndex &in
                 combo->setCurrentIndex(i);
                 return;
             }
+        }
+        // A stored code the list does not offer.
+        if (!stored.isNull() && columnOf(index)->unoffered == GridColumn::Unoffered::ShowUnknown) {
+            combo->addItem(GridColumn::unknownText(), stored);
+            combo->setCurrentIndex(combo->count() - 1);
+            return;
         }
         combo->setCurrentIndex(-1);
         return;
@@ -72,6 +110,17 @@ void RecordSetGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *mo
     if (auto *combo = qobject_cast<QComboBox *>(editor); combo && isList(columnOf(index))) {
         if (combo->currentIndex() >= 0)
             model->setData(index, combo->currentData(), Qt::EditRole);
+        return;
+    }
+    if (auto *time = qobject_cast<NullableTimeEdit *>(editor)) {
+        // Only a changed time becomes a pending edit (a refused one is reported by the model).
+        if (time->text() != GridColumn::timeText(index.data(RecordSetModel::StoredValueRole)))
+            model->setData(index, time->text(), Qt::EditRole);
+        return;
+    }
+    if (auto *date = qobject_cast<QDateEdit *>(editor)) {
+        if (date->date() != index.data(Qt::EditRole).toDate())
+            model->setData(index, date->date(), Qt::EditRole);
         return;
     }
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {

@@ -3,8 +3,10 @@
 #include <QPointer>
 #include <QStyledItemDelegate>
 
-// Cell editors of a record-set grid, by column kind: a drop-down of the value
-// list for list columns, a line edit limited to the column's length for text.
+// Cell editors of a record-set grid, by column kind: a list over the cell for
+// list columns, a month calendar under the cell for dates, a nullable
+// "h:mm AP" time, a line edit limited to the column's length for text, or the
+// column's own dialog (no editor stays open then).
 // Remembers the editor that is open, so that the grid can commit it.
 class RecordSetGridDelegate : public QStyledItemDelegate
 {

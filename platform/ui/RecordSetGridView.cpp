@@ -33,6 +33,8 @@ void RecordSetGridView::setRecordSetModel(RecordSetModel *model)
     updateFrozenView();
     connect(model, &RecordSetModel::currentRowChanged, this, &RecordSetGridView::followRecordSet);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &RecordSetGridView::followView);
+    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &RecordSetGridView::followSelection);
+    connect(model, &QAbstractItemModel::modelReset, this, [this] { m_selectionOrder.clear(); });
     // The selection model is replaced with every model reset of a new model only;
     // keep following after a reset too.
     connect(model, &QAbstractItemModel::modelReset, this, [this] { followRecordSet(m_model->currentRow()); });
@@ -62,6 +64,62 @@ void RecordSetGridView::followView(const QModelIndex &current, const QModelIndex
     m_syncing = true;
     m_model->setCurrentRow(current.row());
     m_syncing = false;
+}
+
+void RecordSetGridView::setRecordSelectors(bool on, bool severalRows)
+{
+    verticalHeader()->setVisible(on);
+    if (on) {
+        setSelectionBehavior(QAbstractItemView::SelectRows);
+        setSelectionMode(severalRows ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    } else {
+        setSelectionBehavior(QAbstractItemView::SelectItems);
+        setSelectionMode(QAbstractItemView::SingleSelection);
+    }
+}
+
+void RecordSetGridView::followSelection(const QItemSelection &selected, const QItemSelection &deselected)
+{
+    if (!m_model)
+        return;
+    for (const QModelIndex &index : deselected.indexes()) {
+        if (!selectionModel()->isRowSelected(index.row(), {}))
+            m_selectionOrder.removeAll(m_model->bookmarkAt(index.row()));
+    }
+    // Rows selected together (a Shift range) count from the top.
+    QList<int> rows;
+    for (const QItemSelectionRange &range : selected) {
+        for (int row = range.top(); row <= range.bottom(); ++row) {
+            if (!rows.contains(row))
+                rows << row;
+        }
+    }
+    for (int row : std::as_const(rows)) {
+        const RecordSet::Bookmark bookmark = m_model->bookmarkAt(row);
+        if (bookmark != RecordSet::NoBookmark && !m_selectionOrder.contains(bookmark))
+            m_selectionOrder << bookmark;
+    }
+}
+
+QList<RecordSet::Bookmark> RecordSetGridView::selectedBookmarks() const
+{
+    QList<RecordSet::Bookmark> result;
+    if (!m_model || !selectionModel())
+        return result;
+    for (RecordSet::Bookmark bookmark : m_selectionOrder) {
+        const int row = m_model->rowOf(bookmark);
+        if (row >= 0 && selectionModel()->isRowSelected(row, {}))
+            result << bookmark;
+    }
+    return result;
+}
+
+void RecordSetGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    QTableView::closeEditor(editor, hint);
+    // Enter commits the cell into the row at once.
+    if (hint == QAbstractItemDelegate::SubmitModelCache && m_model)
+        m_model->commitPendingEdit();
 }
 
 bool RecordSetGridView::commitPendingEdit()

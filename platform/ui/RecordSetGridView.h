@@ -12,6 +12,10 @@ class RecordSetGridDelegate;
 // record set (keeping the horizontal scroll position), and which can write
 // an edit still open in a cell into the record set (commitPendingEdit).
 //
+// With record selectors (setRecordSelectors) the operator selects whole
+// rows, several with Ctrl or Shift; selectedBookmarks() names them in the
+// order they were selected. Enter in a cell commits the edit into the row.
+//
 // The first columns can be held fixed at the left (setFrozenColumnCount)
 // while the others scroll beside them.
 class RecordSetGridView : public QTableView
@@ -30,6 +34,11 @@ public:
     // The header click on column: sort, keeping the operator's place.
     void sortByHeader(int column);
 
+    // Row headers that select whole rows; several when allowed.
+    void setRecordSelectors(bool on, bool severalRows = true);
+    // The selected rows' bookmarks, in the order they were selected.
+    QList<RecordSet::Bookmark> selectedBookmarks() const;
+
     int frozenColumnCount() const { return m_frozenCount; }
     void setFrozenColumnCount(int count);
     // The view that shows the fixed columns (nullptr while none are fixed).
@@ -42,6 +51,7 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
@@ -50,10 +60,12 @@ private:
     int frozenWidth() const;
     void followRecordSet(int row);
     void followView(const QModelIndex &current, const QModelIndex &previous);
+    void followSelection(const QItemSelection &selected, const QItemSelection &deselected);
 
     QPointer<RecordSetModel> m_model;
     RecordSetGridDelegate *m_delegate;
     QTableView *m_frozen = nullptr;
     int m_frozenCount = 0;
     bool m_syncing = false;
+    QList<RecordSet::Bookmark> m_selectionOrder;
 };

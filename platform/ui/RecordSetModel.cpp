@@ -1,5 +1,6 @@
 #include "RecordSetModel.h"
 
+#include <QDateTime>
 #include <QLoggingCategory>
 #include <QSignalBlocker>
 #include <optional>
@@ -104,6 +105,7 @@ void RecordSetModel::connectRecordSet()
     m_connections << connect(m_recordSet, &RecordSet::rowsChanged, this, &RecordSetModel::onRowsChanged);
     m_connections << connect(m_recordSet, &RecordSet::currentChanged, this, &RecordSetModel::onCurrentChanged);
     m_connections << connect(m_recordSet, &RecordSet::valueChanged, this, &RecordSetModel::onValueChanged);
+    m_connections << connect(m_recordSet, &RecordSet::dataChanged, this, &RecordSetModel::onDataChanged);
     m_connections << connect(m_recordSet, &QObject::destroyed, this, [this] {
         beginResetModel();
         m_connections.clear();
@@ -187,6 +189,18 @@ RecordSet::Bookmark RecordSetModel::bookmarkAt(int row) const
     }
 }
 
+int RecordSetModel::rowOf(RecordSet::Bookmark bookmark) const
+{
+    if (bookmark == RecordSet::NoBookmark)
+        return -1;
+    const int rows = rowCount();
+    for (int position = 0; position < rows; ++position) {
+        if (bookmarkAt(position) == bookmark)
+            return position;
+    }
+    return -1;
+}
+
 int RecordSetModel::pendingRow() const
 {
     if (m_pendingBookmark == RecordSet::NoBookmark || !m_recordSet)
@@ -216,6 +230,11 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
         if (col.kind == GridColumn::Kind::CheckBox)
             return {};
+        if (col.kind == GridColumn::Kind::ValueList || col.kind == GridColumn::Kind::Options) {
+            GridColumn rowColumn = col;
+            rowColumn.items = valueItems(index.row(), index.column());
+            return rowColumn.displayText(storedValue(index.row(), col.field));
+        }
         return col.displayText(storedValue(index.row(), col.field));
     case Qt::EditRole: {
         const QVariant stored = storedValue(index.row(), col.field);
@@ -225,7 +244,10 @@ QVariant RecordSetModel::data(const QModelIndex &index, int role) const
         case GridColumn::Kind::Number:
         case GridColumn::Kind::ValueList:
         case GridColumn::Kind::PopupList:
+        case GridColumn::Kind::Options:
             return stored;
+        case GridColumn::Kind::Date:
+            return stored.isNull() ? QVariant() : QVariant(stored.toDateTime().date());
         default:
             return col.displayText(stored);
         }
@@ -251,13 +273,18 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
     QVariant edited;
     if (col.kind == GridColumn::Kind::CheckBox && role == Qt::CheckStateRole)
         edited = value.toInt() == Qt::Checked;
-    else if (role == Qt::EditRole)
+    else if (role == Qt::EditRole || role == StoredValueRole)
         edited = value;
     else
         return false;
 
     QString error;
-    const std::optional<QVariant> stored = col.storedValue(edited, &error);
+    GridColumn rowColumn = col;
+    if (col.kind == GridColumn::Kind::ValueList || col.kind == GridColumn::Kind::PopupList
+        || col.kind == GridColumn::Kind::Options)
+        rowColumn.items = valueItems(index.row(), index.column());
+    const std::optional<QVariant> stored = role == StoredValueRole ? std::optional<QVariant>(edited)
+                                                                  : rowColumn.storedValue(edited, &error);
     if (!stored) {
         Q_EMIT editRefused(index.row(), index.column(), error);
         return false;
@@ -273,6 +300,11 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
     m_pending.insert(col.field.toLower(), *stored);
     Q_EMIT dataChanged(this->index(row, 0), this->index(row, columnCount() - 1));
     return true;
+}
+
+QList<GridValueItem> RecordSetModel::valueItems(int, int column) const
+{
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column).items : QList<GridValueItem>{};
 }
 
 Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const
@@ -444,6 +476,13 @@ void RecordSetModel::onCurrentChanged()
             commitPendingEdit();
     }
     Q_EMIT currentRowChanged(currentRow());
+}
+
+void RecordSetModel::onDataChanged(int position, int)
+{
+    // A row's other cells may depend on the field (a page's model): repaint the row.
+    if (position >= 0 && position < rowCount() && columnCount() > 0)
+        Q_EMIT dataChanged(index(position, 0), index(position, columnCount() - 1));
 }
 
 void RecordSetModel::onValueChanged(int)

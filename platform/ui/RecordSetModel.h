@@ -17,6 +17,10 @@
 // row (setCurrentRow) or when commitPendingEdit() writes them; a field is
 // written only when its value really changed. Locked columns refuse edits.
 //
+// A value written into a row through a clone of the record set repaints
+// that row. A page's model may override data() and flags() for cells that
+// depend on their row (colours, tips, locks), reading the row through value().
+//
 // Clicking a header (toggleSort) sorts the record set by the column's field,
 // or the key column for a column without one: ascending, or descending when
 // it is already sorted ascending by that key.
@@ -27,7 +31,8 @@ class RecordSetModel : public QAbstractTableModel
     Q_PROPERTY(bool readOnly READ isReadOnly WRITE setReadOnly)
 
 public:
-    // The stored value of a cell, pending edit included.
+    // The stored value of a cell, pending edit included; setData with this
+    // role takes a stored value as it is (a dialog's result).
     static constexpr int StoredValueRole = Qt::UserRole + 1;
 
     explicit RecordSetModel(QObject *parent = nullptr);
@@ -85,9 +90,22 @@ public:
     // Re-reads every cell (after rows were changed through a clone).
     void refresh();
 
+    // The entries a list column offers in a row: the column's own, unless a
+    // page's model gives each row its own (the cell shows and edits them).
+    virtual QList<GridValueItem> valueItems(int row, int column) const;
+
+    // The bookmark of a row (NoBookmark outside the rows).
+    RecordSet::Bookmark bookmarkAt(int row) const;
+    // The row of a bookmark, -1 when it is not among the rows.
+    int rowOf(RecordSet::Bookmark bookmark) const;
+
 Q_SIGNALS:
     void currentRowChanged(int row);
     void editRefused(int row, int column, const QString &message);
+
+protected:
+    // A field of a row as the grid shows it (a pending edit included).
+    QVariant value(int row, const QString &field) const { return storedValue(row, field); }
 
 private:
     void connectRecordSet();
@@ -96,7 +114,7 @@ private:
     void onCurrentChanged();
     void onValueChanged(int column);
     QVariant storedValue(int row, const QString &field) const;
-    RecordSet::Bookmark bookmarkAt(int row) const;
+    void onDataChanged(int position, int column);
     bool isPendingRow(int row) const;
     int pendingRow() const;
 

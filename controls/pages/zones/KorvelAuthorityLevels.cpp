@@ -24,7 +24,10 @@ KorvelAuthorityLevels::KorvelAuthorityLevels(QWidget *parent)
     const auto tick = [&table](const char *caption, const char *column) {
         return PageField::grid(table, QString::fromLatin1(column)).label(QString::fromLatin1(caption));
     };
-    m_model->setColumns(gridColumns({
+    m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
+    m_grid->setObjectName(QStringLiteral("grdAuthority"));
+    m_grid->setRecordSetModel(m_model);
+    addGrid(m_grid, {
         PageField::grid(table, QStringLiteral("PartitionNumber")).label(QStringLiteral("Part. #")).locked(),
         PageField::grid(table, QStringLiteral("AuthorityLevel")).label(QStringLiteral("Level")).locked(),
         tick("Level 1 arming", "Level1Arming"),
@@ -39,13 +42,9 @@ KorvelAuthorityLevels::KorvelAuthorityLevels(QWidget *parent)
         tick("Phone test", "PhoneTest"),
         tick("Schedule menu access", "ScheduleMenuAccess"),
         PageField::grid(table, QStringLiteral("Notes")).label(QStringLiteral("Comments")).length(50),
-    }));
-    m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
-    m_grid->setObjectName(QStringLiteral("grdAuthority"));
-    m_grid->setRecordSetModel(m_model);
+    });
     // "Part. #" and "Level" stay in sight while the functions scroll.
     m_grid->setFrozenColumnCount(2);
-    addGrid(m_grid);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -52,7 +52,9 @@ void tst_OptionFrame::write_data()
     QTest::newRow("index 0") << 2 << 0 << 0;
     QTest::newRow("minus two selects 2") << 0 << -2 << 2;
     QTest::newRow("true selects 1") << 0 << -1 << 1;
-    QTest::newRow("no such index keeps 2") << 2 << 7 << 2;
+    // The buttons stay as they were, and the number is held so that the
+    // button left selected is not written back in its place.
+    QTest::newRow("no such index keeps 2 selected, holds 7") << 2 << 7 << 7;
 }
 
 void tst_OptionFrame::write()
@@ -67,6 +69,12 @@ void tst_OptionFrame::write()
     f.frame.setValue(written);
     QCOMPARE(notified.count(), 1); // also when nothing matched
     QCOMPARE(f.frame.value(), value);
+    if (written == 7) {
+        QVERIFY(f.options[2]->isChecked());
+        // The operator's choice ends the held number.
+        f.options[1]->click();
+        QCOMPARE(f.frame.value(), 1);
+    }
 }
 
 void tst_OptionFrame::readsZeroWithoutSelection()

@@ -1,4 +1,10 @@
+#include "FormTestPage.h"
+#include "PageHost.h"
 #include "controls/datasource/AccountFixture.h"
+#include "controls/inputs/CheckedTextBox.h"
+#include "platform/ui/NullableTimeEdit.h"
+#include "controls/inputs/NumToTextCombo.h"
+#include "controls/inputs/KorvelProgCadence.h"
 
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -12,7 +18,12 @@
 #include "support/TestHome.h"
 
 #include <QCheckBox>
+#include <QComboBox>
 #include <QFormLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QRadioButton>
+#include "controls/inputs/OptionFrame.h"
 #include <QLineEdit>
 #include <QVBoxLayout>
 #include <QtTest>
@@ -88,6 +99,17 @@ private Q_SLOTS:
     void ul864DisablesAndKeepsValues();
     void partitionChangeMovesTheRows();
     void partitionWithoutRowsKeepsTheSelectorHonest();
+    // The test form page through the host's steps.
+    void uneditedFormChangesOnlyClampedNumbers();
+    void checkedTextReachesTheRowOnlyWhenAccepted();
+    void typedTextPolicies_data();
+    void typedTextPolicies();
+    void unofferedValueSurvives_data();
+    void unofferedValueSurvives();
+    void loadedValuesAreNoEdits();
+    void nullableTime();
+    void severalPropertiesOfOneControl();
+    void tabReachesEveryFieldInOrderAndMnemonicsAreUnique();
 
 private:
     void focusInto(QWidget *field);
@@ -246,6 +268,281 @@ void tst_ProgrammingPage::partitionWithoutRowsKeepsTheSelectorHonest()
     qobject_cast<TFCheckbox *>(m_page->fieldControl(QStringLiteral("Chime")))->checkBox()->click();
     QCOMPARE(partitions->value(QStringLiteral("PartitionNumber")).toInt(), 1);
     QCOMPARE(partitions->status(), RecordSet::RowStatus::Modified);
+}
+
+namespace {
+// A host with the test form page, shown and active.
+struct FormHost
+{
+    FormHost()
+    {
+        page = host.show(QStringLiteral("KorvelActiveX.FormTestPage"));
+        host.tab.resize(1000, 700);
+        host.tab.show();
+        host.tab.activateWindow();
+        // Numbers above their fields' ranges are clamped as each partition is
+        // first loaded; visit them all before a test looks at the rows.
+        const int partitions = host.partitionCount();
+        for (int n = partitions; n >= 1; --n)
+            host.source.SelectPartition(quint8(n));
+    }
+    bool ready() { return page && QTest::qWaitForWindowActive(&host.tab); }
+    PageHost host;
+    ProgrammingPage *page = nullptr;
+};
+
+void typeInto(QWidget *field, const QString &text)
+{
+    QWidget *target = field;
+    while (target->focusProxy())
+        target = target->focusProxy();
+    target->window()->activateWindow();
+    target->setFocus();
+    QTRY_COMPARE(target->window()->focusWidget(), target);
+    if (auto *edit = qobject_cast<QLineEdit *>(target))
+        edit->selectAll();
+    QTest::keyClicks(target, text);
+}
+} // namespace
+
+void tst_ProgrammingPage::uneditedFormChangesOnlyClampedNumbers()
+{
+    QCOMPARE(FormTestPage::staticMetaObject.className(), "FormTestPage");
+    FormHost form;
+    QVERIFY(form.ready());
+    // The fixture's values above the fields' ranges are clamped; nothing else changes.
+    QStringList changed = form.host.changedColumns();
+    changed.removeDuplicates();
+    changed.sort();
+    QCOMPARE(changed, (QStringList{ "AgentReleaseZone1", "SwingCountB4Bypass" }));
+    form.host.snapshot();
+    QVERIFY(form.page->isValid());
+    form.host.source.SelectPartition(2);
+    form.host.source.SelectPartition(1);
+    QVERIFY(form.page->isValid());
+    QVERIFY(form.host.rowsUnmodified());
+}
+
+void tst_ProgrammingPage::checkedTextReachesTheRowOnlyWhenAccepted()
+{
+    FormHost form;
+    QVERIFY(form.ready());
+    ScriptedMessageBoxService boxes;
+    RecordSet *system = form.host.source.System();
+    const QString stored = system->value(QStringLiteral("Line1DialPrefix")).toString();
+    QWidget *prefix = form.page->fieldControl(QStringLiteral("DialPrefix"));
+    typeInto(prefix, QStringLiteral("12-3"));
+    // Typed, not yet accepted: the row still has its value at every keystroke.
+    QCOMPARE(system->value(QStringLiteral("Line1DialPrefix")).toString(), stored);
+    QVERIFY(!form.page->isValid());
+    QCOMPARE(boxes.texts().value(0),
+             QStringLiteral("Error # 160:  Only characters in the range of 0-9*# are allowed."));
+    QCOMPARE(system->value(QStringLiteral("Line1DialPrefix")).toString(), stored);
+    QCOMPARE(prefix->window()->focusWidget(), prefix);
+
+    typeInto(prefix, QStringLiteral("1*3#"));
+    QVERIFY(form.page->isValid());
+    QCOMPARE(system->value(QStringLiteral("Line1DialPrefix")).toString(), QStringLiteral("1*3#"));
+}
+
+void tst_ProgrammingPage::typedTextPolicies_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::newRow("upper-cased and padded") << "1a" << "0000001A";
+    QTest::newRow("full width") << "abcdef12" << "ABCDEF12";
+    QTest::newRow("outside the set") << "12g" << "";
+}
+
+void tst_ProgrammingPage::typedTextPolicies()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    FormHost form;
+    QVERIFY(form.ready());
+    ScriptedMessageBoxService boxes;
+    RecordSet *partitions = form.host.source.Partition();
+    const QString before = partitions->value(QStringLiteral("PartitionAccountNumber1")).toString();
+    typeInto(form.page->fieldControl(QStringLiteral("AccountNumber")), typed);
+    QCOMPARE(form.page->isValid(), !stored.isEmpty());
+    QCOMPARE(partitions->value(QStringLiteral("PartitionAccountNumber1")).toString(),
+             stored.isEmpty() ? before : stored);
+    if (stored.isEmpty())
+        QVERIFY(boxes.texts().value(0).startsWith(QStringLiteral("Error # 160:")));
+    else
+        QCOMPARE(qobject_cast<CheckedTextBox *>(form.page->fieldControl(QStringLiteral("AccountNumber")))->text(),
+                 stored);
+}
+
+void tst_ProgrammingPage::unofferedValueSurvives_data()
+{
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("shown"); // what the list shows for partition 2's unoffered 99
+    QTest::newRow("keep shown") << "KeyfobDisarmKey" << "KeyfobDisarmKeyAssign" << "2";
+    QTest::newRow("show none") << "KeyfobArmKey" << "KeyfobArmKeyAssign" << "";
+    QTest::newRow("show unknown") << "KeyfobStarKey" << "KeyfobStarKeyAssign" << "Unknown";
+}
+
+void tst_ProgrammingPage::unofferedValueSurvives()
+{
+    QFETCH(QString, property);
+    QFETCH(QString, column);
+    QFETCH(QString, shown);
+    FormHost form;
+    QVERIFY(form.ready());
+    RecordSet *partitions = form.host.source.Partition();
+    // Partition 1 holds an offered code, partition 2 one the list lacks (3 zones).
+    partitions->setValue(column, 2);
+    {
+        auto clone = partitions->clone();
+        clone->moveFirst();
+        clone->moveNext();
+        clone->setValue(column, 99);
+    }
+    form.host.snapshot();
+    auto *list = qobject_cast<NumToTextCombo *>(form.page->fieldControl(property));
+    QCOMPARE(list->value(), 2);
+
+    qobject_cast<FormTestPage *>(form.page)->selector()->editBox()->setText(QStringLiteral("2"));
+    QCOMPARE(partitions->value(QStringLiteral("PartitionNumber")).toInt(), 2);
+    QCOMPARE(list->value(), 99);
+    QCOMPARE(list->listIndex() < 0 ? QString() : list->list(list->listIndex()), shown);
+    // The focus passing through the list writes nothing back.
+    typeInto(list, QString());
+    form.page->fieldControl(QStringLiteral("AgentRelease1"))->setFocus();
+    QTRY_VERIFY(!list->isAncestorOf(QApplication::focusWidget()));
+    QVERIFY(form.page->isValid());
+    QCOMPARE(partitions->value(column).toInt(), 99);
+
+    qobject_cast<FormTestPage *>(form.page)->selector()->editBox()->setText(QStringLiteral("1"));
+    QCOMPARE(list->value(), 2);
+    QCOMPARE(list->list(list->listIndex()), QStringLiteral("2"));
+    qobject_cast<FormTestPage *>(form.page)->selector()->editBox()->setText(QStringLiteral("2"));
+    QCOMPARE(list->value(), 99);
+    QVERIFY(form.host.rowsUnmodified());
+
+    // The operator's choice replaces the held code.
+    typeInto(list, QString());
+    list->comboBox()->setCurrentIndex(1);
+    Q_EMIT list->comboBox()->activated(1);
+    QCOMPARE(partitions->value(column).toInt(), 1);
+    QVERIFY(!list->isHoldingUnoffered());
+}
+
+void tst_ProgrammingPage::loadedValuesAreNoEdits()
+{
+    PageHost host;
+    auto *page = host.show(QStringLiteral("KorvelActiveX.FormTestPage"), false);
+    QVERIFY(page);
+    QSignalSpy changed(page, &ProgrammingPage::fieldChanged);
+    QSignalSpy edited(page, &ProgrammingPage::fieldEdited);
+    page->bindPage(&host.customer, &host.partition, &host.system);
+    QVERIFY(changed.count() > 0);
+    QCOMPARE(edited.count(), 0);
+    host.source.SelectPartition(2);
+    QCOMPARE(edited.count(), 0);
+    qobject_cast<TFCheckbox *>(page->fieldControl(QStringLiteral("SwingerBypass")))->checkBox()->click();
+    QCOMPARE(edited.count(), 1);
+    QCOMPARE(edited.at(0).at(0).toString(), QStringLiteral("SwingerBypass"));
+}
+
+void tst_ProgrammingPage::nullableTime()
+{
+    FormHost form;
+    QVERIFY(form.ready());
+    ScriptedMessageBoxService boxes;
+    RecordSet *partitions = form.host.source.Partition();
+    auto *time = qobject_cast<NullableTimeEdit *>(form.page->fieldControl(QStringLiteral("LatchKeyTime")));
+    QVERIFY(time);
+    QCOMPARE(time->text(), GridColumn::timeText(partitions->value(QStringLiteral("LatchKeyTime"))));
+    QVERIFY(time->text().endsWith(QLatin1String("AM")) || time->text().endsWith(QLatin1String("PM")));
+
+    typeInto(time, QStringLiteral("7:30 pm"));
+    QVERIFY(form.page->isValid());
+    QCOMPARE(partitions->value(QStringLiteral("LatchKeyTime")).toDateTime().time(), QTime(19, 30));
+    QCOMPARE(time->text(), QStringLiteral("7:30 PM"));
+
+    typeInto(time, QStringLiteral("25:99"));
+    QVERIFY(!form.page->isValid());
+    QCOMPARE(boxes.texts().size(), 1);
+    QCOMPARE(partitions->value(QStringLiteral("LatchKeyTime")).toDateTime().time(), QTime(19, 30));
+
+    typeInto(time, QString());
+    time->clear();
+    QVERIFY(form.page->isValid());
+    QVERIFY(partitions->value(QStringLiteral("LatchKeyTime")).isNull());
+}
+
+void tst_ProgrammingPage::severalPropertiesOfOneControl()
+{
+    FormHost form;
+    QVERIFY(form.ready());
+    auto *cadence = qobject_cast<FormTestPage *>(form.page)->cadence();
+    RecordSet *system = form.host.source.System();
+    QCOMPARE(cadence->byte1(), system->value(QStringLiteral("ProgCadenceByte1")).toInt());
+    QCOMPARE(cadence->byte2(), system->value(QStringLiteral("ProgCadenceByte2")).toInt());
+    cadence->box(9)->click();
+    QCOMPARE(system->value(QStringLiteral("ProgCadenceByte2")).toInt(), cadence->byte2());
+    QCOMPARE(system->value(QStringLiteral("ProgCadenceByte1")).toInt(), cadence->byte1());
+}
+
+void tst_ProgrammingPage::tabReachesEveryFieldInOrderAndMnemonicsAreUnique()
+{
+    FormHost form;
+    QVERIFY(form.ready());
+    // The focus widget of each visible, enabled field, in declaration order.
+    QList<QWidget *> expected;
+    for (const PageField &field : form.page->fields()) {
+        QWidget *target = field.control;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (auto *frame = qobject_cast<OptionFrame *>(field.control.data()))
+            target = frame->options().first();
+        if (field.control->isVisibleTo(form.page) && field.control->isEnabled() && !expected.contains(target)
+            && target->focusPolicy() & Qt::TabFocus)
+            expected << target;
+    }
+    QVERIFY(expected.size() > 10);
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (!folder.isEmpty()) {
+        form.host.tab.resize(form.host.tab.sizeHint());
+        QVERIFY(form.host.tab.grab().save(folder + QStringLiteral("/form-test-page.png")));
+    }
+    // An option group takes the focus on its chosen button.
+    for (QWidget *w : expected) {
+        if (auto *option = qobject_cast<QRadioButton *>(w))
+            option->setChecked(true);
+    }
+    expected.first()->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), expected.first());
+    QList<QWidget *> reached{ QApplication::focusWidget() };
+    for (int i = 0; i < 80 && reached.size() < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        QWidget *now = QApplication::focusWidget();
+        if (expected.contains(now) && !reached.contains(now))
+            reached << now;
+    }
+    QCOMPARE(reached, expected);
+
+    QStringList mnemonics;
+    const auto collect = [&mnemonics](const QString &text) {
+        const int at = text.indexOf(QLatin1Char('&'));
+        if (at >= 0 && at + 1 < text.size())
+            mnemonics << text.at(at + 1).toLower();
+    };
+    for (const QLabel *label : form.page->findChildren<QLabel *>()) {
+        collect(label->text());
+        if (label->text().contains(QLatin1Char('&')))
+            QVERIFY2(label->buddy(), qPrintable(label->text()));
+    }
+    for (const QAbstractButton *button : form.page->findChildren<QAbstractButton *>())
+        collect(button->text());
+    for (const QGroupBox *box : form.page->findChildren<QGroupBox *>())
+        collect(box->title());
+    QStringList unique = mnemonics;
+    unique.removeDuplicates();
+    QVERIFY2(mnemonics.size() == unique.size(), qPrintable(mnemonics.join(QLatin1Char(' '))));
 }
 
 QTEST_MAIN(tst_ProgrammingPage)

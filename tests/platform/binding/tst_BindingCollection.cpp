@@ -54,6 +54,29 @@ private:
     QString m_text;
 };
 
+// A page-like object: a limit the host sets but that never notifies, and a
+// count of how often it was loaded and whether the collection was loading.
+class Limits : public QObject
+{
+    Q_OBJECT
+    Q_PROPERTY(int sensorMax READ sensorMax WRITE setSensorMax)
+
+public:
+    int sensorMax() const { return m_max; }
+    void setSensorMax(int max)
+    {
+        m_max = max;
+        ++sets;
+        loadingSeen = collection && collection->isLoading();
+    }
+    int sets = 0;
+    bool loadingSeen = false;
+    BindingCollection *collection = nullptr;
+
+private:
+    int m_max = 0;
+};
+
 class tst_BindingCollection : public QObject
 {
     Q_OBJECT
@@ -72,6 +95,9 @@ private Q_SLOTS:
     void reloadsWhenReopened();
     void destroyedObjectUnbinds();
     void unknownPropertyIsRefused();
+    void propertyWithoutNotifyIsLoadOnly();
+    void writeReloadsTheColumnsOtherBindings();
+    void loadingIsVisibleToTheBoundObject();
     void savedSettings();
 
 private:
@@ -243,6 +269,72 @@ void tst_BindingCollection::unknownPropertyIsRefused()
     bindings.setRecordSet(m_rs.get());
     QVERIFY(!bindings.add(&field, QStringLiteral("Missing"), QStringLiteral("Notes")));
     QCOMPARE(bindings.count(), 0);
+}
+
+void tst_BindingCollection::propertyWithoutNotifyIsLoadOnly()
+{
+    Limits page;
+    BindingCollection bindings;
+    bindings.setRecordSet(m_rs.get());
+    QVERIFY(bindings.add(&page, QStringLiteral("SensorMax"), QStringLiteral("Delay")));
+    QVERIFY(bindings.isLoadOnly(&page, QStringLiteral("sensormax")));
+    QCOMPARE(page.sensorMax(), 30);
+    m_rs->moveNext();
+    QCOMPARE(page.sensorMax(), 45);
+    // Setting it writes nothing: nothing tells the collection.
+    page.setSensorMax(7);
+    QCOMPARE(m_rs->value(QStringLiteral("Delay")).toInt(), 45);
+    QCOMPARE(m_rs->status(), RecordSet::RowStatus::Unmodified);
+    // A value written into the column by someone else is loaded again.
+    Field writer;
+    QVERIFY(bindings.add(&writer, QStringLiteral("Value"), QStringLiteral("Delay")));
+    QVERIFY(!bindings.isLoadOnly(&writer, QStringLiteral("Value")));
+    writer.setValue(50);
+    QCOMPARE(page.sensorMax(), 50);
+}
+
+void tst_BindingCollection::writeReloadsTheColumnsOtherBindings()
+{
+    // Three controls on three pages show one column; an edit in one shows in all.
+    Field first, second, third, other;
+    BindingCollection bindings;
+    bindings.setRecordSet(m_rs.get());
+    for (Field *f : {&first, &second, &third})
+        QVERIFY(bindings.add(f, QStringLiteral("Ticked"), QStringLiteral("Armed")));
+    QVERIFY(bindings.add(&other, QStringLiteral("Value"), QStringLiteral("Delay")));
+    const int otherSets = other.sets;
+    second.setTicked(true);
+    QCOMPARE(m_rs->value(QStringLiteral("Armed")).toInt(), -1);
+    QVERIFY(first.isTicked());
+    QVERIFY(third.isTicked());
+    // Bindings of other columns are not touched.
+    QCOMPARE(other.sets, otherSets);
+    // A correcting binding of the same column wins over the writer's value.
+    Field clamped;
+    clamped.m_min = 40;
+    BindingCollection delays;
+    delays.setRecordSet(m_rs.get());
+    Field plain;
+    delays.add(&plain, QStringLiteral("Value"), QStringLiteral("Delay"));
+    delays.add(&clamped, QStringLiteral("Value"), QStringLiteral("Delay"));
+    plain.setValue(10);
+    QCOMPARE(m_rs->value(QStringLiteral("Delay")).toInt(), 40);
+    QCOMPARE(plain.value(), 40);
+}
+
+void tst_BindingCollection::loadingIsVisibleToTheBoundObject()
+{
+    Limits page;
+    BindingCollection bindings;
+    page.collection = &bindings;
+    bindings.setRecordSet(m_rs.get());
+    bindings.add(&page, QStringLiteral("SensorMax"), QStringLiteral("Delay"));
+    QVERIFY(page.loadingSeen);
+    m_rs->moveNext();
+    QVERIFY(page.loadingSeen);
+    QVERIFY(!bindings.isLoading());
+    page.setSensorMax(3);
+    QVERIFY(!page.loadingSeen);
 }
 
 void tst_BindingCollection::savedSettings()

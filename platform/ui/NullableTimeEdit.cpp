@@ -1,8 +1,9 @@
 #include "NullableTimeEdit.h"
 
-#include "platform/ui/GridColumn.h"
+#include "GridColumn.h"
 
-NullableTimeEdit::NullableTimeEdit(QWidget *parent) : QLineEdit(parent)
+NullableTimeEdit::NullableTimeEdit(QWidget *parent)
+    : QLineEdit(parent)
 {
     setPlaceholderText(QStringLiteral("h:mm AM"));
     setMaxLength(8);
@@ -11,8 +12,8 @@ NullableTimeEdit::NullableTimeEdit(QWidget *parent) : QLineEdit(parent)
 
 void NullableTimeEdit::setValue(const QVariant &value)
 {
-    const auto parsed = parse(GridColumn::timeText(value));
-    m_value = parsed ? *parsed : QVariant();
+    // A loaded value is kept as stored; only what is typed is converted.
+    m_value = GridColumn::timeText(value).isEmpty() ? QVariant() : value;
     setText(GridColumn::timeText(m_value));
     Q_EMIT valueChanged();
 }
@@ -30,7 +31,7 @@ bool NullableTimeEdit::commitEntry()
     if (!parsed)
         return false;
     const bool changed = GridColumn::timeText(*parsed) != GridColumn::timeText(m_value)
-                         || parsed->isNull() != m_value.isNull();
+        || parsed->isNull() != m_value.isNull();
     m_value = *parsed;
     setText(GridColumn::timeText(m_value));
     if (changed)

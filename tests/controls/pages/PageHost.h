@@ -1,0 +1,118 @@
+#pragma once
+
+#include "controls/datasource/AccountFixture.h"
+#include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/ProgrammingPage.h"
+#include "platform/binding/BindingCollection.h"
+#include "platform/db/RecordSet.h"
+#include "platform/objects/ObjectRegistry.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
+
+#include <QVBoxLayout>
+#include <memory>
+
+// A fixture account and the account editor's part in showing a page: the
+// three binding collections over the data source, the page created by its
+// ProgID inside a tab, its limits from the System row, bindPage, the data
+// source, and the page shown.
+struct PageHost {
+    static inline const QString Number = QStringLiteral("00001234");
+
+    explicit PageHost(const AccountFixture::Limits &limits = AccountFixture::typical())
+        : db(home, TestDatabase::Content::Schema)
+    {
+        AccountFixture::create(db.connection(), Number, limits);
+        source.setConnection(db.connection());
+        source.setAccountNumber(Number);
+        customer.setRecordSet(source.dataMember(QStringLiteral("Customer")));
+        system.setRecordSet(source.dataMember(QStringLiteral("System")));
+        partition.setRecordSet(source.dataMember(QStringLiteral("Partition")));
+        tab.setFocusPolicy(Qt::StrongFocus);
+        new QVBoxLayout(&tab);
+    }
+
+    // Creates the page, gives it the account's limits and revision, binds and shows it.
+    ProgrammingPage *show(const QString &progId, bool bind = true)
+    {
+        auto *page = qobject_cast<ProgrammingPage *>(ObjectRegistry::instance().create(progId, &tab));
+        if (!page)
+            return nullptr;
+        tab.layout()->addWidget(page);
+        page->setSensorMax(sensorCount());
+        page->setPartitionMax(partitionCount());
+        page->setPanelRev(source.Customer()->value(QStringLiteral("PanelRevision")).toInt());
+        if (bind)
+            page->bindPage(&customer, &partition, &system);
+        page->setDataSource(&source);
+        QObject::connect(page, &ProgrammingPage::partitionChange, &source,
+            [this](int n) { source.SelectPartition(quint8(n)); });
+        return page;
+    }
+
+    int sensorCount() { return source.System()->value(QStringLiteral("SensorCount")).toInt(); }
+    int partitionCount() { return source.System()->value(QStringLiteral("PartitionCount")).toInt(); }
+
+    // Takes the rows' present values as those rowsUnmodified() compares with.
+    void snapshot() { m_snapshot = values(); }
+    QHash<QString, QVariant> values()
+    {
+        QHash<QString, QVariant> result;
+        for (RecordSet *rows : { source.Customer(), source.System(), source.Partition() }) {
+            const auto clone = rows->clone();
+            int row = 0;
+            for (clone->moveFirst(); !clone->isEOF(); clone->moveNext(), ++row) {
+                for (int c = 0; c < clone->fieldCount(); ++c)
+                    result.insert(QStringLiteral("%1/%2").arg(row).arg(clone->fieldName(c)),
+                        clone->value(clone->fieldName(c)));
+            }
+        }
+        return result;
+    }
+    // The columns of the account's Customer, System and Partition rows that differ from the database.
+    QStringList changedColumns()
+    {
+        QStringList changed;
+        for (RecordSet *rows : { source.Customer(), source.System(), source.Partition() }) {
+            const auto clone = rows->clone();
+            for (clone->moveFirst(); !clone->isEOF(); clone->moveNext()) {
+                if (clone->status() == RecordSet::RowStatus::Unmodified)
+                    continue;
+                for (int c = 0; c < clone->fieldCount(); ++c) {
+                    const QString name = clone->fieldName(c);
+                    if (clone->value(name) != clone->originalValue(name))
+                        changed << name;
+                }
+            }
+        }
+        return changed;
+    }
+    // No value changed since the snapshot (or since the database, without one).
+    bool rowsUnmodified()
+    {
+        QStringList changed;
+        if (m_snapshot.isEmpty()) {
+            changed = changedColumns();
+        } else {
+            const auto now = values();
+            for (auto it = now.cbegin(); it != now.cend(); ++it) {
+                if (it.value() != m_snapshot.value(it.key()))
+                    changed << it.key();
+            }
+        }
+        if (!changed.isEmpty())
+            qWarning() << "changed:" << changed;
+        return changed.isEmpty();
+    }
+
+    TestHome home;
+    TestDatabase db;
+    KorvelDataSource source;
+    BindingCollection customer;
+    BindingCollection system;
+    BindingCollection partition;
+    QWidget tab;
+
+private:
+    QHash<QString, QVariant> m_snapshot;
+};

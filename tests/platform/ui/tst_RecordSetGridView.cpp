@@ -1,0 +1,337 @@
+#include "platform/db/DbConnection.h"
+#include "platform/db/RecordSet.h"
+#include "platform/ui/NullableTimeEdit.h"
+#include "platform/ui/RecordSetGridView.h"
+#include "platform/ui/RecordSetModel.h"
+
+#include <QApplication>
+#include <QBrush>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace
+{
+
+// A page's model: a zone whose code is above 5 is shown red with a tip, and
+// a row whose flag is set is locked.
+class ZoneModel : public RecordSetModel
+{
+public:
+    using RecordSetModel::RecordSetModel;
+    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override
+    {
+        if (index.isValid() && role == Qt::BackgroundRole)
+            return value(index.row(), QStringLiteral("Code")).toInt() > 5 ? QBrush(Qt::red) : QVariant();
+        if (index.isValid() && role == Qt::ToolTipRole)
+            return QStringLiteral("Zone %1").arg(value(index.row(), QStringLiteral("Id")).toInt());
+        return RecordSetModel::data(index, role);
+    }
+    // The first row offers a list of its own.
+    QList<GridValueItem> valueItems(int row, int column) const override
+    {
+        if (row == 0)
+            return { { 2, QStringLiteral("only two") } };
+        return RecordSetModel::valueItems(row, column);
+    }
+    Qt::ItemFlags flags(const QModelIndex &index) const override
+    {
+        Qt::ItemFlags f = RecordSetModel::flags(index);
+        if (index.isValid() && value(index.row(), QStringLiteral("Flag")).toBool())
+            f &= ~Qt::ItemIsEditable;
+        return f;
+    }
+};
+
+} // namespace
+
+// The grid's own pieces over a small real table: record selectors with the
+// selection order, cells that depend on their row, a clone's write shown at
+// once, the cell editors by column kind, and Enter committing.
+class tst_RecordSetGridView : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+    void selectedRowsInSelectionOrder();
+    void rowDependentCells();
+    void cloneWriteRepaintsItsRow();
+    void enterCommitsTheCell();
+    void editors_data();
+    void editors();
+    void dialogColumn();
+    void rowsOwnList();
+    void unofferedCode_data();
+    void unofferedCode();
+
+private:
+    void clickRowHeader(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+    QTemporaryDir m_dir;
+    DbConnection m_db;
+    std::unique_ptr<RecordSet> m_rs;
+    ZoneModel *m_model = nullptr;
+    std::unique_ptr<RecordSetGridView> m_grid;
+};
+
+void tst_RecordSetGridView::init()
+{
+    ConnectionInfo info;
+    info.dialect = Dialect::SQLite;
+    info.databasePath = m_dir.filePath(QStringLiteral("grid.db"));
+    QFile::remove(info.databasePath);
+    m_db = DbConnection::open(info);
+    m_db.exec(QStringLiteral(
+        "CREATE TABLE \"tblZ\" (\"Id\" INTEGER PRIMARY KEY, \"Flag\" INTEGER, \"Code\" INTEGER,"
+        " \"AlarmTime\" TEXT, \"Day\" TEXT, \"Notes\" TEXT)"));
+    for (int id = 1; id <= 5; ++id)
+        m_db.exec(QStringLiteral("INSERT INTO \"tblZ\" VALUES (?, ?, ?, NULL, NULL, ?)"),
+            { id, id == 4 ? -1 : 0, id * 2, QStringLiteral("zone %1").arg(id) });
+    m_rs = std::make_unique<RecordSet>();
+    m_rs->open(
+        m_db, QStringLiteral("SELECT * FROM \"tblZ\""), {}, QStringLiteral("tblZ"), { QStringLiteral("Id") });
+    m_rs->setSort(QStringLiteral("Id ASC"));
+    m_rs->moveFirst();
+    m_grid = std::make_unique<RecordSetGridView>();
+    m_model = new ZoneModel(m_grid.get());
+    GridColumn code = GridColumn::valueList(QStringLiteral("Code"), QStringLiteral("Code"),
+        { { 2, QStringLiteral("two") }, { 4, QStringLiteral("four") }, { 6, QStringLiteral("six") } });
+    m_model->setColumns({ GridColumn::number(QStringLiteral("Zone"), QStringLiteral("Id")).setLocked(), code,
+        GridColumn::time(QStringLiteral("Alarm time"), QStringLiteral("AlarmTime")),
+        GridColumn::date(QStringLiteral("Day"), QStringLiteral("Day")),
+        GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 20) });
+    m_model->setRecordSet(m_rs.get());
+    m_grid->setRecordSetModel(m_model);
+    m_grid->resize(700, 300);
+    m_grid->show();
+    QVERIFY(QTest::qWaitForWindowExposed(m_grid.get()));
+}
+
+void tst_RecordSetGridView::cleanup()
+{
+    m_grid.reset();
+    m_rs.reset();
+    m_db.close();
+}
+
+void tst_RecordSetGridView::clickRowHeader(int row, Qt::KeyboardModifiers modifiers)
+{
+    QHeaderView *header = m_grid->verticalHeader();
+    const QPoint at(header->width() / 2, header->sectionViewportPosition(row) + header->sectionSize(row) / 2);
+    QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, at);
+}
+
+void tst_RecordSetGridView::selectedRowsInSelectionOrder()
+{
+    m_grid->setRecordSelectors(true);
+    QVERIFY(m_grid->verticalHeader()->isVisible());
+    const auto bookmark = [this](int row) { return m_model->bookmarkAt(row); };
+    clickRowHeader(3);
+    clickRowHeader(0, Qt::ControlModifier);
+    clickRowHeader(2, Qt::ControlModifier);
+    QCOMPARE(
+        m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(0), bookmark(2) }));
+    // Deselecting one keeps the others' order; selecting it again puts it last.
+    clickRowHeader(0, Qt::ControlModifier);
+    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(2) }));
+    clickRowHeader(0, Qt::ControlModifier);
+    QCOMPARE(
+        m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(2), bookmark(0) }));
+    // A plain click starts again.
+    clickRowHeader(1);
+    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(1) }));
+    // The grid's row is the record set's cursor.
+    QCOMPARE(m_rs->absolutePosition(), 1);
+}
+
+void tst_RecordSetGridView::rowDependentCells()
+{
+    // Codes 2, 4, 6, 8, 10: rows 2 to 4 are red; row 3 (flag set) is locked.
+    QCOMPARE(m_model->data(m_model->index(1, 1), Qt::BackgroundRole), QVariant());
+    QCOMPARE(
+        m_model->data(m_model->index(2, 1), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+    QCOMPARE(m_model->data(m_model->index(4, 0), Qt::ToolTipRole).toString(), QStringLiteral("Zone 5"));
+    QVERIFY(m_model->flags(m_model->index(0, 4)) & Qt::ItemIsEditable);
+    QVERIFY(!(m_model->flags(m_model->index(3, 4)) & Qt::ItemIsEditable));
+    // A pending edit counts before it is written.
+    QVERIFY(m_model->setData(m_model->index(1, 1), 6, Qt::EditRole));
+    QCOMPARE(
+        m_model->data(m_model->index(1, 2), Qt::BackgroundRole).value<QBrush>().color(), QColor(Qt::red));
+}
+
+void tst_RecordSetGridView::cloneWriteRepaintsItsRow()
+{
+    QSignalSpy repainted(m_model, &QAbstractItemModel::dataChanged);
+    {
+        const auto clone = m_rs->clone();
+        clone->moveFirst();
+        clone->moveNext();
+        clone->moveNext(); // row 2, not the current row
+        clone->setValue(QStringLiteral("Code"), 2);
+    }
+    QCOMPARE(m_rs->absolutePosition(), 0);
+    QVERIFY(!repainted.isEmpty());
+    const auto first = repainted.last().at(0).value<QModelIndex>();
+    const auto last = repainted.last().at(1).value<QModelIndex>();
+    QCOMPARE(first.row(), 2);
+    QCOMPARE(last.row(), 2);
+    QCOMPARE(first.column(), 0);
+    QCOMPARE(last.column(), m_model->columnCount() - 1);
+    QCOMPARE(m_model->data(m_model->index(2, 1)).toString(), QStringLiteral("two"));
+    QCOMPARE(m_model->data(m_model->index(2, 1), Qt::BackgroundRole), QVariant());
+}
+
+void tst_RecordSetGridView::enterCommitsTheCell()
+{
+    const QModelIndex notes = m_model->index(0, 4);
+    m_grid->setCurrentIndex(notes);
+    m_grid->edit(notes);
+    auto *line = qobject_cast<QLineEdit *>(
+        m_grid->indexWidget(notes) ? m_grid->indexWidget(notes) : QApplication::focusWidget());
+    QVERIFY(line);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("front door"));
+    QCOMPARE(m_rs->value(QStringLiteral("Notes")).toString(), QStringLiteral("zone 1"));
+    QTest::keyClick(line, Qt::Key_Return);
+    // The editor closes after the key; then the row has the text, and the grid is still on it.
+    QTRY_COMPARE(m_rs->value(QStringLiteral("Notes")).toString(), QStringLiteral("front door"));
+    QCOMPARE(m_rs->absolutePosition(), 0);
+    QVERIFY(!m_model->hasPendingEdit());
+}
+
+void tst_RecordSetGridView::editors_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("editorClass");
+    QTest::newRow("time") << 2 << "NullableTimeEdit";
+    QTest::newRow("date: a month calendar under the cell") << 3 << "QDateEdit";
+    QTest::newRow("list over the cell") << 1 << "QComboBox";
+}
+
+void tst_RecordSetGridView::editors()
+{
+    QFETCH(int, column);
+    QFETCH(QString, editorClass);
+    m_grid->activateWindow();
+    const QModelIndex cell = m_model->index(1, column);
+    m_grid->setCurrentIndex(cell);
+    m_grid->edit(cell);
+    QWidget *editor = QApplication::focusWidget();
+    QTRY_VERIFY(editor = QApplication::focusWidget());
+    while (editor && editor->parentWidget() != m_grid->viewport())
+        editor = editor->parentWidget();
+    QVERIFY(editor);
+    QCOMPARE(QString::fromLatin1(editor->metaObject()->className()), editorClass);
+    // Over the cell.
+    QVERIFY(m_grid->visualRect(cell).intersects(editor->geometry()));
+    if (auto *time = qobject_cast<NullableTimeEdit *>(editor)) {
+        QVERIFY(time->value().isNull());
+        time->setText(QStringLiteral("7:05 pm"));
+        QTest::keyClick(time, Qt::Key_Return);
+        QTRY_COMPARE(m_model->data(cell).toString(), QStringLiteral("7:05 PM"));
+        QCOMPARE(m_rs->value(QStringLiteral("AlarmTime")).toDateTime().time(), QTime(19, 5));
+        // Emptied, the time is Null again.
+        m_grid->edit(cell);
+        NullableTimeEdit *again = nullptr;
+        QTRY_VERIFY(again = qobject_cast<NullableTimeEdit *>(QApplication::focusWidget()));
+        QCOMPARE(again->text(), QStringLiteral("7:05 PM"));
+        again->clear();
+        QTest::keyClick(again, Qt::Key_Return);
+        QTRY_VERIFY(m_rs->value(QStringLiteral("AlarmTime")).toString().isEmpty());
+    } else if (auto *date = qobject_cast<QDateEdit *>(editor)) {
+        QVERIFY(date->calendarPopup());
+        date->setDate(QDate(2027, 3, 4));
+        QTest::keyClick(date, Qt::Key_Return);
+        QTRY_COMPARE(m_model->data(cell).toString(), QStringLiteral("3/4/2027"));
+        QCOMPARE(m_rs->value(QStringLiteral("Day")).toDateTime().date(), QDate(2027, 3, 4));
+    } else if (auto *list = qobject_cast<QComboBox *>(editor)) {
+        QCOMPARE(list->currentText(), QStringLiteral("four"));
+        list->setCurrentIndex(2);
+        QTest::keyClick(list, Qt::Key_Return);
+        QTRY_COMPARE(m_rs->value(QStringLiteral("Code")).toInt(), 6);
+    }
+}
+
+void tst_RecordSetGridView::dialogColumn()
+{
+    QList<GridColumn> columns = m_model->columns();
+    QVariant asked;
+    columns[4].dialog = [&asked](QWidget *, const QVariant &stored) -> std::optional<QVariant> {
+        asked = stored;
+        if (stored.toString() == QLatin1String("zone 2"))
+            return std::nullopt; // cancelled
+        return QVariant(QStringLiteral("00012C"));
+    };
+    m_model->setColumns(columns);
+    m_grid->edit(m_model->index(0, 4));
+    QCOMPARE(asked.toString(), QStringLiteral("zone 1"));
+    QCOMPARE(m_model->data(m_model->index(0, 4)).toString(), QStringLiteral("00012C"));
+    QVERIFY(m_grid->commitPendingEdit());
+    QCOMPARE(m_rs->value(QStringLiteral("Notes")).toString(), QStringLiteral("00012C"));
+
+    m_grid->setCurrentIndex(m_model->index(1, 4));
+    m_grid->edit(m_model->index(1, 4));
+    QCOMPARE(asked.toString(), QStringLiteral("zone 2"));
+    QVERIFY(!m_model->hasPendingEdit());
+}
+
+void tst_RecordSetGridView::rowsOwnList()
+{
+    QCOMPARE(m_model->data(m_model->index(0, 1)).toString(), QStringLiteral("only two"));
+    QCOMPARE(m_model->data(m_model->index(1, 1)).toString(), QStringLiteral("four"));
+    m_grid->activateWindow();
+    m_grid->setCurrentIndex(m_model->index(0, 1));
+    m_grid->edit(m_model->index(0, 1));
+    QComboBox *list = nullptr;
+    QTRY_VERIFY(list = qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->currentText(), QStringLiteral("only two"));
+    // A code the row does not offer is refused.
+    QVERIFY(!m_model->setData(m_model->index(0, 1), 6, Qt::EditRole));
+}
+
+void tst_RecordSetGridView::unofferedCode_data()
+{
+    QTest::addColumn<GridColumn::Unoffered>("policy");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<QString>("editorText");
+    QTest::newRow("keep shown: the code") << GridColumn::Unoffered::KeepShown << "10"
+                                          << "";
+    QTest::newRow("show none") << GridColumn::Unoffered::ShowNone << ""
+                               << "";
+    QTest::newRow("show unknown") << GridColumn::Unoffered::ShowUnknown << "Unknown"
+                                  << "Unknown";
+}
+
+void tst_RecordSetGridView::unofferedCode()
+{
+    QFETCH(GridColumn::Unoffered, policy);
+    QFETCH(QString, shown);
+    QFETCH(QString, editorText);
+    QList<GridColumn> columns = m_model->columns();
+    columns[1].unoffered = policy;
+    m_model->setColumns(columns);
+    // Row 4 holds code 10, which the list lacks.
+    const QModelIndex cell = m_model->index(4, 1);
+    QCOMPARE(m_model->data(cell).toString(), shown);
+    m_grid->activateWindow();
+    m_grid->setCurrentIndex(cell);
+    m_grid->edit(cell);
+    QComboBox *list = nullptr;
+    QTRY_VERIFY(list = qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    QCOMPARE(list->currentText(), editorText);
+    // Leaving the cell untouched keeps the stored code.
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(!m_grid->indexWidget(cell) && QApplication::focusWidget() != list);
+    QVERIFY(m_grid->commitPendingEdit());
+    QCOMPARE(m_rs->value(QStringLiteral("Code")).toInt(), 10);
+    QCOMPARE(m_rs->status(), RecordSet::RowStatus::Unmodified);
+}
+
+QTEST_MAIN(tst_RecordSetGridView)
+#include "tst_RecordSetGridView.moc"

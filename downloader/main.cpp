@@ -2,12 +2,14 @@
 #include "common/frmStartupSplash.h"
 #include "controls/KorvelV1.h"
 #include "downloader/accounts/AccountManagerCommands.h"
+#include "downloader/accounts/Customer.h"
 #include "downloader/accounts/JobAndImportCommands.h"
 #include "downloader/accounts/JobTable.h"
 #include "downloader/accounts/frmAccountManager.h"
 #include "downloader/accounts/frmJobDefaults.h"
 #include "downloader/accounts/frmLoadingSystemDefaults.h"
 #include "downloader/reports/PrintForm.h"
+#include "downloader/editor/frmKorvelAccountEdit.h"
 #include "downloader/shell/DownloaderStartup.h"
 #include "downloader/shell/frmDLMain.h"
 #include "platform/ui/DisplayCheck.h"
@@ -30,6 +32,9 @@ QWidget *createAccountManager(frmDLMain *mainWindow)
     JobAndImportCommands::install(manager);
     manager->commands()->setPrintOpener([manager](const QString &accountNumber) {
         PrintForm::run(manager, manager->connection(), manager->currentOperator(), accountNumber);
+    });
+    manager->commands()->setEditorOpener([mainWindow](AccountManagerCommands::EditorRequest request) {
+        frmKorvelAccountEdit::open(mainWindow->workspace(), std::move(request), mainWindow->currentOperator());
     });
     return manager;
 }

@@ -1,0 +1,210 @@
+#include "KorvelPartitionGeneral.h"
+
+#include "PartitionGeneralModel.h"
+
+#include "common/FilterValidatorUC.h"
+#include "common/General.h"
+#include "common/KorvelError.h"
+#include "common/TextDescriptor.h"
+#include "controls/datasource/KorvelDataSource.h"
+#include "controls/inputs/TFCheckbox.h"
+#include "controls/pages/PageGridColumns.h"
+#include "controls/pages/frmValidating.h"
+#include "platform/db/RecordSet.h"
+#include "platform/objects/ObjectRegistry.h"
+#include "platform/ui/MessageBoxService.h"
+#include "platform/ui/RecordSetGridView.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QVBoxLayout>
+
+KORVEL_REGISTER_CLASS(KorvelPartitionGeneral);
+
+namespace {
+QString s(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+const QString Table = QStringLiteral("tblPartition");
+
+// An account number as the panel takes it: hexadecimal digits, upper-cased,
+// padded on the left with zeros to 8 ("" becomes "00000000").
+std::optional<QString> accountNumber(const QString &typed)
+{
+    FilterValidatorUC validator;
+    validator.setCharSet(s("0-9A-F"));
+    if (!validator.isValid(typed, true))
+        return std::nullopt;
+    return (s("00000000") + typed.toUpper().trimmed()).right(8);
+}
+
+} // namespace
+
+KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
+    : ProgrammingPage(parent), m_grid(new RecordSetGridView(this)), m_model(new PartitionGeneralModel(this)),
+      m_areaOptions(new QGroupBox(s("Area options"), this)),
+      m_note(new QLabel(s("* Options on this tab that are not set in the General Partition table are transferred "
+                          "with system information."),
+                        this))
+{
+    Validation steps;
+    steps.title = s("Partition General");
+    setValidation(steps);
+
+    auto *layout = new QVBoxLayout(this);
+    auto *caption = new QLabel(s("&General partition settings"), this);
+    caption->setBuddy(m_grid);
+    layout->addWidget(caption);
+    m_grid->setObjectName(s("grdPartitionGeneral"));
+    m_grid->setRecordSetModel(m_model);
+    m_grid->setFrozenColumnCount(1);
+    layout->addWidget(m_grid, 1);
+    m_note->setWordWrap(true);
+    layout->addWidget(m_note);
+    addGrid(m_grid);
+
+    // Columns; the panel texts get their descriptors with the data source.
+    QList<GridColumn> columns = gridColumns({
+        PageField::grid(Table, s("PartitionNumber")).label(s("Partition")).locked(),
+        PageField::grid(Table, s("PartitionEnabled")).label(s("Enabled")),
+        PageField::grid(Table, s("PartitionAccountNumber1")).label(s("Account number 1")).length(8),
+        PageField::grid(Table, s("PartitionAccountNumber2")).label(s("Account number 2")).length(8),
+        PageField::grid(Table, s("PartitionText")).label(s("Audio text")),
+        PageField::grid(Table, s("StaticText")).label(s("Keypad idle text")),
+        PageField::grid(Table, s("Notes")).label(s("Notes")).length(100),
+    });
+    for (int c : { PartitionGeneralModel::Account1Column, PartitionGeneralModel::Account2Column }) {
+        columns[c].kind = GridColumn::Kind::Text;
+        columns[c].typedText = accountNumber;
+    }
+    m_model->setColumns(columns);
+    m_model->setKeyColumn(s("PartitionNumber"));
+    // An edit refused while the page validates (its pending edit committed)
+    // keeps the page; one refused and cancelled before does not.
+    connect(m_model, &RecordSetModel::editRefused, this, [this] {
+        const auto forms = findChildren<frmValidating *>();
+        m_cellRefused = m_cellRefused
+                        || std::any_of(forms.begin(), forms.end(), [](frmValidating *f) { return f->isVisible(); });
+    });
+
+    auto *options = new QHBoxLayout;
+    auto *area = new QVBoxLayout(m_areaOptions);
+    auto *column = new QVBoxLayout;
+    column->addWidget(m_areaOptions);
+    options->addLayout(column);
+    options->addStretch();
+    layout->addLayout(options);
+    addFields({
+        PageField::system(s("AreaORPartition"), s("PartitionArea")).label(s("&Partitions act as areas")).tip(s("17127")),
+        PageField::system(s("RedirectTime"), s("KeypadRedirectTime"))
+            .label(s("Touchpad &redirect reset time"))
+            .range(5, 60)
+            .tip(s("17035")),
+        PageField::system(s("GlobalAccountNumbers"), s("GlobalAccount"))
+            .label(s("Global &Account Reporting"))
+            .tip(s("17093")),
+    });
+    area->addWidget(fieldControl(s("AreaORPartition")));
+    auto *redirect = new QHBoxLayout;
+    redirect->addWidget(field(s("RedirectTime"))->labelWidget);
+    redirect->addWidget(fieldControl(s("RedirectTime")));
+    redirect->addStretch();
+    area->addLayout(redirect);
+    column->addWidget(fieldControl(s("GlobalAccountNumbers")));
+
+    // The account-number columns follow the option, loaded or ticked.
+    auto *global = qobject_cast<TFCheckbox *>(fieldControl(s("GlobalAccountNumbers")));
+    connect(global, &TFCheckbox::valueChanged, this, [this, global] { m_model->setGlobalAccounts(global->value()); });
+
+    setBindingOrder({ s("RedirectTime"), s("GlobalAccountNumbers"), s("AreaORPartition") });
+}
+
+KorvelPartitionGeneral::~KorvelPartitionGeneral() = default;
+
+std::shared_ptr<TextDescriptor> KorvelPartitionGeneral::makeDescriptor(int width, int words, int type,
+                                                                      const char *failure)
+{
+    auto descriptor = std::make_shared<TextDescriptor>();
+    descriptor->setDescriptorWidth(width);
+    descriptor->setMaxDescriptorCount(quint8(words));
+    descriptor->setSpecialDescriptorDelimiter(s("%"));
+    auto *source = qobject_cast<KorvelDataSource *>(dataSource());
+    try {
+        RecordSet *customer = source->Customer();
+        descriptor->setConnection(source->connection());
+        descriptor->buildTextRecordSet(customer->value(s("PanelType")).toInt(),
+                                       customer->value(s("PanelRevision")).toInt(), type);
+    } catch (const std::exception &) {
+        // The page goes on; its texts show as stored until the vocabulary is there.
+        General::showError(TextTableError, s(failure), MessageBoxService::Exclamation);
+    }
+    return descriptor;
+}
+
+void KorvelPartitionGeneral::dataSourceChanged()
+{
+    auto *source = qobject_cast<KorvelDataSource *>(dataSource());
+    if (!source) {
+        m_model->setRecordSet(nullptr);
+        m_clone.reset();
+        return;
+    }
+    RecordSet *partitions = source->Partition();
+    m_clone = partitions->clone();
+    m_audioText = makeDescriptor(4, 8, 2, "Error creating Partition Text lookup table.");
+    m_idleText = makeDescriptor(2, 63, 1, "Error creating Static Text lookup table.");
+    QList<GridColumn> columns = m_model->columns();
+    GridColumn audio = PageGridColumns::descriptorText(s("Audio text"), s("PartitionText"), m_audioText);
+    GridColumn idle = PageGridColumns::descriptorText(s("Keypad idle text"), s("StaticText"), m_idleText);
+    columns[PartitionGeneralModel::AudioColumn] = audio;
+    columns[PartitionGeneralModel::IdleColumn] = idle;
+    m_model->setColumns(columns);
+    m_model->setRecordSet(partitions);
+    m_revision = quint8(source->Customer()->value(s("PanelRevision")).toInt());
+    enablePartitionOne();
+    showAreaOptions();
+}
+
+void KorvelPartitionGeneral::enablePartitionOne()
+{
+    // Partition 1 is always enabled; the change is saved like an edit.
+    int found = 0;
+    RecordSet::Bookmark one = RecordSet::NoBookmark;
+    for (m_clone->moveFirst(); !m_clone->isEOF(); m_clone->moveNext()) {
+        if (m_clone->value(s("PartitionNumber")).toInt() == 1) {
+            ++found;
+            one = m_clone->bookmark();
+        }
+    }
+    if (found != 1)
+        return;
+    m_clone->setBookmark(one);
+    if (!m_clone->value(s("PartitionEnabled")).toBool())
+        m_clone->setValue(s("PartitionEnabled"), -1);
+}
+
+void KorvelPartitionGeneral::showAreaOptions()
+{
+    const bool areas = m_revision > 5;
+    m_areaOptions->setVisible(areas);
+    m_note->setVisible(areas);
+    fieldControl(s("GlobalAccountNumbers"))->setVisible(areas);
+}
+
+void KorvelPartitionGeneral::showEvent(QShowEvent *event)
+{
+    if (dataSource())
+        showAreaOptions();
+    ProgrammingPage::showEvent(event);
+}
+
+bool KorvelPartitionGeneral::pageChecks()
+{
+    // A cell edit refused since the last check keeps the page.
+    const bool refused = m_cellRefused;
+    m_cellRefused = false;
+    return !refused;
+}

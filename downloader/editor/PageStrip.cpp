@@ -1,0 +1,101 @@
+#include "PageStrip.h"
+
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+PageStrip::PageStrip(const QString &name, const QStringList &captions, QWidget *parent)
+    : QWidget(parent), m_bar(new QTabBar(this)), m_stack(new QStackedWidget(this))
+{
+    setObjectName(name);
+    m_bar->setObjectName(name + QStringLiteral("Bar"));
+    m_bar->setExpanding(false);
+    m_bar->setUsesScrollButtons(true);
+    m_bar->setDrawBase(true);
+    for (const QString &caption : captions) {
+        m_bar->addTab(caption);
+        auto *holder = new QWidget(m_stack);
+        holder->setObjectName(QStringLiteral("%1Tab%2").arg(name).arg(m_holders.size()));
+        auto *layout = new QVBoxLayout(holder);
+        layout->setContentsMargins(0, 0, 0, 0);
+        m_stack->addWidget(holder);
+        m_holders << holder;
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(m_stack, 1);
+    m_previous = m_bar->currentIndex();
+    connect(m_bar, &QTabBar::currentChanged, this, [this](int index) {
+        if (m_quiet)
+            return;
+        const int previous = m_previous;
+        m_previous = index;
+        Q_EMIT tabChanging(index, previous);
+    });
+}
+
+int PageStrip::count() const
+{
+    return m_bar->count();
+}
+
+int PageStrip::tab() const
+{
+    return m_bar->currentIndex();
+}
+
+void PageStrip::setTab(int tab)
+{
+    const QSignalBlocker blocker(m_bar);
+    m_bar->setCurrentIndex(tab);
+    m_previous = m_bar->currentIndex();
+}
+
+int PageStrip::shownTab() const
+{
+    return int(m_holders.indexOf(m_stack->currentWidget()));
+}
+
+void PageStrip::showTab(int tab)
+{
+    if (QWidget *h = holder(tab))
+        m_stack->setCurrentWidget(h);
+}
+
+void PageStrip::setTabVisible(int tab, bool visible)
+{
+    // Hiding the bar's own tab moves the bar: that is no operator's choice.
+    m_quiet = true;
+    m_bar->setTabVisible(tab, visible);
+    m_quiet = false;
+    m_previous = m_bar->currentIndex();
+}
+
+bool PageStrip::isTabVisible(int tab) const
+{
+    return m_bar->isTabVisible(tab);
+}
+
+bool PageStrip::hasVisibleTab() const
+{
+    for (int i = 0; i < m_bar->count(); ++i) {
+        if (m_bar->isTabVisible(i))
+            return true;
+    }
+    return false;
+}
+
+void PageStrip::settleOnVisibleTab()
+{
+    if (m_bar->isTabVisible(m_bar->currentIndex()))
+        return;
+    for (int i = 0; i < m_bar->count(); ++i) {
+        if (m_bar->isTabVisible(i)) {
+            setTab(i);
+            return;
+        }
+    }
+}

@@ -1,0 +1,233 @@
+#include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/system/KorvelPartitionGeneral.h"
+#include "controls/pages/system/PartitionGeneralModel.h"
+#include "downloader/editor/EditorFixture.h"
+#include "downloader/editor/PageStrip.h"
+#include "platform/db/RecordSet.h"
+#include "platform/ui/RecordSetGridView.h"
+
+#include <QApplication>
+#include <QTest>
+
+// The partition table page in the account editor.
+class tst_KorvelPartitionGeneral : public QObject
+{
+    Q_OBJECT
+
+private Q_SLOTS:
+    void init();
+    void cleanup();
+
+    void partitionOneIsEnabledAndLocked_data();
+    void partitionOneIsEnabledAndLocked();
+    void accountNumbers_data();
+    void accountNumbers();
+    void badAccountNumberKeepsThePageWhilePending();
+    void globalAccountReportingLocksTheNumbers();
+    void areaOptionsFollowTheRevision_data();
+    void areaOptionsFollowTheRevision();
+    void cellTips();
+    void missingVocabularyIsError310AndThePageGoesOn();
+
+private:
+    KorvelPartitionGeneral *show();
+    QVariant partitionValue(int partition, const QString &column);
+
+    std::unique_ptr<EditorFixture> m_f;
+};
+
+using Model = PartitionGeneralModel;
+
+void tst_KorvelPartitionGeneral::init()
+{
+    KORVEL_REQUIRE_TEST_DATABASE();
+    m_f = std::make_unique<EditorFixture>();
+    m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine1"), QString());
+    m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine2"), QString());
+}
+
+void tst_KorvelPartitionGeneral::cleanup()
+{
+    m_f.reset();
+}
+
+KorvelPartitionGeneral *tst_KorvelPartitionGeneral::show()
+{
+    if (!m_f->open())
+        return nullptr;
+    return m_f->choose<KorvelPartitionGeneral>(QStringLiteral("PartGeneralInfo"));
+}
+
+QVariant tst_KorvelPartitionGeneral::partitionValue(int partition, const QString &column)
+{
+    const auto rows = m_f->editor()->dataSource()->Partition()->clone();
+    for (rows->moveFirst(); !rows->isEOF(); rows->moveNext()) {
+        if (rows->value(QStringLiteral("PartitionNumber")).toInt() == partition)
+            return rows->value(column);
+    }
+    return {};
+}
+
+void tst_KorvelPartitionGeneral::partitionOneIsEnabledAndLocked_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("changed");
+    QTest::newRow("disabled") << 0 << true;
+    QTest::newRow("enabled") << -1 << false;
+}
+
+void tst_KorvelPartitionGeneral::partitionOneIsEnabledAndLocked()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, changed);
+    m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("PartitionEnabled"), stored, 1);
+    m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("PartitionEnabled"), 0, 2);
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    QVERIFY(partitionValue(1, QStringLiteral("PartitionEnabled")).toBool());
+    QCOMPARE(partitionValue(2, QStringLiteral("PartitionEnabled")).toInt(), 0);
+    const auto rows = m_f->editor()->dataSource()->Partition()->clone();
+    rows->moveFirst();
+    QCOMPARE(rows->status() != RecordSet::RowStatus::Unmodified, changed);
+
+    Model *model = page->model();
+    const QModelIndex one = model->index(0, Model::EnabledColumn);
+    const QModelIndex two = model->index(1, Model::EnabledColumn);
+    QCOMPARE(model->data(model->index(0, Model::PartitionColumn), RecordSetModel::StoredValueRole).toInt(), 1);
+    QCOMPARE(model->data(one, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
+    QVERIFY(!(model->flags(one) & Qt::ItemIsUserCheckable));
+    QVERIFY(!model->setData(one, Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(model->flags(two) & Qt::ItemIsUserCheckable);
+    QVERIFY(!model->data(two, Qt::BackgroundRole).isValid());
+
+    QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
+    QVERIFY(m_f->column(QStringLiteral("tblPartition"), QStringLiteral("PartitionEnabled"), 1).toBool());
+}
+
+void tst_KorvelPartitionGeneral::accountNumbers_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("stored"); // empty: refused
+    QTest::newRow("short, lower case") << QStringLiteral("1a2") << QStringLiteral("000001A2");
+    QTest::newRow("emptied") << QString() << QStringLiteral("00000000");
+    QTest::newRow("eight digits") << QStringLiteral("DEADBEEF") << QStringLiteral("DEADBEEF");
+    QTest::newRow("not hexadecimal") << QStringLiteral("12G") << QString();
+}
+
+void tst_KorvelPartitionGeneral::accountNumbers()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, stored);
+    m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("GlobalAccount"), 0);
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    const QString before = partitionValue(2, QStringLiteral("PartitionAccountNumber1")).toString();
+    m_f->boxes().clear();
+    Model *model = page->model();
+    const bool taken = model->setData(model->index(1, Model::Account1Column), typed, Qt::EditRole);
+    QCOMPARE(taken, !stored.isEmpty());
+    QVERIFY(model->commitPendingEdit());
+    if (stored.isEmpty()) {
+        QCOMPARE(m_f->boxes().texts(),
+                 QStringList{ QStringLiteral("Error # 160:  Only characters in the range of 0-9A-F are allowed.") });
+        QCOMPARE(partitionValue(2, QStringLiteral("PartitionAccountNumber1")).toString(), before);
+    } else {
+        QVERIFY(m_f->boxes().texts().isEmpty());
+        QCOMPARE(partitionValue(2, QStringLiteral("PartitionAccountNumber1")).toString(), stored);
+    }
+}
+
+void tst_KorvelPartitionGeneral::badAccountNumberKeepsThePageWhilePending()
+{
+    m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("GlobalAccount"), 0);
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    RecordSetGridView *grid = page->grid();
+    const QModelIndex cell = page->model()->index(1, Model::Account2Column);
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("7G"));
+    m_f->boxes().clear();
+    // Another tab: the pending cell is checked and refused; the page stays.
+    QCOMPARE(m_f->choose(QStringLiteral("PartitionAlarms")), page);
+    QCOMPARE(m_f->boxes().texts(),
+             QStringList{ QStringLiteral("Error # 160:  Only characters in the range of 0-9A-F are allowed.") });
+    QCOMPARE(m_f->editor()->strip(QStringLiteral("tabPartition"))->tab(), 0);
+    // The refused edit is gone: the page may be left now.
+    QVERIFY(m_f->choose(QStringLiteral("PartitionAlarms")) != page);
+}
+
+void tst_KorvelPartitionGeneral::globalAccountReportingLocksTheNumbers()
+{
+    m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("GlobalAccount"), -1);
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    Model *model = page->model();
+    const QModelIndex number = model->index(0, Model::Account1Column);
+    // Stored ticked: cyan and locked at once.
+    QCOMPARE(model->data(number, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
+    QVERIFY(!(model->flags(number) & Qt::ItemIsEditable));
+    QVERIFY(!(model->flags(model->index(1, Model::Account2Column)) & Qt::ItemIsEditable));
+    QWidget *global = page->fieldControl(QStringLiteral("GlobalAccountNumbers"));
+    EditorFixture::pick(global, 0);
+    QVERIFY(!model->data(number, Qt::BackgroundRole).isValid());
+    QVERIFY(model->flags(number) & Qt::ItemIsEditable);
+    QCOMPARE(m_f->editor()->dataSource()->System()->value(QStringLiteral("GlobalAccount")).toInt(), 0);
+    EditorFixture::pick(global, 1);
+    QVERIFY(!(model->flags(number) & Qt::ItemIsEditable));
+}
+
+void tst_KorvelPartitionGeneral::areaOptionsFollowTheRevision_data()
+{
+    QTest::addColumn<int>("revision");
+    QTest::addColumn<bool>("shown");
+    QTest::newRow("1.5") << 5 << false;
+    QTest::newRow("1.6") << 6 << true;
+}
+
+void tst_KorvelPartitionGeneral::areaOptionsFollowTheRevision()
+{
+    QFETCH(int, revision);
+    QFETCH(bool, shown);
+    m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelRevision"), revision);
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    QCOMPARE(page->panelRevision(), revision);
+    QCOMPARE(page->fieldControl(QStringLiteral("GlobalAccountNumbers"))->isVisible(), shown);
+    QCOMPARE(page->fieldControl(QStringLiteral("AreaORPartition"))->isVisible(), shown);
+    QCOMPARE(page->fieldControl(QStringLiteral("RedirectTime"))->isVisible(), shown);
+}
+
+void tst_KorvelPartitionGeneral::cellTips()
+{
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    Model *model = page->model();
+    QVERIFY(model->setData(model->index(1, Model::NotesColumn), QStringLiteral("abc"), Qt::EditRole));
+    QVERIFY(model->commitPendingEdit());
+    QCOMPARE(model->data(model->index(1, Model::EnabledColumn), Qt::ToolTipRole).toString(), QStringLiteral("02068"));
+    QCOMPARE(model->data(model->index(1, Model::Account1Column), Qt::ToolTipRole).toString(), QStringLiteral("02116"));
+    QCOMPARE(model->data(model->index(0, Model::Account2Column), Qt::ToolTipRole).toString(), QStringLiteral("01117"));
+    QCOMPARE(model->data(model->index(1, Model::NotesColumn), Qt::ToolTipRole).toString(), QStringLiteral(" abc "));
+    QCOMPARE(model->data(model->index(1, Model::PartitionColumn), Qt::ToolTipRole).toString(), QStringLiteral(" 2 "));
+}
+
+void tst_KorvelPartitionGeneral::missingVocabularyIsError310AndThePageGoesOn()
+{
+    m_f->connection().exec(QStringLiteral("DROP TABLE \"tblText\""));
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    QCOMPARE(m_f->boxes().texts(),
+             (QStringList{ QStringLiteral("Error # 310:  Error creating Partition Text lookup table."),
+                           QStringLiteral("Error # 310:  Error creating Static Text lookup table.") }));
+    QCOMPARE(m_f->boxes().last().icon(), MessageBoxService::Exclamation);
+    QCOMPARE(page->model()->rowCount(), 2);
+    QVERIFY(!m_f->editor()->isCorrupted());
+}
+
+QTEST_MAIN(tst_KorvelPartitionGeneral)
+#include "tst_KorvelPartitionGeneral.moc"

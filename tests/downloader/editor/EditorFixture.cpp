@@ -1,0 +1,356 @@
+#include "EditorFixture.h"
+
+#include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/ProgrammingPage.h"
+#include "downloader/accounts/AccountManagerCommands.h"
+#include "downloader/accounts/Customer.h"
+#include "downloader/accounts/AccountsTestSupport.h"
+#include "downloader/editor/EditorPageTable.h"
+#include "downloader/editor/PageStrip.h"
+#include "controls/inputs/NumToTextCombo.h"
+#include "controls/inputs/NumberTranslator.h"
+#include "controls/inputs/OptionFrame.h"
+#include "controls/inputs/TFCheckbox.h"
+#include "platform/db/RecordSet.h"
+#include "platform/objects/ObjectRegistry.h"
+#include "schema/TableCatalog.h"
+
+#include <QApplication>
+#include <QMdiSubWindow>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTabBar>
+#include <QTest>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <stdexcept>
+
+namespace {
+
+// The main tab that holds a sub-strip.
+int mainTabOf(const QString &strip)
+{
+    static const QHash<QString, int> tabs{ { QStringLiteral("tabpartition"), 1 },
+                                           { QStringLiteral("tabcodes"), 2 },
+                                           { QStringLiteral("tabprogrammableoutput"), 9 },
+                                           { QStringLiteral("tabschedule"), 10 } };
+    return tabs.value(strip.toLower(), -1);
+}
+
+} // namespace
+
+EditorFixture::EditorFixture(const AccountFixture::Limits &limits)
+    : m_home(std::make_unique<TestHome>()),
+      m_db(std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema)),
+      m_boxes(std::make_unique<ScriptedMessageBoxService>()), m_workspace(std::make_unique<QMdiArea>())
+{
+    registerEditor(m_db->connection());
+    AccountFixture::create(m_db->connection(), Number, limits);
+    m_workspace->resize(1024, 768);
+    m_workspace->show();
+    m_workspace->activateWindow();
+    if (!QTest::qWaitForWindowActive(m_workspace.get()))
+        throw std::runtime_error("the workspace was not shown");
+    m_manager = std::make_unique<frmAccountManager>();
+    m_manager->setConnection(m_db->connection());
+    m_manager->commands()->setEditorOpener([this](AccountManagerCommands::EditorRequest request) {
+        m_editor = frmKorvelAccountEdit::open(m_workspace.get(), std::move(request), nullptr);
+    });
+    if (!m_manager->load())
+        throw std::runtime_error("the account manager did not load");
+}
+
+EditorFixture::~EditorFixture()
+{
+    // Editors go first: they release their accounts on the database's connection.
+    m_manager.reset();
+    m_workspace.reset();
+    if (m_hasReadConnection)
+        m_readConnection.close();
+}
+
+void EditorFixture::setColumn(const QString &table, const QString &column, const QVariant &value, int partition)
+{
+    QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"AccountId\" = ?")
+                      .arg(TableCatalog::quoted(table), TableCatalog::quoted(column));
+    QVariantList params{ value, accountIdOf(connection(), Number) };
+    if (table == QLatin1String("tblCustomer")) {
+        sql = QStringLiteral("UPDATE \"tblCustomer\" SET %1 = ? WHERE \"DownloaderAccountNumber\" = ?")
+                  .arg(TableCatalog::quoted(column));
+        params = { value, Number };
+    } else if (partition > 0) {
+        sql += QStringLiteral(" AND \"PartitionNumber\" = ?");
+        params << partition;
+    }
+    connection().exec(sql, params);
+}
+
+QVariant EditorFixture::column(const QString &table, const QString &column, int partition)
+{
+    QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"AccountId\" = ?")
+                      .arg(TableCatalog::quoted(column), TableCatalog::quoted(table));
+    QVariantList params{ accountIdOf(connection(), Number) };
+    if (partition > 0) {
+        sql += QStringLiteral(" AND \"PartitionNumber\" = ?");
+        params << partition;
+    }
+    return connection().scalar(sql, params);
+}
+
+frmKorvelAccountEdit *EditorFixture::open(Mode mode, const QString &number)
+{
+    m_editor = nullptr;
+    m_manager->applyFilter();
+    const bool found = m_manager->accountList()->find(
+        [number](const RecordSet::Row &row) {
+            return row.value(QStringLiteral("DownloaderAccountNumber")).toString() == number;
+        },
+        true);
+    if (!found)
+        return nullptr;
+    m_manager->commands()->dispatch(mode == Mode::Edit ? QStringLiteral("btnEditAccount")
+                                                       : QStringLiteral("btnViewAccount"));
+    activate();
+    return m_editor;
+}
+
+void EditorFixture::activate()
+{
+    // The validation form of a page, shown while a tab was left, took the
+    // activation with it: without an active window no focus moves.
+    if (QApplication::activeWindow() != m_workspace.get()) {
+        m_workspace->activateWindow();
+        if (!QTest::qWaitForWindowActive(m_workspace.get()))
+            qWarning("the workspace did not become active");
+    }
+}
+
+ProgrammingPage *EditorFixture::choose(const QString &key)
+{
+    const EditorPage *entry = EditorPageTable::page(key);
+    if (!entry || !m_editor)
+        return nullptr;
+    const int mainTab = mainTabOf(entry->strip);
+    if (mainTab < 0) {
+        m_editor->tabMain()->setCurrentIndex(entry->tab);
+    } else {
+        m_editor->tabMain()->setCurrentIndex(mainTab);
+        if (m_editor->currentPage() && m_editor->tabMain()->currentIndex() != mainTab)
+            return m_editor->currentPage(); // the page left behind refused
+        m_editor->strip(entry->strip)->tabBar()->setCurrentIndex(entry->tab);
+    }
+    activate();
+    return m_editor->currentPage();
+}
+
+bool EditorFixture::close(int disposition, bool *asked)
+{
+    QPointer<frmKorvelAccountEdit> editor = m_editor;
+    if (!editor)
+        return true;
+    bool seen = false;
+    QTimer answer;
+    answer.setInterval(5);
+    QObject::connect(&answer, &QTimer::timeout, [&] {
+        auto *dialog = qobject_cast<frmEditDisposition *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        seen = true;
+        answer.stop();
+        if (disposition < 0)
+            dialog->close();
+        else
+            dialog->button(disposition)->click();
+    });
+    answer.start();
+    QWidget *window = editor.data();
+    if (auto *sub = qobject_cast<QMdiSubWindow *>(editor->parentWidget()))
+        window = sub;
+    const bool closed = window->close();
+    answer.stop();
+    if (asked)
+        *asked = seen;
+    if (closed && !QTest::qWaitFor([&editor] { return editor.isNull(); }))
+        throw std::runtime_error("the closed editor was not destroyed");
+    return closed;
+}
+
+std::unique_ptr<KorvelDataSource> EditorFixture::reread(const QString &number)
+{
+    if (!m_hasReadConnection) {
+        m_readConnection = m_db->openConnection();
+        m_hasReadConnection = true;
+    }
+    auto source = std::make_unique<KorvelDataSource>();
+    source->setConnection(m_readConnection);
+    source->setAccountNumber(number);
+    return source;
+}
+
+int EditorFixture::lockRows()
+{
+    return connection()
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomerLock\" WHERE \"AccountId\" = ?"),
+                { accountIdOf(connection(), Number) })
+        .toInt();
+}
+
+QLineEdit *EditorFixture::lineEditOf(QWidget *control)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(control))
+        return line;
+    if (auto *number = qobject_cast<NumberTranslator *>(control))
+        return number->textBox();
+    return control ? control->findChild<QLineEdit *>() : nullptr;
+}
+
+void EditorFixture::typeInto(QWidget *control, const QString &text)
+{
+    QLineEdit *line = lineEditOf(control);
+    if (!line)
+        throw std::invalid_argument("no text box to type into");
+    line->setFocus(Qt::MouseFocusReason);
+    line->selectAll();
+    if (text.isEmpty())
+        QTest::keyClick(line, Qt::Key_Delete);
+    else
+        QTest::keyClicks(line, text);
+}
+
+void EditorFixture::leave(QWidget *control)
+{
+    QWidget *next = control->nextInFocusChain();
+    while (next && next != control
+           && (!next->isVisible() || !next->isEnabled() || next->focusPolicy() == Qt::NoFocus
+               || control->isAncestorOf(next)))
+        next = next->nextInFocusChain();
+    if (next && next != control)
+        next->setFocus(Qt::TabFocusReason);
+    else
+        control->clearFocus();
+}
+
+void EditorFixture::pick(QWidget *control, int value)
+{
+    if (auto *list = qobject_cast<NumToTextCombo *>(control)) {
+        QComboBox *box = list->comboBox();
+        const int index = box->findData(value);
+        if (index < 0)
+            throw std::invalid_argument("the list offers no such number");
+        box->setFocus(Qt::MouseFocusReason);
+        box->setCurrentIndex(index);
+        Q_EMIT box->activated(index);
+        return;
+    }
+    if (auto *frame = qobject_cast<OptionFrame *>(control)) {
+        for (QRadioButton *option : frame->options()) {
+            if (frame->optionIndex(option) == value) {
+                option->click();
+                return;
+            }
+        }
+        throw std::invalid_argument("the option group has no such index");
+    }
+    if (auto *box = qobject_cast<TFCheckbox *>(control)) {
+        if (box->value() != (value != 0))
+            box->checkBox()->click();
+        return;
+    }
+    throw std::invalid_argument("nothing to pick from");
+}
+
+EditorFixture::Snapshot EditorFixture::snapshot()
+{
+    Snapshot rows;
+    const qint32 account = accountIdOf(connection(), Number);
+    QList<const TableDef *> tables = TableCatalog::perAccountTables();
+    tables.prepend(TableCatalog::table(QStringLiteral("tblCustomer")));
+    for (const TableDef *table : tables) {
+        QStringList order;
+        for (int i = 1; i <= table->columns.size(); ++i)
+            order << QString::number(i);
+        QSqlQuery query(connection().database());
+        query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"AccountId\" = ? ORDER BY %3")
+                          .arg(TableCatalog::quotedList(table->columnNames()), TableCatalog::quoted(table->name),
+                               order.join(QStringLiteral(", "))));
+        query.addBindValue(account);
+        if (!query.exec())
+            throw std::runtime_error(query.lastError().text().toStdString());
+        int row = 0;
+        while (query.next()) {
+            QVariantMap values;
+            for (int c = 0; c < table->columns.size(); ++c)
+                values.insert(table->columns.at(c).name, query.value(c));
+            // Partitions by number, so that a partition's row is found again.
+            const QString key = values.contains(QStringLiteral("PartitionNumber")) && table->name == QLatin1String("tblPartition")
+                                    ? values.value(QStringLiteral("PartitionNumber")).toString()
+                                    : QString::number(row);
+            rows.insert(table->name + u' ' + key, values);
+            ++row;
+        }
+    }
+    return rows;
+}
+
+QMap<QString, QPair<QVariant, QVariant>> EditorFixture::difference(const Snapshot &before, const Snapshot &after)
+{
+    QMap<QString, QPair<QVariant, QVariant>> changed;
+    QStringList keys = before.keys() + after.keys();
+    keys.removeDuplicates();
+    for (const QString &key : keys) {
+        const QVariantMap a = before.value(key);
+        const QVariantMap b = after.value(key);
+        QStringList columns = a.keys() + b.keys();
+        columns.removeDuplicates();
+        for (const QString &column : columns) {
+            const QVariant x = a.value(column);
+            const QVariant y = b.value(column);
+            if (x.isNull() != y.isNull() || x.toString() != y.toString())
+                changed.insert(key + u' ' + column, { x, y });
+        }
+    }
+    return changed;
+}
+
+void EditorFixture::settleBoundColumns()
+{
+    for (const EditorPage &entry : EditorPageTable::pages()) {
+        if (!EditorPageTable::isAvailable(entry))
+            continue;
+        std::unique_ptr<QObject> created(ObjectRegistry::instance().create(entry.progId));
+        auto *page = qobject_cast<ProgrammingPage *>(created.get());
+        if (!page)
+            continue;
+        for (const PageField &f : page->fields()) {
+            if (f.member.isEmpty() || f.column.isEmpty())
+                continue;
+            const ColumnDef *column = TableCatalog::table(f.table)->column(f.column);
+            QVariant value;
+            switch (f.kind) {
+            case PageField::Kind::Number:
+                value = f.minimum;
+                break;
+            case PageField::Kind::ValueList:
+            case PageField::Kind::PopupList:
+            case PageField::Kind::Options:
+                value = f.items.isEmpty() ? QVariant(0) : f.items.first().value;
+                break;
+            case PageField::Kind::CheckBox:
+                if (column->kind != ColumnKind::Flag)
+                    value = 0;
+                break;
+            case PageField::Kind::Text:
+                if (!f.charSet.isEmpty())
+                    value = QString();
+                break;
+            default:
+                break;
+            }
+            if (value.isValid())
+                setColumn(f.table, f.column, value);
+        }
+    }
+}

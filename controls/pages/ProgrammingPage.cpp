@@ -240,8 +240,12 @@ QWidget *ProgrammingPage::addField(PageField field, QWidget *parent)
     if (fieldIndex(field.property) >= 0)
         throw std::invalid_argument(
             QStringLiteral("field %1 is declared twice").arg(field.property).toStdString());
-    if (!field.control)
+    if (!field.control) {
         field.control = makeControl(field, parent);
+        // A locked field shows its value and takes no entry.
+        if (field.isLocked)
+            field.control->setEnabled(false);
+    }
     QWidget *control = field.control;
     if (control->objectName().isEmpty())
         control->setObjectName(field.property);
@@ -479,6 +483,13 @@ void ProgrammingPage::controlNotified()
 void ProgrammingPage::onFieldNotified(const QString &property)
 {
     Q_EMIT fieldChanged(property);
+    // A page whose own check box changes the UL 864 switch (the system
+    // settings page) declares it as the field "NonUL864".
+    if (sameName(property, QStringLiteral("NonUL864"))) {
+        const bool nonUL864 = fieldValue(property).toBool();
+        if (nonUL864 != m_nonUL864)
+            setNonUL864(nonUL864);
+    }
     // While a binding loads, the rules run once it is done (bindPage, the row's move).
     if (isLoadingValues())
         return;

@@ -27,26 +27,34 @@ class QGroupBox;
 // A page is a short declaration plus the rules its own behaviour needs. In
 // the constructor:
 //
-//   setValidation({ "Sample" });                 // the title frmValidating shows
-//   declare()                                    // columns of sections, in Tab order
+//   setValidation({ "Sample" });  // the title frmValidating shows
+//   declare()                     // columns of sections, in Tab order
 //       .section("&Sirens")
-//       .field(PageField::partition("SirenTimeOut", "SirenTimeOut").label("Siren &time-out").range(1,
-//       255).tip("xx012")) .field(PageField::partition("Chime", "Chime").label("C&hime").ul864Forbidden())
+//       .field(PageField::partition("SirenTimeOut", "SirenTimeOut")
+//                  .label("Siren &time-out").range(1, 255).tip("xx012"))
+//       .field(PageField::partition("Chime", "Chime").label("C&hime").ul864Forbidden())
 //       .column()
 //       .section("Keyfob")
-//       .field(PageField::partition("KeyfobArmKey", "KeyfobArmKeyAssign").label("&Arm key")
-//                  .values({ { 0, "OFF" } }).rule(PageRule::upToLimit("SensorMax").startingWith({ { 0, "OFF"
-//                  } })));
-//   bindPageProperty("NonUL864", "System", "NonUL864System"); // the page's own properties, after its fields
-//   setBindingOrder({ ... });                    // only when the host's order differs from the declaration's
+//       .field(PageField::partition("KeyfobArmKey", "KeyfobArmKeyAssign")
+//                  .label("&Arm key").values({})
+//                  .rule(PageRule::upToLimit("SensorMax").startingWith({ { 0, "OFF" } })));
+//   // The page's own properties, bound after its fields:
+//   bindPageProperty("PartitionNumber", "Partition", "PartitionNumber");
+//   bindPageProperty("NonUL864", "System", "NonUL864System"); // load-only
+//   // Only when the host's order differs from the declaration's:
+//   setBindingOrder({ "PartitionNumber", "SirenTimeOut", ... });
 //
 // The framework makes each control from its field (kind, range, factor,
-// list, character set, padding, menu-code tip), lays sections out as group
-// boxes with a form each, gives labels their buddies, and evaluates the
+// list, character set, padding, menu-code tip, locked), lays sections out as
+// group boxes with a form each, gives labels their buddies, and evaluates the
 // rules when the page is bound, when limits or the revision change, on a
 // partition change and on each notification. The host binds a page with one
-// call, bindPage(customer, partition, system). A control the Part shows as a
-// picture is placed by hand (PageField::placed) and still bound and ruled.
+// call, bindPage(customer, partition, system). A control that a form cannot
+// lay out is placed by hand (PageField::placed) and is still bound and ruled.
+// Page code tells a loaded value from an operator's edit by fieldEdited() (or
+// isLoadingValues()), reads fields with fieldValue() and field(), and keeps
+// counts of its own as limits (setLimit() from a Q_PROPERTY setter) that
+// rules can name.
 //
 // Grid pages declare their columns with the same PageField and hand the grid
 // over with them: addGrid(grid, columns) gives the model its columns, commits

@@ -9,6 +9,23 @@
 #include <QCheckBox>
 #include <QtTest>
 
+namespace {
+// A page that owns the UL 864 switch as a field, as the system settings page does.
+class SwitchPage : public ProgrammingPage
+{
+public:
+    SwitchPage()
+    {
+        declare()
+            .field(PageField::system(QStringLiteral("NonUL864"), QStringLiteral("NonUL864System"))
+                       .label(QStringLiteral("&Non UL 864")))
+            .field(PageField::system(QStringLiteral("PrintEvents"), QStringLiteral("SystemPrintingEnables"))
+                       .label(QStringLiteral("&Print events"))
+                       .ul864Forbidden());
+    }
+};
+} // namespace
+
 // The rules of the test form page over a fixture account: what they show,
 // enable and offer follows the revision, the limits, another field and the
 // UL 864 switch, and no rule changes a stored value.
@@ -169,11 +186,12 @@ void tst_PageRules::listsByRevision()
 
 void tst_PageRules::ul864SwitchReachesEveryPage()
 {
-    // A second page bound to the same collections, and the system settings
-    // page's check box bound both ways to the column.
+    // A second form page bound to the same collections, and a page whose
+    // check box is the switch, bound both ways to the column.
     ProgrammingPage *other = m_host->show(QStringLiteral("KorvelActiveX.FormTestPage"));
-    TFCheckbox switchBox;
-    QVERIFY(m_host->system.add(&switchBox, QStringLiteral("Value"), QStringLiteral("NonUL864System")));
+    SwitchPage settings;
+    QCOMPARE(settings.bindPage(nullptr, nullptr, &m_host->system), 2);
+    auto &switchBox = *qobject_cast<TFCheckbox *>(settings.fieldControl(QStringLiteral("NonUL864")));
     RecordSet *system = m_host->source.System();
     const bool stored = system->value(QStringLiteral("NonUL864System")).toBool();
     QCOMPARE(m_page->isNonUL864(), stored);
@@ -190,8 +208,12 @@ void tst_PageRules::ul864SwitchReachesEveryPage()
         QVERIFY(!page->field(QStringLiteral("ArmingLevel2"))->control->isEnabled());
         QCOMPARE(page->fieldValue(QStringLiteral("ArmingLevel2")).toBool(), level2);
     }
+    // The switch's own page follows its field.
+    QVERIFY(!settings.isNonUL864());
+    QVERIFY(!settings.fieldControl(QStringLiteral("PrintEvents"))->isEnabled());
     switchBox.checkBox()->click();
     QVERIFY(other->fieldControl(QStringLiteral("ArmingLevel2"))->isEnabled());
+    QVERIFY(settings.fieldControl(QStringLiteral("PrintEvents"))->isEnabled());
 }
 
 void tst_PageRules::gridColumnsFollowTheirRules()

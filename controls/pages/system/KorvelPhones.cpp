@@ -126,16 +126,17 @@ KorvelPhones::KorvelPhones(QWidget *parent)
     m_phones->setRecordSetModel(m_phoneModel);
     addGrid(m_phones,
             {
-                PageField::grid(Phone, s("ID")).label(s("#")).locked(),
+                PageField::grid(Phone, s("ID")).label(s("#")).locked().width(40),
                 PageField::grid(Phone, s("Type"))
                     .label(s("Type"))
                     .values({ { 0, s("Reporting Device") }, { 1, s("Down Loader") } })
-                    .locked(),
+                    .locked()
+                    .width(120),
                 numToDial(),
                 PageField::grid(Phone, s("Enabled")).label(s("Enabled")),
                 PageField::grid(Phone, s("Format")).label(s("Comm format")).values({ { 0, s("Contact ID") } }),
-                PageField::grid(Phone, s("NumberOfAttempts")).label(s("Number of attempts")).values(numbers(5, 10)),
-                PageField::grid(Phone, s("SpecialPanicReport")).label(s("Report panic special")).as(PageField::Kind::CheckBox),
+                PageField::grid(Phone, s("NumberOfAttempts")).label(s("Number of attempts")).values(numbers(5, 10)).width(130),
+                PageField::grid(Phone, s("SpecialPanicReport")).label(s("Report panic special")).as(PageField::Kind::CheckBox).width(140),
                 PageField::grid(Phone, s("Notes")).label(s("Notes")).length(100),
             });
     m_phones->setFrozenColumnCount(2);
@@ -147,20 +148,20 @@ KorvelPhones::KorvelPhones(QWidget *parent)
     m_pagers->setObjectName(s("grdPagers"));
     m_pagers->setRecordSetModel(m_pagerModel);
     QList<PageField> pagerColumns{
-        PageField::grid(Phone, s("ID")).label(s("#")).locked(),
+        PageField::grid(Phone, s("ID")).label(s("#")).locked().width(40),
         numToDial(),
         PageField::grid(Phone, s("Enabled")).label(s("Enabled")),
         PageField::grid(Phone, s("Format"))
             .label(s("Comm format"))
             .values({ { 1, s("TAP at 1200bps ") }, { 0, s("TAP at 300bps") } }),
-        PageField::grid(Phone, s("CharacterFormat")).label(s("Character format")).values({ { 0, s("8/N/1") }, { 1, s("7/E/1") } }),
+        PageField::grid(Phone, s("CharacterFormat")).label(s("Character format")).values({ { 0, s("8/N/1") }, { 1, s("7/E/1") } }).width(120),
         PageField::grid(Phone, s("SystemReports2Pager")).label(s("System")),
     };
     for (int n = 1; n <= 8; ++n)
-        pagerColumns << PageField::grid(Phone, s("Partition%1Reports2Pager").arg(n)).label(s("P %1").arg(n));
+        pagerColumns << PageField::grid(Phone, s("Partition%1Reports2Pager").arg(n)).label(s("P %1").arg(n)).width(45);
     pagerColumns << PageField::grid(Phone, s("PagerPinNumber")).label(s("Pin #")).chars(s("0-9")).length(15)
-                 << PageField::grid(Phone, s("NumberOfAttempts")).label(s("Number of attempts")).values(numbers(3, 10))
-                 << PageField::grid(Phone, s("MaxMessageLength")).label(s("Max message length")).as(PageField::Kind::Text)
+                 << PageField::grid(Phone, s("NumberOfAttempts")).label(s("Number of attempts")).values(numbers(3, 10)).width(130)
+                 << PageField::grid(Phone, s("MaxMessageLength")).label(s("Max message length")).as(PageField::Kind::Text).width(140)
                  << PageField::grid(Phone, s("Notes")).label(s("Notes")).length(100);
     addGrid(m_pagers, pagerColumns);
     m_pagers->setFrozenColumnCount(1);

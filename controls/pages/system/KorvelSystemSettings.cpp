@@ -6,6 +6,8 @@
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 
+#include <QVBoxLayout>
+
 KORVEL_REGISTER_CLASS(KorvelSystemSettings);
 
 namespace {
@@ -46,7 +48,9 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
 {
     setValidation({ s("System") });
 
-    declare()
+    // Two rows of three columns, so that the page fits the editor.
+    auto *rows = new QVBoxLayout(this);
+    declare(rows)
         .section(s("Reporting"))
         .field(sys("HistoryBufferPercent", "HistoryBufferFullThreshold", "Percent full &history buffer reports:", "17043")
                    .range(10, 100))
@@ -57,18 +61,19 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
         .field(sys("ReceiverFailureDetect", "DetectReceiverFailure", "Detect recei&ver failure", "17078"))
         .field(sys("Callback", "PanelRetDLJobCall", "Panel calls &back downloader", "17122"))
         .field(sys("OffHookIsActivity", "PhoneOffHookIsActivity", "Phone o&ff hook is activity", "17092"))
+        .field(sys("PartitionTextSpeak", "PartitionTextDisplayedSpoken",
+                   "Partition te&xt displayed on touchpads and spoken over speakers", "17125"))
+        .column()
         .section(s("RF Supervisory Times"))
         .field(sys("SupervisoryTime1", "SupervisoryTime1", "Time &A:", "17049").range(2, 24))
         .field(sys("SupervisoryTime2", "SupervisoryTime2", "Time &B:", "17050").range(2, 24))
         .field(sys("RFJamDetect", "RfJamDetectEnabled", "Enable RF &jam detect", "17072"))
         .field(sys("LongRangeRadio", "LongRangeRadioEnabled", "Enable &long range radio", "17075"))
-        .column()
         .section(s("Voice"))
         .field(sys("StatusVolume", "StatusVoiceVolume", "&Status voice volume:").range(0, 8))
         .field(sys("PhoneVolume", "PhoneVoiceVolume", "&Phone voice volume:").range(1, 8))
         .field(sys("MicrophoneVolume", "MicVolume", "&Microphone volume:", "17059").range(0, 3))
-        .field(sys("PartitionTextSpeak", "PartitionTextDisplayedSpoken",
-                   "Partition te&xt displayed on touchpads and spoken over speakers", "17125"))
+        .column()
         .section(s("Clock"))
         .field(sys("TimeOffset", "TimeOffset", " Panel time &offset", "Time offset between downloader and panel.")
                    .range(-12, 12))
@@ -78,8 +83,8 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
         .section(s("Printer"))
         .field(sys("PrintSystemEvents", "SystemPrintingEnables", "Pri&nt system events", "17099"))
         .field(sys("PrintLineFeed", "LineFeedCarriageReturn", "Print line feed after carria&ge return", "17097"))
-        .field(sys("EpsonProtocol", "PrinterEpsonEscP", "Printer supports Epson ESC/P pro&tocol", "17124"))
-        .column()
+        .field(sys("EpsonProtocol", "PrinterEpsonEscP", "Printer supports Epson ESC/P pro&tocol", "17124"));
+    declare(rows)
         .section(s("Installation"))
         .field(sys("NonUL864", "NonUL864System", "Non UL864 system", "17129"))
         .field(sys("Installiation", "ResidentialOption", "Installation Type", "17076")
@@ -88,6 +93,7 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
         .field(sys("HighRise", "AllowSensorFloorAttributes", "High rise installation", "17074"))
         .field(premisesPager("JTechPID1", "Premisies Pager ID 1", "17060"))
         .field(premisesPager("JTechPID2", "Premisies Pager ID 2", "17061"))
+        .column()
         .section(s("Power"))
         .field(sys("ACFailDelay", "AcReportDelay", "Hours to delay before reporting AC failure", "17041").range(0, 36))
         .field(sys("ACLostTime", "AcLostTime", "AC stable time:", "17036").range(1, 200))
@@ -97,10 +103,12 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
                        167, "17039"))
         .field(voltage("BatteryShutdownCancleVoltage", "BatteryThresholdShutDownCancel",
                        "Battery voltage shutdown is canceled:", 168, 184, "17040"))
+        .column()
         .field(sys("ACFrequency", "ACFreq", "AC frequency", "17123").options({ { 0, s("60 Hz") }, { 1, s("50 Hz") } }))
         .field(sys("BatteryTestInterval", "BatteryTestInterval4Hour", "Battery test interval", "17073")
                    .options({ { 0, s("24 Hrs.") }, { 1, s("4 Hrs.") } })
                    .ul864Forbidden());
+    rows->addStretch();
 
     // Leaving a pager id empty stores the zero id.
     for (const char *pager : { "JTechPID1", "JTechPID2" })

@@ -2,6 +2,7 @@
 #include "controls/inputs/KorvelProgCadence.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/pages/system/KorvelAlarms.h"
+#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 
@@ -18,6 +19,8 @@ class tst_KorvelAlarms : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+
+    void fitsAndTabReachesEveryField();
 
     void listsFilledAtCreation();
     void ul864AndRevision_data();
@@ -204,6 +207,13 @@ void tst_KorvelAlarms::uneditedPageChangesNothing()
     QVERIFY(page->isValid());
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     QCOMPARE(EditorFixture::difference(before, m_f->snapshot()).keys(), QStringList());
+}
+
+void tst_KorvelAlarms::fitsAndTabReachesEveryField()
+{
+    KorvelAlarms *page = show();
+    QVERIFY(page);
+    PageLayoutCheck::check(*m_f, page, QStringLiteral("KorvelAlarms"));
 }
 
 QTEST_MAIN(tst_KorvelAlarms)

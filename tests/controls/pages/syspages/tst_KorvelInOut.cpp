@@ -2,6 +2,7 @@
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/pages/system/KorvelInOut.h"
+#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 
@@ -17,6 +18,8 @@ class tst_KorvelInOut : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+
+    void fitsAndTabReachesEveryField();
 
     void responseTimeShown_data();
     void responseTimeShown();
@@ -144,6 +147,13 @@ void tst_KorvelInOut::gio7HasNoDirection()
     QCOMPARE(gio6->options().size(), 2);
     QCOMPARE(gio6->options().at(1)->text(), QStringLiteral("Out"));
     QCOMPARE(gio6->options().at(1)->toolTip(), QStringLiteral("17068"));
+}
+
+void tst_KorvelInOut::fitsAndTabReachesEveryField()
+{
+    KorvelInOut *page = show();
+    QVERIFY(page);
+    PageLayoutCheck::check(*m_f, page, QStringLiteral("KorvelInOut"));
 }
 
 QTEST_MAIN(tst_KorvelInOut)

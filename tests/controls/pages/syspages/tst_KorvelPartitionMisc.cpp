@@ -2,6 +2,7 @@
 #include "controls/inputs/PartitionControl.h"
 #include "controls/pages/system/KorvelPartitionMisc.h"
 #include "controls/pages/system/MenuOutputModel.h"
+#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -18,6 +19,8 @@ class tst_KorvelPartitionMisc : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+
+    void fitsAndTabReachesEveryField();
 
     void selectingAPartitionMovesTheGrid();
     void rangesClamp_data();
@@ -222,6 +225,13 @@ void tst_KorvelPartitionMisc::editsAreSavedAndReadBack()
     outputs->move(3);
     QCOMPARE(outputs->value(QStringLiteral("OutputText")).toString(), QStringLiteral("0300"));
     QCOMPARE(outputs->value(QStringLiteral("Type")).toInt(), 3);
+}
+
+void tst_KorvelPartitionMisc::fitsAndTabReachesEveryField()
+{
+    KorvelPartitionMisc *page = show();
+    QVERIFY(page);
+    PageLayoutCheck::check(*m_f, page, QStringLiteral("KorvelPartitionMisc"));
 }
 
 QTEST_MAIN(tst_KorvelPartitionMisc)

@@ -1,6 +1,7 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/system/KorvelPhoneAccess.h"
+#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 
@@ -16,6 +17,8 @@ class tst_KorvelPhoneAccess : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+
+    void fitsAndTabReachesEveryField();
 
     void framesFollowTheLoadedBoxes_data();
     void framesFollowTheLoadedBoxes();
@@ -250,6 +253,13 @@ void tst_KorvelPhoneAccess::sequencesReadSoUntilLoaded()
     QVERIFY(page.remoteFrame()->isEnabled());
     QCOMPARE(page.validation().title, QStringLiteral("Phone Access"));
     QVERIFY(!page.validation().runEventsAgain);
+}
+
+void tst_KorvelPhoneAccess::fitsAndTabReachesEveryField()
+{
+    KorvelPhoneAccess *page = show();
+    QVERIFY(page);
+    PageLayoutCheck::check(*m_f, page, QStringLiteral("KorvelPhoneAccess"));
 }
 
 QTEST_MAIN(tst_KorvelPhoneAccess)

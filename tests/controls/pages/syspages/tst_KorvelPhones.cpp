@@ -2,6 +2,7 @@
 #include "controls/pages/PageHost.h"
 #include "controls/pages/system/KorvelPhones.h"
 #include "controls/pages/system/PhoneGridModel.h"
+#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -19,6 +20,8 @@ class tst_KorvelPhones : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+
+    void fitsAndTabReachesEveryField();
 
     void characterSets_data();
     void characterSets();
@@ -429,6 +432,13 @@ void tst_KorvelPhones::uneditedPageChangesNothing()
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     const auto changed = EditorFixture::difference(before, m_f->snapshot());
     QCOMPARE(changed.keys(), QStringList());
+}
+
+void tst_KorvelPhones::fitsAndTabReachesEveryField()
+{
+    KorvelPhones *page = show();
+    QVERIFY(page);
+    PageLayoutCheck::check(*m_f, page, QStringLiteral("KorvelPhones"));
 }
 
 QTEST_MAIN(tst_KorvelPhones)

@@ -2,6 +2,7 @@
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/system/KorvelSystemSettings.h"
+#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 
@@ -46,6 +47,8 @@ class tst_KorvelSystemSettings : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+
+    void fitsAndTabReachesEveryField();
 
     void hostValueSetsTheBoxSilently_data();
     void hostValueSetsTheBoxSilently();
@@ -372,6 +375,13 @@ void tst_KorvelSystemSettings::uneditedPageChangesNothing()
     QVERIFY(page->isValid());
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     QCOMPARE(EditorFixture::difference(before, m_f->snapshot()).keys(), QStringList());
+}
+
+void tst_KorvelSystemSettings::fitsAndTabReachesEveryField()
+{
+    KorvelSystemSettings *page = show();
+    QVERIFY(page);
+    PageLayoutCheck::check(*m_f, page, QStringLiteral("KorvelSystemSettings"));
 }
 
 QTEST_MAIN(tst_KorvelSystemSettings)

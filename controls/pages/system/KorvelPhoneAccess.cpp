@@ -83,8 +83,8 @@ KorvelPhoneAccess::KorvelPhoneAccess(QWidget *parent)
     const PageField cancel = sys("RingHangRingCancelCount", "RingPauseRingRingCount", "&Cancel ring-pause-ring after",
                                  "17053")
                                  .range(2, 10);
-    addFields({ sys("RingHangRingTimeMin", "MinRingPauseRingSilentTime", "Mi&n:", "17025").range(6, 20),
-                sys("RingHangRingTimeMax", "MaxRingPauseRingSilentTime", "Ma&x:", "17026").range(7, 60), cancel });
+    addFields({ sys("RingHangRingTimeMin", "MinRingPauseRingSilentTime", "Min:", "17025").range(6, 20),
+                sys("RingHangRingTimeMax", "MaxRingPauseRingSilentTime", "Max:", "17026").range(7, 60), cancel });
     addToForm(times, { s("RingHangRingTimeMin"), s("RingHangRingTimeMax") });
     page.widget(m_ringPauseRing)
         .widget(countRow(this, cancel, s("rings")))

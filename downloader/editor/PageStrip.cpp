@@ -1,12 +1,15 @@
 #include "PageStrip.h"
 
+#include <QScrollArea>
 #include <QSignalBlocker>
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QVBoxLayout>
 
 PageStrip::PageStrip(const QString &name, const QStringList &captions, QWidget *parent)
-    : QWidget(parent), m_bar(new QTabBar(this)), m_stack(new QStackedWidget(this))
+    : QWidget(parent)
+    , m_bar(new QTabBar(this))
+    , m_stack(new QStackedWidget(this))
 {
     setObjectName(name);
     m_bar->setObjectName(name + QStringLiteral("Bar"));
@@ -15,11 +18,17 @@ PageStrip::PageStrip(const QString &name, const QStringList &captions, QWidget *
     m_bar->setDrawBase(true);
     for (const QString &caption : captions) {
         m_bar->addTab(caption);
-        auto *holder = new QWidget(m_stack);
+        // A window smaller than a page scrolls it rather than squeezing it.
+        auto *scroller = new QScrollArea(m_stack);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        auto *holder = new QWidget;
         holder->setObjectName(QStringLiteral("%1Tab%2").arg(name).arg(m_holders.size()));
         auto *layout = new QVBoxLayout(holder);
         layout->setContentsMargins(0, 0, 0, 0);
-        m_stack->addWidget(holder);
+        scroller->setWidget(holder);
+        m_stack->addWidget(scroller);
+        m_scrollers << scroller;
         m_holders << holder;
     }
     auto *layout = new QVBoxLayout(this);
@@ -56,13 +65,13 @@ void PageStrip::setTab(int tab)
 
 int PageStrip::shownTab() const
 {
-    return int(m_holders.indexOf(m_stack->currentWidget()));
+    return int(m_scrollers.indexOf(m_stack->currentWidget()));
 }
 
 void PageStrip::showTab(int tab)
 {
-    if (QWidget *h = holder(tab))
-        m_stack->setCurrentWidget(h);
+    if (QWidget *scroller = m_scrollers.value(tab))
+        m_stack->setCurrentWidget(scroller);
 }
 
 void PageStrip::setTabVisible(int tab, bool visible)

@@ -48,6 +48,7 @@ Q_SIGNALS:
 private:
     QTabBar *m_bar;
     QStackedWidget *m_stack;
+    QList<QWidget *> m_scrollers; // per tab, the scroll area around its holder
     QList<QWidget *> m_holders;
     int m_previous = 0;
     bool m_quiet = false;

@@ -1,5 +1,6 @@
 #include "frmEditDisposition.h"
 
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -27,9 +28,9 @@ QPushButton *frmEditDisposition::addButton(const QString &caption, int dispositi
 {
     auto *button = new QPushButton(caption, this);
     // Equal widths, as the four answers stand one under the other.
-    button->setMinimumWidth(button->fontMetrics().horizontalAdvance(
-                                QStringLiteral("Continue Editing without Saving Changes"))
-                            + 32);
+    button->setMinimumWidth(
+        button->fontMetrics().horizontalAdvance(QStringLiteral("Continue Editing without Saving Changes"))
+        + 32);
     layout()->addWidget(button);
     connect(button, &QPushButton::clicked, this, [this, disposition] {
         m_disposition = disposition;
@@ -50,4 +51,13 @@ QPushButton *frmEditDisposition::button(int disposition) const
     default:
         return m_abort;
     }
+}
+
+void frmEditDisposition::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }

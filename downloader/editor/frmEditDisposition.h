@@ -2,6 +2,7 @@
 
 #include <QDialog>
 
+class QKeyEvent;
 class QPushButton;
 
 // "What to do?": the account editor's question when it is closed with the
@@ -32,6 +33,10 @@ public:
     QPushButton *cmdAbort() const { return m_abort; }
     // The button that answers a disposition.
     QPushButton *button(int disposition) const;
+
+protected:
+    // Escape is no answer: it would throw the edits away unasked.
+    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     QPushButton *addButton(const QString &caption, int disposition);

@@ -1,14 +1,13 @@
 #include "frmKorvelAccountEdit.h"
 
 #include "PageStrip.h"
-#include "frmEditDisposition.h"
-
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "common/Operator.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/ProgrammingPage.h"
 #include "downloader/accounts/Customer.h"
+#include "frmEditDisposition.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -26,7 +25,8 @@
 
 Q_LOGGING_CATEGORY(lcEditor, "korvel.editor")
 
-namespace {
+namespace
+{
 
 const QString MainStrip = QStringLiteral("tabMain");
 const QString DataSourceProgId = QStringLiteral("KorvelActiveX.KorvelDataSource");
@@ -59,17 +59,16 @@ const EditorPage *entryAt(const QString &strip, int tab)
 
 } // namespace
 
-frmKorvelAccountEdit::frmKorvelAccountEdit(QWidget *parent) : QWidget(parent)
+frmKorvelAccountEdit::frmKorvelAccountEdit(QWidget *parent)
+    : QWidget(parent)
 {
     setObjectName(QStringLiteral("frmKorvelAccountEdit"));
-    const QStringList mainTabs{ QStringLiteral("Customer"),      QStringLiteral("Partitions"),
-                                QStringLiteral("Codes"),         QStringLiteral("Phones"),
-                                QStringLiteral("Phone Access"),  QStringLiteral("Accessories"),
-                                QStringLiteral("Zones"),         QStringLiteral("Programmable Groups"),
-                                QStringLiteral("Inputs/Outputs"), QStringLiteral("Outputs"),
-                                QStringLiteral("Schedules"),     QStringLiteral("Alarms"),
-                                QStringLiteral("Event Mask"),    QStringLiteral("System"),
-                                QStringLiteral("History") };
+    const QStringList mainTabs { QStringLiteral("Customer"), QStringLiteral("Partitions"),
+        QStringLiteral("Codes"), QStringLiteral("Phones"), QStringLiteral("Phone Access"),
+        QStringLiteral("Accessories"), QStringLiteral("Zones"), QStringLiteral("Programmable Groups"),
+        QStringLiteral("Inputs/Outputs"), QStringLiteral("Outputs"), QStringLiteral("Schedules"),
+        QStringLiteral("Alarms"), QStringLiteral("Event Mask"), QStringLiteral("System"),
+        QStringLiteral("History") };
     m_main = new PageStrip(MainStrip, mainTabs, this);
     m_strips.insert(MainStrip.toLower(), m_main);
     const struct {
@@ -78,11 +77,12 @@ frmKorvelAccountEdit::frmKorvelAccountEdit(QWidget *parent) : QWidget(parent)
         QStringList captions;
     } subStrips[] = {
         { 1, "tabPartition",
-          { QStringLiteral("General"), QStringLiteral("Alarms"), QStringLiteral("Outputs/X-10"),
-            QStringLiteral("Reporting"), QStringLiteral("Arming"), QStringLiteral("Keyfob/Touchpad") } },
+            { QStringLiteral("General"), QStringLiteral("Alarms"), QStringLiteral("Outputs/X-10"),
+                QStringLiteral("Reporting"), QStringLiteral("Arming"), QStringLiteral("Keyfob/Touchpad") } },
         { 2, "tabCodes", { QStringLiteral("Access Codes"), QStringLiteral("Authority Levels") } },
         { 9, "tabProgrammableOutput",
-          { QStringLiteral("Programmable Outputs"), QStringLiteral("Fixed Outputs"), QStringLiteral("LEDs") } },
+            { QStringLiteral("Programmable Outputs"), QStringLiteral("Fixed Outputs"),
+                QStringLiteral("LEDs") } },
         { 10, "tabSchedule", { QStringLiteral("Schedules"), QStringLiteral("Holidays") } },
     };
     for (const auto &s : subStrips) {
@@ -106,7 +106,7 @@ frmKorvelAccountEdit::frmKorvelAccountEdit(QWidget *parent) : QWidget(parent)
     m_main->settleOnVisibleTab();
     for (PageStrip *s : std::as_const(m_strips))
         connect(s, &PageStrip::tabChanging, this,
-                [this, s](int index, int previous) { onStripChanging(s, index, previous); });
+            [this, s](int index, int previous) { onStripChanging(s, index, previous); });
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -118,8 +118,8 @@ frmKorvelAccountEdit::~frmKorvelAccountEdit()
     unload();
 }
 
-frmKorvelAccountEdit *frmKorvelAccountEdit::open(QMdiArea *workspace, AccountManagerCommands::EditorRequest request,
-                                                 std::shared_ptr<Operator> currentOperator)
+frmKorvelAccountEdit *frmKorvelAccountEdit::open(QMdiArea *workspace,
+    AccountManagerCommands::EditorRequest request, std::shared_ptr<Operator> currentOperator)
 {
     auto *editor = new frmKorvelAccountEdit;
     editor->setCustomer(std::move(request.customer));
@@ -145,7 +145,7 @@ void frmKorvelAccountEdit::setCustomer(std::unique_ptr<Customer> customer)
 {
     if (m_loaded) {
         General::showError(125, QStringLiteral("Customer property is read only once form has been loaded."),
-                           MessageBoxService::Exclamation);
+            MessageBoxService::Exclamation);
         return;
     }
     m_customer = std::move(customer);
@@ -155,7 +155,7 @@ void frmKorvelAccountEdit::setViewOnly(bool viewOnly)
 {
     if (m_loaded) {
         General::showError(125, QStringLiteral("ViewOnly property is read only once form has been loaded."),
-                           MessageBoxService::Exclamation);
+            MessageBoxService::Exclamation);
         return;
     }
     m_viewOnly = viewOnly;
@@ -243,9 +243,9 @@ void frmKorvelAccountEdit::onStripChanging(PageStrip *strip, int index, int prev
     } catch (const std::exception &error) {
         qCWarning(lcEditor) << "changing tabs failed:" << error.what();
         General::showError(128,
-                           QStringLiteral("An error occurred while changing tabs.") + QChar(13)
-                               + QStringLiteral("Account data maybe corrupted."),
-                           MessageBoxService::Exclamation);
+            QStringLiteral("An error occurred while changing tabs.") + QChar(13)
+                + QStringLiteral("Account data maybe corrupted."),
+            MessageBoxService::Exclamation);
         m_corrupted = true;
     }
 }
@@ -283,7 +283,8 @@ ProgrammingPage *frmKorvelAccountEdit::createPage(const EditorPage &entry)
     PageStrip *container = strip(entry.strip);
     QWidget *holder = container ? container->holder(entry.tab) : nullptr;
     if (!holder)
-        throw std::invalid_argument(QStringLiteral("no tab %1 on %2").arg(entry.tab).arg(entry.strip).toStdString());
+        throw std::invalid_argument(
+            QStringLiteral("no tab %1 on %2").arg(entry.tab).arg(entry.strip).toStdString());
     QObject *created = ObjectRegistry::instance().create(entry.progId, holder);
     auto *page = qobject_cast<ProgrammingPage *>(created);
     if (!page) {
@@ -317,13 +318,14 @@ void frmKorvelAccountEdit::runSteps(ProgrammingPage *page, const QList<EditorPag
         case EditorPageStep::Kind::AuthorityFlags:
             if (m_operator) {
                 setOrThrow(page, step.names.value(0), m_operator->hasAuthority(Operator::DealerAccessCode));
-                setOrThrow(page, step.names.value(1), m_operator->hasAuthority(Operator::DownloaderAccessCode));
+                setOrThrow(
+                    page, step.names.value(1), m_operator->hasAuthority(Operator::DownloaderAccessCode));
             }
             break;
         case EditorPageStep::Kind::Bindings: {
             BindingCollection *members[3] = {};
-            const QString names[3] = { QStringLiteral("Customer"), QStringLiteral("Partition"),
-                                       QStringLiteral("System") };
+            const QString names[3]
+                = { QStringLiteral("Customer"), QStringLiteral("Partition"), QStringLiteral("System") };
             // Collections come into being in the order the page needs them.
             for (const QString &member : step.names) {
                 for (int i = 0; i < 3; ++i) {
@@ -353,7 +355,8 @@ BindingCollection *frmKorvelAccountEdit::collection(const QString &member)
     if (!c) {
         RecordSet *rows = m_source->dataMember(member);
         if (!rows)
-            throw std::runtime_error(QStringLiteral("the data source has no member %1").arg(member).toStdString());
+            throw std::runtime_error(
+                QStringLiteral("the data source has no member %1").arg(member).toStdString());
         c = new BindingCollection(this);
         c->setObjectName(member + QStringLiteral("Bindings"));
         c->setRecordSet(rows);
@@ -366,7 +369,8 @@ BindingCollection *frmKorvelAccountEdit::collection(const QString &member)
 int frmKorvelAccountEdit::applyChanges()
 {
     if (m_viewOnly) {
-        General::showError(126, QStringLiteral("Error can't apply changes in view mode"), MessageBoxService::Critical);
+        General::showError(
+            126, QStringLiteral("Error can't apply changes in view mode"), MessageBoxService::Critical);
         return Saved;
     }
     QList<ProgrammingPage *> pages;
@@ -394,7 +398,7 @@ int frmKorvelAccountEdit::applyChanges()
         return DatabaseInUse;
     }
     General::showErrorCode(failure->code(), failure->text(),
-                           int(MessageBoxService::OkCancel) | int(MessageBoxService::Exclamation));
+        int(MessageBoxService::OkCancel) | int(MessageBoxService::Exclamation));
     return SaveFailed;
 }
 

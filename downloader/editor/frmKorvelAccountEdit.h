@@ -48,13 +48,16 @@ public:
     // create the data source reaches the caller; any later failure of the
     // loading is error 127 and the window closes.
     static frmKorvelAccountEdit *open(QMdiArea *workspace, AccountManagerCommands::EditorRequest request,
-                                      std::shared_ptr<Operator> currentOperator);
+        std::shared_ptr<Operator> currentOperator);
 
     Customer *customer() const { return m_customer.get(); }
     // Refused with error 125 once the window is loaded.
     void setCustomer(std::unique_ptr<Customer> customer);
     std::shared_ptr<Operator> currentOperator() const { return m_operator; }
-    void setCurrentOperator(std::shared_ptr<Operator> currentOperator) { m_operator = std::move(currentOperator); }
+    void setCurrentOperator(std::shared_ptr<Operator> currentOperator)
+    {
+        m_operator = std::move(currentOperator);
+    }
     bool isViewOnly() const { return m_viewOnly; }
     // Refused with error 125 once the window is loaded.
     void setViewOnly(bool viewOnly);

@@ -1,7 +1,6 @@
 #include "CustomerData.h"
 
 #include "InstallDateEdit.h"
-
 #include "platform/objects/ObjectRegistry.h"
 
 #include <QLabel>
@@ -9,7 +8,8 @@
 
 KORVEL_REGISTER_CLASS(CustomerData);
 
-namespace {
+namespace
+{
 QString s(const char *text)
 {
     return QString::fromLatin1(text);
@@ -21,7 +21,8 @@ PageField text(const char *property, const char *column, const char *label, int 
 }
 } // namespace
 
-CustomerData::CustomerData(QWidget *parent) : ProgrammingPage(parent)
+CustomerData::CustomerData(QWidget *parent)
+    : ProgrammingPage(parent)
 {
     Validation steps;
     steps.title = s("Customer");
@@ -74,7 +75,7 @@ CustomerData::CustomerData(QWidget *parent) : ProgrammingPage(parent)
     fieldControl(s("DownloaderAccountNumber"))->setEnabled(false);
 
     setBindingOrder({ s("DownloaderAccountNumber"), s("PanelRevision"), s("BusinessName"), s("Address1"),
-                      s("Address2"), s("City"), s("State"), s("Zip"), s("ContactLastName"), s("ContactFirstName"),
-                      s("ContactPhone"), s("ContactPager"), s("ContactFax"), s("PanelPhone1"), s("PanelPhone2"),
-                      s("InstallDate"), s("UserField1"), s("UserField2"), s("Notes"), s("Folder") });
+        s("Address2"), s("City"), s("State"), s("Zip"), s("ContactLastName"), s("ContactFirstName"),
+        s("ContactPhone"), s("ContactPager"), s("ContactFax"), s("PanelPhone1"), s("PanelPhone2"),
+        s("InstallDate"), s("UserField1"), s("UserField2"), s("Notes"), s("Folder") });
 }

@@ -1,6 +1,7 @@
 #include "InstallDateEdit.h"
 
-namespace {
+namespace
+{
 // The day before the earliest date stands for "no date" and shows blank.
 QDateTime noDate()
 {
@@ -8,7 +9,8 @@ QDateTime noDate()
 }
 } // namespace
 
-InstallDateEdit::InstallDateEdit(QWidget *parent) : QDateTimeEdit(parent)
+InstallDateEdit::InstallDateEdit(QWidget *parent)
+    : QDateTimeEdit(parent)
 {
     setDisplayFormat(QStringLiteral("M/d/yyyy"));
     setCalendarPopup(true);

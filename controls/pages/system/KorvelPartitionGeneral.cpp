@@ -1,7 +1,6 @@
 #include "KorvelPartitionGeneral.h"
 
 #include "PartitionGeneralModel.h"
-
 #include "common/FilterValidatorUC.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
@@ -22,7 +21,8 @@
 
 KORVEL_REGISTER_CLASS(KorvelPartitionGeneral);
 
-namespace {
+namespace
+{
 QString s(const char *text)
 {
     return QString::fromLatin1(text);
@@ -44,11 +44,14 @@ std::optional<QString> accountNumber(const QString &typed)
 } // namespace
 
 KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
-    : ProgrammingPage(parent), m_grid(new RecordSetGridView(this)), m_model(new PartitionGeneralModel(this)),
-      m_areaOptions(new QGroupBox(s("Area options"), this)),
-      m_note(new QLabel(s("* Options on this tab that are not set in the General Partition table are transferred "
-                          "with system information."),
-                        this))
+    : ProgrammingPage(parent)
+    , m_grid(new RecordSetGridView(this))
+    , m_model(new PartitionGeneralModel(this))
+    , m_areaOptions(new QGroupBox(s("Area options"), this))
+    , m_note(new QLabel(
+          s("* Options on this tab that are not set in the General Partition table are transferred "
+            "with system information."),
+          this))
 {
     Validation steps;
     steps.title = s("Partition General");
@@ -68,13 +71,19 @@ KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
 
     // Columns; the panel texts get their descriptors with the data source.
     QList<GridColumn> columns = gridColumns({
-        PageField::grid(Table, s("PartitionNumber")).label(s("Partition")).locked(),
-        PageField::grid(Table, s("PartitionEnabled")).label(s("Enabled")),
-        PageField::grid(Table, s("PartitionAccountNumber1")).label(s("Account number 1")).length(8),
-        PageField::grid(Table, s("PartitionAccountNumber2")).label(s("Account number 2")).length(8),
-        PageField::grid(Table, s("PartitionText")).label(s("Audio text")),
-        PageField::grid(Table, s("StaticText")).label(s("Keypad idle text")),
-        PageField::grid(Table, s("Notes")).label(s("Notes")).length(100),
+        PageField::grid(Table, s("PartitionNumber")).label(s("Partition")).locked().width(70),
+        PageField::grid(Table, s("PartitionEnabled")).label(s("Enabled")).width(70),
+        PageField::grid(Table, s("PartitionAccountNumber1"))
+            .label(s("Account number 1"))
+            .length(8)
+            .width(130),
+        PageField::grid(Table, s("PartitionAccountNumber2"))
+            .label(s("Account number 2"))
+            .length(8)
+            .width(130),
+        PageField::grid(Table, s("PartitionText")).label(s("Audio text")).width(180),
+        PageField::grid(Table, s("StaticText")).label(s("Keypad idle text")).width(220),
+        PageField::grid(Table, s("Notes")).label(s("Notes")).length(100).width(220),
     });
     for (int c : { PartitionGeneralModel::Account1Column, PartitionGeneralModel::Account2Column }) {
         columns[c].kind = GridColumn::Kind::Text;
@@ -87,7 +96,7 @@ KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
     connect(m_model, &RecordSetModel::editRefused, this, [this] {
         const auto forms = findChildren<frmValidating *>();
         m_cellRefused = m_cellRefused
-                        || std::any_of(forms.begin(), forms.end(), [](frmValidating *f) { return f->isVisible(); });
+            || std::any_of(forms.begin(), forms.end(), [](frmValidating *f) { return f->isVisible(); });
     });
 
     auto *options = new QHBoxLayout;
@@ -98,7 +107,9 @@ KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
     options->addStretch();
     layout->addLayout(options);
     addFields({
-        PageField::system(s("AreaORPartition"), s("PartitionArea")).label(s("&Partitions act as areas")).tip(s("17127")),
+        PageField::system(s("AreaORPartition"), s("PartitionArea"))
+            .label(s("&Partitions act as areas"))
+            .tip(s("17127")),
         PageField::system(s("RedirectTime"), s("KeypadRedirectTime"))
             .label(s("Touchpad &redirect reset time"))
             .range(5, 60)
@@ -117,15 +128,16 @@ KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
 
     // The account-number columns follow the option, loaded or ticked.
     auto *global = qobject_cast<TFCheckbox *>(fieldControl(s("GlobalAccountNumbers")));
-    connect(global, &TFCheckbox::valueChanged, this, [this, global] { m_model->setGlobalAccounts(global->value()); });
+    connect(global, &TFCheckbox::valueChanged, this,
+        [this, global] { m_model->setGlobalAccounts(global->value()); });
 
     setBindingOrder({ s("RedirectTime"), s("GlobalAccountNumbers"), s("AreaORPartition") });
 }
 
 KorvelPartitionGeneral::~KorvelPartitionGeneral() = default;
 
-std::shared_ptr<TextDescriptor> KorvelPartitionGeneral::makeDescriptor(int width, int words, int type,
-                                                                      const char *failure)
+std::shared_ptr<TextDescriptor> KorvelPartitionGeneral::makeDescriptor(
+    int width, int words, int type, const char *failure)
 {
     auto descriptor = std::make_shared<TextDescriptor>();
     descriptor->setDescriptorWidth(width);
@@ -135,8 +147,8 @@ std::shared_ptr<TextDescriptor> KorvelPartitionGeneral::makeDescriptor(int width
     try {
         RecordSet *customer = source->Customer();
         descriptor->setConnection(source->connection());
-        descriptor->buildTextRecordSet(customer->value(s("PanelType")).toInt(),
-                                       customer->value(s("PanelRevision")).toInt(), type);
+        descriptor->buildTextRecordSet(
+            customer->value(s("PanelType")).toInt(), customer->value(s("PanelRevision")).toInt(), type);
     } catch (const std::exception &) {
         // The page goes on; its texts show as stored until the vocabulary is there.
         General::showError(TextTableError, s(failure), MessageBoxService::Exclamation);
@@ -159,10 +171,18 @@ void KorvelPartitionGeneral::dataSourceChanged()
     QList<GridColumn> columns = m_model->columns();
     GridColumn audio = PageGridColumns::descriptorText(s("Audio text"), s("PartitionText"), m_audioText);
     GridColumn idle = PageGridColumns::descriptorText(s("Keypad idle text"), s("StaticText"), m_idleText);
+    audio.width = columns.at(PartitionGeneralModel::AudioColumn).width;
+    idle.width = columns.at(PartitionGeneralModel::IdleColumn).width;
     columns[PartitionGeneralModel::AudioColumn] = audio;
     columns[PartitionGeneralModel::IdleColumn] = idle;
     m_model->setColumns(columns);
     m_model->setRecordSet(partitions);
+    // The new columns reset the grid's panes: widths again, "Partition" fixed.
+    for (int c = 0; c < columns.size(); ++c) {
+        if (columns.at(c).width > 0)
+            m_grid->setColumnWidth(c, columns.at(c).width);
+    }
+    m_grid->setFrozenColumnCount(1);
     m_revision = quint8(source->Customer()->value(s("PanelRevision")).toInt());
     enablePartitionOne();
     showAreaOptions();

@@ -7,7 +7,10 @@ QColor PartitionGeneralModel::lockedColor()
     return QColor(0x00, 0xFF, 0xFF);
 }
 
-PartitionGeneralModel::PartitionGeneralModel(QObject *parent) : RecordSetModel(parent) {}
+PartitionGeneralModel::PartitionGeneralModel(QObject *parent)
+    : RecordSetModel(parent)
+{
+}
 
 void PartitionGeneralModel::setGlobalAccounts(bool on)
 {
@@ -43,10 +46,10 @@ QVariant PartitionGeneralModel::data(const QModelIndex &index, int role) const
     if (role == Qt::BackgroundRole && isLockedCell(index))
         return lockedColor();
     if (role == Qt::ToolTipRole) {
-        const char *item = index.column() == EnabledColumn    ? "068"
-                           : index.column() == Account1Column ? "116"
-                           : index.column() == Account2Column ? "117"
-                                                              : nullptr;
+        const char *item = index.column() == EnabledColumn ? "068"
+            : index.column() == Account1Column             ? "116"
+            : index.column() == Account2Column             ? "117"
+                                                           : nullptr;
         if (item)
             return QStringLiteral("0%1%2").arg(partitionOf(index.row())).arg(QLatin1String(item));
         return QStringLiteral(" %1 ").arg(RecordSetModel::data(index, Qt::DisplayRole).toString());

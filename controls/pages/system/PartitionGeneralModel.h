@@ -12,7 +12,15 @@ class PartitionGeneralModel : public RecordSetModel
 
 public:
     // Where the cells stand.
-    enum Column { PartitionColumn, EnabledColumn, Account1Column, Account2Column, AudioColumn, IdleColumn, NotesColumn };
+    enum Column {
+        PartitionColumn,
+        EnabledColumn,
+        Account1Column,
+        Account2Column,
+        AudioColumn,
+        IdleColumn,
+        NotesColumn
+    };
     static QColor lockedColor();
 
     explicit PartitionGeneralModel(QObject *parent = nullptr);

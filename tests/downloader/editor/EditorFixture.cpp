@@ -1,51 +1,52 @@
 #include "EditorFixture.h"
 
 #include "controls/datasource/KorvelDataSource.h"
-#include "controls/pages/ProgrammingPage.h"
-#include "downloader/accounts/AccountManagerCommands.h"
-#include "downloader/accounts/Customer.h"
-#include "downloader/accounts/AccountsTestSupport.h"
-#include "downloader/editor/EditorPageTable.h"
-#include "downloader/editor/PageStrip.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "controls/pages/ProgrammingPage.h"
+#include "downloader/accounts/AccountManagerCommands.h"
+#include "downloader/accounts/AccountsTestSupport.h"
+#include "downloader/accounts/Customer.h"
+#include "downloader/editor/EditorPageTable.h"
+#include "downloader/editor/PageStrip.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "schema/TableCatalog.h"
 
 #include <QApplication>
-#include <QMdiSubWindow>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QMdiSubWindow>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QTabBar>
-#include <QTest>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QTabBar>
+#include <QTest>
 #include <QTimer>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 // The main tab that holds a sub-strip.
 int mainTabOf(const QString &strip)
 {
-    static const QHash<QString, int> tabs{ { QStringLiteral("tabpartition"), 1 },
-                                           { QStringLiteral("tabcodes"), 2 },
-                                           { QStringLiteral("tabprogrammableoutput"), 9 },
-                                           { QStringLiteral("tabschedule"), 10 } };
+    static const QHash<QString, int> tabs { { QStringLiteral("tabpartition"), 1 },
+        { QStringLiteral("tabcodes"), 2 }, { QStringLiteral("tabprogrammableoutput"), 9 },
+        { QStringLiteral("tabschedule"), 10 } };
     return tabs.value(strip.toLower(), -1);
 }
 
 } // namespace
 
 EditorFixture::EditorFixture(const AccountFixture::Limits &limits)
-    : m_home(std::make_unique<TestHome>()),
-      m_db(std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema)),
-      m_boxes(std::make_unique<ScriptedMessageBoxService>()), m_workspace(std::make_unique<QMdiArea>())
+    : m_home(std::make_unique<TestHome>())
+    , m_db(std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema))
+    , m_boxes(std::make_unique<ScriptedMessageBoxService>())
+    , m_workspace(std::make_unique<QMdiArea>())
 {
     registerEditor(m_db->connection());
     AccountFixture::create(m_db->connection(), Number, limits);
@@ -72,11 +73,12 @@ EditorFixture::~EditorFixture()
         m_readConnection.close();
 }
 
-void EditorFixture::setColumn(const QString &table, const QString &column, const QVariant &value, int partition)
+void EditorFixture::setColumn(
+    const QString &table, const QString &column, const QVariant &value, int partition)
 {
     QString sql = QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"AccountId\" = ?")
                       .arg(TableCatalog::quoted(table), TableCatalog::quoted(column));
-    QVariantList params{ value, accountIdOf(connection(), Number) };
+    QVariantList params { value, accountIdOf(connection(), Number) };
     if (table == QLatin1String("tblCustomer")) {
         sql = QStringLiteral("UPDATE \"tblCustomer\" SET %1 = ? WHERE \"DownloaderAccountNumber\" = ?")
                   .arg(TableCatalog::quoted(column));
@@ -92,7 +94,7 @@ QVariant EditorFixture::column(const QString &table, const QString &column, int 
 {
     QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE \"AccountId\" = ?")
                       .arg(TableCatalog::quoted(column), TableCatalog::quoted(table));
-    QVariantList params{ accountIdOf(connection(), Number) };
+    QVariantList params { accountIdOf(connection(), Number) };
     if (partition > 0) {
         sql += QStringLiteral(" AND \"PartitionNumber\" = ?");
         params << partition;
@@ -111,8 +113,8 @@ frmKorvelAccountEdit *EditorFixture::open(Mode mode, const QString &number)
         true);
     if (!found)
         return nullptr;
-    m_manager->commands()->dispatch(mode == Mode::Edit ? QStringLiteral("btnEditAccount")
-                                                       : QStringLiteral("btnViewAccount"));
+    m_manager->commands()->dispatch(
+        mode == Mode::Edit ? QStringLiteral("btnEditAccount") : QStringLiteral("btnViewAccount"));
     activate();
     return m_editor;
 }
@@ -194,7 +196,7 @@ int EditorFixture::lockRows()
 {
     return connection()
         .scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomerLock\" WHERE \"AccountId\" = ?"),
-                { accountIdOf(connection(), Number) })
+            { accountIdOf(connection(), Number) })
         .toInt();
 }
 
@@ -224,8 +226,8 @@ void EditorFixture::leave(QWidget *control)
 {
     QWidget *next = control->nextInFocusChain();
     while (next && next != control
-           && (!next->isVisible() || !next->isEnabled() || next->focusPolicy() == Qt::NoFocus
-               || control->isAncestorOf(next)))
+        && (!next->isVisible() || !next->isEnabled() || next->focusPolicy() == Qt::NoFocus
+            || control->isAncestorOf(next)))
         next = next->nextInFocusChain();
     if (next && next != control)
         next->setFocus(Qt::TabFocusReason);
@@ -274,8 +276,8 @@ EditorFixture::Snapshot EditorFixture::snapshot()
             order << QString::number(i);
         QSqlQuery query(connection().database());
         query.prepare(QStringLiteral("SELECT %1 FROM %2 WHERE \"AccountId\" = ? ORDER BY %3")
-                          .arg(TableCatalog::quotedList(table->columnNames()), TableCatalog::quoted(table->name),
-                               order.join(QStringLiteral(", "))));
+                          .arg(TableCatalog::quotedList(table->columnNames()),
+                              TableCatalog::quoted(table->name), order.join(QStringLiteral(", "))));
         query.addBindValue(account);
         if (!query.exec())
             throw std::runtime_error(query.lastError().text().toStdString());
@@ -285,9 +287,10 @@ EditorFixture::Snapshot EditorFixture::snapshot()
             for (int c = 0; c < table->columns.size(); ++c)
                 values.insert(table->columns.at(c).name, query.value(c));
             // Partitions by number, so that a partition's row is found again.
-            const QString key = values.contains(QStringLiteral("PartitionNumber")) && table->name == QLatin1String("tblPartition")
-                                    ? values.value(QStringLiteral("PartitionNumber")).toString()
-                                    : QString::number(row);
+            const QString key = values.contains(QStringLiteral("PartitionNumber"))
+                    && table->name == QLatin1String("tblPartition")
+                ? values.value(QStringLiteral("PartitionNumber")).toString()
+                : QString::number(row);
             rows.insert(table->name + u' ' + key, values);
             ++row;
         }
@@ -295,7 +298,8 @@ EditorFixture::Snapshot EditorFixture::snapshot()
     return rows;
 }
 
-QMap<QString, QPair<QVariant, QVariant>> EditorFixture::difference(const Snapshot &before, const Snapshot &after)
+QMap<QString, QPair<QVariant, QVariant>> EditorFixture::difference(
+    const Snapshot &before, const Snapshot &after)
 {
     QMap<QString, QPair<QVariant, QVariant>> changed;
     QStringList keys = before.keys() + after.keys();

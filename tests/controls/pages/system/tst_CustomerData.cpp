@@ -31,8 +31,10 @@ void tst_CustomerData::init()
 {
     KORVEL_REQUIRE_TEST_DATABASE();
     m_f = std::make_unique<EditorFixture>();
-    m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine1"), QStringLiteral("5551234"));
-    m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine2"), QStringLiteral("5550000"));
+    m_f->setColumn(
+        QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine1"), QStringLiteral("5551234"));
+    m_f->setColumn(
+        QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine2"), QStringLiteral("5550000"));
 }
 
 void tst_CustomerData::cleanup()
@@ -57,15 +59,18 @@ void tst_CustomerData::installDate()
     m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("InstallationDate"), stored);
     QVERIFY(m_f->open());
     const QVariant row = customerRow()->value(QStringLiteral("InstallationDate"));
-    auto *picker = qobject_cast<InstallDateEdit *>(m_f->editor()->currentPage()->fieldControl(QStringLiteral("InstallDate")));
+    auto *picker = qobject_cast<InstallDateEdit *>(
+        m_f->editor()->currentPage()->fieldControl(QStringLiteral("InstallDate")));
     QVERIFY(picker);
     if (replaced) {
         // Shown as today and written back so.
         QCOMPARE(row.toDateTime().date(), QDate::currentDate());
         QCOMPARE(picker->date(), QDate::currentDate());
         QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
-        QCOMPARE(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("InstallationDate")).toDateTime().date(),
-                 QDate::currentDate());
+        QCOMPARE(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("InstallationDate"))
+                     .toDateTime()
+                     .date(),
+            QDate::currentDate());
     } else {
         QCOMPARE(row.isNull(), stored.isNull());
         if (!stored.isNull())
@@ -96,7 +101,8 @@ void tst_CustomerData::panelPhones()
     QWidget *phone = page->fieldControl(QStringLiteral("PanelPhone1"));
     EditorFixture::typeInto(phone, typed);
     // Typed, not yet checked: nothing reached the row.
-    QCOMPARE(customerRow()->value(QStringLiteral("PanelPhoneNumberLine1")).toString(), QStringLiteral("5551234"));
+    QCOMPARE(
+        customerRow()->value(QStringLiteral("PanelPhoneNumberLine1")).toString(), QStringLiteral("5551234"));
     m_f->boxes().clear();
     EditorFixture::leave(phone);
     if (accepted) {
@@ -104,12 +110,14 @@ void tst_CustomerData::panelPhones()
         QCOMPARE(EditorFixture::lineEditOf(phone)->text(), stored);
     } else {
         QCOMPARE(m_f->boxes().texts(),
-                 QStringList{ QStringLiteral("Error # 160:  Only characters in the range of 0-9*#A-D,W! are allowed.") });
+            QStringList {
+                QStringLiteral("Error # 160:  Only characters in the range of 0-9*#A-D,W! are allowed.") });
         QVERIFY(phone->hasFocus());
         QVERIFY(!page->isValid());
     }
     QCOMPARE(customerRow()->value(QStringLiteral("PanelPhoneNumberLine1")).toString(), stored);
-    QCOMPARE(customerRow()->value(QStringLiteral("PanelPhoneNumberLine2")).toString(), QStringLiteral("5550000"));
+    QCOMPARE(
+        customerRow()->value(QStringLiteral("PanelPhoneNumberLine2")).toString(), QStringLiteral("5550000"));
 }
 
 void tst_CustomerData::folderIsUpperCasedWhenLeft()
@@ -121,7 +129,8 @@ void tst_CustomerData::folderIsUpperCasedWhenLeft()
     EditorFixture::leave(folder);
     QCOMPARE(customerRow()->value(QStringLiteral("Folder")).toString(), QStringLiteral("SMITH JOBS"));
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
-    QCOMPARE(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("Folder")).toString(), QStringLiteral("SMITH JOBS"));
+    QCOMPARE(m_f->column(QStringLiteral("tblCustomer"), QStringLiteral("Folder")).toString(),
+        QStringLiteral("SMITH JOBS"));
 }
 
 void tst_CustomerData::accountNumberAndRevision()

@@ -7,6 +7,7 @@
 #include "platform/db/RecordSet.h"
 
 #include <QComboBox>
+#include <QGroupBox>
 #include <QRadioButton>
 #include <QSignalSpy>
 #include <QTest>
@@ -136,8 +137,9 @@ void tst_KorvelPartitionAlarms::ul864DisablesItsOptions()
     KorvelPartitionAlarms *page = show();
     QVERIFY(page);
     for (const char *property : { "DisableFireTimeout", "LTimeEnabled", "AgentRelease1", "AgentRelease2",
-                                  "ManualAgentReleaseDelay", "AutomaticAgentReleaseDelay" })
+             "ManualAgentReleaseDelay", "AutomaticAgentReleaseDelay" })
         QVERIFY2(page->fieldControl(QString::fromLatin1(property))->isEnabled() == (nonUL864 != 0), property);
+    QCOMPARE(page->releaseDelaysFrame()->isEnabled(), nonUL864 != 0);
     QVERIFY(page->fieldControl(QStringLiteral("LReportTime"))->isEnabled());
     QVERIFY(page->fieldControl(QStringLiteral("SirenTimeOut"))->isEnabled());
 }

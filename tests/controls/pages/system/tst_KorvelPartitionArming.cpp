@@ -1,6 +1,7 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/PartitionControl.h"
+#include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/system/KorvelPartitionArming.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void valuesAreClamped_data();
     void valuesAreClamped();
     void bypassLimitIsTheZoneCount();
+    void chimeKeepsItsStoredFormUntilClicked_data();
+    void chimeKeepsItsStoredFormUntilClicked();
 
 private:
     KorvelPartitionArming *show();
@@ -70,14 +73,14 @@ void tst_KorvelPartitionArming::defaultLevelQuestion_data()
     QTest::addColumn<int>("answer");
     const QString keyswitch = QString::fromLatin1(KorvelPartitionArming::KeyswitchQuestion);
     const QString keyfob = QString::fromLatin1(KorvelPartitionArming::KeyfobQuestion);
-    QTest::newRow("keyswitch, yes") << QStringLiteral("KeyArmLevel") << QStringLiteral("KeyswitchCloseLevel") << keyswitch
-                                    << int(MessageBoxService::Yes);
-    QTest::newRow("keyswitch, no") << QStringLiteral("KeyArmLevel") << QStringLiteral("KeyswitchCloseLevel") << keyswitch
-                                   << int(MessageBoxService::No);
-    QTest::newRow("keyfob, yes") << QStringLiteral("KeyFOBAutoArmLevel") << QStringLiteral("KeyfobCloseLevel") << keyfob
-                                 << int(MessageBoxService::Yes);
-    QTest::newRow("keyfob, no") << QStringLiteral("KeyFOBAutoArmLevel") << QStringLiteral("KeyfobCloseLevel") << keyfob
-                                << int(MessageBoxService::No);
+    QTest::newRow("keyswitch, yes") << QStringLiteral("KeyArmLevel") << QStringLiteral("KeyswitchCloseLevel")
+                                    << keyswitch << int(MessageBoxService::Yes);
+    QTest::newRow("keyswitch, no") << QStringLiteral("KeyArmLevel") << QStringLiteral("KeyswitchCloseLevel")
+                                   << keyswitch << int(MessageBoxService::No);
+    QTest::newRow("keyfob, yes") << QStringLiteral("KeyFOBAutoArmLevel") << QStringLiteral("KeyfobCloseLevel")
+                                 << keyfob << int(MessageBoxService::Yes);
+    QTest::newRow("keyfob, no") << QStringLiteral("KeyFOBAutoArmLevel") << QStringLiteral("KeyfobCloseLevel")
+                                << keyfob << int(MessageBoxService::No);
 }
 
 void tst_KorvelPartitionArming::defaultLevelQuestion()
@@ -99,7 +102,7 @@ void tst_KorvelPartitionArming::defaultLevelQuestion()
     m_f->boxes().queueAnswer(answer);
     field->setFocus();
     EditorFixture::leave(field);
-    QCOMPARE(m_f->boxes().texts(), QStringList{ question });
+    QCOMPARE(m_f->boxes().texts(), QStringList { question });
     QCOMPARE(m_f->boxes().last().style, int(MessageBoxService::YesNo));
     const bool enabled = answer == MessageBoxService::Yes;
     QCOMPARE(m_page->fieldValue(QStringLiteral("EnableArmingLevel4")).toBool(), enabled);
@@ -116,9 +119,10 @@ void tst_KorvelPartitionArming::defaultLevelQuestion()
 void tst_KorvelPartitionArming::exitDelayWarning()
 {
     for (int partition : { 1, 2 }) {
-        m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("EarlyTermStdExitDelayEnabled"), partition == 2 ? -1 : 0,
-                       partition);
-        m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("ResetStdExitDelayEnabled"), -1, partition);
+        m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("EarlyTermStdExitDelayEnabled"),
+            partition == 2 ? -1 : 0, partition);
+        m_f->setColumn(
+            QStringLiteral("tblPartition"), QStringLiteral("ResetStdExitDelayEnabled"), -1, partition);
     }
     QVERIFY(show());
     QVERIFY(m_f->boxes().texts().isEmpty());
@@ -130,7 +134,8 @@ void tst_KorvelPartitionArming::exitDelayWarning()
     EditorFixture::pick(m_page->fieldControl(QStringLiteral("OneTimeReset")), 0);
     QVERIFY(m_f->boxes().texts().isEmpty());
     EditorFixture::pick(m_page->fieldControl(QStringLiteral("OneTimeReset")), 1);
-    QCOMPARE(m_f->boxes().texts(), QStringList{ QString::fromLatin1(KorvelPartitionArming::ExitDelayWarning) });
+    QCOMPARE(
+        m_f->boxes().texts(), QStringList { QString::fromLatin1(KorvelPartitionArming::ExitDelayWarning) });
     QCOMPARE(m_f->boxes().last().title, QStringLiteral("WARNING"));
     QCOMPARE(m_f->boxes().last().icon(), MessageBoxService::Exclamation);
     QCOMPARE(partitionValue(2, QStringLiteral("ResetStdExitDelayEnabled")).toInt(), -1);
@@ -143,11 +148,16 @@ void tst_KorvelPartitionArming::valuesAreClamped_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("shown");
-    QTest::newRow("threshold 0") << QStringLiteral("LevelChangesThres1") << QStringLiteral("SamThreshold1") << 0 << 2;
-    QTest::newRow("threshold 1") << QStringLiteral("LevelChangesThres1") << QStringLiteral("SamThreshold1") << 1 << 2;
-    QTest::newRow("extended 0") << QStringLiteral("ExtendedDelay") << QStringLiteral("ExtendedDelay") << 0 << 1;
-    QTest::newRow("extended 11") << QStringLiteral("ExtendedDelay") << QStringLiteral("ExtendedDelay") << 11 << 10;
-    QTest::newRow("entry in range") << QStringLiteral("StandardEntryDelay") << QStringLiteral("StandardEntryDelay") << 60 << 60;
+    QTest::newRow("threshold 0") << QStringLiteral("LevelChangesThres1") << QStringLiteral("SamThreshold1")
+                                 << 0 << 2;
+    QTest::newRow("threshold 1") << QStringLiteral("LevelChangesThres1") << QStringLiteral("SamThreshold1")
+                                 << 1 << 2;
+    QTest::newRow("extended 0") << QStringLiteral("ExtendedDelay") << QStringLiteral("ExtendedDelay") << 0
+                                << 1;
+    QTest::newRow("extended 11") << QStringLiteral("ExtendedDelay") << QStringLiteral("ExtendedDelay") << 11
+                                 << 10;
+    QTest::newRow("entry in range") << QStringLiteral("StandardEntryDelay")
+                                    << QStringLiteral("StandardEntryDelay") << 60 << 60;
 }
 
 void tst_KorvelPartitionArming::valuesAreClamped()
@@ -172,6 +182,33 @@ void tst_KorvelPartitionArming::bypassLimitIsTheZoneCount()
     QCOMPARE(m_page->fieldValue(QStringLiteral("MaxSensorBypass")).toInt(), 3);
     // The host binds the keyfob level under another spelling.
     QVERIFY(m_page->field(QStringLiteral("KeyfobAutoArmLevel")));
+}
+
+void tst_KorvelPartitionArming::chimeKeepsItsStoredFormUntilClicked_data()
+{
+    QTest::addColumn<QVariant>("stored");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("clicked");
+    QTest::newRow("unset") << QVariant(QMetaType(QMetaType::Int)) << false << -1;
+    QTest::newRow("1 from the panel") << QVariant(1) << true << 0;
+    QTest::newRow("off") << QVariant(0) << false << -1;
+}
+
+void tst_KorvelPartitionArming::chimeKeepsItsStoredFormUntilClicked()
+{
+    QFETCH(QVariant, stored);
+    QFETCH(bool, ticked);
+    QFETCH(int, clicked);
+    m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("Chime"), stored, 1);
+    QVERIFY(show());
+    QCOMPARE(m_page->chimeBox()->value(), ticked);
+    const QVariant row = partitionValue(1, QStringLiteral("Chime"));
+    QCOMPARE(row.isNull(), stored.isNull());
+    if (!stored.isNull())
+        QCOMPARE(row.toInt(), stored.toInt());
+    EditorFixture::pick(m_page->chimeBox(), !ticked);
+    QCOMPARE(partitionValue(1, QStringLiteral("Chime")).toInt(), clicked);
+    QVERIFY(!partitionValue(1, QStringLiteral("Chime")).isNull());
 }
 
 QTEST_MAIN(tst_KorvelPartitionArming)

@@ -28,6 +28,7 @@ private Q_SLOTS:
     void areaOptionsFollowTheRevision();
     void cellTips();
     void missingVocabularyIsError310AndThePageGoesOn();
+    void panelTextsGoThroughTheVocabulary();
 
 private:
     KorvelPartitionGeneral *show();
@@ -93,7 +94,8 @@ void tst_KorvelPartitionGeneral::partitionOneIsEnabledAndLocked()
     Model *model = page->model();
     const QModelIndex one = model->index(0, Model::EnabledColumn);
     const QModelIndex two = model->index(1, Model::EnabledColumn);
-    QCOMPARE(model->data(model->index(0, Model::PartitionColumn), RecordSetModel::StoredValueRole).toInt(), 1);
+    QCOMPARE(
+        model->data(model->index(0, Model::PartitionColumn), RecordSetModel::StoredValueRole).toInt(), 1);
     QCOMPARE(model->data(one, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
     QVERIFY(!(model->flags(one) & Qt::ItemIsUserCheckable));
     QVERIFY(!model->setData(one, Qt::Unchecked, Qt::CheckStateRole));
@@ -129,7 +131,8 @@ void tst_KorvelPartitionGeneral::accountNumbers()
     QVERIFY(model->commitPendingEdit());
     if (stored.isEmpty()) {
         QCOMPARE(m_f->boxes().texts(),
-                 QStringList{ QStringLiteral("Error # 160:  Only characters in the range of 0-9A-F are allowed.") });
+            QStringList {
+                QStringLiteral("Error # 160:  Only characters in the range of 0-9A-F are allowed.") });
         QCOMPARE(partitionValue(2, QStringLiteral("PartitionAccountNumber1")).toString(), before);
     } else {
         QVERIFY(m_f->boxes().texts().isEmpty());
@@ -155,7 +158,7 @@ void tst_KorvelPartitionGeneral::badAccountNumberKeepsThePageWhilePending()
     // Another tab: the pending cell is checked and refused; the page stays.
     QCOMPARE(m_f->choose(QStringLiteral("PartitionAlarms")), page);
     QCOMPARE(m_f->boxes().texts(),
-             QStringList{ QStringLiteral("Error # 160:  Only characters in the range of 0-9A-F are allowed.") });
+        QStringList { QStringLiteral("Error # 160:  Only characters in the range of 0-9A-F are allowed.") });
     QCOMPARE(m_f->editor()->strip(QStringLiteral("tabPartition"))->tab(), 0);
     // The refused edit is gone: the page may be left now.
     QVERIFY(m_f->choose(QStringLiteral("PartitionAlarms")) != page);
@@ -209,11 +212,16 @@ void tst_KorvelPartitionGeneral::cellTips()
     Model *model = page->model();
     QVERIFY(model->setData(model->index(1, Model::NotesColumn), QStringLiteral("abc"), Qt::EditRole));
     QVERIFY(model->commitPendingEdit());
-    QCOMPARE(model->data(model->index(1, Model::EnabledColumn), Qt::ToolTipRole).toString(), QStringLiteral("02068"));
-    QCOMPARE(model->data(model->index(1, Model::Account1Column), Qt::ToolTipRole).toString(), QStringLiteral("02116"));
-    QCOMPARE(model->data(model->index(0, Model::Account2Column), Qt::ToolTipRole).toString(), QStringLiteral("01117"));
-    QCOMPARE(model->data(model->index(1, Model::NotesColumn), Qt::ToolTipRole).toString(), QStringLiteral(" abc "));
-    QCOMPARE(model->data(model->index(1, Model::PartitionColumn), Qt::ToolTipRole).toString(), QStringLiteral(" 2 "));
+    QCOMPARE(model->data(model->index(1, Model::EnabledColumn), Qt::ToolTipRole).toString(),
+        QStringLiteral("02068"));
+    QCOMPARE(model->data(model->index(1, Model::Account1Column), Qt::ToolTipRole).toString(),
+        QStringLiteral("02116"));
+    QCOMPARE(model->data(model->index(0, Model::Account2Column), Qt::ToolTipRole).toString(),
+        QStringLiteral("01117"));
+    QCOMPARE(model->data(model->index(1, Model::NotesColumn), Qt::ToolTipRole).toString(),
+        QStringLiteral(" abc "));
+    QCOMPARE(model->data(model->index(1, Model::PartitionColumn), Qt::ToolTipRole).toString(),
+        QStringLiteral(" 2 "));
 }
 
 void tst_KorvelPartitionGeneral::missingVocabularyIsError310AndThePageGoesOn()
@@ -222,11 +230,48 @@ void tst_KorvelPartitionGeneral::missingVocabularyIsError310AndThePageGoesOn()
     KorvelPartitionGeneral *page = show();
     QVERIFY(page);
     QCOMPARE(m_f->boxes().texts(),
-             (QStringList{ QStringLiteral("Error # 310:  Error creating Partition Text lookup table."),
-                           QStringLiteral("Error # 310:  Error creating Static Text lookup table.") }));
+        (QStringList { QStringLiteral("Error # 310:  Error creating Partition Text lookup table."),
+            QStringLiteral("Error # 310:  Error creating Static Text lookup table.") }));
     QCOMPARE(m_f->boxes().last().icon(), MessageBoxService::Exclamation);
     QCOMPARE(page->model()->rowCount(), 2);
     QVERIFY(!m_f->editor()->isCorrupted());
+}
+
+void tst_KorvelPartitionGeneral::panelTextsGoThroughTheVocabulary()
+{
+    // Two spoken words, the spoken space and one keypad word of the panels' vocabulary.
+    const QString insert
+        = QStringLiteral("INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", "
+                         "\"Number\", \"Text\", \"TrailingSpace\", \"SpecialToken\") "
+                         "VALUES (13, 1, ?, ?, ?, ?, 0)");
+    m_f->connection().exec(insert, { 2, 1, QString(), -1 });
+    m_f->connection().exec(insert, { 2, 7, QStringLiteral("FRONT"), 0 });
+    m_f->connection().exec(insert, { 2, 9, QStringLiteral("DOOR"), 0 });
+    m_f->connection().exec(insert, { 1, 3, QStringLiteral("READY"), 0 });
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    Model *model = page->model();
+    const QModelIndex audio = model->index(1, Model::AudioColumn);
+    const QString before = partitionValue(2, QStringLiteral("PartitionText")).toString();
+    m_f->boxes().clear();
+    QVERIFY(!model->setData(audio, QStringLiteral("front gate"), Qt::EditRole));
+    // The vocabulary names what it lacks (error 262); nothing reaches the row.
+    QVERIFY(!m_f->boxes().texts().isEmpty());
+    QVERIFY2(m_f->boxes().texts().last().startsWith(QStringLiteral("Error # 262:  'G'")),
+        qPrintable(m_f->boxes().texts().join(u'\n')));
+    QCOMPARE(partitionValue(2, QStringLiteral("PartitionText")).toString(), before);
+
+    m_f->boxes().clear();
+    QVERIFY(model->setData(audio, QStringLiteral("front door"), Qt::EditRole));
+    QVERIFY(model->commitPendingEdit());
+    QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
+    const QString stored = partitionValue(2, QStringLiteral("PartitionText")).toString();
+    QCOMPARE(stored.size(), 12);
+    QCOMPARE(model->data(audio, Qt::DisplayRole).toString().trimmed(), QStringLiteral("FRONT DOOR"));
+    const QModelIndex idle = model->index(0, Model::IdleColumn);
+    QVERIFY(model->setData(idle, QStringLiteral("ready"), Qt::EditRole));
+    QVERIFY(model->commitPendingEdit());
+    QCOMPARE(partitionValue(1, QStringLiteral("StaticText")).toString().size(), 2);
 }
 
 QTEST_MAIN(tst_KorvelPartitionGeneral)

@@ -1,8 +1,8 @@
 #include "controls/datasource/KorvelDataSource.h"
-#include "platform/ui/NullableTimeEdit.h"
 #include "controls/pages/system/KorvelPartitionReporting.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/NullableTimeEdit.h"
 
 #include <QTest>
 
@@ -68,7 +68,8 @@ void tst_KorvelPartitionReporting::verifyReportsLocal()
 {
     QFETCH(int, stored);
     QFETCH(bool, ticked);
-    m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("LocalVerificationClosingReport"), stored, 1);
+    m_f->setColumn(
+        QStringLiteral("tblPartition"), QStringLiteral("LocalVerificationClosingReport"), stored, 1);
     ProgrammingPage *page = show();
     QVERIFY(page);
     QCOMPARE(page->fieldValue(QStringLiteral("VerifyReportsLocal")).toBool(), ticked);
@@ -87,7 +88,8 @@ void tst_KorvelPartitionReporting::latchKeyTime_data()
     const QDateTime half(QDate(1899, 12, 30), QTime(7, 30));
     QTest::newRow("empty stays empty") << none << QString() << none;
     QTest::newRow("a time stays") << QVariant(half) << QString() << QVariant(half);
-    QTest::newRow("typed evening") << none << QStringLiteral("7:45 PM") << QVariant(QDateTime(QDate(1899, 12, 30), QTime(19, 45)));
+    QTest::newRow("typed evening") << none << QStringLiteral("7:45 PM")
+                                   << QVariant(QDateTime(QDate(1899, 12, 30), QTime(19, 45)));
 }
 
 void tst_KorvelPartitionReporting::latchKeyTime()
@@ -118,10 +120,14 @@ void tst_KorvelPartitionReporting::delaysAreClamped_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("stored");
     QTest::addColumn<int>("shown");
-    QTest::newRow("fire 0") << QStringLiteral("FireAlarmReportDelay") << QStringLiteral("FireAlarm2CommDelay") << 0 << 0;
-    QTest::newRow("fire 16") << QStringLiteral("FireAlarmReportDelay") << QStringLiteral("FireAlarm2CommDelay") << 16 << 15;
-    QTest::newRow("standard 0") << QStringLiteral("StandardAlarmReportDelay") << QStringLiteral("StandardAlarm2CommDelay") << 0 << 1;
-    QTest::newRow("panic 121") << QStringLiteral("PanicAlarmReportDelay") << QStringLiteral("PanicAlarm2CommDelay") << 121 << 120;
+    QTest::newRow("fire 0") << QStringLiteral("FireAlarmReportDelay") << QStringLiteral("FireAlarm2CommDelay")
+                            << 0 << 0;
+    QTest::newRow("fire 16") << QStringLiteral("FireAlarmReportDelay")
+                             << QStringLiteral("FireAlarm2CommDelay") << 16 << 15;
+    QTest::newRow("standard 0") << QStringLiteral("StandardAlarmReportDelay")
+                                << QStringLiteral("StandardAlarm2CommDelay") << 0 << 1;
+    QTest::newRow("panic 121") << QStringLiteral("PanicAlarmReportDelay")
+                               << QStringLiteral("PanicAlarm2CommDelay") << 121 << 120;
 }
 
 void tst_KorvelPartitionReporting::delaysAreClamped()

@@ -82,8 +82,7 @@ void tst_KorvelPartitionSensors::keyLists()
     m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("KeyfobLightStarAssign"), 3, 1);
     QVERIFY(show());
     for (const char *property : { "KeyfobDisarmKey", "KeyfobArmKey", "KeyfobLightsKey", "KeyfobStarKey",
-                                  "KeyfobDisarm_LightsKey", "KeyfobArm_StarKey", "KeyfobArmLevel2Key",
-                                  "KeyfobArmLevel3Key" }) {
+             "KeyfobDisarm_LightsKey", "KeyfobArm_StarKey", "KeyfobArmLevel2Key", "KeyfobArmLevel3Key" }) {
         NumToTextCombo *keys = list(property);
         QVERIFY2(keys && keys->count() == 13, property);
         QCOMPARE(keys->list(0), QStringLiteral("Arm to level 1"));
@@ -136,7 +135,8 @@ void tst_KorvelPartitionSensors::auxMedAssignment()
     QFETCH(int, shown);
     m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("AuxMedPanicAssignIsAux"), stored, 1);
     QVERIFY(show());
-    auto *options = qobject_cast<OptionFrame *>(m_page->fieldControl(QStringLiteral("TouchPadAux_MedicalAssignment")));
+    auto *options
+        = qobject_cast<OptionFrame *>(m_page->fieldControl(QStringLiteral("TouchPadAux_MedicalAssignment")));
     QCOMPARE(options->value(), shown);
     EditorFixture::pick(options, 0);
     QCOMPARE(partitionValue(1, QStringLiteral("AuxMedPanicAssignIsAux")).toInt(), 0);

@@ -48,12 +48,14 @@ void tst_EditorRoundTrip::editsOnEveryPageAndTwoPartitions()
     const EditorFixture::Snapshot before = m_f->snapshot();
     QVERIFY(m_f->open());
     ProgrammingPage *customer = m_f->choose(QStringLiteral("customer"));
-    EditorFixture::typeInto(customer->fieldControl(QStringLiteral("BusinessName")), QStringLiteral("Round Trip Co"));
+    EditorFixture::typeInto(
+        customer->fieldControl(QStringLiteral("BusinessName")), QStringLiteral("Round Trip Co"));
 
     auto *general = m_f->choose(QStringLiteral("PartGeneralInfo"));
     QVERIFY(general);
     auto *model = general->findChild<PartitionGeneralModel *>();
-    QVERIFY(model->setData(model->index(1, PartitionGeneralModel::NotesColumn), QStringLiteral("back door"), Qt::EditRole));
+    QVERIFY(model->setData(
+        model->index(1, PartitionGeneralModel::NotesColumn), QStringLiteral("back door"), Qt::EditRole));
 
     ProgrammingPage *alarms = m_f->choose(QStringLiteral("PartitionAlarms"));
     QVERIFY(alarms && alarms != general);
@@ -75,28 +77,32 @@ void tst_EditorRoundTrip::editsOnEveryPageAndTwoPartitions()
     QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
 
     const auto changed = EditorFixture::difference(before, m_f->snapshot());
-    QCOMPARE(changed.keys(), (QStringList{
-                                 QStringLiteral("tblCustomer 0 BusinessName"),
-                                 QStringLiteral("tblPartition 1 KeyfobArmKeyAssign"),
-                                 QStringLiteral("tblPartition 1 SirenTimeOut"),
-                                 QStringLiteral("tblPartition 2 KeyfobStarKeyAssign"),
-                                 QStringLiteral("tblPartition 2 Notes"),
-                                 QStringLiteral("tblPartition 2 PanicAlarm2CommDelay"),
-                                 QStringLiteral("tblPartition 2 SirenTimeOut"),
-                                 QStringLiteral("tblPartition 2 StandardEntryDelay"),
-                             }));
-    QCOMPARE(changed.value(QStringLiteral("tblCustomer 0 BusinessName")).second.toString(), QStringLiteral("Round Trip Co"));
+    QCOMPARE(changed.keys(),
+        (QStringList {
+            QStringLiteral("tblCustomer 0 BusinessName"),
+            QStringLiteral("tblPartition 1 KeyfobArmKeyAssign"),
+            QStringLiteral("tblPartition 1 SirenTimeOut"),
+            QStringLiteral("tblPartition 2 KeyfobStarKeyAssign"),
+            QStringLiteral("tblPartition 2 Notes"),
+            QStringLiteral("tblPartition 2 PanicAlarm2CommDelay"),
+            QStringLiteral("tblPartition 2 SirenTimeOut"),
+            QStringLiteral("tblPartition 2 StandardEntryDelay"),
+        }));
+    QCOMPARE(changed.value(QStringLiteral("tblCustomer 0 BusinessName")).second.toString(),
+        QStringLiteral("Round Trip Co"));
     QCOMPARE(changed.value(QStringLiteral("tblPartition 1 SirenTimeOut")).second.toInt(), 12);
     QCOMPARE(changed.value(QStringLiteral("tblPartition 2 SirenTimeOut")).second.toInt(), 22);
     QCOMPARE(changed.value(QStringLiteral("tblPartition 2 PanicAlarm2CommDelay")).second.toInt(), 33);
     QCOMPARE(changed.value(QStringLiteral("tblPartition 2 StandardEntryDelay")).second.toInt(), 44);
     QCOMPARE(changed.value(QStringLiteral("tblPartition 2 KeyfobStarKeyAssign")).second.toInt(), 16);
     QCOMPARE(changed.value(QStringLiteral("tblPartition 1 KeyfobArmKeyAssign")).second.toInt(), 9);
-    QCOMPARE(changed.value(QStringLiteral("tblPartition 2 Notes")).second.toString(), QStringLiteral("back door"));
+    QCOMPARE(
+        changed.value(QStringLiteral("tblPartition 2 Notes")).second.toString(), QStringLiteral("back door"));
 
     // A data source of its own reads the same.
     auto again = m_f->reread();
-    QCOMPARE(again->Customer()->value(QStringLiteral("BusinessName")).toString(), QStringLiteral("Round Trip Co"));
+    QCOMPARE(
+        again->Customer()->value(QStringLiteral("BusinessName")).toString(), QStringLiteral("Round Trip Co"));
     again->Partition();
     again->SelectPartition(2);
     QCOMPARE(again->Partition()->value(QStringLiteral("SirenTimeOut")).toInt(), 22);
@@ -105,7 +111,7 @@ void tst_EditorRoundTrip::editsOnEveryPageAndTwoPartitions()
 void tst_EditorRoundTrip::uneditedPagesChangeOnlyTheirCorrections()
 {
     m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("InstallationDate"),
-                   QDateTime(QDate(1997, 12, 31), QTime(0, 0)));
+        QDateTime(QDate(1997, 12, 31), QTime(0, 0)));
     m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("PartitionEnabled"), 0, 1);
     m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("SamThreshold1"), 0, 1);
     const EditorFixture::Snapshot before = m_f->snapshot();
@@ -123,11 +129,12 @@ void tst_EditorRoundTrip::uneditedPagesChangeOnlyTheirCorrections()
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
 
     const auto changed = EditorFixture::difference(before, m_f->snapshot());
-    QCOMPARE(changed.keys(), (QStringList{ QStringLiteral("tblCustomer 0 InstallationDate"),
-                                           QStringLiteral("tblPartition 1 PartitionEnabled"),
-                                           QStringLiteral("tblPartition 1 SamThreshold1") }));
+    QCOMPARE(changed.keys(),
+        (QStringList { QStringLiteral("tblCustomer 0 InstallationDate"),
+            QStringLiteral("tblPartition 1 PartitionEnabled"),
+            QStringLiteral("tblPartition 1 SamThreshold1") }));
     QCOMPARE(changed.value(QStringLiteral("tblCustomer 0 InstallationDate")).second.toDateTime().date(),
-             QDate::currentDate());
+        QDate::currentDate());
     QVERIFY(changed.value(QStringLiteral("tblPartition 1 PartitionEnabled")).second.toBool());
     QCOMPARE(changed.value(QStringLiteral("tblPartition 1 SamThreshold1")).second.toInt(), 2);
 }

@@ -4,7 +4,8 @@
 #include <QLineEdit>
 
 EmptyEntryFill::EmptyEntryFill(QLineEdit *box, const QString &filled)
-    : QObject(box), m_filled(filled)
+    : QObject(box)
+    , m_filled(filled)
 {
 }
 
@@ -20,7 +21,8 @@ bool EmptyEntryFill::eventFilter(QObject *watched, QEvent *event)
         const auto reason = static_cast<QFocusEvent *>(event)->reason();
         auto *box = qobject_cast<QLineEdit *>(watched);
         // A message box or the validating form taking the activation is no leaving.
-        if (box && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason && box->text().isEmpty())
+        if (box && reason != Qt::ActiveWindowFocusReason && reason != Qt::PopupFocusReason
+            && box->text().isEmpty())
             box->setText(m_filled);
     }
     return QObject::eventFilter(watched, event);

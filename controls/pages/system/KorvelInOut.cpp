@@ -4,7 +4,8 @@
 
 KORVEL_REGISTER_CLASS(KorvelInOut);
 
-namespace {
+namespace
+{
 QString s(const char *text)
 {
     return QString::fromLatin1(text);
@@ -36,12 +37,12 @@ KorvelInOut::KorvelInOut(QWidget *parent)
     const int generalTips[] = { 6, 7, 8, 9, 10, 11, 118 };
     for (int n = 1; n <= 7; ++n)
         page.field(responseTime(s("GIO%1ResponseTime").arg(n), s("GeneralInput%1ResponseTime").arg(n),
-                                s("GI &%1:").arg(n), generalTips[n - 1]));
+            s("GI &%1:").arg(n), generalTips[n - 1]));
     page.column().section(s("Expansion input response time"));
     const int expansionTips[] = { 12, 13, 14, 15, 16, 17, 119, 120 };
     for (int n = 1; n <= 8; ++n)
-        page.field(responseTime(s("ExpansionInput%1ResponseTime").arg(n), s("ExpansionInput%1ResponseTime").arg(n),
-                                s("EI %1:").arg(n), expansionTips[n - 1]));
+        page.field(responseTime(s("ExpansionInput%1ResponseTime").arg(n),
+            s("ExpansionInput%1ResponseTime").arg(n), s("EI %1:").arg(n), expansionTips[n - 1]));
     page.column().section(s("General I/O direction"));
     for (int n = 1; n <= 6; ++n)
         page.field(PageField::system(s("GIO%1Direction").arg(n), s("GeneralIo%1Ouput").arg(n))

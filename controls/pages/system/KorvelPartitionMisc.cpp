@@ -1,7 +1,6 @@
 #include "KorvelPartitionMisc.h"
 
 #include "MenuOutputModel.h"
-
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
@@ -18,7 +17,8 @@
 
 KORVEL_REGISTER_CLASS(KorvelPartitionMisc);
 
-namespace {
+namespace
+{
 QString s(const char *text)
 {
     return QString::fromLatin1(text);
@@ -28,7 +28,9 @@ const QString Table = QStringLiteral("tblMenuOutputControl");
 } // namespace
 
 KorvelPartitionMisc::KorvelPartitionMisc(QWidget *parent)
-    : PartitionPage(s("Partition X10"), parent), m_grid(new RecordSetGridView(this)), m_model(new MenuOutputModel(this))
+    : PartitionPage(s("Partition X10"), parent)
+    , m_grid(new RecordSetGridView(this))
+    , m_model(new MenuOutputModel(this))
 {
     auto *row = new QHBoxLayout;
     pageLayout()->addLayout(row, 1);
@@ -40,15 +42,16 @@ KorvelPartitionMisc::KorvelPartitionMisc(QWidget *parent)
     left->addWidget(caption);
     m_grid->setObjectName(s("grdMenuOutput"));
     m_grid->setRecordSetModel(m_model);
-    addGrid(m_grid, {
-                        PageField::grid(Table, s("PartitionNumber")).label(s("Part. #")).locked(),
-                        PageField::grid(Table, s("OutputNumber")).label(s("Menu Output")).locked(),
-                        PageField::grid(Table, s("Type"))
-                            .label(s("Type"))
-                            .values({ { 0, s("neither") }, { 1, s("light") }, { 2, s("device") }, { 3, s("both") } }),
-                        PageField::grid(Table, s("OutputText")).label(s("Text")),
-                        PageField::grid(Table, s("Notes")).label(s("Notes")).length(100),
-                    });
+    addGrid(m_grid,
+        {
+            PageField::grid(Table, s("PartitionNumber")).label(s("Part. #")).locked(),
+            PageField::grid(Table, s("OutputNumber")).label(s("Menu Output")).locked(),
+            PageField::grid(Table, s("Type"))
+                .label(s("Type"))
+                .values({ { 0, s("neither") }, { 1, s("light") }, { 2, s("device") }, { 3, s("both") } }),
+            PageField::grid(Table, s("OutputText")).label(s("Text")),
+            PageField::grid(Table, s("Notes")).label(s("Notes")).length(100),
+        });
     // The "Text" column has no field of its own; the stored words come with the data source.
     QList<GridColumn> columns = m_model->columns();
     columns[MenuOutputModel::TextColumn].field.clear();
@@ -61,7 +64,7 @@ KorvelPartitionMisc::KorvelPartitionMisc(QWidget *parent)
     connect(m_model, &RecordSetModel::editRefused, this, [this] {
         const auto forms = findChildren<frmValidating *>();
         m_cellRefused = m_cellRefused
-                        || std::any_of(forms.begin(), forms.end(), [](frmValidating *f) { return f->isVisible(); });
+            || std::any_of(forms.begin(), forms.end(), [](frmValidating *f) { return f->isVisible(); });
     });
 
     auto *right = new QVBoxLayout;
@@ -102,8 +105,8 @@ KorvelPartitionMisc::KorvelPartitionMisc(QWidget *parent)
 
     finishDeclaration();
     setBindingOrder({ s("PartitionNumber"), s("NonX10Output1"), s("NonX10Output2"), s("NonX10Output3"),
-                      s("NonX10Output4"), s("NonX10Output5"), s("NonX10Output6"), s("NonX10Output7"),
-                      s("NonX10Output8"), s("X10HouseCode1"), s("X10HouseCode2") });
+        s("NonX10Output4"), s("NonX10Output5"), s("NonX10Output6"), s("NonX10Output7"), s("NonX10Output8"),
+        s("X10HouseCode1"), s("X10HouseCode2") });
 }
 
 KorvelPartitionMisc::~KorvelPartitionMisc() = default;
@@ -122,8 +125,8 @@ void KorvelPartitionMisc::dataSourceChanged()
     descriptor->setSpecialDescriptorDelimiter(s("%"));
     descriptor->setConnection(source->connection());
     RecordSet *customer = source->Customer();
-    descriptor->buildTextRecordSet(customer->value(s("PanelType")).toInt(), customer->value(s("PanelRevision")).toInt(),
-                                   2);
+    descriptor->buildTextRecordSet(
+        customer->value(s("PanelType")).toInt(), customer->value(s("PanelRevision")).toInt(), 2);
     m_outputText = descriptor;
     QList<GridColumn> columns = m_model->columns();
     GridColumn stored = PageGridColumns::descriptorText(s("Text"), s("OutputText"), m_outputText);

@@ -12,7 +12,8 @@
 
 KORVEL_REGISTER_CLASS(KorvelPhoneAccess);
 
-namespace {
+namespace
+{
 QString s(const char *text)
 {
     return QString::fromLatin1(text);
@@ -52,44 +53,55 @@ KorvelPhoneAccess::KorvelPhoneAccess(QWidget *parent)
     setValidation(steps);
 
     PageBuilder page = declare();
-    page.field(sys("LocalPhone", "LocalPhoneAccessEnabled", "Enable &local phone access in partition 1", "17085"))
+    page.field(sys("LocalPhone", "LocalPhoneAccessEnabled", "Enable &local phone access in partition 1",
+                   "17085"))
         .section(s("Local phone options"))
-        .field(toneSequence("LocalPhoneConnectSequence", "LocalPhoneLineSeizeSeq", "Local phone connect se&quence:",
-                            "17056"))
-        .field(toneSequence("LocalPhoneOverrideSequence", "PhoneDeviceOverRideSeq", "Phone device o&verride sequence:",
-                            "17057"))
-        .field(sys("MaxLocalPhonePanicDelay", "LocalPhonePanicTime", "&Max delay between phone panic sequence:", "17030")
+        .field(toneSequence(
+            "LocalPhoneConnectSequence", "LocalPhoneLineSeizeSeq", "Local phone connect se&quence:", "17056"))
+        .field(toneSequence("LocalPhoneOverrideSequence", "PhoneDeviceOverRideSeq",
+            "Phone device o&verride sequence:", "17057"))
+        .field(sys("MaxLocalPhonePanicDelay", "LocalPhonePanicTime",
+            "&Max delay between phone panic sequence:", "17030")
                    .range(1, 5))
-        .field(sys("LocalPhoneConnectTime", "LocalPhoneConnectTime", "Local phone co&nnect time:", "17028").range(0, 255))
-        .field(sys("LocalPhoneAnswerTime", "LocalPhoneAnswerTime", "Local phone ans&wer time:", "17029").range(0, 255))
+        .field(sys("LocalPhoneConnectTime", "LocalPhoneConnectTime", "Local phone co&nnect time:", "17028")
+                   .range(0, 255))
+        .field(sys("LocalPhoneAnswerTime", "LocalPhoneAnswerTime", "Local phone ans&wer time:", "17029")
+                   .range(0, 255))
         .field(sys("HangupTime", "HangupTime", "On-hoo&k hang up time:", "17027").range(2, 10))
-        .field(sys("LocalPhonePoliceAlarm", "PhonePolicePanicEnabled", "Enable local phone &police alarm", "17080"))
+        .field(sys(
+            "LocalPhonePoliceAlarm", "PhonePolicePanicEnabled", "Enable local phone &police alarm", "17080"))
         .field(sys("LocalPhoneAuxAlarm", "PhoneAuxPanicEnabled", "Enable local phone au&x alarm", "17081"))
-        .field(sys("LocalPhoneFireAlarm", "PhoneFirePanicEnabled", "Enable local phone &fire alarm", "17082"));
+        .field(
+            sys("LocalPhoneFireAlarm", "PhoneFirePanicEnabled", "Enable local phone &fire alarm", "17082"));
     m_local = page.currentSection();
 
     page.column()
         .field(sys("RemotePhone", "RemotePhoneAccessEnabled", "Enable &remote phone access", "17086"))
         .section(s("Remote phone options"))
-        .field(sys("RemotePhoneRingCount", "RemotePhoneRingCountEnabled", "Enable remote phone r&ing count", "17087"));
+        .field(sys("RemotePhoneRingCount", "RemotePhoneRingCountEnabled", "Enable remote phone r&ing count",
+            "17087"));
     m_remote = page.currentSection();
-    const PageField answer = sys("RemotePhoneRingCountAnswer", "RingCountPickUp", "&Answer phone after", "17052").range(1, 12);
+    const PageField answer
+        = sys("RemotePhoneRingCountAnswer", "RingCountPickUp", "&Answer phone after", "17052").range(1, 12);
     addFields({ answer });
     page.widget(countRow(this, answer, s("rings")))
         .field(sys("RemotePhoneTollSaver", "TollSaverEnabled", "Enable &toll saver", "17090"))
-        .field(sys("RingHangRing", "RemotePhoneRingPauseRingEnabled", "Enable remote phone rin&g-pause-ring", "17088"));
+        .field(sys("RingHangRing", "RemotePhoneRingPauseRingEnabled", "Enable remote phone rin&g-pause-ring",
+            "17088"));
     m_ringPauseRing = new QGroupBox(s("Time between ring-pause-ring"), m_remote);
     auto *times = new QFormLayout(m_ringPauseRing);
-    const PageField cancel = sys("RingHangRingCancelCount", "RingPauseRingRingCount", "&Cancel ring-pause-ring after",
-                                 "17053")
-                                 .range(2, 10);
+    const PageField cancel
+        = sys("RingHangRingCancelCount", "RingPauseRingRingCount", "&Cancel ring-pause-ring after", "17053")
+              .range(2, 10);
     addFields({ sys("RingHangRingTimeMin", "MinRingPauseRingSilentTime", "Min:", "17025").range(6, 20),
-                sys("RingHangRingTimeMax", "MaxRingPauseRingSilentTime", "Max:", "17026").range(7, 60), cancel });
+        sys("RingHangRingTimeMax", "MaxRingPauseRingSilentTime", "Max:", "17026").range(7, 60), cancel });
     addToForm(times, { s("RingHangRingTimeMin"), s("RingHangRingTimeMax") });
     page.widget(m_ringPauseRing)
         .widget(countRow(this, cancel, s("rings")))
-        .field(sys("RemotePhoneOverride", "RemotePhoneOverRideEnabled", "Enable remote phone &override", "17089"))
-        .field(sys("RemotePhoneSensorTest", "AllowRemotePhoneSensorTest", "Allow remote phone &zone test", "17098"))
+        .field(sys(
+            "RemotePhoneOverride", "RemotePhoneOverRideEnabled", "Enable remote phone &override", "17089"))
+        .field(sys(
+            "RemotePhoneSensorTest", "AllowRemotePhoneSensorTest", "Allow remote phone &zone test", "17098"))
         .column()
         .widget(new QLabel(s("* All options transferred with SYSTEM information"), this));
 
@@ -98,18 +110,19 @@ KorvelPhoneAccess::KorvelPhoneAccess(QWidget *parent)
     setFieldValue(s("LocalPhoneOverrideSequence"), s("**##"));
 
     connect(qobject_cast<TFCheckbox *>(fieldControl(s("LocalPhone"))), &TFCheckbox::valueChanged, this,
-            &KorvelPhoneAccess::followLocal);
+        &KorvelPhoneAccess::followLocal);
     connect(qobject_cast<TFCheckbox *>(fieldControl(s("RemotePhone"))), &TFCheckbox::valueChanged, this,
-            &KorvelPhoneAccess::followRemote);
-    connect(qobject_cast<TFCheckbox *>(fieldControl(s("RemotePhoneRingCount"))), &TFCheckbox::valueChanged, this,
-            &KorvelPhoneAccess::followRingCount);
+        &KorvelPhoneAccess::followRemote);
+    connect(qobject_cast<TFCheckbox *>(fieldControl(s("RemotePhoneRingCount"))), &TFCheckbox::valueChanged,
+        this, &KorvelPhoneAccess::followRingCount);
 
-    setBindingOrder({ s("LocalPhone"), s("RemotePhone"), s("LocalPhoneConnectTime"), s("LocalPhoneConnectSequence"),
-                      s("LocalPhoneOverrideSequence"), s("LocalPhonePoliceAlarm"), s("LocalPhoneAuxAlarm"),
-                      s("MaxLocalPhonePanicDelay"), s("LocalPhoneFireAlarm"), s("RemotePhoneOverride"),
-                      s("RemotePhoneRingCount"), s("RemotePhoneTollSaver"), s("RemotePhoneRingCountAnswer"),
-                      s("RemotePhoneSensorTest"), s("RingHangRingCancelCount"), s("RingHangRing"),
-                      s("RingHangRingTimeMin"), s("RingHangRingTimeMax"), s("LocalPhoneAnswerTime"), s("HangupTime") });
+    setBindingOrder(
+        { s("LocalPhone"), s("RemotePhone"), s("LocalPhoneConnectTime"), s("LocalPhoneConnectSequence"),
+            s("LocalPhoneOverrideSequence"), s("LocalPhonePoliceAlarm"), s("LocalPhoneAuxAlarm"),
+            s("MaxLocalPhonePanicDelay"), s("LocalPhoneFireAlarm"), s("RemotePhoneOverride"),
+            s("RemotePhoneRingCount"), s("RemotePhoneTollSaver"), s("RemotePhoneRingCountAnswer"),
+            s("RemotePhoneSensorTest"), s("RingHangRingCancelCount"), s("RingHangRing"),
+            s("RingHangRingTimeMin"), s("RingHangRingTimeMax"), s("LocalPhoneAnswerTime"), s("HangupTime") });
 }
 
 QString KorvelPhoneAccess::remoteAccessNote()
@@ -119,7 +132,8 @@ QString KorvelPhoneAccess::remoteAccessNote()
 
 QString KorvelPhoneAccess::ringCountNote()
 {
-    return s("Disabling Remote Phone Ring Count will prevent the panel from recieving future downloader calls.");
+    return s(
+        "Disabling Remote Phone Ring Count will prevent the panel from recieving future downloader calls.");
 }
 
 void KorvelPhoneAccess::followLocal()

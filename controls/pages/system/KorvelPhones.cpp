@@ -3,11 +3,10 @@
 #include "EmptyEntryFill.h"
 #include "PagerIdNumber.h"
 #include "PhoneGridModel.h"
-#include "frmAdvancedPhoneOptions.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/CheckedTextBox.h"
 #include "controls/pages/frmValidating.h"
+#include "frmAdvancedPhoneOptions.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -20,7 +19,8 @@
 
 KORVEL_REGISTER_CLASS(KorvelPhones);
 
-namespace {
+namespace
+{
 QString s(const char *text)
 {
     return QString::fromLatin1(text);
@@ -33,7 +33,10 @@ PageField sys(const char *property, const char *column, const char *label, const
 
 PageField accountNumber(const char *property, const char *label, const char *tip)
 {
-    return sys(property, property, label, tip).chars(s("0-9A-F"), PageField::LetterCase::UpperCase).length(8).pad(8);
+    return sys(property, property, label, tip)
+        .chars(s("0-9A-F"), PageField::LetterCase::UpperCase)
+        .length(8)
+        .pad(8);
 }
 
 PageField dialPrefix(const char *property, const char *column, const char *label, const char *tip)
@@ -55,16 +58,19 @@ QList<GridValueItem> numbers(int from, int to)
 {
     QList<GridValueItem> list;
     for (int n = from; n <= to; ++n)
-        list << GridValueItem{ n, QString::number(n) };
+        list << GridValueItem { n, QString::number(n) };
     return list;
 }
 } // namespace
 
 KorvelPhones::KorvelPhones(QWidget *parent)
-    : ProgrammingPage(parent), m_phones(new RecordSetGridView(this)), m_pagers(new RecordSetGridView(this)),
-      m_phoneModel(new PhoneGridModel(PhoneGridModel::Grid::Phones, this)),
-      m_pagerModel(new PhoneGridModel(PhoneGridModel::Grid::Pagers, this)), m_advanced(new QToolButton(this)),
-      m_pagerNumber(new PagerIdNumber(this))
+    : ProgrammingPage(parent)
+    , m_phones(new RecordSetGridView(this))
+    , m_pagers(new RecordSetGridView(this))
+    , m_phoneModel(new PhoneGridModel(PhoneGridModel::Grid::Phones, this))
+    , m_pagerModel(new PhoneGridModel(PhoneGridModel::Grid::Pagers, this))
+    , m_advanced(new QToolButton(this))
+    , m_pagerNumber(new PagerIdNumber(this))
 {
     m_pagerNumber->setObjectName(s("ntrSystemPagerID"));
     m_pagerNumber->setToolTips(s("17058"));
@@ -97,7 +103,7 @@ KorvelPhones::KorvelPhones(QWidget *parent)
                    .range(0, 255)
                    .ul864Forbidden())
         .field(sys("FailToCommunicateDialCount", "FTCAttempts",
-                   "Number of dial attempts before reporting failure to RF &buddy", "17101")
+            "Number of dial attempts before reporting failure to RF &buddy", "17101")
                    .range(0, 11))
         .column()
         .section(s("Enable DTMF dialing"))
@@ -112,11 +118,14 @@ KorvelPhones::KorvelPhones(QWidget *parent)
     auto *line = new QFrame(this);
     line->setFrameShape(QFrame::HLine);
     layout->addWidget(line);
-    layout->addWidget(new QLabel(s("* Options above the line are transferred with System information."), this));
+    layout->addWidget(
+        new QLabel(s("* Options above the line are transferred with System information."), this));
 
     // Leaving an account number or the pager id empty stores the zero id.
-    EmptyEntryFill::install(qobject_cast<CheckedTextBox *>(fieldControl(s("SystemAccountNumber1"))), s("00000000"));
-    EmptyEntryFill::install(qobject_cast<CheckedTextBox *>(fieldControl(s("SystemAccountNumber2"))), s("00000000"));
+    EmptyEntryFill::install(
+        qobject_cast<CheckedTextBox *>(fieldControl(s("SystemAccountNumber1"))), s("00000000"));
+    EmptyEntryFill::install(
+        qobject_cast<CheckedTextBox *>(fieldControl(s("SystemAccountNumber2"))), s("00000000"));
     EmptyEntryFill::install(qobject_cast<CheckedTextBox *>(fieldControl(s("SystemPagerIDText"))), s("00000"));
 
     auto *phonesCaption = new QLabel(s("Downloading/Reporting P&hones"), this);
@@ -125,20 +134,26 @@ KorvelPhones::KorvelPhones(QWidget *parent)
     m_phones->setObjectName(s("grdPhones"));
     m_phones->setRecordSetModel(m_phoneModel);
     addGrid(m_phones,
-            {
-                PageField::grid(Phone, s("ID")).label(s("#")).locked().width(40),
-                PageField::grid(Phone, s("Type"))
-                    .label(s("Type"))
-                    .values({ { 0, s("Reporting Device") }, { 1, s("Down Loader") } })
-                    .locked()
-                    .width(120),
-                numToDial(),
-                PageField::grid(Phone, s("Enabled")).label(s("Enabled")),
-                PageField::grid(Phone, s("Format")).label(s("Comm format")).values({ { 0, s("Contact ID") } }),
-                PageField::grid(Phone, s("NumberOfAttempts")).label(s("Number of attempts")).values(numbers(5, 10)).width(130),
-                PageField::grid(Phone, s("SpecialPanicReport")).label(s("Report panic special")).as(PageField::Kind::CheckBox).width(140),
-                PageField::grid(Phone, s("Notes")).label(s("Notes")).length(100),
-            });
+        {
+            PageField::grid(Phone, s("ID")).label(s("#")).locked().width(40),
+            PageField::grid(Phone, s("Type"))
+                .label(s("Type"))
+                .values({ { 0, s("Reporting Device") }, { 1, s("Down Loader") } })
+                .locked()
+                .width(120),
+            numToDial(),
+            PageField::grid(Phone, s("Enabled")).label(s("Enabled")),
+            PageField::grid(Phone, s("Format")).label(s("Comm format")).values({ { 0, s("Contact ID") } }),
+            PageField::grid(Phone, s("NumberOfAttempts"))
+                .label(s("Number of attempts"))
+                .values(numbers(5, 10))
+                .width(130),
+            PageField::grid(Phone, s("SpecialPanicReport"))
+                .label(s("Report panic special"))
+                .as(PageField::Kind::CheckBox)
+                .width(140),
+            PageField::grid(Phone, s("Notes")).label(s("Notes")).length(100),
+        });
     m_phones->setFrozenColumnCount(2);
     layout->addWidget(m_phones, 1);
 
@@ -147,21 +162,31 @@ KorvelPhones::KorvelPhones(QWidget *parent)
     layout->addWidget(pagersCaption);
     m_pagers->setObjectName(s("grdPagers"));
     m_pagers->setRecordSetModel(m_pagerModel);
-    QList<PageField> pagerColumns{
+    QList<PageField> pagerColumns {
         PageField::grid(Phone, s("ID")).label(s("#")).locked().width(40),
         numToDial(),
         PageField::grid(Phone, s("Enabled")).label(s("Enabled")),
         PageField::grid(Phone, s("Format"))
             .label(s("Comm format"))
             .values({ { 1, s("TAP at 1200bps ") }, { 0, s("TAP at 300bps") } }),
-        PageField::grid(Phone, s("CharacterFormat")).label(s("Character format")).values({ { 0, s("8/N/1") }, { 1, s("7/E/1") } }).width(120),
+        PageField::grid(Phone, s("CharacterFormat"))
+            .label(s("Character format"))
+            .values({ { 0, s("8/N/1") }, { 1, s("7/E/1") } })
+            .width(120),
         PageField::grid(Phone, s("SystemReports2Pager")).label(s("System")),
     };
     for (int n = 1; n <= 8; ++n)
-        pagerColumns << PageField::grid(Phone, s("Partition%1Reports2Pager").arg(n)).label(s("P %1").arg(n)).width(45);
+        pagerColumns
+            << PageField::grid(Phone, s("Partition%1Reports2Pager").arg(n)).label(s("P %1").arg(n)).width(45);
     pagerColumns << PageField::grid(Phone, s("PagerPinNumber")).label(s("Pin #")).chars(s("0-9")).length(15)
-                 << PageField::grid(Phone, s("NumberOfAttempts")).label(s("Number of attempts")).values(numbers(3, 10)).width(130)
-                 << PageField::grid(Phone, s("MaxMessageLength")).label(s("Max message length")).as(PageField::Kind::Text).width(140)
+                 << PageField::grid(Phone, s("NumberOfAttempts"))
+                        .label(s("Number of attempts"))
+                        .values(numbers(3, 10))
+                        .width(130)
+                 << PageField::grid(Phone, s("MaxMessageLength"))
+                        .label(s("Max message length"))
+                        .as(PageField::Kind::Text)
+                        .width(140)
                  << PageField::grid(Phone, s("Notes")).label(s("Notes")).length(100);
     addGrid(m_pagers, pagerColumns);
     m_pagers->setFrozenColumnCount(1);
@@ -171,15 +196,15 @@ KorvelPhones::KorvelPhones(QWidget *parent)
         // A cell refused while the page validates keeps the page.
         connect(model, &RecordSetModel::editRefused, this, [this] {
             const auto forms = findChildren<frmValidating *>();
-            m_cellRefused = m_cellRefused || std::any_of(forms.begin(), forms.end(),
-                                                         [](frmValidating *f) { return f->isVisible(); });
+            m_cellRefused = m_cellRefused
+                || std::any_of(forms.begin(), forms.end(), [](frmValidating *f) { return f->isVisible(); });
         });
     }
 
     bindPageProperty(s("NonUL864"), s("System"), s("NonUL864System"));
     setBindingOrder({ s("DTMFLine1"), s("DTMFLine2"), s("PhoneTestInterval"), s("SystemAccountNumber1"),
-                      s("SystemAccountNumber2"), s("FailToCommunicateDialCount"), s("Line1Prefix"), s("Line2Prefix"),
-                      s("NoPhone"), s("NonUL864"), s("SystemPagerID"), s("SystemPagerIDText") });
+        s("SystemAccountNumber2"), s("FailToCommunicateDialCount"), s("Line1Prefix"), s("Line2Prefix"),
+        s("NoPhone"), s("NonUL864"), s("SystemPagerID"), s("SystemPagerIDText") });
     showPagerId();
 }
 

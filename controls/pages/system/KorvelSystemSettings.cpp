@@ -1,7 +1,6 @@
 #include "KorvelSystemSettings.h"
 
 #include "EmptyEntryFill.h"
-
 #include "controls/inputs/CheckedTextBox.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -10,7 +9,8 @@
 
 KORVEL_REGISTER_CLASS(KorvelSystemSettings);
 
-namespace {
+namespace
+{
 QString s(const char *text)
 {
     return QString::fromLatin1(text);
@@ -25,7 +25,8 @@ PageField sys(const char *property, const char *column, const char *label, const
 }
 
 // Battery voltages are stored in steps of 0.059 V.
-PageField voltage(const char *property, const char *column, const char *label, int min, int max, const char *tip)
+PageField voltage(
+    const char *property, const char *column, const char *label, int min, int max, const char *tip)
 {
     return sys(property, column, label, tip).range(min, max).scale(0.059f, s("##.0"));
 }
@@ -52,9 +53,11 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
     auto *rows = new QVBoxLayout(this);
     declare(rows)
         .section(s("Reporting"))
-        .field(sys("HistoryBufferPercent", "HistoryBufferFullThreshold", "Percent full &history buffer reports:", "17043")
+        .field(sys("HistoryBufferPercent", "HistoryBufferFullThreshold",
+            "Percent full &history buffer reports:", "17043")
                    .range(10, 100))
-        .field(sys("ReportBufferPercent", "ReportBufferFullThreshold", "Percent full &report buffer reports:", "17044")
+        .field(sys("ReportBufferPercent", "ReportBufferFullThreshold",
+            "Percent full &report buffer reports:", "17044")
                    .range(10, 100))
         .field(sys("SReportTime", "STime", "System report t&ime:", "17004"))
         .field(sys("ReportSystemEvent", "ReportSystemEventsEnabled", "Report system e&vents", "17096"))
@@ -62,7 +65,7 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
         .field(sys("Callback", "PanelRetDLJobCall", "Panel &calls back downloader", "17122"))
         .field(sys("OffHookIsActivity", "PhoneOffHookIsActivity", "Phone o&ff hook is activity", "17092"))
         .field(sys("PartitionTextSpeak", "PartitionTextDisplayedSpoken",
-                   "Partition te&xt displayed on touchpads and spoken over speakers", "17125"))
+            "Partition te&xt displayed on touchpads and spoken over speakers", "17125"))
         .column()
         .section(s("RF Supervisory Times"))
         .field(sys("SupervisoryTime1", "SupervisoryTime1", "Time &A:", "17049").range(2, 24))
@@ -75,14 +78,19 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
         .field(sys("MicrophoneVolume", "MicVolume", "&Microphone volume:", "17059").range(0, 3))
         .column()
         .section(s("Clock"))
-        .field(sys("TimeOffset", "TimeOffset", " Panel time &offset", "Time offset between downloader and panel.")
+        .field(sys(
+            "TimeOffset", "TimeOffset", " Panel time &offset", "Time offset between downloader and panel.")
                    .range(-12, 12))
         .field(sys("DayLightsSavings", "DayLightSavingsEnabled", "Enable &day light savings", "17070"))
-        .field(sys("Display24HourTime", "24HourTime", "Display time as 2&4 Hr.", "17100").rule(PageRule::shownIn(6)))
-        .field(sys("PanelLatitude", "Latitude", "Panel Latitiude", "17110").range(0, 65).rule(PageRule::shownIn(6)))
+        .field(sys("Display24HourTime", "24HourTime", "Display time as 2&4 Hr.", "17100")
+                   .rule(PageRule::shownIn(6)))
+        .field(sys("PanelLatitude", "Latitude", "Panel Latitiude", "17110")
+                   .range(0, 65)
+                   .rule(PageRule::shownIn(6)))
         .section(s("Printer"))
         .field(sys("PrintSystemEvents", "SystemPrintingEnables", "Pri&nt system events", "17099"))
-        .field(sys("PrintLineFeed", "LineFeedCarriageReturn", "Print line feed after carria&ge return", "17097"))
+        .field(
+            sys("PrintLineFeed", "LineFeedCarriageReturn", "Print line feed after carria&ge return", "17097"))
         .field(sys("EpsonProtocol", "PrinterEpsonEscP", "Printer supports Epson ESC/P pro&tocol", "17124"));
     declare(rows)
         .section(s("Installation"))
@@ -95,16 +103,20 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
         .field(premisesPager("JTechPID2", "Premisies Pager ID 2", "17061"))
         .column()
         .section(s("Power"))
-        .field(sys("ACFailDelay", "AcReportDelay", "Hours to delay before reporting AC failure", "17041").range(0, 36))
+        .field(sys("ACFailDelay", "AcReportDelay", "Hours to delay before reporting AC failure", "17041")
+                   .range(0, 36))
         .field(sys("ACLostTime", "AcLostTime", "AC stable time:", "17036").range(1, 200))
-        .field(voltage("BatteryLowVoltage", "BatteryThresholdLow", "Low battery trip voltage:", 172, 188, "17037"))
-        .field(voltage("BatteryOKVoltage", "BatteryThresholdOk", "Battery restored voltage:", 188, 204, "17038"))
-        .field(voltage("BatteryShutdownVoltage", "BatteryThresholdShutDown", "Battery voltage shutdown is started:", 151,
-                       167, "17039"))
+        .field(voltage(
+            "BatteryLowVoltage", "BatteryThresholdLow", "Low battery trip voltage:", 172, 188, "17037"))
+        .field(
+            voltage("BatteryOKVoltage", "BatteryThresholdOk", "Battery restored voltage:", 188, 204, "17038"))
+        .field(voltage("BatteryShutdownVoltage", "BatteryThresholdShutDown",
+            "Battery voltage shutdown is started:", 151, 167, "17039"))
         .field(voltage("BatteryShutdownCancleVoltage", "BatteryThresholdShutDownCancel",
-                       "Battery voltage shutdown is canceled:", 168, 184, "17040"))
+            "Battery voltage shutdown is canceled:", 168, 184, "17040"))
         .column()
-        .field(sys("ACFrequency", "ACFreq", "AC frequency", "17123").options({ { 0, s("60 Hz") }, { 1, s("50 Hz") } }))
+        .field(sys("ACFrequency", "ACFreq", "AC frequency", "17123")
+                   .options({ { 0, s("60 Hz") }, { 1, s("50 Hz") } }))
         .field(sys("BatteryTestInterval", "BatteryTestInterval4Hour", "Battery test interval", "17073")
                    .options({ { 0, s("24 Hrs.") }, { 1, s("4 Hrs.") } })
                    .ul864Forbidden());
@@ -116,15 +128,15 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
 
     connect(this, &ProgrammingPage::fieldEdited, this, &KorvelSystemSettings::onEdited);
 
-    setBindingOrder({ s("HistoryBufferPercent"), s("ReportBufferPercent"), s("ReportSystemEvent"), s("RFJamDetect"),
-                      s("LongRangeRadio"), s("OffHookIsActivity"), s("DayLightsSavings"), s("TimeOffset"),
-                      s("SReportTime"), s("NonUL864"), s("SupervisoryTime1"), s("SupervisoryTime2"),
-                      s("StatusVolume"), s("PhoneVolume"), s("MicrophoneVolume"), s("PrintSystemEvents"),
-                      s("PrintLineFeed"), s("ReceiverFailureDetect"), s("Callback"), s("HighRise"),
-                      s("Installiation"), s("EpsonProtocol"), s("PartitionTextSpeak"), s("ACFailDelay"),
-                      s("BatteryLowVoltage"), s("BatteryOKVoltage"), s("BatteryShutdownVoltage"),
-                      s("BatteryShutdownCancleVoltage"), s("ACLostTime"), s("BatteryTestInterval"), s("ACFrequency"),
-                      s("Display24HourTime"), s("JTechPID1"), s("JTechPID2"), s("PanelLatitude") });
+    setBindingOrder({ s("HistoryBufferPercent"), s("ReportBufferPercent"), s("ReportSystemEvent"),
+        s("RFJamDetect"), s("LongRangeRadio"), s("OffHookIsActivity"), s("DayLightsSavings"), s("TimeOffset"),
+        s("SReportTime"), s("NonUL864"), s("SupervisoryTime1"), s("SupervisoryTime2"), s("StatusVolume"),
+        s("PhoneVolume"), s("MicrophoneVolume"), s("PrintSystemEvents"), s("PrintLineFeed"),
+        s("ReceiverFailureDetect"), s("Callback"), s("HighRise"), s("Installiation"), s("EpsonProtocol"),
+        s("PartitionTextSpeak"), s("ACFailDelay"), s("BatteryLowVoltage"), s("BatteryOKVoltage"),
+        s("BatteryShutdownVoltage"), s("BatteryShutdownCancleVoltage"), s("ACLostTime"),
+        s("BatteryTestInterval"), s("ACFrequency"), s("Display24HourTime"), s("JTechPID1"), s("JTechPID2"),
+        s("PanelLatitude") });
 }
 
 QString KorvelSystemSettings::ul864Caption()
@@ -135,17 +147,13 @@ QString KorvelSystemSettings::ul864Caption()
 QStringList KorvelSystemSettings::ul864Options()
 {
     return { s("  Disable siren time out for Fire alarms (xx081)"),
-             s("  Enable daily reporting of partition trouble (xx108)"),
-             s("  Announce RF low battery instantly (xx114)"),
-             s("  Agent release zone #1 (xx122)"),
-             s("  Agent release zone #2 (xx123)"),
-             s("  Automatic agent release delay (xx124)"),
-             s("  Manual agent release delay (xx125)"),
-             s("  Phone test interval (17034)"),
-             s("  Battery test interval (17073)"),
-             s("  Installation type (17076)"),
-             s("  Fire alarm in one partition sounds in all partitions (17077)"),
-             s("  Annunciate earliest fire alarm not the most recent (17128)") };
+        s("  Enable daily reporting of partition trouble (xx108)"),
+        s("  Announce RF low battery instantly (xx114)"), s("  Agent release zone #1 (xx122)"),
+        s("  Agent release zone #2 (xx123)"), s("  Automatic agent release delay (xx124)"),
+        s("  Manual agent release delay (xx125)"), s("  Phone test interval (17034)"),
+        s("  Battery test interval (17073)"), s("  Installation type (17076)"),
+        s("  Fire alarm in one partition sounds in all partitions (17077)"),
+        s("  Annunciate earliest fire alarm not the most recent (17128)") };
 }
 
 QString KorvelSystemSettings::ul864Warning(bool ticked)
@@ -153,11 +161,12 @@ QString KorvelSystemSettings::ul864Warning(bool ticked)
     const QString caption = ul864Caption();
     const QString list = ul864Options().join(CR);
     if (ticked)
-        return s("Enabling '") + caption + s("' allows access to:") + CR + list + CR + s("Simply disabling '") + caption
-               + s("' will not return the panel to a UL864 compliant state.") + CR
-               + s("The listed options must also be reset to factory default values.");
-    return s("Disabling '") + caption + s("' does not make the panel UL864 compliant.") + s("  The following options:")
-           + CR + list + CR + s(" must also be reset to factory default values.");
+        return s("Enabling '") + caption + s("' allows access to:") + CR + list + CR + s("Simply disabling '")
+            + caption + s("' will not return the panel to a UL864 compliant state.") + CR
+            + s("The listed options must also be reset to factory default values.");
+    return s("Disabling '") + caption + s("' does not make the panel UL864 compliant.")
+        + s("  The following options:") + CR + list + CR
+        + s(" must also be reset to factory default values.");
 }
 
 void KorvelSystemSettings::onEdited(const QString &property)
@@ -167,5 +176,5 @@ void KorvelSystemSettings::onEdited(const QString &property)
     if (property.compare(s("NonUL864"), Qt::CaseInsensitive) != 0)
         return;
     MessageBoxService::instance()->messageBox(ul864Warning(fieldValue(property).toBool()),
-                                              int(MessageBoxService::OkOnly) | int(MessageBoxService::Information), s("Warning"));
+        int(MessageBoxService::OkOnly) | int(MessageBoxService::Information), s("Warning"));
 }

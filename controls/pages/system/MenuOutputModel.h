@@ -20,5 +20,8 @@ public:
     Qt::ItemFlags flags(const QModelIndex &index) const override;
 
 private:
-    QModelIndex storedText(const QModelIndex &index) const { return this->index(index.row(), StoredTextColumn); }
+    QModelIndex storedText(const QModelIndex &index) const
+    {
+        return this->index(index.row(), StoredTextColumn);
+    }
 };

@@ -2,15 +2,20 @@
 
 #include <QColor>
 
-namespace {
+namespace
+{
 // Item numbers of the slot items, by data field.
 int itemOf(const QString &field)
 {
-    static const QHash<QString, int> items{
-        { QStringLiteral("enabled"), 1 },          { QStringLiteral("digits"), 2 },
-        { QStringLiteral("numberofattempts"), 3 }, { QStringLiteral("format"), 4 },
-        { QStringLiteral("specialpanicreport"), 5 }, { QStringLiteral("characterformat"), 5 },
-        { QStringLiteral("systemreports2pager"), 6 }, { QStringLiteral("pagerpinnumber"), 15 },
+    static const QHash<QString, int> items {
+        { QStringLiteral("enabled"), 1 },
+        { QStringLiteral("digits"), 2 },
+        { QStringLiteral("numberofattempts"), 3 },
+        { QStringLiteral("format"), 4 },
+        { QStringLiteral("specialpanicreport"), 5 },
+        { QStringLiteral("characterformat"), 5 },
+        { QStringLiteral("systemreports2pager"), 6 },
+        { QStringLiteral("pagerpinnumber"), 15 },
         { QStringLiteral("maxmessagelength"), 16 },
     };
     const QString key = field.toLower();
@@ -21,7 +26,8 @@ int itemOf(const QString &field)
 } // namespace
 
 PhoneGridModel::PhoneGridModel(Grid grid, QObject *parent)
-    : RecordSetModel(parent), m_grid(grid)
+    : RecordSetModel(parent)
+    , m_grid(grid)
 {
 }
 
@@ -77,11 +83,13 @@ QString PhoneGridModel::cellTip(int row, int column) const
 {
     const int item = itemNumber(column);
     if (item > 0)
-        return QStringLiteral("%1%2").arg(block(row), 2, 10, QLatin1Char('0')).arg(item, 3, 10, QLatin1Char('0'));
+        return QStringLiteral("%1%2")
+            .arg(block(row), 2, 10, QLatin1Char('0'))
+            .arg(item, 3, 10, QLatin1Char('0'));
     const QModelIndex cell = index(row, column);
     const QString text = this->column(column).field.compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0
-                             ? RecordSetModel::data(cell, Qt::DisplayRole).toString()
-                             : value(row, this->column(column).field).toString();
+        ? RecordSetModel::data(cell, Qt::DisplayRole).toString()
+        : value(row, this->column(column).field).toString();
     return QLatin1Char(' ') + text + QLatin1Char(' ');
 }
 
@@ -117,7 +125,8 @@ bool PhoneGridModel::setData(const QModelIndex &index, const QVariant &value, in
     if (isLockedCell(index))
         return false;
     if (m_grid == Grid::Pagers && role == Qt::EditRole
-        && column(index.column()).field.compare(QLatin1String("MaxMessageLength"), Qt::CaseInsensitive) == 0) {
+        && column(index.column()).field.compare(QLatin1String("MaxMessageLength"), Qt::CaseInsensitive)
+            == 0) {
         const QString text = value.toString();
         // Anything but digits goes back to the old value, without a word.
         for (const QChar c : text) {

@@ -13,7 +13,8 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 QString s(const char *text)
 {
     return QString::fromLatin1(text);
@@ -45,19 +46,27 @@ const Field Fields[11] = {
 
 const QList<frmAdvancedPhoneOptions::Option> &frmAdvancedPhoneOptions::options()
 {
-    static const QList<Option> list{
-        { "MaxRingCycleTime", "MaximumDingTime" }, { "MinRingletDuration", "MinRingletTime" },
-        { "MaxRingletDuration", "MaxRingletTime" }, { "MinRingletPause", "MinRingletPause" },
-        { "MaxRingletPause", "MaxRingletPause" },   { "MinRingPause", "MinRingPause" },
-        { "MaxRingPause", "MaxRingPause" },         { "DTMFOn", "DtmfOnTime" },
-        { "DTMFOff", "DtmfOffTime" },               { "MinCycleCount", "MinDingsInARing" },
-        { "RingletCount", "RingletCount" },         { "ValidFirstLastRing", "RingValidBeginningOfCycle" },
+    static const QList<Option> list {
+        { "MaxRingCycleTime", "MaximumDingTime" },
+        { "MinRingletDuration", "MinRingletTime" },
+        { "MaxRingletDuration", "MaxRingletTime" },
+        { "MinRingletPause", "MinRingletPause" },
+        { "MaxRingletPause", "MaxRingletPause" },
+        { "MinRingPause", "MinRingPause" },
+        { "MaxRingPause", "MaxRingPause" },
+        { "DTMFOn", "DtmfOnTime" },
+        { "DTMFOff", "DtmfOffTime" },
+        { "MinCycleCount", "MinDingsInARing" },
+        { "RingletCount", "RingletCount" },
+        { "ValidFirstLastRing", "RingValidBeginningOfCycle" },
     };
     return list;
 }
 
 frmAdvancedPhoneOptions::frmAdvancedPhoneOptions(QWidget *parent)
-    : QDialog(parent), m_validRing(new TFCheckbox(this)), m_completed(new QPushButton(s("&Completed"), this))
+    : QDialog(parent)
+    , m_validRing(new TFCheckbox(this))
+    , m_completed(new QPushButton(s("&Completed"), this))
 {
     setWindowTitle(s("Advanced Phone Options"));
     // No close, minimise or maximise buttons: "Completed" is the only way out.
@@ -155,20 +164,18 @@ void frmAdvancedPhoneOptions::complete()
     accept();
 }
 
-void frmAdvancedPhoneOptions::reject()
-{
-}
+void frmAdvancedPhoneOptions::reject() { }
 
 QString frmAdvancedPhoneOptions::warningText()
 {
     return s("Only qualified persons should make changes to the Advanced Phone Options.") + QChar(13)
-           + s("Do you wish to continue?");
+        + s("Do you wish to continue?");
 }
 
 bool frmAdvancedPhoneOptions::editSystemRow(QWidget *parent, RecordSet *system)
 {
-    const int answer = MessageBoxService::instance()->messageBox(
-        warningText(), int(MessageBoxService::YesNo) | int(MessageBoxService::Question), s("Advance Phone Options"));
+    const int answer = MessageBoxService::instance()->messageBox(warningText(),
+        int(MessageBoxService::YesNo) | int(MessageBoxService::Question), s("Advance Phone Options"));
     if (answer != MessageBoxService::Yes || !system)
         return false;
     frmAdvancedPhoneOptions dialog(parent);

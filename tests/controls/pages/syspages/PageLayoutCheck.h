@@ -10,7 +10,8 @@
 // the editor gives it, and Tab, from the first field, reaches every field
 // that is shown and enabled. KORVEL_SCREENSHOT_DIR=<folder> saves the
 // editor with the page for a person to look at.
-namespace PageLayoutCheck {
+namespace PageLayoutCheck
+{
 
 inline QStringList unreached(ProgrammingPage *page)
 {
@@ -40,12 +41,12 @@ inline void check(EditorFixture &f, ProgrammingPage *page, const QString &name)
     QVERIFY(holder);
     const QSize needed = page->minimumSizeHint();
     QVERIFY2(needed.width() <= holder->width() && needed.height() <= holder->height(),
-             qPrintable(QStringLiteral("%1 needs %2 x %3, has %4 x %5")
-                            .arg(name)
-                            .arg(needed.width())
-                            .arg(needed.height())
-                            .arg(holder->width())
-                            .arg(holder->height())));
+        qPrintable(QStringLiteral("%1 needs %2 x %3, has %4 x %5")
+                       .arg(name)
+                       .arg(needed.width())
+                       .arg(needed.height())
+                       .arg(holder->width())
+                       .arg(holder->height())));
     const QStringList missing = unreached(page);
     QVERIFY2(missing.isEmpty(), qPrintable(missing.join(u' ')));
     const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");

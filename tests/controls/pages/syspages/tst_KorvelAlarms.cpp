@@ -1,8 +1,8 @@
+#include "PageLayoutCheck.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/KorvelProgCadence.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/pages/system/KorvelAlarms.h"
-#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 
@@ -66,8 +66,9 @@ void tst_KorvelAlarms::listsFilledAtCreation()
             texts << list->list(i);
             QCOMPARE(list->itemData(i), i + 1);
         }
-        QCOMPARE(texts, (QStringList{ "Temporal 3", "Modulated", "Alternate Modulated", "Fast Modulated", "Steady",
-                                      "Programmable" }));
+        QCOMPARE(texts,
+            (QStringList { "Temporal 3", "Modulated", "Alternate Modulated", "Fast Modulated", "Steady",
+                "Programmable" }));
     }
     auto *strobe = qobject_cast<NumToTextCombo *>(page.fieldControl(QStringLiteral("StrobeType")));
     QCOMPARE(strobe->count(), 4);
@@ -184,10 +185,10 @@ void tst_KorvelAlarms::editsAreSavedAndReadBack()
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
     const auto changed = EditorFixture::difference(before, m_f->snapshot());
-    QCOMPARE(changed.keys(), (QStringList{ QStringLiteral("tblSystem 0 AuxAlarmCadence"),
-                                           QStringLiteral("tblSystem 0 FireAlarmSirenSilenceTime"),
-                                           QStringLiteral("tblSystem 0 FireUnsilence"),
-                                           QStringLiteral("tblSystem 0 ProgCadenceByte4") }));
+    QCOMPARE(changed.keys(),
+        (QStringList { QStringLiteral("tblSystem 0 AuxAlarmCadence"),
+            QStringLiteral("tblSystem 0 FireAlarmSirenSilenceTime"),
+            QStringLiteral("tblSystem 0 FireUnsilence"), QStringLiteral("tblSystem 0 ProgCadenceByte4") }));
     auto again = m_f->reread();
     RecordSet *row = again->System();
     QCOMPARE(row->value(QStringLiteral("FireAlarmSirenSilenceTime")).toInt(), 999);

@@ -1,8 +1,8 @@
+#include "PageLayoutCheck.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/pages/system/KorvelInOut.h"
-#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 
@@ -109,9 +109,11 @@ void tst_KorvelInOut::uneditedPageChangesNothing()
 {
     // Values that a factor of 0.016 does not show exactly.
     for (int n = 1; n <= 7; ++n)
-        m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("GeneralInput%1ResponseTime").arg(n), 70 + n);
+        m_f->setColumn(
+            QStringLiteral("tblSystem"), QStringLiteral("GeneralInput%1ResponseTime").arg(n), 70 + n);
     for (int n = 1; n <= 8; ++n)
-        m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("ExpansionInput%1ResponseTime").arg(n), 200 + n);
+        m_f->setColumn(
+            QStringLiteral("tblSystem"), QStringLiteral("ExpansionInput%1ResponseTime").arg(n), 200 + n);
     m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("OutputActivationDelay"), 999);
     const EditorFixture::Snapshot before = m_f->snapshot();
     KorvelInOut *page = show();
@@ -132,7 +134,8 @@ void tst_KorvelInOut::intervalsStartAtOne()
     EditorFixture::typeInto(delay, QStringLiteral("1000"));
     EditorFixture::leave(delay);
     QCOMPARE(page->fieldValue(QStringLiteral("OutputDelay")).toInt(), 999);
-    QCOMPARE(m_f->editor()->dataSource()->System()->value(QStringLiteral("OutputActivationDelay")).toInt(), 999);
+    QCOMPARE(
+        m_f->editor()->dataSource()->System()->value(QStringLiteral("OutputActivationDelay")).toInt(), 999);
 }
 
 void tst_KorvelInOut::gio7HasNoDirection()

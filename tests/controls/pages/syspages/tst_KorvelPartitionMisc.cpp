@@ -1,8 +1,8 @@
+#include "PageLayoutCheck.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/PartitionControl.h"
 #include "controls/pages/system/KorvelPartitionMisc.h"
 #include "controls/pages/system/MenuOutputModel.h"
-#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -55,16 +55,19 @@ void tst_KorvelPartitionMisc::cleanup()
 void tst_KorvelPartitionMisc::addWords()
 {
     // A small spoken vocabulary (every panel type reads type 13, revision 1).
-    const QList<QPair<int, const char *>> words{ { 1, "FRONT" }, { 2, "DOOR" }, { 3, "GARAGE" }, { 0x104, "LIGHT" } };
+    const QList<QPair<int, const char *>> words { { 1, "FRONT" }, { 2, "DOOR" }, { 3, "GARAGE" },
+        { 0x104, "LIGHT" } };
     for (const auto &w : words)
-        m_f->connection().exec(QStringLiteral("INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", "
-                                              "\"Number\", \"Text\", \"TrailingSpace\", \"SpecialToken\") "
-                                              "VALUES (13, 1, 2, ?, ?, -1, 0)"),
-                               { w.first, QString::fromLatin1(w.second) });
+        m_f->connection().exec(
+            QStringLiteral("INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", "
+                           "\"Number\", \"Text\", \"TrailingSpace\", \"SpecialToken\") "
+                           "VALUES (13, 1, 2, ?, ?, -1, 0)"),
+            { w.first, QString::fromLatin1(w.second) });
     // The blank word, so that a last word matches without its trailing blank.
-    m_f->connection().exec(QStringLiteral("INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", "
-                                          "\"Number\", \"Text\", \"TrailingSpace\", \"SpecialToken\") "
-                                          "VALUES (13, 1, 2, 32, '', -1, 0)"));
+    m_f->connection().exec(
+        QStringLiteral("INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", "
+                       "\"Number\", \"Text\", \"TrailingSpace\", \"SpecialToken\") "
+                       "VALUES (13, 1, 2, 32, '', -1, 0)"));
 }
 
 KorvelPartitionMisc *tst_KorvelPartitionMisc::show()
@@ -100,10 +103,18 @@ void tst_KorvelPartitionMisc::rangesClamp_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
-    QTest::newRow("house code above") << "X10HouseCode2" << "X10HouseCode2" << "17" << 16;
-    QTest::newRow("house code below") << "X10HouseCode1" << "X10HouseCode1" << "0" << 1;
-    QTest::newRow("output above") << "NonX10Output8" << "MenuItem40OutputMap" << "101" << 100;
-    QTest::newRow("output 0") << "NonX10Output1" << "MenuItem33OutputMap" << "0" << 0;
+    QTest::newRow("house code above") << "X10HouseCode2"
+                                      << "X10HouseCode2"
+                                      << "17" << 16;
+    QTest::newRow("house code below") << "X10HouseCode1"
+                                      << "X10HouseCode1"
+                                      << "0" << 1;
+    QTest::newRow("output above") << "NonX10Output8"
+                                  << "MenuItem40OutputMap"
+                                  << "101" << 100;
+    QTest::newRow("output 0") << "NonX10Output1"
+                              << "MenuItem33OutputMap"
+                              << "0" << 0;
 }
 
 void tst_KorvelPartitionMisc::rangesClamp()
@@ -139,7 +150,8 @@ void tst_KorvelPartitionMisc::typeCellShowsItsText()
     QVERIFY(page);
     MenuOutputModel *model = page->model();
     QCOMPARE(model->data(model->index(0, MenuOutputModel::TypeColumn)).toString(), QStringLiteral("device"));
-    QCOMPARE(model->headerData(MenuOutputModel::TypeColumn, Qt::Horizontal).toString(), QStringLiteral("Type"));
+    QCOMPARE(
+        model->headerData(MenuOutputModel::TypeColumn, Qt::Horizontal).toString(), QStringLiteral("Type"));
     QVERIFY(!(model->flags(model->index(0, MenuOutputModel::PartitionColumn)) & Qt::ItemIsEditable));
     QVERIFY(!(model->flags(model->index(0, MenuOutputModel::OutputColumn)) & Qt::ItemIsEditable));
     QCOMPARE(page->grid()->frozenColumnCount(), 2);
@@ -182,7 +194,7 @@ void tst_KorvelPartitionMisc::unknownWordKeepsThePage()
     QTest::keyClicks(editor, QStringLiteral("back door"));
     // Another tab: the pending text is converted and refused; the page stays.
     QCOMPARE(m_f->choose(QStringLiteral("PartitionAlarms")), page);
-    QCOMPARE(m_f->boxes().texts(), QStringList{ QStringLiteral("Error # 262:  'B' is an invalid entry.") });
+    QCOMPARE(m_f->boxes().texts(), QStringList { QStringLiteral("Error # 262:  'B' is an invalid entry.") });
     // The refused edit is gone: the page may be left now.
     QVERIFY(m_f->choose(QStringLiteral("PartitionAlarms")) != page);
 }
@@ -194,7 +206,7 @@ void tst_KorvelPartitionMisc::missingVocabularyFailsTheTab()
     m_f->choose(QStringLiteral("PartitionMisc"));
     QVERIFY(!m_f->boxes().texts().isEmpty());
     QVERIFY2(m_f->boxes().texts().last().startsWith(QStringLiteral("Error # 128:")),
-             qPrintable(m_f->boxes().texts().join(u'\n')));
+        qPrintable(m_f->boxes().texts().join(u'\n')));
     QVERIFY(m_f->editor()->isCorrupted());
 }
 
@@ -207,17 +219,20 @@ void tst_KorvelPartitionMisc::editsAreSavedAndReadBack()
     EditorFixture::typeInto(page->fieldControl(QStringLiteral("X10HouseCode2")), QStringLiteral("12"));
     MenuOutputModel *model = page->model();
     QVERIFY(model->setData(model->index(3, MenuOutputModel::TypeColumn), 3, Qt::EditRole));
-    QVERIFY(model->setData(model->index(3, MenuOutputModel::TextColumn), QStringLiteral("garage"), Qt::EditRole));
-    QVERIFY(model->setData(model->index(3, MenuOutputModel::NotesColumn), QStringLiteral("porch"), Qt::EditRole));
+    QVERIFY(
+        model->setData(model->index(3, MenuOutputModel::TextColumn), QStringLiteral("garage"), Qt::EditRole));
+    QVERIFY(
+        model->setData(model->index(3, MenuOutputModel::NotesColumn), QStringLiteral("porch"), Qt::EditRole));
     QVERIFY(page->isValid());
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
     const auto changed = EditorFixture::difference(before, m_f->snapshot());
-    QCOMPARE(changed.keys(), (QStringList{ QStringLiteral("tblMenuOutputControl 3 Notes"),
-                                           QStringLiteral("tblMenuOutputControl 3 OutputText"),
-                                           QStringLiteral("tblMenuOutputControl 3 Type"),
-                                           QStringLiteral("tblPartition 1 MenuItem37OutputMap"),
-                                           QStringLiteral("tblPartition 1 X10HouseCode2") }));
+    QCOMPARE(changed.keys(),
+        (QStringList { QStringLiteral("tblMenuOutputControl 3 Notes"),
+            QStringLiteral("tblMenuOutputControl 3 OutputText"),
+            QStringLiteral("tblMenuOutputControl 3 Type"),
+            QStringLiteral("tblPartition 1 MenuItem37OutputMap"),
+            QStringLiteral("tblPartition 1 X10HouseCode2") }));
     auto again = m_f->reread();
     QCOMPARE(again->Partition()->value(QStringLiteral("MenuItem37OutputMap")).toInt(), 77);
     RecordSet *outputs = again->MenuOutputControl();

@@ -1,7 +1,7 @@
+#include "PageLayoutCheck.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/system/KorvelPhoneAccess.h"
-#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 
@@ -98,11 +98,12 @@ void tst_KorvelPhoneAccess::takingRemoteAccessAwayTellsTheOperator()
     QVERIFY(m_f->boxes().texts().isEmpty());
     EditorFixture::pick(page->fieldControl(QStringLiteral("RemotePhone")), 0);
     QVERIFY(!page->remoteFrame()->isEnabled());
-    QCOMPARE(m_f->boxes().texts(), QStringList{ KorvelPhoneAccess::remoteAccessNote() });
+    QCOMPARE(m_f->boxes().texts(), QStringList { KorvelPhoneAccess::remoteAccessNote() });
     QCOMPARE(m_f->boxes().last().title, QStringLiteral("Note"));
     QCOMPARE(m_f->boxes().last().buttons(), MessageBoxService::OkOnly);
     QCOMPARE(KorvelPhoneAccess::remoteAccessNote(),
-             QStringLiteral("Disabling Remote Phone Access will prevent the panel from recieving future downloader calls."));
+        QStringLiteral(
+            "Disabling Remote Phone Access will prevent the panel from recieving future downloader calls."));
     QCOMPARE(system(QStringLiteral("RemotePhoneAccessEnabled")).toInt(), 0);
     m_f->boxes().clear();
     EditorFixture::pick(page->fieldControl(QStringLiteral("RemotePhone")), 1);
@@ -118,11 +119,11 @@ void tst_KorvelPhoneAccess::takingTheRingCountAwayTellsTheOperator()
     KorvelPhoneAccess *page = show();
     QVERIFY(page);
     EditorFixture::pick(page->fieldControl(QStringLiteral("RemotePhoneRingCount")), 0);
-    QCOMPARE(m_f->boxes().texts(), QStringList{ KorvelPhoneAccess::ringCountNote() });
+    QCOMPARE(m_f->boxes().texts(), QStringList { KorvelPhoneAccess::ringCountNote() });
     QCOMPARE(m_f->boxes().last().title, QStringLiteral("Note"));
     QCOMPARE(KorvelPhoneAccess::ringCountNote(),
-             QStringLiteral(
-                 "Disabling Remote Phone Ring Count will prevent the panel from recieving future downloader calls."));
+        QStringLiteral("Disabling Remote Phone Ring Count will prevent the panel from recieving future "
+                       "downloader calls."));
     // Nothing is disabled by it.
     QVERIFY(page->fieldControl(QStringLiteral("RemotePhoneRingCountAnswer"))->isEnabled());
     QCOMPARE(system(QStringLiteral("RemotePhoneRingCountEnabled")).toInt(), 0);
@@ -138,11 +139,16 @@ void tst_KorvelPhoneAccess::toneSequences_data()
     const QString seize = QStringLiteral("LocalPhoneLineSeizeSeq");
     const QString override = QStringLiteral("LocalPhoneOverrideSequence");
     const QString overrideColumn = QStringLiteral("PhoneDeviceOverRideSeq");
-    QTest::newRow("digits, star and hash") << connect << seize << "*#9" << "*#9";
-    QTest::newRow("a letter") << connect << seize << "#*a" << "";
-    QTest::newRow("a capital is refused as well") << override << overrideColumn << "#*A" << "";
-    QTest::newRow("at most four characters") << override << overrideColumn << "12345" << "1234";
-    QTest::newRow("a comma") << override << overrideColumn << "1,2" << "";
+    QTest::newRow("digits, star and hash") << connect << seize << "*#9"
+                                           << "*#9";
+    QTest::newRow("a letter") << connect << seize << "#*a"
+                              << "";
+    QTest::newRow("a capital is refused as well") << override << overrideColumn << "#*A"
+                                                  << "";
+    QTest::newRow("at most four characters") << override << overrideColumn << "12345"
+                                             << "1234";
+    QTest::newRow("a comma") << override << overrideColumn << "1,2"
+                             << "";
 }
 
 void tst_KorvelPhoneAccess::toneSequences()
@@ -160,7 +166,8 @@ void tst_KorvelPhoneAccess::toneSequences()
     EditorFixture::leave(box);
     if (stored.isEmpty()) {
         QCOMPARE(m_f->boxes().texts(),
-                 QStringList{ QStringLiteral("Error # 160:  Only characters in the range of 0-9*# are allowed.") });
+            QStringList {
+                QStringLiteral("Error # 160:  Only characters in the range of 0-9*# are allowed.") });
         QVERIFY(box->hasFocus());
         QCOMPARE(system(column).toString(), QStringLiteral("##"));
         QVERIFY(!page->isValid());
@@ -192,11 +199,21 @@ void tst_KorvelPhoneAccess::numbersAreClamped_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<int>("stored");
-    QTest::newRow("hang-up time below") << "HangupTime" << "HangupTime" << "1" << 2;
-    QTest::newRow("answer ring count above") << "RemotePhoneRingCountAnswer" << "RingCountPickUp" << "13" << 12;
-    QTest::newRow("panic delay above") << "MaxLocalPhonePanicDelay" << "LocalPhonePanicTime" << "9" << 5;
-    QTest::newRow("ring-pause-ring minimum") << "RingHangRingTimeMin" << "MinRingPauseRingSilentTime" << "5" << 6;
-    QTest::newRow("ring-pause-ring maximum") << "RingHangRingTimeMax" << "MaxRingPauseRingSilentTime" << "61" << 60;
+    QTest::newRow("hang-up time below") << "HangupTime"
+                                        << "HangupTime"
+                                        << "1" << 2;
+    QTest::newRow("answer ring count above") << "RemotePhoneRingCountAnswer"
+                                             << "RingCountPickUp"
+                                             << "13" << 12;
+    QTest::newRow("panic delay above") << "MaxLocalPhonePanicDelay"
+                                       << "LocalPhonePanicTime"
+                                       << "9" << 5;
+    QTest::newRow("ring-pause-ring minimum") << "RingHangRingTimeMin"
+                                             << "MinRingPauseRingSilentTime"
+                                             << "5" << 6;
+    QTest::newRow("ring-pause-ring maximum") << "RingHangRingTimeMax"
+                                             << "MaxRingPauseRingSilentTime"
+                                             << "61" << 60;
 }
 
 void tst_KorvelPhoneAccess::numbersAreClamped()
@@ -222,7 +239,8 @@ void tst_KorvelPhoneAccess::editsAreSavedAndReadBack()
     const EditorFixture::Snapshot before = m_f->snapshot();
     KorvelPhoneAccess *page = show();
     QVERIFY(page);
-    EditorFixture::typeInto(page->fieldControl(QStringLiteral("LocalPhoneOverrideSequence")), QStringLiteral("*9#"));
+    EditorFixture::typeInto(
+        page->fieldControl(QStringLiteral("LocalPhoneOverrideSequence")), QStringLiteral("*9#"));
     EditorFixture::leave(page->fieldControl(QStringLiteral("LocalPhoneOverrideSequence")));
     EditorFixture::typeInto(page->fieldControl(QStringLiteral("LocalPhoneAnswerTime")), QStringLiteral("45"));
     EditorFixture::pick(page->fieldControl(QStringLiteral("RemotePhoneTollSaver")), 1);
@@ -232,10 +250,11 @@ void tst_KorvelPhoneAccess::editsAreSavedAndReadBack()
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
     const auto changed = EditorFixture::difference(before, m_f->snapshot());
-    QCOMPARE(changed.keys(), (QStringList{ QStringLiteral("tblSystem 0 LocalPhoneAccessEnabled"),
-                                           QStringLiteral("tblSystem 0 LocalPhoneAnswerTime"),
-                                           QStringLiteral("tblSystem 0 PhoneDeviceOverRideSeq"),
-                                           QStringLiteral("tblSystem 0 TollSaverEnabled") }));
+    QCOMPARE(changed.keys(),
+        (QStringList { QStringLiteral("tblSystem 0 LocalPhoneAccessEnabled"),
+            QStringLiteral("tblSystem 0 LocalPhoneAnswerTime"),
+            QStringLiteral("tblSystem 0 PhoneDeviceOverRideSeq"),
+            QStringLiteral("tblSystem 0 TollSaverEnabled") }));
     auto again = m_f->reread();
     RecordSet *row = again->System();
     QCOMPARE(row->value(QStringLiteral("PhoneDeviceOverRideSeq")).toString(), QStringLiteral("*9#"));
@@ -248,7 +267,8 @@ void tst_KorvelPhoneAccess::sequencesReadSoUntilLoaded()
 {
     KorvelPhoneAccess page;
     QCOMPARE(page.fieldValue(QStringLiteral("LocalPhoneConnectSequence")).toString(), QStringLiteral("#*"));
-    QCOMPARE(page.fieldValue(QStringLiteral("LocalPhoneOverrideSequence")).toString(), QStringLiteral("**##"));
+    QCOMPARE(
+        page.fieldValue(QStringLiteral("LocalPhoneOverrideSequence")).toString(), QStringLiteral("**##"));
     QVERIFY(page.localFrame()->isEnabled());
     QVERIFY(page.remoteFrame()->isEnabled());
     QCOMPARE(page.validation().title, QStringLiteral("Phone Access"));

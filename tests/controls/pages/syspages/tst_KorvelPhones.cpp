@@ -1,8 +1,8 @@
+#include "PageLayoutCheck.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageHost.h"
 #include "controls/pages/system/KorvelPhones.h"
 #include "controls/pages/system/PhoneGridModel.h"
-#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -90,16 +90,37 @@ void tst_KorvelPhones::characterSets_data()
     const QString account = QStringLiteral("SystemAccountNumber1");
     const QString prefix = QStringLiteral("Line2Prefix");
     const QString prefixColumn = QStringLiteral("Line2DialPrefix");
-    QTest::newRow("account 1a") << account << account << "1a" << "0000001A" << "";
-    QTest::newRow("account empty") << account << account << "" << "00000000" << "";
-    QTest::newRow("account eight digits") << account << account << "abcdef12" << "ABCDEF12" << "";
-    QTest::newRow("account 12g") << account << account << "12g" << "" << "0-9A-F";
-    QTest::newRow("account 2, a blank") << "SystemAccountNumber2" << "SystemAccountNumber2" << "1 2" << ""
-                                         << "0-9A-F";
-    QTest::newRow("prefix *70w") << prefix << prefixColumn << "*70w" << "*70W" << "";
-    QTest::newRow("prefix 9d") << "Line1Prefix" << "Line1DialPrefix" << "9d#" << "9D#" << "";
-    QTest::newRow("prefix 9,1") << prefix << prefixColumn << "9,1" << "" << "0-9*#DW";
-    QTest::newRow("prefix at most six") << prefix << prefixColumn << "1234567" << "123456" << "";
+    QTest::newRow("account 1a") << account << account << "1a"
+                                << "0000001A"
+                                << "";
+    QTest::newRow("account empty") << account << account << ""
+                                   << "00000000"
+                                   << "";
+    QTest::newRow("account eight digits") << account << account << "abcdef12"
+                                          << "ABCDEF12"
+                                          << "";
+    QTest::newRow("account 12g") << account << account << "12g"
+                                 << ""
+                                 << "0-9A-F";
+    QTest::newRow("account 2, a blank") << "SystemAccountNumber2"
+                                        << "SystemAccountNumber2"
+                                        << "1 2"
+                                        << ""
+                                        << "0-9A-F";
+    QTest::newRow("prefix *70w") << prefix << prefixColumn << "*70w"
+                                 << "*70W"
+                                 << "";
+    QTest::newRow("prefix 9d") << "Line1Prefix"
+                               << "Line1DialPrefix"
+                               << "9d#"
+                               << "9D#"
+                               << "";
+    QTest::newRow("prefix 9,1") << prefix << prefixColumn << "9,1"
+                                << ""
+                                << "0-9*#DW";
+    QTest::newRow("prefix at most six") << prefix << prefixColumn << "1234567"
+                                        << "123456"
+                                        << "";
 }
 
 void tst_KorvelPhones::characterSets()
@@ -118,7 +139,8 @@ void tst_KorvelPhones::characterSets()
     EditorFixture::leave(box);
     if (stored.isEmpty()) {
         QCOMPARE(m_f->boxes().texts(),
-                 QStringList{ QStringLiteral("Error # 160:  Only characters in the range of %1 are allowed.").arg(charSet) });
+            QStringList { QStringLiteral("Error # 160:  Only characters in the range of %1 are allowed.")
+                              .arg(charSet) });
         QVERIFY(box->hasFocus());
         QCOMPARE(system()->value(column).toString(), QStringLiteral("99"));
         QVERIFY(!page->isValid());
@@ -138,13 +160,36 @@ void tst_KorvelPhones::gridCharacterSets_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty: refused
     QTest::addColumn<QString>("charSet");
-    QTest::newRow("phone number") << false << "Num to dial" << "Digits" << "9w555*12#d" << "9W555*12#D" << "";
-    QTest::newRow("phone number with a dash") << false << "Num to dial" << "Digits" << "555-1212" << ""
+    QTest::newRow("phone number") << false << "Num to dial"
+                                  << "Digits"
+                                  << "9w555*12#d"
+                                  << "9W555*12#D"
+                                  << "";
+    QTest::newRow("phone number with a dash") << false << "Num to dial"
+                                              << "Digits"
+                                              << "555-1212"
+                                              << ""
                                               << "0-9*#DW";
-    QTest::newRow("pager number") << true << "Num to dial" << "Digits" << "5551212w" << "5551212W" << "";
-    QTest::newRow("pager number with a letter") << true << "Num to dial" << "Digits" << "55a" << "" << "0-9*#DW";
-    QTest::newRow("pin") << true << "Pin #" << "PagerPinNumber" << "0042" << "0042" << "";
-    QTest::newRow("pin with a star") << true << "Pin #" << "PagerPinNumber" << "12*" << "" << "0-9";
+    QTest::newRow("pager number") << true << "Num to dial"
+                                  << "Digits"
+                                  << "5551212w"
+                                  << "5551212W"
+                                  << "";
+    QTest::newRow("pager number with a letter") << true << "Num to dial"
+                                                << "Digits"
+                                                << "55a"
+                                                << ""
+                                                << "0-9*#DW";
+    QTest::newRow("pin") << true << "Pin #"
+                         << "PagerPinNumber"
+                         << "0042"
+                         << "0042"
+                         << "";
+    QTest::newRow("pin with a star") << true << "Pin #"
+                                     << "PagerPinNumber"
+                                     << "12*"
+                                     << ""
+                                     << "0-9";
 }
 
 void tst_KorvelPhones::gridCharacterSets()
@@ -166,7 +211,8 @@ void tst_KorvelPhones::gridCharacterSets()
     if (stored.isEmpty()) {
         QVERIFY(!taken);
         QCOMPARE(m_f->boxes().texts(),
-                 QStringList{ QStringLiteral("Error # 160:  Only characters in the range of %1 are allowed.").arg(charSet) });
+            QStringList { QStringLiteral("Error # 160:  Only characters in the range of %1 are allowed.")
+                              .arg(charSet) });
         QCOMPARE(now, before);
     } else {
         QVERIFY(taken);
@@ -247,11 +293,16 @@ void tst_KorvelPhones::pagerIdTextPadded_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty: refused
-    QTest::newRow("7") << "7" << "00007";
-    QTest::newRow("12") << "12" << "00012";
-    QTest::newRow("empty") << "" << "00000";
-    QTest::newRow("five digits") << "54321" << "54321";
-    QTest::newRow("a letter") << "12a" << "";
+    QTest::newRow("7") << "7"
+                       << "00007";
+    QTest::newRow("12") << "12"
+                        << "00012";
+    QTest::newRow("empty") << ""
+                           << "00000";
+    QTest::newRow("five digits") << "54321"
+                                 << "54321";
+    QTest::newRow("a letter") << "12a"
+                              << "";
 }
 
 void tst_KorvelPhones::pagerIdTextPadded()
@@ -272,7 +323,7 @@ void tst_KorvelPhones::pagerIdTextPadded()
     const QString column = host.source.System()->value(QStringLiteral("PagerId")).toString();
     if (stored.isEmpty()) {
         QCOMPARE(boxes.texts(),
-                 QStringList{ QStringLiteral("Error # 160:  Only characters in the range of 0-9 are allowed.") });
+            QStringList { QStringLiteral("Error # 160:  Only characters in the range of 0-9 are allowed.") });
         QCOMPARE(column, QStringLiteral("11111"));
         QVERIFY(!page->isValid());
     } else {
@@ -295,7 +346,8 @@ void tst_KorvelPhones::partitionColumnsBeyondPartitionMax()
         QCOMPARE(bool(model->flags(index) & Qt::ItemIsUserCheckable), !locked);
         QCOMPARE(model->data(index, Qt::BackgroundRole).value<QColor>() == QColor(0, 255, 255), locked);
         const QVariant before = model->data(index, RecordSetModel::StoredValueRole);
-        const bool changed = model->setData(index, before.toBool() ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        const bool changed
+            = model->setData(index, before.toBool() ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
         QCOMPARE(changed, !locked);
     }
     QVERIFY(page->pagerGrid()->commitPendingEdit());
@@ -308,16 +360,26 @@ void tst_KorvelPhones::cellTips_data()
     QTest::addColumn<int>("id");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QString>("tip");
-    QTest::newRow("reporting phone 3, number") << false << 0 << 3 << "Num to dial" << "21002";
-    QTest::newRow("reporting phone 1, attempts") << false << 0 << 1 << "Number of attempts" << "19003";
-    QTest::newRow("downloading phone 2, enabled") << false << 1 << 2 << "Enabled" << "24001";
-    QTest::newRow("downloading phone 1, type") << false << 1 << 1 << "Type" << " Down Loader ";
-    QTest::newRow("reporting phone 4, #") << false << 0 << 4 << "#" << " 4 ";
-    QTest::newRow("pager 1, comm format") << true << 2 << 1 << "Comm format" << "25004";
-    QTest::newRow("pager 16, length") << true << 2 << 16 << "Max message length" << "40016";
-    QTest::newRow("pager 2, P 8") << true << 2 << 2 << "P 8" << "26014";
-    QTest::newRow("pager 3, pin") << true << 2 << 3 << "Pin #" << "27015";
-    QTest::newRow("pager 5, system") << true << 2 << 5 << "System" << "29006";
+    QTest::newRow("reporting phone 3, number") << false << 0 << 3 << "Num to dial"
+                                               << "21002";
+    QTest::newRow("reporting phone 1, attempts") << false << 0 << 1 << "Number of attempts"
+                                                 << "19003";
+    QTest::newRow("downloading phone 2, enabled") << false << 1 << 2 << "Enabled"
+                                                  << "24001";
+    QTest::newRow("downloading phone 1, type") << false << 1 << 1 << "Type"
+                                               << " Down Loader ";
+    QTest::newRow("reporting phone 4, #") << false << 0 << 4 << "#"
+                                          << " 4 ";
+    QTest::newRow("pager 1, comm format") << true << 2 << 1 << "Comm format"
+                                          << "25004";
+    QTest::newRow("pager 16, length") << true << 2 << 16 << "Max message length"
+                                      << "40016";
+    QTest::newRow("pager 2, P 8") << true << 2 << 2 << "P 8"
+                                  << "26014";
+    QTest::newRow("pager 3, pin") << true << 2 << 3 << "Pin #"
+                                  << "27015";
+    QTest::newRow("pager 5, system") << true << 2 << 5 << "System"
+                                     << "29006";
 }
 
 void tst_KorvelPhones::cellTips()
@@ -399,25 +461,28 @@ void tst_KorvelPhones::editsAreSavedAndReadBack()
     KorvelPhones *page = show();
     QVERIFY(page);
     EditorFixture::typeInto(page->fieldControl(QStringLiteral("SystemAccountNumber1")), QStringLiteral("be"));
-    EditorFixture::typeInto(page->fieldControl(QStringLiteral("FailToCommunicateDialCount")), QStringLiteral("4"));
+    EditorFixture::typeInto(
+        page->fieldControl(QStringLiteral("FailToCommunicateDialCount")), QStringLiteral("4"));
     EditorFixture::pick(page->fieldControl(QStringLiteral("DTMFLine2")), 1);
     PhoneGridModel *phones = page->phoneModel();
-    QVERIFY(phones->setData(cell(phones, 2, QStringLiteral("Num to dial")), QStringLiteral("5551234"), Qt::EditRole));
+    QVERIFY(phones->setData(
+        cell(phones, 2, QStringLiteral("Num to dial")), QStringLiteral("5551234"), Qt::EditRole));
     QVERIFY(phones->setData(cell(phones, 2, QStringLiteral("Number of attempts")), 7, Qt::EditRole));
     PhoneGridModel *pagers = page->pagerModel();
-    QVERIFY(pagers->setData(cell(pagers, 4, QStringLiteral("Max message length")), QStringLiteral("80"), Qt::EditRole));
+    QVERIFY(pagers->setData(
+        cell(pagers, 4, QStringLiteral("Max message length")), QStringLiteral("80"), Qt::EditRole));
     QVERIFY(page->isValid());
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
     const auto changed = EditorFixture::difference(before, m_f->snapshot());
-    QCOMPARE(changed.keys(), (QStringList{ QStringLiteral("tblPhone 10 MaxMessageLength"),
-                                           QStringLiteral("tblPhone 2 Digits"),
-                                           QStringLiteral("tblPhone 2 NumberOfAttempts"),
-                                           QStringLiteral("tblSystem 0 FTCAttempts"),
-                                           QStringLiteral("tblSystem 0 Line2DtmfEnabled"),
-                                           QStringLiteral("tblSystem 0 SystemAccountNumber1") }));
+    QCOMPARE(changed.keys(),
+        (QStringList { QStringLiteral("tblPhone 10 MaxMessageLength"), QStringLiteral("tblPhone 2 Digits"),
+            QStringLiteral("tblPhone 2 NumberOfAttempts"), QStringLiteral("tblSystem 0 FTCAttempts"),
+            QStringLiteral("tblSystem 0 Line2DtmfEnabled"),
+            QStringLiteral("tblSystem 0 SystemAccountNumber1") }));
     auto again = m_f->reread();
-    QCOMPARE(again->System()->value(QStringLiteral("SystemAccountNumber1")).toString(), QStringLiteral("000000BE"));
+    QCOMPARE(again->System()->value(QStringLiteral("SystemAccountNumber1")).toString(),
+        QStringLiteral("000000BE"));
     QCOMPARE(again->System()->value(QStringLiteral("FTCAttempts")).toInt(), 4);
 }
 

@@ -1,8 +1,8 @@
+#include "PageLayoutCheck.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/system/KorvelSystemSettings.h"
-#include "PageLayoutCheck.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 
@@ -10,7 +10,8 @@
 #include <QLineEdit>
 #include <QTest>
 
-namespace {
+namespace
+{
 // The options UL 864 forbids, by the page that edits them.
 struct Ul864Option {
     const char *page;
@@ -20,7 +21,7 @@ struct Ul864Option {
 };
 const QList<Ul864Option> &ul864Options()
 {
-    static const QList<Ul864Option> list{
+    static const QList<Ul864Option> list {
         { "PartitionAlarms", "DisableFireTimeout", "FireSirenTimeoutDisabled", true },
         { "PartitionAlarms", "LTimeEnabled", "LTimeAnnunciationEnabled", true },
         { "PartitionSensors", "InstantRFLowBatteryAnnounce", "InstantAnnunciationRFLowBattery", true },
@@ -113,27 +114,27 @@ void tst_KorvelSystemSettings::hostValueSetsTheBoxSilently()
 void tst_KorvelSystemSettings::warningTexts()
 {
     const QString cr(QChar(13));
-    const QString list = QStringLiteral(
-        "  Disable siren time out for Fire alarms (xx081)\r"
-        "  Enable daily reporting of partition trouble (xx108)\r"
-        "  Announce RF low battery instantly (xx114)\r"
-        "  Agent release zone #1 (xx122)\r"
-        "  Agent release zone #2 (xx123)\r"
-        "  Automatic agent release delay (xx124)\r"
-        "  Manual agent release delay (xx125)\r"
-        "  Phone test interval (17034)\r"
-        "  Battery test interval (17073)\r"
-        "  Installation type (17076)\r"
-        "  Fire alarm in one partition sounds in all partitions (17077)\r"
-        "  Annunciate earliest fire alarm not the most recent (17128)");
+    const QString list = QStringLiteral("  Disable siren time out for Fire alarms (xx081)\r"
+                                        "  Enable daily reporting of partition trouble (xx108)\r"
+                                        "  Announce RF low battery instantly (xx114)\r"
+                                        "  Agent release zone #1 (xx122)\r"
+                                        "  Agent release zone #2 (xx123)\r"
+                                        "  Automatic agent release delay (xx124)\r"
+                                        "  Manual agent release delay (xx125)\r"
+                                        "  Phone test interval (17034)\r"
+                                        "  Battery test interval (17073)\r"
+                                        "  Installation type (17076)\r"
+                                        "  Fire alarm in one partition sounds in all partitions (17077)\r"
+                                        "  Annunciate earliest fire alarm not the most recent (17128)");
     QCOMPARE(KorvelSystemSettings::ul864Warning(true),
-             QStringLiteral("Enabling 'Non UL864 system' allows access to:\r") + list
-                 + QStringLiteral("\rSimply disabling 'Non UL864 system' will not return the panel to a UL864 "
-                                  "compliant state.\rThe listed options must also be reset to factory default values."));
+        QStringLiteral("Enabling 'Non UL864 system' allows access to:\r") + list
+            + QStringLiteral(
+                "\rSimply disabling 'Non UL864 system' will not return the panel to a UL864 "
+                "compliant state.\rThe listed options must also be reset to factory default values."));
     QCOMPARE(KorvelSystemSettings::ul864Warning(false),
-             QStringLiteral("Disabling 'Non UL864 system' does not make the panel UL864 compliant.  The following "
-                            "options:\r")
-                 + list + QStringLiteral("\r must also be reset to factory default values."));
+        QStringLiteral("Disabling 'Non UL864 system' does not make the panel UL864 compliant.  The following "
+                       "options:\r")
+            + list + QStringLiteral("\r must also be reset to factory default values."));
     QVERIFY(!KorvelSystemSettings::ul864Warning(true).contains(QChar(10)));
     QCOMPARE(cr, QStringLiteral("\r"));
 }
@@ -162,7 +163,8 @@ void tst_KorvelSystemSettings::ul864SwitchReachesEveryPage()
     QStringList before;
     for (const Ul864Option &option : ul864Options()) {
         const QString key = QString::fromLatin1(option.page);
-        if (key != QLatin1String("PartitionSensors") && key != QLatin1String("SystemSettings") && !before.contains(key)) {
+        if (key != QLatin1String("PartitionSensors") && key != QLatin1String("SystemSettings")
+            && !before.contains(key)) {
             QVERIFY2(m_f->choose(key), option.page);
             before << key;
         }
@@ -183,7 +185,7 @@ void tst_KorvelSystemSettings::ul864SwitchReachesEveryPage()
 
     qobject_cast<TFCheckbox *>(page->fieldControl(QStringLiteral("NonUL864")))->checkBox()->click();
 
-    QCOMPARE(m_f->boxes().texts(), QStringList{ KorvelSystemSettings::ul864Warning(ticked) });
+    QCOMPARE(m_f->boxes().texts(), QStringList { KorvelSystemSettings::ul864Warning(ticked) });
     QCOMPARE(m_f->boxes().last().title, QStringLiteral("Warning"));
     QCOMPARE(m_f->boxes().last().icon(), MessageBoxService::Information);
     QCOMPARE(m_f->boxes().last().buttons(), MessageBoxService::OkOnly);
@@ -206,7 +208,8 @@ void tst_KorvelSystemSettings::ul864SwitchReachesEveryPage()
     for (const Ul864Option &option : ul864Options()) {
         ProgrammingPage *shown = m_f->choose(QString::fromLatin1(option.page));
         QVERIFY2(shown, option.page);
-        QVERIFY2(shown->fieldControl(QString::fromLatin1(option.property))->isEnabled() == ticked, option.property);
+        QVERIFY2(shown->fieldControl(QString::fromLatin1(option.property))->isEnabled() == ticked,
+            option.property);
     }
     QCOMPARE(snapshotOf(), values);
 }
@@ -242,11 +245,16 @@ void tst_KorvelSystemSettings::premisesPagerIds_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty: error 160
-    QTest::newRow("42") << "42" << "0000042";
-    QTest::newRow("empty") << "" << "0000000";
-    QTest::newRow("seven digits") << "7654321" << "7654321";
-    QTest::newRow("a letter") << "12A" << "";
-    QTest::newRow("a blank") << "1 2" << "";
+    QTest::newRow("42") << "42"
+                        << "0000042";
+    QTest::newRow("empty") << ""
+                           << "0000000";
+    QTest::newRow("seven digits") << "7654321"
+                                  << "7654321";
+    QTest::newRow("a letter") << "12A"
+                              << "";
+    QTest::newRow("a blank") << "1 2"
+                             << "";
 }
 
 void tst_KorvelSystemSettings::premisesPagerIds()
@@ -263,7 +271,7 @@ void tst_KorvelSystemSettings::premisesPagerIds()
     EditorFixture::leave(box);
     if (stored.isEmpty()) {
         QCOMPARE(m_f->boxes().texts(),
-                 QStringList{ QStringLiteral("Error # 160:  Only characters in the range of 0-9 are allowed.") });
+            QStringList { QStringLiteral("Error # 160:  Only characters in the range of 0-9 are allowed.") });
         QVERIFY(box->hasFocus());
         QCOMPARE(EditorFixture::lineEditOf(box)->text(), typed);
         QCOMPARE(system()->value(QStringLiteral("JTechPID2")).toString(), QStringLiteral("1111111"));
@@ -282,11 +290,16 @@ void tst_KorvelSystemSettings::batteryVoltagesShown_data()
     QTest::addColumn<QString>("column");
     QTest::addColumn<int>("stored");
     QTest::addColumn<QString>("shown");
-    QTest::newRow("low 172") << "BatteryLowVoltage" << "BatteryThresholdLow" << 172 << "10.1";
-    QTest::newRow("low 188") << "BatteryLowVoltage" << "BatteryThresholdLow" << 188 << "11.1";
-    QTest::newRow("restored 204") << "BatteryOKVoltage" << "BatteryThresholdOk" << 204 << "12.0";
-    QTest::newRow("shutdown 151") << "BatteryShutdownVoltage" << "BatteryThresholdShutDown" << 151 << "8.9";
-    QTest::newRow("cancel 184") << "BatteryShutdownCancleVoltage" << "BatteryThresholdShutDownCancel" << 184 << "10.9";
+    QTest::newRow("low 172") << "BatteryLowVoltage"
+                             << "BatteryThresholdLow" << 172 << "10.1";
+    QTest::newRow("low 188") << "BatteryLowVoltage"
+                             << "BatteryThresholdLow" << 188 << "11.1";
+    QTest::newRow("restored 204") << "BatteryOKVoltage"
+                                  << "BatteryThresholdOk" << 204 << "12.0";
+    QTest::newRow("shutdown 151") << "BatteryShutdownVoltage"
+                                  << "BatteryThresholdShutDown" << 151 << "8.9";
+    QTest::newRow("cancel 184") << "BatteryShutdownCancleVoltage"
+                                << "BatteryThresholdShutDownCancel" << 184 << "10.9";
 }
 
 void tst_KorvelSystemSettings::batteryVoltagesShown()
@@ -326,12 +339,11 @@ void tst_KorvelSystemSettings::editsAreSavedAndReadBack()
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
     const auto changed = EditorFixture::difference(before, m_f->snapshot());
-    QCOMPARE(changed.keys(), (QStringList{ QStringLiteral("tblSystem 0 AllowSensorFloorAttributes"),
-                                           QStringLiteral("tblSystem 0 BatteryTestInterval4Hour"),
-                                           QStringLiteral("tblSystem 0 BatteryThresholdLow"),
-                                           QStringLiteral("tblSystem 0 JTechPID1"),
-                                           QStringLiteral("tblSystem 0 PhoneVoiceVolume"),
-                                           QStringLiteral("tblSystem 0 TimeOffset") }));
+    QCOMPARE(changed.keys(),
+        (QStringList { QStringLiteral("tblSystem 0 AllowSensorFloorAttributes"),
+            QStringLiteral("tblSystem 0 BatteryTestInterval4Hour"),
+            QStringLiteral("tblSystem 0 BatteryThresholdLow"), QStringLiteral("tblSystem 0 JTechPID1"),
+            QStringLiteral("tblSystem 0 PhoneVoiceVolume"), QStringLiteral("tblSystem 0 TimeOffset") }));
     auto again = m_f->reread();
     RecordSet *row = again->System();
     QCOMPARE(row->value(QStringLiteral("PhoneVoiceVolume")).toInt(), 8);

@@ -46,12 +46,10 @@ void tst_frmAdvancedPhoneOptions::init()
     m_f = std::make_unique<EditorFixture>();
     m_f->settleBoundColumns();
     // In range unless a test says otherwise.
-    const QList<QPair<const char *, int>> values{ { "MaximumDingTime", 100 }, { "MinRingletTime", 20 },
-                                                  { "MaxRingletTime", 200 },  { "MinRingletPause", 10 },
-                                                  { "MaxRingletPause", 250 }, { "MinRingPause", 150 },
-                                                  { "MaxRingPause", 600 },    { "DtmfOnTime", 7 },
-                                                  { "DtmfOffTime", 8 },       { "MinDingsInARing", 2 },
-                                                  { "RingletCount", 3 },      { "RingValidBeginningOfCycle", 0 } };
+    const QList<QPair<const char *, int>> values { { "MaximumDingTime", 100 }, { "MinRingletTime", 20 },
+        { "MaxRingletTime", 200 }, { "MinRingletPause", 10 }, { "MaxRingletPause", 250 },
+        { "MinRingPause", 150 }, { "MaxRingPause", 600 }, { "DtmfOnTime", 7 }, { "DtmfOffTime", 8 },
+        { "MinDingsInARing", 2 }, { "RingletCount", 3 }, { "RingValidBeginningOfCycle", 0 } };
     for (const auto &v : values)
         m_f->setColumn(QStringLiteral("tblSystem"), QString::fromLatin1(v.first), v.second);
 }
@@ -68,8 +66,8 @@ KorvelPhones *tst_frmAdvancedPhoneOptions::show()
     return m_f->choose<KorvelPhones>(QStringLiteral("phone"));
 }
 
-bool tst_frmAdvancedPhoneOptions::runDialog(KorvelPhones *page,
-                                            const std::function<void(frmAdvancedPhoneOptions *)> &act)
+bool tst_frmAdvancedPhoneOptions::runDialog(
+    KorvelPhones *page, const std::function<void(frmAdvancedPhoneOptions *)> &act)
 {
     bool seen = false;
     QTimer::singleShot(0, this, [&] {
@@ -92,24 +90,45 @@ void tst_frmAdvancedPhoneOptions::storedShownWritten_data()
     QTest::addColumn<QString>("typed"); // empty: nothing typed
     QTest::addColumn<QString>("shown"); // empty: not compared
     QTest::addColumn<int>("written");
-    QTest::newRow("ring pause 50 is below the range") << "MinRingPause" << "MinRingPause" << QVariant(50) << ""
+    QTest::newRow("ring pause 50 is below the range") << "MinRingPause"
+                                                      << "MinRingPause" << QVariant(50) << ""
                                                       << "1000" << 100;
-    QTest::newRow("ringlet count 0") << "RingletCount" << "RingletCount" << QVariant(0) << "" << "1" << 1;
-    QTest::newRow("dtmf on 5") << "DTMFOn" << "DtmfOnTime" << QVariant(5) << "" << "50" << 5;
-    QTest::newRow("dtmf on typed 50") << "DTMFOn" << "DtmfOnTime" << QVariant(7) << "50" << "50" << 5;
-    QTest::newRow("dtmf on typed 1005") << "DTMFOn" << "DtmfOnTime" << QVariant(7) << "1005" << "1000" << 100;
-    QTest::newRow("dtmf off typed 14 rounds") << "DTMFOff" << "DtmfOffTime" << QVariant(8) << "14" << "" << 1;
-    QTest::newRow("ring cycle shown as stored") << "MaxRingCycleTime" << "MaximumDingTime" << QVariant(200) << ""
+    QTest::newRow("ringlet count 0") << "RingletCount"
+                                     << "RingletCount" << QVariant(0) << ""
+                                     << "1" << 1;
+    QTest::newRow("dtmf on 5") << "DTMFOn"
+                               << "DtmfOnTime" << QVariant(5) << ""
+                               << "50" << 5;
+    QTest::newRow("dtmf on typed 50") << "DTMFOn"
+                                      << "DtmfOnTime" << QVariant(7) << "50"
+                                      << "50" << 5;
+    QTest::newRow("dtmf on typed 1005") << "DTMFOn"
+                                        << "DtmfOnTime" << QVariant(7) << "1005"
+                                        << "1000" << 100;
+    QTest::newRow("dtmf off typed 14 rounds") << "DTMFOff"
+                                              << "DtmfOffTime" << QVariant(8) << "14"
+                                              << "" << 1;
+    QTest::newRow("ring cycle shown as stored") << "MaxRingCycleTime"
+                                                << "MaximumDingTime" << QVariant(200) << ""
                                                 << "200" << 200;
-    QTest::newRow("ringlet burst 3") << "MinRingletDuration" << "MinRingletTime" << QVariant(3) << "" << "30" << 3;
-    QTest::newRow("ring pause above the range") << "MaxRingPause" << "MaxRingPause" << QVariant(1200) << ""
+    QTest::newRow("ringlet burst 3") << "MinRingletDuration"
+                                     << "MinRingletTime" << QVariant(3) << ""
+                                     << "30" << 3;
+    QTest::newRow("ring pause above the range") << "MaxRingPause"
+                                                << "MaxRingPause" << QVariant(1200) << ""
                                                 << "9990" << 999;
-    QTest::newRow("empty ringlet pause shows its lowest") << "MinRingletPause" << "MinRingletPause" << QVariant()
-                                                          << "" << "0" << 0;
-    QTest::newRow("empty dtmf off shows its lowest") << "DTMFOff" << "DtmfOffTime" << QVariant() << "" << "10" << 1;
-    QTest::newRow("empty ringlet count shows its lowest") << "RingletCount" << "RingletCount" << QVariant() << ""
+    QTest::newRow("empty ringlet pause shows its lowest") << "MinRingletPause"
+                                                          << "MinRingletPause" << QVariant() << ""
+                                                          << "0" << 0;
+    QTest::newRow("empty dtmf off shows its lowest") << "DTMFOff"
+                                                     << "DtmfOffTime" << QVariant() << ""
+                                                     << "10" << 1;
+    QTest::newRow("empty ringlet count shows its lowest") << "RingletCount"
+                                                          << "RingletCount" << QVariant() << ""
                                                           << "1" << 1;
-    QTest::newRow("cycles typed") << "MinCycleCount" << "MinDingsInARing" << QVariant(2) << "9" << "9" << 9;
+    QTest::newRow("cycles typed") << "MinCycleCount"
+                                  << "MinDingsInARing" << QVariant(2) << "9"
+                                  << "9" << 9;
 }
 
 void tst_frmAdvancedPhoneOptions::storedShownWritten()
@@ -139,7 +158,7 @@ void tst_frmAdvancedPhoneOptions::storedShownWritten()
     QVERIFY(ran);
     if (!shown.isEmpty())
         QCOMPARE(seenText, shown);
-    QCOMPARE(m_f->boxes().texts(), QStringList{ frmAdvancedPhoneOptions::warningText() });
+    QCOMPARE(m_f->boxes().texts(), QStringList { frmAdvancedPhoneOptions::warningText() });
     QCOMPARE(system()->value(column).toInt(), written);
     QVERIFY(!system()->value(column).isNull());
 }
@@ -153,8 +172,9 @@ void tst_frmAdvancedPhoneOptions::noLeavesTheRowUntouched()
     m_f->boxes().queueAnswer(MessageBoxService::No);
     QVERIFY(!runDialog(page, [](frmAdvancedPhoneOptions *) {}));
     const auto box = m_f->boxes().last();
-    QCOMPARE(box.text, QStringLiteral("Only qualified persons should make changes to the Advanced Phone Options.\r"
-                                      "Do you wish to continue?"));
+    QCOMPARE(box.text,
+        QStringLiteral("Only qualified persons should make changes to the Advanced Phone Options.\r"
+                       "Do you wish to continue?"));
     QCOMPARE(box.title, QStringLiteral("Advance Phone Options"));
     QCOMPARE(box.buttons(), MessageBoxService::YesNo);
     QCOMPARE(box.icon(), MessageBoxService::Question);
@@ -170,7 +190,8 @@ void tst_frmAdvancedPhoneOptions::completedWithoutEditsKeepsTheRow()
     KorvelPhones *page = show();
     QVERIFY(page);
     bool ticked = false;
-    QVERIFY(runDialog(page, [&](frmAdvancedPhoneOptions *dialog) { ticked = dialog->validRingBox()->value(); }));
+    QVERIFY(
+        runDialog(page, [&](frmAdvancedPhoneOptions *dialog) { ticked = dialog->validRingBox()->value(); }));
     QVERIFY(ticked);
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     QCOMPARE(EditorFixture::difference(before, m_f->snapshot()).keys(), QStringList());
@@ -183,6 +204,11 @@ void tst_frmAdvancedPhoneOptions::onlyCompletedCloses()
     QVERIFY(!(dialog.windowFlags() & Qt::WindowCloseButtonHint));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    // It fits the screen; KORVEL_SCREENSHOT_DIR=<folder> saves it for a person to look at.
+    QVERIFY(dialog.width() <= 1024 && dialog.height() <= 768);
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (!folder.isEmpty())
+        QVERIFY(dialog.grab().save(folder + QStringLiteral("/frmAdvancedPhoneOptions.png")));
     QTest::keyClick(&dialog, Qt::Key_Escape);
     QVERIFY(dialog.isVisible());
     dialog.setDtmfOn(3);

@@ -1,5 +1,6 @@
 #include "KorvelInOut.h"
 
+#include "FlagOptionFrame.h"
 #include "platform/objects/ObjectRegistry.h"
 
 KORVEL_REGISTER_CLASS(KorvelInOut);
@@ -44,11 +45,16 @@ KorvelInOut::KorvelInOut(QWidget *parent)
         page.field(responseTime(s("ExpansionInput%1ResponseTime").arg(n),
             s("ExpansionInput%1ResponseTime").arg(n), s("EI %1:").arg(n), expansionTips[n - 1]));
     page.column().section(s("General I/O direction"));
-    for (int n = 1; n <= 6; ++n)
+    for (int n = 1; n <= 6; ++n) {
+        const QList<GridValueItem> directions { { 0, s("In") }, { 1, s("Out") } };
+        const QString tip = QString::number(17062 + n);
         page.field(PageField::system(s("GIO%1Direction").arg(n), s("GeneralIo%1Ouput").arg(n))
                        .label(s("GIO %1").arg(n))
-                       .options({ { 0, s("In") }, { 1, s("Out") } })
-                       .tip(QString::number(17062 + n)));
+                       .options(directions)
+                       .tip(tip)
+                       .placed(new FlagOptionFrame(s("GIO %1").arg(n), directions, tip, this))
+                       .bindAs("flagValue"));
+    }
     page.column()
         .section(s("&Activation intervals"))
         .field(interval("IntervalATime", "OutputOneShotTimeA", "A:", "17113"))

@@ -101,7 +101,7 @@ void tst_KorvelInOut::editsAreSavedAndReadBack()
     RecordSet *system = again->System();
     QCOMPARE(system->value(QStringLiteral("GeneralInput1ResponseTime")).toInt(), 100);
     QCOMPARE(system->value(QStringLiteral("OutputOneShotTimeB")).toInt(), 500);
-    QVERIFY(system->value(QStringLiteral("GeneralIo3Ouput")).toInt() != 0);
+    QCOMPARE(system->value(QStringLiteral("GeneralIo3Ouput")).toInt(), -1);
     QCOMPARE(system->value(QStringLiteral("GeneralIo5Ouput")).toInt(), 0);
 }
 
@@ -115,6 +115,10 @@ void tst_KorvelInOut::uneditedPageChangesNothing()
         m_f->setColumn(
             QStringLiteral("tblSystem"), QStringLiteral("ExpansionInput%1ResponseTime").arg(n), 200 + n);
     m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("OutputActivationDelay"), 999);
+    // Yes/No columns behind the directions: True is -1 and stays so.
+    for (int n = 1; n <= 6; ++n)
+        m_f->setColumn(
+            QStringLiteral("tblSystem"), QStringLiteral("GeneralIo%1Ouput").arg(n), n % 2 ? -1 : 0);
     const EditorFixture::Snapshot before = m_f->snapshot();
     KorvelInOut *page = show();
     QVERIFY(page);

@@ -155,7 +155,7 @@ void tst_KorvelSystemSettings::ul864SwitchReachesEveryPage()
     m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("GlobalFire"), -1);
     m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("EarliestFireAlarmFirst"), -1);
     m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("PhoneTestFrequency"), 30);
-    m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("BatteryTestInterval4Hour"), 1);
+    m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("BatteryTestInterval4Hour"), -1);
     m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("AgentManReleaseDelayTime"), 12, 1);
     m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("AgentReleaseZone2"), 2, 1);
     QVERIFY(m_f->open());
@@ -349,7 +349,7 @@ void tst_KorvelSystemSettings::editsAreSavedAndReadBack()
     QCOMPARE(row->value(QStringLiteral("PhoneVoiceVolume")).toInt(), 8);
     QCOMPARE(row->value(QStringLiteral("TimeOffset")).toInt(), -5);
     QCOMPARE(row->value(QStringLiteral("BatteryThresholdLow")).toInt(), 180);
-    QVERIFY(row->value(QStringLiteral("BatteryTestInterval4Hour")).toBool());
+    QCOMPARE(row->value(QStringLiteral("BatteryTestInterval4Hour")).toInt(), -1);
     QVERIFY(row->value(QStringLiteral("AllowSensorFloorAttributes")).toBool());
     QCOMPARE(row->value(QStringLiteral("JTechPID1")).toString(), QStringLiteral("0000005"));
 }
@@ -381,6 +381,11 @@ void tst_KorvelSystemSettings::uneditedPageChangesNothing()
     m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("BatteryThresholdShutDownCancel"), 171);
     m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("TimeOffset"), -3);
     m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("JTechPID1"), QStringLiteral("0012345"));
+    // Yes/No columns behind option groups: True is -1 and stays so.
+    m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("NonUL864System"), -1);
+    m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("ResidentialOption"), -1);
+    m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("ACFreq"), -1);
+    m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("BatteryTestInterval4Hour"), -1);
     const EditorFixture::Snapshot before = m_f->snapshot();
     KorvelSystemSettings *page = show();
     QVERIFY(page);

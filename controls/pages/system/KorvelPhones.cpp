@@ -1,0 +1,257 @@
+#include "KorvelPhones.h"
+
+#include "EmptyEntryFill.h"
+#include "PagerIdNumber.h"
+#include "PhoneGridModel.h"
+#include "controls/datasource/KorvelDataSource.h"
+#include "controls/inputs/CheckedTextBox.h"
+#include "controls/pages/frmValidating.h"
+#include "frmAdvancedPhoneOptions.h"
+#include "platform/db/RecordSet.h"
+#include "platform/objects/ObjectRegistry.h"
+#include "platform/ui/RecordSetGridView.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+KORVEL_REGISTER_CLASS(KorvelPhones);
+
+namespace
+{
+QString s(const char *text)
+{
+    return QString::fromLatin1(text);
+}
+
+PageField sys(const char *property, const char *column, const char *label, const char *tip)
+{
+    return PageField::system(s(property), s(column)).label(s(label)).tip(s(tip));
+}
+
+PageField accountNumber(const char *property, const char *label, const char *tip)
+{
+    return sys(property, property, label, tip)
+        .chars(s("0-9A-F"), PageField::LetterCase::UpperCase)
+        .length(8)
+        .pad(8);
+}
+
+PageField dialPrefix(const char *property, const char *column, const char *label, const char *tip)
+{
+    return sys(property, column, label, tip).chars(s("0-9*#DW"), PageField::LetterCase::UpperCase).length(6);
+}
+
+const QString Phone = QStringLiteral("tblPhone");
+
+PageField numToDial()
+{
+    return PageField::grid(Phone, s("Digits"))
+        .label(s("Num to dial"))
+        .chars(s("0-9*#DW"), PageField::LetterCase::UpperCase)
+        .length(24);
+}
+
+QList<GridValueItem> numbers(int from, int to)
+{
+    QList<GridValueItem> list;
+    for (int n = from; n <= to; ++n)
+        list << GridValueItem { n, QString::number(n) };
+    return list;
+}
+} // namespace
+
+KorvelPhones::KorvelPhones(QWidget *parent)
+    : ProgrammingPage(parent)
+    , m_phones(new RecordSetGridView(this))
+    , m_pagers(new RecordSetGridView(this))
+    , m_phoneModel(new PhoneGridModel(PhoneGridModel::Grid::Phones, this))
+    , m_pagerModel(new PhoneGridModel(PhoneGridModel::Grid::Pagers, this))
+    , m_advanced(new QToolButton(this))
+    , m_pagerNumber(new PagerIdNumber(this))
+{
+    m_pagerNumber->setObjectName(s("ntrSystemPagerID"));
+    m_pagerNumber->setToolTips(s("17058"));
+    setValidation({ s("Phone") });
+    auto *layout = new QVBoxLayout(this);
+
+    auto *options = new QHBoxLayout;
+    layout->addLayout(options);
+    declare(options)
+        .section(s("System account numbers"))
+        .field(accountNumber("SystemAccountNumber1", "System account number &1:", "17102"))
+        .field(accountNumber("SystemAccountNumber2", "System account number &2:", "17103"))
+        .field(sys("SystemPagerID", "PagerId", "System pager ID:", "17058")
+                   .as(PageField::Kind::Number)
+                   .range(0, 255)
+                   .placed(m_pagerNumber)
+                   .bindAs("pagerId")
+                   .rule(PageRule::boundIn(0, 5)))
+        .field(sys("SystemPagerIDText", "PagerId", "System pager ID:", "17058")
+                   .chars(s("0-9"))
+                   .length(5)
+                   .pad(5)
+                   .rule(PageRule::boundIn(6)))
+        .column()
+        .section(s("Dialing"))
+        .field(dialPrefix("Line1Prefix", "Line1DialPrefix", "Line 1 dial &prefix:", "17105"))
+        .field(dialPrefix("Line2Prefix", "Line2DialPrefix", "Line 2 dial p&refix:", "17106"))
+        .field(sys("NoPhone", "PhoneAttached", "No phone line &attached", "17069"))
+        .field(sys("PhoneTestInterval", "PhoneTestFrequency", "Phone &test interval:", "17034")
+                   .range(0, 255)
+                   .ul864Forbidden())
+        .field(sys("FailToCommunicateDialCount", "FTCAttempts",
+            "Number of dial attempts before reporting failure to RF &buddy", "17101")
+                   .range(0, 11))
+        .column()
+        .section(s("Enable DTMF dialing"))
+        .field(sys("DTMFLine1", "Line1DtmfEnabled", "Line 1", "17094"))
+        .field(sys("DTMFLine2", "Line2DtmfEnabled", "Line 2", "17095"));
+    m_advanced->setObjectName(s("btnPhoneAdvanced"));
+    m_advanced->setText(s("Ad&vanced..."));
+    m_advanced->setToolTip(s("Advanced phone options"));
+    connect(m_advanced, &QAbstractButton::clicked, this, &KorvelPhones::editAdvancedOptions);
+    options->addWidget(m_advanced, 0, Qt::AlignTop);
+
+    auto *line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    layout->addWidget(line);
+    layout->addWidget(
+        new QLabel(s("* Options above the line are transferred with System information."), this));
+
+    // Leaving an account number or the pager id empty stores the zero id.
+    EmptyEntryFill::install(
+        qobject_cast<CheckedTextBox *>(fieldControl(s("SystemAccountNumber1"))), s("00000000"));
+    EmptyEntryFill::install(
+        qobject_cast<CheckedTextBox *>(fieldControl(s("SystemAccountNumber2"))), s("00000000"));
+    EmptyEntryFill::install(qobject_cast<CheckedTextBox *>(fieldControl(s("SystemPagerIDText"))), s("00000"));
+
+    auto *phonesCaption = new QLabel(s("Downloading/Reporting P&hones"), this);
+    phonesCaption->setBuddy(m_phones);
+    layout->addWidget(phonesCaption);
+    m_phones->setObjectName(s("grdPhones"));
+    m_phones->setRecordSetModel(m_phoneModel);
+    addGrid(m_phones,
+        {
+            PageField::grid(Phone, s("ID")).label(s("#")).locked().width(40),
+            PageField::grid(Phone, s("Type"))
+                .label(s("Type"))
+                .values({ { 0, s("Reporting Device") }, { 1, s("Down Loader") } })
+                .locked()
+                .width(120),
+            numToDial(),
+            PageField::grid(Phone, s("Enabled")).label(s("Enabled")),
+            PageField::grid(Phone, s("Format")).label(s("Comm format")).values({ { 0, s("Contact ID") } }),
+            PageField::grid(Phone, s("NumberOfAttempts"))
+                .label(s("Number of attempts"))
+                .values(numbers(5, 10))
+                .width(130),
+            PageField::grid(Phone, s("SpecialPanicReport"))
+                .label(s("Report panic special"))
+                .as(PageField::Kind::CheckBox)
+                .width(140),
+            PageField::grid(Phone, s("Notes")).label(s("Notes")).length(100),
+        });
+    m_phones->setFrozenColumnCount(2);
+    layout->addWidget(m_phones, 1);
+
+    auto *pagersCaption = new QLabel(s("System Pa&gers"), this);
+    pagersCaption->setBuddy(m_pagers);
+    layout->addWidget(pagersCaption);
+    m_pagers->setObjectName(s("grdPagers"));
+    m_pagers->setRecordSetModel(m_pagerModel);
+    QList<PageField> pagerColumns {
+        PageField::grid(Phone, s("ID")).label(s("#")).locked().width(40),
+        numToDial(),
+        PageField::grid(Phone, s("Enabled")).label(s("Enabled")),
+        PageField::grid(Phone, s("Format"))
+            .label(s("Comm format"))
+            .values({ { 1, s("TAP at 1200bps ") }, { 0, s("TAP at 300bps") } }),
+        PageField::grid(Phone, s("CharacterFormat"))
+            .label(s("Character format"))
+            .values({ { 0, s("8/N/1") }, { 1, s("7/E/1") } })
+            .width(120),
+        PageField::grid(Phone, s("SystemReports2Pager")).label(s("System")),
+    };
+    for (int n = 1; n <= 8; ++n)
+        pagerColumns
+            << PageField::grid(Phone, s("Partition%1Reports2Pager").arg(n)).label(s("P %1").arg(n)).width(45);
+    pagerColumns << PageField::grid(Phone, s("PagerPinNumber")).label(s("Pin #")).chars(s("0-9")).length(15)
+                 << PageField::grid(Phone, s("NumberOfAttempts"))
+                        .label(s("Number of attempts"))
+                        .values(numbers(3, 10))
+                        .width(130)
+                 << PageField::grid(Phone, s("MaxMessageLength"))
+                        .label(s("Max message length"))
+                        .as(PageField::Kind::Text)
+                        .width(140)
+                 << PageField::grid(Phone, s("Notes")).label(s("Notes")).length(100);
+    addGrid(m_pagers, pagerColumns);
+    m_pagers->setFrozenColumnCount(1);
+    layout->addWidget(m_pagers, 1);
+
+    for (PhoneGridModel *model : { m_phoneModel, m_pagerModel }) {
+        // A cell refused while the page validates keeps the page.
+        connect(model, &RecordSetModel::editRefused, this, [this] {
+            const auto forms = findChildren<frmValidating *>();
+            m_cellRefused = m_cellRefused
+                || std::any_of(forms.begin(), forms.end(), [](frmValidating *f) { return f->isVisible(); });
+        });
+    }
+
+    bindPageProperty(s("NonUL864"), s("System"), s("NonUL864System"));
+    setBindingOrder({ s("DTMFLine1"), s("DTMFLine2"), s("PhoneTestInterval"), s("SystemAccountNumber1"),
+        s("SystemAccountNumber2"), s("FailToCommunicateDialCount"), s("Line1Prefix"), s("Line2Prefix"),
+        s("NoPhone"), s("NonUL864"), s("SystemPagerID"), s("SystemPagerIDText") });
+    showPagerId();
+}
+
+KorvelPhones::~KorvelPhones() = default;
+
+void KorvelPhones::limitsChanged()
+{
+    m_pagerModel->setPartitionMax(partitionMax());
+}
+
+void KorvelPhones::dataSourceChanged()
+{
+    auto *source = qobject_cast<KorvelDataSource *>(dataSource());
+    m_phoneModel->setRecordSet(source ? source->Phone() : nullptr);
+    m_pagerModel->setRecordSet(source ? source->PhonePager() : nullptr);
+    m_system = source ? source->System() : nullptr;
+    m_revision = source ? int(quint8(source->Customer()->value(s("PanelRevision")).toInt())) : 0;
+    showPagerId();
+}
+
+void KorvelPhones::showEvent(QShowEvent *event)
+{
+    showPagerId();
+    ProgrammingPage::showEvent(event);
+}
+
+void KorvelPhones::showPagerId()
+{
+    // One of the two stands in the pager id's place, by the customer's revision.
+    const bool text = m_revision > 5;
+    for (const char *property : { "SystemPagerID", "SystemPagerIDText" }) {
+        const PageField *f = field(s(property));
+        const bool shown = (qstrcmp(property, "SystemPagerIDText") == 0) == text;
+        f->control->setVisible(shown);
+        if (f->labelWidget)
+            f->labelWidget->setVisible(shown);
+    }
+}
+
+bool KorvelPhones::pageChecks()
+{
+    const bool refused = m_cellRefused;
+    m_cellRefused = false;
+    return !refused;
+}
+
+void KorvelPhones::editAdvancedOptions()
+{
+    frmAdvancedPhoneOptions::editSystemRow(this, m_system);
+}

@@ -554,7 +554,13 @@ QList<ProgrammingPage::Binding> ProgrammingPage::bindings(int revision) const
 int ProgrammingPage::bindPage(
     BindingCollection *customer, BindingCollection *partition, BindingCollection *system)
 {
-    const QList<Binding> list = bindings();
+    return bindPage(customer, partition, system, panelRev());
+}
+
+int ProgrammingPage::bindPage(
+    BindingCollection *customer, BindingCollection *partition, BindingCollection *system, int hostRevision)
+{
+    const QList<Binding> list = bindings(hostRevision);
     m_binding = true;
     applyRules();
     int bound = 0;

@@ -139,6 +139,11 @@ public:
     // collection the page does not use may be null). Returns how many were bound.
     Q_INVOKABLE int bindPage(
         BindingCollection *customer, BindingCollection *partition, BindingCollection *system);
+    // The same, with the bindings chosen by the host's panel revision (the
+    // pager id binds to the number or the text box by the window's revision,
+    // which the page itself may not know yet).
+    int bindPage(BindingCollection *customer, BindingCollection *partition, BindingCollection *system,
+        int hostRevision);
     // The bindings bindPage adds, in order, for a panel revision.
     QList<Binding> bindings(int revision) const;
     QList<Binding> bindings() const { return bindings(panelRev()); }

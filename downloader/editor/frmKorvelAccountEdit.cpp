@@ -333,7 +333,7 @@ void frmKorvelAccountEdit::runSteps(ProgrammingPage *page, const QList<EditorPag
                         members[i] = collection(names[i]);
                 }
             }
-            page->bindPage(members[0], members[1], members[2]);
+            page->bindPage(members[0], members[1], members[2], m_panelRev);
             break;
         }
         case EditorPageStep::Kind::DataSource:

@@ -31,6 +31,7 @@ private Q_SLOTS:
     void pagerIdByRevision_data();
     void pagerIdByRevision();
     void pagerIdNumberClamped();
+    void pagerIdTextReachesTheRowInTheEditor();
     void pagerIdTextPadded_data();
     void pagerIdTextPadded();
     void partitionColumnsBeyondPartitionMax();
@@ -287,6 +288,21 @@ void tst_KorvelPhones::pagerIdNumberClamped()
     EditorFixture::typeInto(number, QStringLiteral("300"));
     EditorFixture::leave(number);
     QCOMPARE(system()->value(QStringLiteral("PagerId")).toInt(), 255);
+}
+
+// On a revision 1.6 account the editor binds the text box: what the operator
+// types there reaches the row.
+void tst_KorvelPhones::pagerIdTextReachesTheRowInTheEditor()
+{
+    m_f->setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelRevision"), 6);
+    m_f->setColumn(QStringLiteral("tblSystem"), QStringLiteral("PagerId"), QStringLiteral("00007"));
+    KorvelPhones *page = show();
+    QVERIFY(page);
+    QWidget *text = page->fieldControl(QStringLiteral("SystemPagerIDText"));
+    QVERIFY(text->isVisible());
+    EditorFixture::typeInto(text, QStringLiteral("42"));
+    EditorFixture::leave(text);
+    QCOMPARE(system()->value(QStringLiteral("PagerId")).toString(), QStringLiteral("00042"));
 }
 
 void tst_KorvelPhones::pagerIdTextPadded_data()

@@ -4,9 +4,11 @@
 #include "GroupTransfer.h"
 #include "PanelLine.h"
 #include "PanelMessage.h"
+#include "StepResult.h"
 #include "platform/db/DbConnection.h"
 #include "platform/serial/HayesModem.h"
 #include "platform/serial/SerialPort.h"
+#include "server/core/OKorvelServerTag.h"
 #include "server/core/OPortBase.h"
 
 #include <QMutex>
@@ -25,9 +27,6 @@ class RecordSet;
 // steps share (transactions with retries, the panel's own frames, checks
 // between steps, ending a call, modem initialisation and dialling, and the
 // port's status items).
-//
-// Step results: 1 go on, 2 a failure after which the job may be tried again,
-// 3 and 4 abort the job, 5 the panel said goodbye, 0 the port is stopping.
 class OPort : public OPortBase
 {
 public:
@@ -35,28 +34,28 @@ public:
     ~OPort() override;
 
     // OPortBase
-    bool open() override { return Open() == 1; }
+    bool open() override { return Open(); }
     void shutdown() override;
 
     // The serial port number of a port name: its text from the first decimal
     // digit, less one; -1 when there is no digit or the result is below 0.
     static int portIndexOf(const QString &name);
 
-    // 1 when the port is open with its line settings (and the modem
-    // initialisation has run when due), else 0. Starts the port thread once.
-    int Open();
+    // True when the port is open with its line settings (and the modem
+    // initialisation has run when due). Starts the port thread once.
+    bool Open();
 
     // Transactions (under the port lock).
-    PanelMessage &Transact(PanelMessage &request);
-    int WaitForNak(int milliseconds);
+    PanelLine::TransactResult Transact(PanelMessage &request);
+    PanelLine::NakWait WaitForNak(int milliseconds);
     PanelMessage &ReadUnsolicited(PanelMessage &message);
     void SendNoWait();
     void SendGoodbye();
-    int AnswerNak();
+    StepResult AnswerNak();
     void EndCall(bool flag);
-    int CheckBetweenSteps();
-    // Status and log text, one ACK, the code to the rescheduling; result 5.
-    int HandleGoodbye(const PanelMessage &goodbye, const QString &statusText = QString());
+    StepResult CheckBetweenSteps();
+    // Status and log text, one ACK, the code to the rescheduling.
+    StepResult HandleGoodbye(const PanelMessage &goodbye, const QString &statusText = QString());
     void AbortJob(bool endCall);
     void RetryOrAbort(bool endCall);
     void ReleaseJob();
@@ -66,42 +65,45 @@ public:
     // a record set leave it open for the caller on success.
     void CallOut();
     void AssignJob(quint32 accountId);
-    int LoadAccount(std::shared_ptr<RecordSet> &account);
-    int IdentifyPanel(const RecordSet &account);
-    int SendDownloaderCode();
-    int SendCode(const QVariant &code);
-    int CheckDealerCode();
-    int ReadDealerCode(QByteArray &code);
-    int ReadBufferSizes();
-    int ReadLimits() { return readLimits(false); }
-    int ReadLimits16() { return readLimits(true); }
-    int RequestBlockMode(bool set);
-    void EndCallOut(int result);
+    // Stopped on a database error (the job is only handed back), Aborted
+    // when the account is gone or may not be called.
+    StepResult LoadAccount(std::shared_ptr<RecordSet> &account);
+    StepResult IdentifyPanel(const RecordSet &account);
+    StepResult SendDownloaderCode();
+    StepResult SendCode(const QVariant &code);
+    StepResult CheckDealerCode();
+    StepResult ReadDealerCode(QByteArray &code);
+    StepResult ReadBufferSizes();
+    StepResult ReadLimits() { return readLimits(false); }
+    StepResult ReadLimits16() { return readLimits(true); }
+    StepResult RequestBlockMode(bool set);
+    void EndCallOut(StepResult result);
     static QString PanelTypeName(int type);
     static QString RevisionName(int type, int revision);
 
     // The call-in session, run on every cycle while the modem is ready.
     void CallIn();
-    int IdentifyCaller(std::shared_ptr<RecordSet> &customer);
+    StepResult IdentifyCaller(std::shared_ptr<RecordSet> &customer);
     bool CheckFolder(const RecordSet &customer);
     bool LockAccount();
     bool FindCallInJob(std::shared_ptr<RecordSet> &job);
     bool CreateJobFromDefaults(std::shared_ptr<RecordSet> &job);
-    // 0 go on, 1 refuse.
-    int CheckLoadTypes(const RecordSet &job);
-    void EndCallIn(int result);
+    // Continue, or Failed when the call is refused.
+    StepResult CheckLoadTypes(const RecordSet &job);
+    void EndCallIn(StepResult result);
 
     // The group transfer of a call.
     std::unique_ptr<GroupTransfer> CreateTransfer(int panelType, int panelRevision);
     void AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<RecordSet> &job);
-    int Upload(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Upload); }
-    int Download(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Download); }
-    int SendCommands(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Commands); }
-    int WaitForTransfer(GroupTransfer &transfer);
-    int UpdateDatabase(GroupTransfer &transfer);
+    StepResult Upload(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Upload); }
+    StepResult Download(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Download); }
+    StepResult SendCommands(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Commands); }
+    StepResult WaitForTransfer(GroupTransfer &transfer);
+    StepResult UpdateDatabase(GroupTransfer &transfer);
 
     // The account's job row and lock.
-    int ReadJob(std::shared_ptr<RecordSet> &job);
+    // Continue with the job row, Stopped without one.
+    StepResult ReadJob(std::shared_ptr<RecordSet> &job);
     void CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer);
     void ResetJobAsCallIn(int connectionType, int loadType);
     // The database work behind ReleaseJob(), DeleteJob() and the rescheduling
@@ -128,21 +130,21 @@ public:
     static QVariant fallbackDownloaderCode();
 
     // Modem.
-    int InitModem();
-    // 1 connected, 2 not connected, 0 stopped or aborted, -1 no port
-    // information, -2 the modem would not start the dial.
-    int DialNumber(const QString &number);
-    // 1 connected, 2 every pass failed, 3 a database error, 0 stopped.
-    int Dial(const RecordSet &account);
-    int Dial(const QString &number1, const QString &number2);
+    // True when the modem is ready.
+    bool InitModem();
+    DialResult DialNumber(const QString &number);
+    DialResult Dial(const RecordSet &account);
+    DialResult Dial(const QString &number1, const QString &number2);
     bool PollRing();
     bool Answer();
     void HangUp();
 
     // Status items.
-    void SetTag(const QString &name, const QVariant &value);
-    QVariant ReadTag(const QString &name) const;
-    int CheckAbortJob();
+    // A value the item's type cannot hold changes nothing.
+    void SetTag(OKorvelServerTag::Kind kind, const QVariant &value);
+    QVariant ReadTag(OKorvelServerTag::Kind kind) const;
+    // True when a client asked to abort the job; the request is taken back.
+    bool CheckAbortJob();
     bool CheckHangUpRedial();
     void ResetTags();
     bool OpenConnection();
@@ -177,9 +179,9 @@ private:
     void PortThread();
     void statusAndLog(const QString &text);
     void loadLoadingDefaults();
-    int readLimits(bool revision16);
-    int runTransfer(GroupTransfer &transfer, int direction);
-    int endCallInWith(int result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job);
+    StepResult readLimits(bool revision16);
+    StepResult runTransfer(GroupTransfer &transfer, int direction);
+    void endCallInWith(StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job);
     void stopThread();
     void waitOnStopEvent(int milliseconds);
 

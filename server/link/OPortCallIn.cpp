@@ -13,7 +13,6 @@ using namespace LinkTimeouts;
 
 namespace
 {
-const QString kStatus = QStringLiteral("Status");
 
 // The job columns a call-in job made from the defaults sets from its load type.
 const char *const kLoadTypeColumns[] = { "PanelTransferMode", "PartitionTransferMode",
@@ -29,10 +28,10 @@ void OPort::CallIn()
         return;
     setBusy(true);
     m_queuedSql.clear();
-    SetTag(QStringLiteral("Call_Direction"), QStringLiteral("In"));
-    SetTag(QStringLiteral("Abort_Job"), false);
+    SetTag(OKorvelServerTag::CallDirection, QStringLiteral("In"));
+    SetTag(OKorvelServerTag::AbortJob, false);
     setAccountId(0);
-    if (InitModem() != 1) {
+    if (!InitModem()) {
         if (!m_threadRunning)
             return;
         ResetTags();
@@ -49,13 +48,13 @@ void OPort::CallIn()
         PollRing();
         return;
     }
-    SetTag(QStringLiteral("Load_Progress"), 0);
-    SetTag(QStringLiteral("Redial"), QStringLiteral("No"));
+    SetTag(OKorvelServerTag::LoadProgress, 0);
+    SetTag(OKorvelServerTag::Redial, QStringLiteral("No"));
 
     std::shared_ptr<RecordSet> customer;
     std::shared_ptr<RecordSet> job;
-    int result = IdentifyCaller(customer);
-    if (result != 1) {
+    StepResult result = IdentifyCaller(customer);
+    if (result != StepResult::Continue) {
         endCallInWith(result, customer, job);
         return;
     }
@@ -73,36 +72,36 @@ void OPort::CallIn()
         return;
     }
     result = CheckBetweenSteps();
-    if (result == 1 && !FindCallInJob(job))
-        result = 2;
-    if (result == 1 && CheckLoadTypes(*job) != 0)
-        result = 2;
-    if (result == 1)
+    if (result == StepResult::Continue && !FindCallInJob(job))
+        result = StepResult::Failed;
+    if (result == StepResult::Continue && CheckLoadTypes(*job) != StepResult::Continue)
+        result = StepResult::Failed;
+    if (result == StepResult::Continue)
         result = CheckBetweenSteps();
-    if (result == 1) {
+    if (result == StepResult::Continue) {
         result = SendDownloaderCode();
         // A panel that refuses the code does not cost the account its job.
-        if (result == 3 || result == 4)
-            result = 2;
+        if (result == StepResult::Aborted || result == StepResult::CodeRefused)
+            result = StepResult::Failed;
     }
-    if (result == 1) {
+    if (result == StepResult::Continue) {
         result = CheckBetweenSteps();
         if (!m_threadRunning) {
             setBusy(false);
             return;
         }
     }
-    const auto step = [&](int stepResult) {
-        if (result == 1)
-            result = stepResult == 1 ? CheckBetweenSteps() : stepResult;
+    const auto step = [&](StepResult stepResult) {
+        if (result == StepResult::Continue)
+            result = stepResult == StepResult::Continue ? CheckBetweenSteps() : stepResult;
     };
-    if (result == 1)
+    if (result == StepResult::Continue)
         step(CheckDealerCode());
-    if (result == 1)
+    if (result == StepResult::Continue)
         step(ReadBufferSizes());
-    if (result == 1)
+    if (result == StepResult::Continue)
         step(m_panelRevision > 5 ? ReadLimits16() : ReadLimits());
-    if (result != 1) {
+    if (result != StepResult::Continue) {
         endCallInWith(result, customer, job);
         return;
     }
@@ -111,19 +110,19 @@ void OPort::CallIn()
     if (!transfer) {
         qCWarning(lcLink).noquote() << name() << "has no group transfer for panel type" << m_panelType
                                     << "revision" << m_panelRevision;
-        endCallInWith(2, customer, job);
+        endCallInWith(StepResult::Failed, customer, job);
         return;
     }
     AttachTransfer(*transfer, job);
     if (transfer->CheckAccessCodeLength()) {
         transfer.reset();
-        endCallInWith(2, customer, job);
+        endCallInWith(StepResult::Failed, customer, job);
         return;
     }
     result = Upload(*transfer);
-    if (result == 1)
+    if (result == StepResult::Continue)
         result = CheckBetweenSteps();
-    if (result == 1) {
+    if (result == StepResult::Continue) {
         waitOnStopEvent(kStepPause);
         if (!m_threadRunning) {
             transfer.reset();
@@ -132,9 +131,9 @@ void OPort::CallIn()
         }
         result = Download(*transfer);
     }
-    if (result == 1)
+    if (result == StepResult::Continue)
         result = SendCommands(*transfer);
-    if (result != 1) {
+    if (result != StepResult::Continue) {
         transfer.reset();
         m_queuedSql.clear();
         endCallInWith(result, customer, job);
@@ -150,35 +149,34 @@ void OPort::CallIn()
     transfer.reset();
 }
 
-int OPort::endCallInWith(int result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job)
+void OPort::endCallInWith(StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job)
 {
     if (!m_threadRunning) {
         HangUp();
-        return result;
+        return;
     }
     customer.reset();
     job.reset();
     // Every ending releases the job and with it the port.
     EndCallIn(result);
-    return result;
 }
 
-void OPort::EndCallIn(int result)
+void OPort::EndCallIn(StepResult result)
 {
     switch (result) {
-    case 2:
+    case StepResult::Failed:
         SendGoodbye();
         EndCall(false);
         statusAndLog(QStringLiteral("Connection terminated."));
         break;
-    case 3:
-    case 4:
+    case StepResult::Aborted:
+    case StepResult::CodeRefused:
         SendGoodbye();
         EndCall(false);
         DeleteJob();
         statusAndLog(QStringLiteral("Job aborted."));
         break;
-    case 5:
+    case StepResult::Goodbye:
         HangUp();
         ReleaseJob();
         PollRing();
@@ -194,21 +192,21 @@ void OPort::EndCallIn(int result)
     ResetTags();
 }
 
-int OPort::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
+StepResult OPort::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
 {
     customer.reset();
-    SetTag(kStatus, QStringLiteral("Checking panel type and account number"));
+    SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
     PanelMessage reply;
     reply.BuildIdentify();
     Transact(reply);
     if (reply.IsValidReply() && reply.IsGoodbye()) {
         statusAndLog(QStringLiteral("Received a Goodbye From Panel"));
         SendNoWait();
-        return 5;
+        return StepResult::Goodbye;
     }
     if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
         statusAndLog(QStringLiteral("Bad message from panel - Account #."));
-        return 2;
+        return StepResult::Failed;
     }
     try {
         loadLoadingDefaults();
@@ -220,7 +218,7 @@ int OPort::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
         m_siteLoadRequest = site;
         if (number.compare(QLatin1String("00000000"), Qt::CaseInsensitive) == 0) {
             statusAndLog(QStringLiteral("Account 00000000 called in.  Who is that? Job aborted."));
-            return 2;
+            return StepResult::Failed;
         }
         m_accountNumberText = number;
         m_panelType = type;
@@ -230,26 +228,26 @@ int OPort::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
             QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"), { number });
         if (row->isEOF()) {
             Log(QStringLiteral("Account # %1 does not exist.  Auto creation is disabled.").arg(number));
-            return 2;
+            return StepResult::Failed;
         }
         setAccountId(quint32(row->value(QStringLiteral("AccountId")).toLongLong()));
         if (!CheckFolder(*row))
-            return 3;
+            return StepResult::Aborted;
         const int accountType = quint8(row->value(QStringLiteral("PanelType")).toInt());
         const int accountRevision = quint8(row->value(QStringLiteral("PanelRevision")).toInt());
         if (accountType == type && accountRevision == revision) {
-            SetTag(QStringLiteral("Account_Number"), number);
+            SetTag(OKorvelServerTag::AccountNumber, number);
             customer = row;
-            return 1;
+            return StepResult::Continue;
         }
-        SetTag(kStatus, QStringLiteral("Wrong panel type or version."));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
         Log(QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
                 .arg(PanelTypeName(accountType), RevisionName(accountType, accountRevision),
                     PanelTypeName(type), RevisionName(type, revision)));
-        return 2;
+        return StepResult::Failed;
     } catch (const DbError &error) {
-        SetTag(kStatus, QStringLiteral("Error: ") + error.text());
-        return 2;
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
+        return StepResult::Failed;
     }
 }
 
@@ -277,7 +275,7 @@ bool OPort::LockAccount()
 bool OPort::FindCallInJob(std::shared_ptr<RecordSet> &job)
 {
     try {
-        if (ReadJob(job) != 1) {
+        if (ReadJob(job) != StepResult::Continue) {
             const bool none = m_defaultLoadType == 0 || (m_defaultLoadType == 4 && m_siteLoadRequest == 0);
             if (none || !CreateJobFromDefaults(job)) {
                 statusAndLog(QStringLiteral("No job scheduled for account."));
@@ -288,7 +286,7 @@ bool OPort::FindCallInJob(std::shared_ptr<RecordSet> &job)
         const bool early = job->value(QStringLiteral("AllowEarlyCallin")).toInt() != 0;
         if (QDateTime::currentDateTime() >= start || early)
             return true;
-        SetTag(kStatus, QStringLiteral("Panel called in early."));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Panel called in early."));
         Log(QStringLiteral("Panel called in early.  Early callin is not allowed."));
         return false;
     } catch (const DbError &error) {
@@ -363,25 +361,25 @@ bool OPort::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
     }
 }
 
-int OPort::CheckLoadTypes(const RecordSet &job)
+StepResult OPort::CheckLoadTypes(const RecordSet &job)
 {
     try {
         const int s = m_siteLoadRequest;
         const int t = qint16(job.value(QStringLiteral("LoadType")).toInt());
         if (s == 0 || (s == 2 && t == 0) || (s == 1 && t == 1))
-            return 0;
+            return StepResult::Continue;
         switch (m_loadConflictPreference) {
         case 0:
             Log(QStringLiteral("Site and downloader are specifying different load types."));
-            return 1;
+            return StepResult::Failed;
         case 1:
         case 2:
-            return 0;
+            return StepResult::Continue;
         default:
-            return 1;
+            return StepResult::Failed;
         }
     } catch (const DbError &error) {
-        SetTag(kStatus, QStringLiteral("Error: ") + error.text());
-        return 1;
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
+        return StepResult::Failed;
     }
 }

@@ -13,7 +13,6 @@ using namespace LinkTimeouts;
 
 namespace
 {
-const QString kStatus = QStringLiteral("Status");
 
 const QString kSelectCustomer = QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "AccountId" = ?)");
 const QString kSelectSystem = QStringLiteral(R"(SELECT * FROM "tblSystem" WHERE "AccountId" = ?)");
@@ -32,7 +31,7 @@ QString textOrEmpty(const QVariant &value)
 
 void OPort::statusAndLog(const QString &text)
 {
-    SetTag(kStatus, text);
+    SetTag(OKorvelServerTag::Status, text);
     Log(text);
 }
 
@@ -54,14 +53,14 @@ QVariant OPort::fallbackDownloaderCode()
 
 void OPort::CallOut()
 {
-    SetTag(QStringLiteral("Call_Direction"), QStringLiteral("Out"));
-    SetTag(QStringLiteral("Load_Progress"), 0);
-    SetTag(QStringLiteral("Abort_Job"), false);
-    SetTag(QStringLiteral("Redial"), m_retries == kRetries ? QStringLiteral("No") : QStringLiteral("Yes"));
+    SetTag(OKorvelServerTag::CallDirection, QStringLiteral("Out"));
+    SetTag(OKorvelServerTag::LoadProgress, 0);
+    SetTag(OKorvelServerTag::AbortJob, false);
+    SetTag(OKorvelServerTag::Redial, m_retries == kRetries ? QStringLiteral("No") : QStringLiteral("Yes"));
     if (!m_threadRunning)
         return;
     m_queuedSql.clear();
-    if (InitModem() != 1) {
+    if (!InitModem()) {
         RetryOrAbort(false);
         return;
     }
@@ -70,27 +69,31 @@ void OPort::CallOut()
         return;
     }
     std::shared_ptr<RecordSet> account;
-    const int loaded = LoadAccount(account);
-    if (loaded != 1) {
+    const StepResult loaded = LoadAccount(account);
+    if (loaded != StepResult::Continue) {
         // A database error says nothing about the job: it is only handed back.
-        if (loaded != 0)
+        if (loaded != StepResult::Stopped)
             DeleteJob();
         ReleaseJob();
         return;
     }
-    const int dialled = Dial(*account);
-    if (dialled == 2) {
+    switch (Dial(*account)) {
+    case DialResult::Connected:
+        break;
+    case DialResult::NotConnected:
         AbortJob(false);
         return;
-    }
-    if (dialled != 1) {
-        EndCallOut(dialled);
+    case DialResult::DatabaseError:
+        EndCallOut(StepResult::Aborted);
+        return;
+    default:
+        EndCallOut(StepResult::Stopped);
         return;
     }
 
     std::shared_ptr<RecordSet> job;
-    const auto failed = [&](int result) {
-        if (result == 1)
+    const auto failed = [&](StepResult result) {
+        if (result == StepResult::Continue)
             return false;
         if (m_threadRunning) {
             account.reset();
@@ -112,7 +115,7 @@ void OPort::CallOut()
                                     << "revision" << m_panelRevision;
         account.reset();
         job.reset();
-        EndCallOut(3);
+        EndCallOut(StepResult::Aborted);
         return;
     }
     AttachTransfer(*transfer, job);
@@ -122,19 +125,19 @@ void OPort::CallOut()
         transfer.reset();
         // The abort gives the port back; clearing its busy flag again here
         // could clear a claim the scheduler has made since.
-        EndCallOut(3);
+        EndCallOut(StepResult::Aborted);
         return;
     }
-    int result = Upload(*transfer);
-    if (result == 1) {
+    StepResult result = Upload(*transfer);
+    if (result == StepResult::Continue) {
         waitOnStopEvent(kStepPause);
         result = CheckBetweenSteps();
     }
-    if (result == 1)
+    if (result == StepResult::Continue)
         result = Download(*transfer);
-    if (result == 1)
+    if (result == StepResult::Continue)
         result = SendCommands(*transfer);
-    if (result != 1) {
+    if (result != StepResult::Continue) {
         transfer.reset();
         failed(result);
         return;
@@ -145,25 +148,25 @@ void OPort::CallOut()
     job.reset();
 }
 
-void OPort::EndCallOut(int result)
+void OPort::EndCallOut(StepResult result)
 {
     switch (result) {
-    case 0:
+    case StepResult::Stopped:
         // The line is hung up whatever stopped the call (a database error
         // included), so that the panel is never left connected.
         HangUp();
         ReleaseJob();
         break;
-    case 2:
+    case StepResult::Failed:
         SendGoodbye();
         RetryOrAbort(true);
         break;
-    case 3:
-    case 4:
+    case StepResult::Aborted:
+    case StepResult::CodeRefused:
         SendGoodbye();
         AbortJob(true);
         break;
-    case 5:
+    case StepResult::Goodbye:
         HangUp();
         ReleaseJob();
         break;
@@ -173,23 +176,23 @@ void OPort::EndCallOut(int result)
     PollRing();
 }
 
-int OPort::LoadAccount(std::shared_ptr<RecordSet> &account)
+StepResult OPort::LoadAccount(std::shared_ptr<RecordSet> &account)
 {
     account.reset();
     try {
         auto row = std::make_shared<RecordSet>();
         row->open(m_connection, kSelectCustomer, { qint64(accountId()) });
         if (row->isEOF())
-            return 2;
-        SetTag(QStringLiteral("Account_Number"),
+            return StepResult::Failed;
+        SetTag(OKorvelServerTag::AccountNumber,
             row->value(QStringLiteral("DownloaderAccountNumber")).toString());
         if (!CheckFolder(*row))
-            return 3;
+            return StepResult::Aborted;
         account = row;
-        return 1;
+        return StepResult::Continue;
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot load account" << accountId() << error.text();
-        return 0;
+        return StepResult::Stopped;
     }
 }
 
@@ -199,18 +202,18 @@ bool OPort::CheckFolder(const RecordSet &customer)
         const QVariant value = customer.value(QStringLiteral("Folder"));
         const QString folder = value.typeId() == QMetaType::QString ? value.toString() : QString();
         if (folder.compare(QLatin1String("Factory Default"), Qt::CaseInsensitive) == 0) {
-            SetTag(kStatus, QStringLiteral("Error - Account is a Factory Default."));
+            SetTag(OKorvelServerTag::Status, QStringLiteral("Error - Account is a Factory Default."));
             Log(QStringLiteral("Jobs may not be performed for accounts in Factory Default Folder."));
             return false;
         }
         if (folder.compare(QLatin1String("Template"), Qt::CaseInsensitive) == 0) {
-            SetTag(kStatus, QStringLiteral("Error - Account is a Template."));
+            SetTag(OKorvelServerTag::Status, QStringLiteral("Error - Account is a Template."));
             Log(QStringLiteral("Jobs may not be performed for accounts in Template Folder."));
             return false;
         }
         return true;
     } catch (const DbError &error) {
-        SetTag(kStatus, QStringLiteral("Error: ") + error.text());
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
         return false;
     }
 }
@@ -225,9 +228,9 @@ void OPort::loadLoadingDefaults()
     m_loadConflictPreference = qint16(query.value(QStringLiteral("LoadConfictPreference")).toInt());
 }
 
-int OPort::IdentifyPanel(const RecordSet &account)
+StepResult OPort::IdentifyPanel(const RecordSet &account)
 {
-    SetTag(kStatus, QStringLiteral("Checking panel type and account number"));
+    SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
     PanelMessage reply;
     reply.BuildIdentify();
     Transact(reply);
@@ -235,7 +238,7 @@ int OPort::IdentifyPanel(const RecordSet &account)
         return HandleGoodbye(reply);
     if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
         statusAndLog(QStringLiteral("Bad message from panel - Account #."));
-        return 2;
+        return StepResult::Failed;
     }
     try {
         loadLoadingDefaults();
@@ -251,22 +254,22 @@ int OPort::IdentifyPanel(const RecordSet &account)
             const QString panelNumber
                 = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
             if (panelNumber.compare(accountNumber, Qt::CaseInsensitive) == 0)
-                return 1;
+                return StepResult::Continue;
             if (panelNumber == QLatin1String("00000000")) {
                 Log(QStringLiteral("Warning:  Panel contained default account number."));
-                return 1;
+                return StepResult::Continue;
             }
             statusAndLog(QStringLiteral("Wrong Account Number"));
-            return 3;
+            return StepResult::Aborted;
         }
-        SetTag(kStatus, QStringLiteral("Wrong panel type or version."));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
         Log(QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
                 .arg(PanelTypeName(accountType), RevisionName(accountType, accountRevision),
                     PanelTypeName(type), RevisionName(type, revision)));
-        return 3;
+        return StepResult::Aborted;
     } catch (const DbError &error) {
-        SetTag(kStatus, QStringLiteral("Error: ") + error.text());
-        return 0;
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
+        return StepResult::Stopped;
     }
 }
 
@@ -318,10 +321,10 @@ QString OPort::RevisionName(int type, int revision)
     }
 }
 
-int OPort::SendDownloaderCode()
+StepResult OPort::SendDownloaderCode()
 {
-    SetTag(kStatus, QStringLiteral("Checking Down Loader Access Code"));
-    int result = 0;
+    SetTag(OKorvelServerTag::Status, QStringLiteral("Checking Down Loader Access Code"));
+    StepResult result = StepResult::Stopped;
     try {
         // An account without a system row has no codes of its own: only the
         // fallback code is tried.
@@ -330,34 +333,34 @@ int OPort::SendDownloaderCode()
         if (system->isEOF())
             system.reset();
         result = SendCode(fieldOf(system, QStringLiteral("DownLoaderAccessCode")));
-        if (result == 4)
+        if (result == StepResult::CodeRefused)
             result = SendCode(fieldOf(system, QStringLiteral("DLCodeLastLoad")));
-        if (result == 4)
+        if (result == StepResult::CodeRefused)
             result = SendCode(fallbackDownloaderCode());
-        if (result == 1)
+        if (result == StepResult::Continue)
             m_queuedSql.append(
                 { QStringLiteral(R"(UPDATE "tblSystem" SET "DLCodeLastLoad" = ? WHERE "AccountId" = ?)"),
                     { m_lastCodeSent, qint64(accountId()) } });
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot read the access codes:" << error.text();
-        return 3;
+        return StepResult::Aborted;
     }
     switch (result) {
-    case 0:
+    case StepResult::Stopped:
         Log(QStringLiteral("Panel invoked callback security."));
-        SetTag(kStatus, QStringLiteral("Panel invoked callback security"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Panel invoked callback security"));
         break;
-    case 2:
+    case StepResult::Failed:
         Log(QStringLiteral("Error checking downloader access code"));
-        SetTag(kStatus, QStringLiteral("Error checking Downloader Access Code"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Error checking Downloader Access Code"));
         break;
-    case 3:
+    case StepResult::Aborted:
         Log(QStringLiteral("The panel is not currently allowing downloader sessions."));
-        SetTag(kStatus, QStringLiteral("Panel disallowed session"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Panel disallowed session"));
         break;
-    case 4:
+    case StepResult::CodeRefused:
         Log(QStringLiteral("Incorrect downloader access code."));
-        SetTag(kStatus, QStringLiteral("Wrong Downloader Access Code"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong Downloader Access Code"));
         break;
     default:
         break;
@@ -365,24 +368,24 @@ int OPort::SendDownloaderCode()
     return result;
 }
 
-int OPort::SendCode(const QVariant &code)
+StepResult OPort::SendCode(const QVariant &code)
 {
     if (code.isNull())
-        return 4;
+        return StepResult::CodeRefused;
     const QString text = code.toString();
     m_lastCodeSent = text;
     PanelMessage reply;
     reply.BuildAccessCode(text.toLatin1());
     Transact(reply);
     if (!reply.IsValidReply())
-        return 2;
+        return StepResult::Failed;
     if (reply.IsGoodbye())
         return HandleGoodbye(reply, QStringLiteral("Received a GoodBye from panel."));
     switch (reply.ByteAt(2)) {
     case 0x50:
-        return 3;
+        return StepResult::Aborted;
     case 0x51:
-        return 4;
+        return StepResult::CodeRefused;
     case 0x52:
         SendGoodbye();
         EndCall(false);
@@ -393,15 +396,15 @@ int OPort::SendCode(const QVariant &code)
         } catch (const DbError &error) {
             qCWarning(lcLink).noquote() << name() << "cannot make the job wait for the call:" << error.text();
         }
-        return 0;
+        return StepResult::Stopped;
     case 0x53:
-        return 1;
+        return StepResult::Continue;
     default:
-        return 2;
+        return StepResult::Failed;
     }
 }
 
-int OPort::CheckDealerCode()
+StepResult OPort::CheckDealerCode()
 {
     try {
         std::shared_ptr<RecordSet> system = std::make_shared<RecordSet>();
@@ -409,14 +412,14 @@ int OPort::CheckDealerCode()
         if (system->isEOF())
             system.reset();
         QByteArray code;
-        const int result = ReadDealerCode(code);
-        if (result != 1)
+        const StepResult result = ReadDealerCode(code);
+        if (result != StepResult::Continue)
             return result;
         const QString sql
             = QStringLiteral(R"(UPDATE "tblSystem" SET "DealerCodeLastLoad" = ? WHERE "AccountId" = ?)");
         if (code.isEmpty()) {
             m_queuedSql.append({ sql, { QVariant(QMetaType(QMetaType::QString)), qint64(accountId()) } });
-            return 1;
+            return StepResult::Continue;
         }
         const QString panelCode = QString::fromLatin1(code);
         if (panelCode.compare(
@@ -426,22 +429,22 @@ int OPort::CheckDealerCode()
                    textOrEmpty(fieldOf(system, QStringLiteral("DealerCodeLastLoad"))), Qt::CaseInsensitive)
                 == 0) {
             m_queuedSql.append({ sql, { panelCode, qint64(accountId()) } });
-            return 1;
+            return StepResult::Continue;
         }
         statusAndLog(QStringLiteral("Wrong Dealer Access Code"));
-        return 3;
+        return StepResult::Aborted;
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot read the dealer code:" << error.text();
         Log(QStringLiteral("Error in Getting Dealer Access Code From Database"));
-        return 3;
+        return StepResult::Aborted;
     }
 }
 
-int OPort::ReadDealerCode(QByteArray &code)
+StepResult OPort::ReadDealerCode(QByteArray &code)
 {
     code.clear();
-    const int result = RequestBlockMode(true);
-    if (result != 1)
+    const StepResult result = RequestBlockMode(true);
+    if (result != StepResult::Continue)
         return result;
     m_clock->sleep(kStepPause);
     PanelMessage reply;
@@ -449,41 +452,41 @@ int OPort::ReadDealerCode(QByteArray &code)
     Transact(reply);
     if (!reply.IsValidReply()) {
         statusAndLog(QStringLiteral("Bad message from panel - dealer code."));
-        return 2;
+        return StepResult::Failed;
     }
     if (reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.ByteAt(2) != 0) {
         statusAndLog(QStringLiteral("Error checking dealer code."));
-        return 3;
+        return StepResult::Aborted;
     }
     const int length = reply.WordAt(3);
     if (length > 4)
         code = reply.BytesAt(13, uint32_t(length - 4));
-    return 1;
+    return StepResult::Continue;
 }
 
-int OPort::RequestBlockMode(bool set)
+StepResult OPort::RequestBlockMode(bool set)
 {
     PanelMessage reply;
     reply.BuildBlockModeRequest(set);
     Transact(reply);
     if (!reply.IsValidReply()) {
         statusAndLog(QStringLiteral("Bad message from panel - block mode."));
-        return 2;
+        return StepResult::Failed;
     }
     if (reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.ByteAt(2) != 'S') {
         statusAndLog(QStringLiteral("Error, Panel Will Not Allow Block Upload Mode"));
-        return 3;
+        return StepResult::Aborted;
     }
-    return 1;
+    return StepResult::Continue;
 }
 
-int OPort::ReadBufferSizes()
+StepResult OPort::ReadBufferSizes()
 {
-    SetTag(kStatus, QStringLiteral("Getting Panel's TX and RX Buffer Sizes"));
+    SetTag(OKorvelServerTag::Status, QStringLiteral("Getting Panel's TX and RX Buffer Sizes"));
     PanelMessage reply;
     reply.BuildSizeRequestA();
     Transact(reply);
@@ -498,17 +501,17 @@ int OPort::ReadBufferSizes()
             return HandleGoodbye(reply);
         if (reply.IsValidReply()) {
             m_bufferSizeB = reply.WordAt(2);
-            return 1;
+            return StepResult::Continue;
         }
     }
     statusAndLog(QStringLiteral("Error in getting panel buffer sizes."));
-    return 2;
+    return StepResult::Failed;
 }
 
-int OPort::readLimits(bool revision16)
+StepResult OPort::readLimits(bool revision16)
 {
-    int result = RequestBlockMode(true);
-    if (result != 1)
+    StepResult result = RequestBlockMode(true);
+    if (result != StepResult::Continue)
         return result;
     m_clock->sleep(kStepPause);
     PanelMessage reply;
@@ -518,11 +521,11 @@ int OPort::readLimits(bool revision16)
         reply.BuildLimitsRequest();
     Transact(reply);
     if (!reply.IsValidReply()) {
-        result = 2;
+        result = StepResult::Failed;
     } else if (reply.IsGoodbye()) {
         return HandleGoodbye(reply);
     } else if (reply.ByteAt(2) != 0) {
-        result = 3;
+        result = StepResult::Aborted;
     } else {
         const uint32_t bodyLength = reply.WordAt(3);
         uint32_t position = PanelMessage::kPanelHeader;
@@ -542,7 +545,7 @@ int OPort::readLimits(bool revision16)
             } else if (kind == 0x2F && id == 24) {
                 word = PanelLimits::AccessCodeLength;
             } else {
-                result = 3;
+                result = StepResult::Aborted;
                 break;
             }
             m_limits.words[size_t(word)] = wide ? reply.WordAt(position + 4) : reply.ByteAt(position + 4);
@@ -569,8 +572,8 @@ int OPort::readLimits(bool revision16)
                                  .arg(sets.join(QStringLiteral(", "))),
             values });
     }
-    if (result == 1)
-        return 1;
+    if (result == StepResult::Continue)
+        return StepResult::Continue;
     statusAndLog(QStringLiteral("Bad message from panel - limits."));
     return result;
 }

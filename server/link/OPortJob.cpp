@@ -14,7 +14,6 @@ using namespace LinkTimeouts;
 
 namespace
 {
-const QString kStatus = QStringLiteral("Status");
 
 // The job columns a permanent job's reset sets from its load type.
 const char *const kResetColumns[] = { "PanelTransferMode", "PartitionTransferMode", "EventMaskTransferMode",
@@ -28,7 +27,7 @@ const char *const kResetColumns[] = { "PanelTransferMode", "PartitionTransferMod
 constexpr int kMaxLockRows = 100;
 } // namespace
 
-int OPort::ReadJob(std::shared_ptr<RecordSet> &job)
+StepResult OPort::ReadJob(std::shared_ptr<RecordSet> &job)
 {
     job.reset();
     try {
@@ -36,24 +35,24 @@ int OPort::ReadJob(std::shared_ptr<RecordSet> &job)
         row->open(m_connection, QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
             { qint64(accountId()) });
         if (row->isEOF())
-            return 0;
+            return StepResult::Stopped;
         job = row;
-        return 1;
+        return StepResult::Continue;
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot read the job of account" << accountId()
                                     << error.text();
-        return 0;
+        return StepResult::Stopped;
     }
 }
 
 void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer)
 {
-    SetTag(kStatus, QStringLiteral("Done"));
+    SetTag(OKorvelServerTag::Status, QStringLiteral("Done"));
     EndCall(false);
     // The job row changes only once the call's data is in the database: a
     // failed update keeps the job, so that the data can be fetched again.
-    if (UpdateDatabase(transfer) != 1) {
-        SetTag(kStatus, QStringLiteral("Job aborted"));
+    if (UpdateDatabase(transfer) != StepResult::Continue) {
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Job aborted"));
         rescheduleJob(0);
         Log(QStringLiteral("Job aborted"));
         ReleaseJob();
@@ -71,7 +70,7 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
         // and the job row's change and the account's lock rows are committed
         // together, so that whoever sees the job gone finds its log row and
         // the account free.
-        SetTag(kStatus, QStringLiteral("Job completed"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Job completed"));
         Log(QStringLiteral("Job completed"));
         PortLog::instance()->flush(kLogFlushWait);
         m_connection.beginTransaction();
@@ -152,7 +151,7 @@ void OPort::deleteJobRow()
 void OPort::rescheduleJob(uint8_t goodbyeCode)
 {
     std::shared_ptr<RecordSet> job;
-    if (ReadJob(job) != 1)
+    if (ReadJob(job) != StepResult::Continue)
         return;
     try {
         if (quint8(job->value(QStringLiteral("ConnectionType")).toInt()) != 1)

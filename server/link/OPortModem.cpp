@@ -11,12 +11,6 @@
 
 using namespace LinkTimeouts;
 
-namespace
-{
-const QString kStatus = QStringLiteral("Status");
-const QString kHangUpRedial = QStringLiteral("HangUp_Redial");
-} // namespace
-
 bool OPort::PollRing()
 {
     // Under the port lock: a client's settings write may initialise the modem
@@ -38,79 +32,79 @@ void OPort::HangUp()
     m_modem.hangUp();
 }
 
-int OPort::InitModem()
+bool OPort::InitModem()
 {
-    SetTag(kStatus, QStringLiteral("Initializing Modem"));
+    SetTag(OKorvelServerTag::Status, QStringLiteral("Initializing Modem"));
     int tries = 0;
     for (;;) {
         m_modem.lineResetBegin();
         m_clock->sleep(kLineResetPause);
         if (!m_threadRunning) {
             ReleaseJob();
-            return 0;
+            return false;
         }
         m_modem.lineResetEnd();
         m_clock->sleep(kLineResetPause);
         if (!m_threadRunning) {
             ReleaseJob();
-            return 0;
+            return false;
         }
         const QString failed = QStringLiteral("Modem Failed to Initialize on %1").arg(name());
         if (!m_modem.hasPortInfo()) {
             if (m_modemReady) {
-                SetTag(kStatus, failed);
+                SetTag(OKorvelServerTag::Status, failed);
                 Log(failed);
             }
             m_modemReady = false;
-            return 0;
+            return false;
         }
         m_serial.resetState();
         m_serial.discardInput();
         if (m_modem.sendInit()) {
             if (!m_modemReady) {
                 const QString done = QStringLiteral("Modem Initialized on %1").arg(name());
-                SetTag(kStatus, done);
+                SetTag(OKorvelServerTag::Status, done);
                 Log(done);
             }
             m_modemReady = true;
-            return 1;
+            return true;
         }
         ++tries;
         if (!m_threadRunning) {
             ReleaseJob();
-            return 0;
+            return false;
         }
-        if (CheckAbortJob() == 3) {
+        if (CheckAbortJob()) {
             DeleteJob();
             ReleaseJob();
-            return 0;
+            return false;
         }
         if (!m_threadRunning) {
             ReleaseJob();
-            return 0;
+            return false;
         }
         if (tries < kInitTries)
             continue;
-        SetTag(kStatus, failed);
+        SetTag(OKorvelServerTag::Status, failed);
         if (m_firstFailureLog || m_modemReady)
             Log(failed);
         m_clock->sleep(kInitFailurePause);
         m_modemReady = false;
         m_firstFailureLog = false;
-        return 0;
+        return false;
     }
 }
 
-int OPort::DialNumber(const QString &number)
+DialResult OPort::DialNumber(const QString &number)
 {
     if (!m_threadRunning)
-        return 0;
-    if (CheckAbortJob() == 3) {
+        return DialResult::Stopped;
+    if (CheckAbortJob()) {
         DeleteJob();
-        return 0;
+        return DialResult::Stopped;
     }
     if (!m_modem.hasPortInfo())
-        return -1;
+        return DialResult::NoPortInfo;
     const int oldSetting = m_modem.modemSetting();
     m_modem.setModemSetting(1);
     const PortSettings s = settings();
@@ -121,36 +115,36 @@ int OPort::DialNumber(const QString &number)
     bool afterRedial = false;
     int progress = HayesModem::NoConnectionYet;
     for (bool dialing = true; dialing;) {
-        SetTag(kHangUpRedial, 0);
-        SetTag(kStatus, QStringLiteral("Dialing ") + number);
+        SetTag(OKorvelServerTag::HangUpRedial, 0);
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Dialing ") + number);
         if (m_modem.dial(dialText) < 0) {
             if (afterRedial && immediateRestarts++ < kMaxImmediateRedials)
                 continue;
-            SetTag(kHangUpRedial, 2);
+            SetTag(OKorvelServerTag::HangUpRedial, 2);
             HangUp();
             m_modem.setModemSetting(oldSetting);
-            return -2;
+            return DialResult::NotStarted;
         }
         afterRedial = false;
         immediateRestarts = 0;
         dialing = false;
         for (int polls = 0; (progress = m_modem.dialProgress()) == HayesModem::NoConnectionYet;) {
             if (!m_threadRunning) {
-                SetTag(kHangUpRedial, 2);
+                SetTag(OKorvelServerTag::HangUpRedial, 2);
                 HangUp();
                 m_modem.setModemSetting(oldSetting);
-                return 0;
+                return DialResult::Stopped;
             }
-            if (CheckAbortJob() == 3) {
-                SetTag(kHangUpRedial, 2);
+            if (CheckAbortJob()) {
+                SetTag(OKorvelServerTag::HangUpRedial, 2);
                 m_modem.setModemSetting(oldSetting);
                 HangUp();
                 DeleteJob();
-                return 0;
+                return DialResult::Stopped;
             }
             if (CheckHangUpRedial()) {
-                SetTag(kHangUpRedial, 2);
-                SetTag(kStatus, QStringLiteral("Pausing before redialing."));
+                SetTag(OKorvelServerTag::HangUpRedial, 2);
+                SetTag(OKorvelServerTag::Status, QStringLiteral("Pausing before redialing."));
                 HangUp();
                 m_clock->sleep(kRedialPause);
                 afterRedial = true;
@@ -163,41 +157,41 @@ int OPort::DialNumber(const QString &number)
         }
     }
 
-    int result = 2;
+    DialResult result = DialResult::NotConnected;
     switch (progress) {
     case HayesModem::Connected:
-        SetTag(kStatus, QStringLiteral("Connected"));
-        result = 1;
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Connected"));
+        result = DialResult::Connected;
         break;
     case HayesModem::NoConnectionYet:
-        SetTag(kStatus, QStringLiteral("No answer"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("No answer"));
         Log(QStringLiteral("Dialed ") + number + QStringLiteral(".  Panel is not answering."));
         break;
     case HayesModem::NotResponding:
-        SetTag(kStatus, QStringLiteral("Modem not responding"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Modem not responding"));
         Log(QStringLiteral("Modem is not responding."));
         break;
     case HayesModem::NoDialTone:
-        SetTag(kStatus, QStringLiteral("No dial tone"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("No dial tone"));
         Log(QStringLiteral("No dial tone."));
         break;
     case HayesModem::Busy:
-        SetTag(kStatus, QStringLiteral("Busy"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Busy"));
         Log(QStringLiteral("Dialed ") + number + QStringLiteral(".  Line is busy."));
         break;
     default:
-        SetTag(kStatus, QStringLiteral("Error connecting to panel."));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Error connecting to panel."));
         Log(QStringLiteral("Error connecting to panel."));
         break;
     }
-    SetTag(kHangUpRedial, 2);
-    if (result != 1)
+    SetTag(OKorvelServerTag::HangUpRedial, 2);
+    if (result != DialResult::Connected)
         HangUp();
     m_modem.setModemSetting(oldSetting);
     return result;
 }
 
-int OPort::Dial(const RecordSet &account)
+DialResult OPort::Dial(const RecordSet &account)
 {
     QString number1;
     QString number2;
@@ -206,41 +200,39 @@ int OPort::Dial(const RecordSet &account)
         number2 = account.value(QStringLiteral("PanelPhoneNumberLine2")).toString();
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot read the panel's phone numbers:" << error.text();
-        return 3;
+        return DialResult::DatabaseError;
     }
     return Dial(number1, number2);
 }
 
-int OPort::Dial(const QString &number1, const QString &number2)
+DialResult OPort::Dial(const QString &number1, const QString &number2)
 {
     const bool skipFirst = number1.trimmed().isEmpty();
     if (skipFirst) {
         // An empty number would dial the bare prefix and suffix: it is passed
         // over, and said so once.
         const QString text = QStringLiteral("Phone number line 1 is empty.  Line 1 not dialed.");
-        SetTag(kStatus, text);
+        SetTag(OKorvelServerTag::Status, text);
         Log(text);
     }
     const QString exceeded = QStringLiteral("Could not connect - max. # of retries exceeded");
     if (skipFirst && number2.trimmed().isEmpty()) {
-        SetTag(kStatus, exceeded);
+        SetTag(OKorvelServerTag::Status, exceeded);
         Log(exceeded);
-        return 2;
+        return DialResult::NotConnected;
     }
     for (int pass = 0; pass < kDialPasses; ++pass) {
         const QString numbers[] = { number1, number2 };
         for (int line = 0; line < 2; ++line) {
             if (numbers[line].trimmed().isEmpty() || (line == 0 && skipFirst))
                 continue;
-            const int result = DialNumber(numbers[line]);
-            if (result == 1)
-                return 1;
-            if (result == 0)
-                return 0;
+            const DialResult result = DialNumber(numbers[line]);
+            if (result == DialResult::Connected || result == DialResult::Stopped)
+                return result;
         }
         m_clock->sleep(kPassPause);
     }
-    SetTag(kStatus, exceeded);
+    SetTag(OKorvelServerTag::Status, exceeded);
     Log(exceeded);
-    return 2;
+    return DialResult::NotConnected;
 }

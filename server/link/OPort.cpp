@@ -5,24 +5,23 @@
 #include "LinkTimeouts.h"
 #include "PortLog.h"
 #include "platform/db/DbError.h"
-#include "platform/opc/OpcTypes.h"
 #include "server/core/CDoc.h"
-#include "server/core/OTagGroup.h"
-#include "server/core/TagValueLock.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QThread>
-#include <chrono>
 
 using namespace LinkTimeouts;
 
 OPort::OPort(const QString &name)
     : OPortBase(name)
+    , m_status(*this)
     , m_modem(m_serial)
     , m_clock(&LinkClock::system())
     , m_line(std::make_unique<PanelLine>(m_serial, *m_clock))
     , m_session(std::make_unique<CallSession>())
+    , m_modemControl(*this)
+    , m_jobCompletion(*this)
 {
 }
 
@@ -149,7 +148,7 @@ void OPort::PortThread()
         m_threadRunning = false;
     ResetTags();
     while (m_threadRunning) {
-        if (m_modemReady) {
+        if (isModemReady()) {
             Open();
             m_session->CallIn(*this);
         } else {
@@ -164,7 +163,7 @@ void OPort::PortThread()
                     Open();
                 }
             }
-            if (!m_modemReady && m_jobFlag)
+            if (!isModemReady() && m_jobFlag)
                 ReleaseJob();
             SetTag(OKorvelServerTag::Status, QStringLiteral("Off Line"));
             PollRing();
@@ -315,107 +314,3 @@ void OPort::RetryOrAbort(bool endCall)
     }
 }
 
-void OPort::Log(const QString &text)
-{
-    PortLog::instance()->log(accountId(), name(), text);
-}
-
-void OPort::SetTag(OKorvelServerTag::Kind kind, const QVariant &value)
-{
-    const std::shared_ptr<OTagGroup> group = tagGroup();
-    if (!group)
-        return;
-    const QList<TagPtr> tags = group->tags();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    // A value that does not convert to a 16-bit integer changes no item.
-    bool isNumber = false;
-    const int number = value.toInt(&isNumber);
-    const bool fitsShort = isNumber && number >= -32768 && number <= 32767;
-    const bool recordStatus = lcStatus().isInfoEnabled() && kind == OKorvelServerTag::Status;
-    bool statusChanged = false;
-    qint64 statusStamp = 0;
-    {
-        TagValueLock lock;
-        for (const TagPtr &tag : tags) {
-            if (tag->kind() != kind)
-                continue;
-            if (recordStatus && tag->canonicalType() == Opc::VT_BSTR
-                && tag->value().toString() != value.toString()) {
-                // Stamped under the item lock, so that the stamps keep the
-                // order of the writes.
-                statusChanged = true;
-                statusStamp = std::chrono::duration_cast<std::chrono::microseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch())
-                                  .count();
-            }
-            switch (tag->canonicalType()) {
-            case Opc::VT_I2:
-                if (!fitsShort) {
-                    qCWarning(lcLink).noquote() << name() << tag->name() << "cannot hold" << value;
-                    continue;
-                }
-                tag->setValue(QVariant::fromValue<qint16>(qint16(number)));
-                tag->setQuality(Opc::QualityGood);
-                break;
-            case Opc::VT_BSTR:
-                tag->setValue(value.toString());
-                tag->setQuality(Opc::QualityGood);
-                break;
-            case Opc::VT_BOOL:
-                tag->setValue(value.toInt() != 0 || value.toBool());
-                tag->setQuality(Opc::QualityGood);
-                break;
-            default:
-                break;
-            }
-            tag->setTimeStamp(now);
-        }
-    }
-    if (statusChanged)
-        qCInfo(lcStatus).noquote() << name() + QLatin1Char('\t') + QString::number(statusStamp)
-                + QLatin1Char('\t') + value.toString();
-}
-
-QVariant OPort::ReadTag(OKorvelServerTag::Kind kind) const
-{
-    const std::shared_ptr<OTagGroup> group = tagGroup();
-    if (!group)
-        return {};
-    const QList<TagPtr> tags = group->tags();
-    QVariant value;
-    TagValueLock lock;
-    for (const TagPtr &tag : tags)
-        if (tag->kind() == kind)
-            value = tag->value();
-    return value;
-}
-
-bool OPort::CheckAbortJob()
-{
-    if (!tagGroup())
-        return false;
-    const QVariant value = ReadTag(OKorvelServerTag::AbortJob);
-    if (value.typeId() == QMetaType::Bool && value.toBool()) {
-        SetTag(OKorvelServerTag::AbortJob, false);
-        return true;
-    }
-    return false;
-}
-
-bool OPort::CheckHangUpRedial()
-{
-    if (!tagGroup())
-        return false;
-    const QVariant value = ReadTag(OKorvelServerTag::HangUpRedial);
-    return value.typeId() == QMetaType::Short && value.toInt() == 1;
-}
-
-void OPort::ResetTags()
-{
-    SetTag(OKorvelServerTag::AccountNumber, QString());
-    SetTag(OKorvelServerTag::CallDirection, QString());
-    SetTag(OKorvelServerTag::LoadProgress, 0);
-    SetTag(OKorvelServerTag::Status, QStringLiteral("Off Line"));
-    SetTag(OKorvelServerTag::Redial, QString());
-    SetTag(OKorvelServerTag::HangUpRedial, 2);
-}

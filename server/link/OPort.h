@@ -1,9 +1,12 @@
 #pragma once
 
 #include "CallSession.h"
+#include "JobCompletion.h"
+#include "ModemControl.h"
 #include "GroupTransfer.h"
 #include "PanelLine.h"
 #include "PanelMessage.h"
+#include "PortStatus.h"
 #include "StepResult.h"
 #include "platform/db/DbConnection.h"
 #include "platform/serial/HayesModem.h"
@@ -101,22 +104,17 @@ public:
     StepResult WaitForTransfer(GroupTransfer &transfer);
     StepResult UpdateDatabase(GroupTransfer &transfer);
 
-    // The account's job row and lock.
-    // Continue with the job row, Stopped without one.
-    StepResult ReadJob(std::shared_ptr<RecordSet> &job);
-    void CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer);
-    void ResetJobAsCallIn(int connectionType, int loadType);
-    // The database work behind ReleaseJob(), DeleteJob() and the rescheduling
-    // after a goodbye (the job session's hooks).
-    void releaseAccount();
-    // The account's lock rows of this server only, the flags untouched;
-    // throws the database error.
-    void deleteAccountLocks();
-    // Runs inside the job completion's transaction just before its commit,
-    // while the port must still count as busy; tests hold the window open.
-    void setCompletionHook(std::function<void()> hook) { m_completionHook = std::move(hook); }
-    void deleteJobRow();
-    void rescheduleJob(uint8_t goodbyeCode);
+    // The account's job, lock and log rows, kept by the port's JobCompletion.
+    JobCompletion &jobCompletion() { return m_jobCompletion; }
+    StepResult ReadJob(std::shared_ptr<RecordSet> &job) { return m_jobCompletion.ReadJob(job); }
+    void CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer)
+    {
+        m_jobCompletion.CompleteJob(job, transfer);
+    }
+    void releaseAccount() { m_jobCompletion.releaseAccount(); }
+    void setCompletionHook(std::function<void()> hook) { m_jobCompletion.setCompletionHook(std::move(hook)); }
+    void deleteJobRow() { m_jobCompletion.deleteJobRow(); }
+    void rescheduleJob(uint8_t goodbyeCode) { m_jobCompletion.rescheduleJob(goodbyeCode); }
 
     // What the steps learnt of the panel and the loading defaults.
     int panelType() const { return m_panelType; }
@@ -129,32 +127,34 @@ public:
     // server setting); none by default.
     static QVariant fallbackDownloaderCode();
 
-    // Modem.
-    // True when the modem is ready.
-    bool InitModem();
-    DialResult DialNumber(const QString &number);
-    DialResult Dial(const RecordSet &account);
-    DialResult Dial(const QString &number1, const QString &number2);
-    bool PollRing();
-    bool Answer();
-    void HangUp();
+    // Line and modem control, kept by the port's ModemControl.
+    ModemControl &modemControl() { return m_modemControl; }
+    bool InitModem() { return m_modemControl.InitModem(); }
+    DialResult DialNumber(const QString &number) { return m_modemControl.DialNumber(number); }
+    DialResult Dial(const RecordSet &account) { return m_modemControl.Dial(account); }
+    DialResult Dial(const QString &number1, const QString &number2)
+    {
+        return m_modemControl.Dial(number1, number2);
+    }
+    bool PollRing() { return m_modemControl.PollRing(); }
+    bool Answer() { return m_modemControl.Answer(); }
+    void HangUp() { m_modemControl.HangUp(); }
 
-    // Status items.
-    // A value the item's type cannot hold changes nothing.
-    void SetTag(OKorvelServerTag::Kind kind, const QVariant &value);
-    QVariant ReadTag(OKorvelServerTag::Kind kind) const;
-    // True when a client asked to abort the job; the request is taken back.
-    bool CheckAbortJob();
-    bool CheckHangUpRedial();
-    void ResetTags();
+    // Status items, kept by the port's PortStatus.
+    PortStatus &status() { return m_status; }
+    void SetTag(OKorvelServerTag::Kind kind, const QVariant &value) { m_status.SetTag(kind, value); }
+    QVariant ReadTag(OKorvelServerTag::Kind kind) const { return m_status.ReadTag(kind); }
+    bool CheckAbortJob() { return m_status.CheckAbortJob(); }
+    bool CheckHangUpRedial() const { return m_status.CheckHangUpRedial(); }
+    void ResetTags() { m_status.ResetTags(); }
     bool OpenConnection();
     DbConnection connection() const { return m_connection; }
 
     // A log row for the port's account.
-    void Log(const QString &text);
+    void Log(const QString &text) { m_jobCompletion.Log(text); }
 
     bool isThreadRunning() const { return m_threadRunning.load(); }
-    bool isModemReady() const { return m_modemReady.load(); }
+    bool isModemReady() const { return m_modemControl.isModemReady(); }
     bool isDatabaseConnected() const { return m_databaseConnected.load(); }
     bool hasJob() const { return m_jobFlag.load(); }
     void setJob(bool assigned) { m_jobFlag.store(assigned); }
@@ -169,6 +169,8 @@ public:
     void setClock(LinkClock *clock);
     LinkClock &clock() const { return *m_clock; }
     HayesModem &modem() { return m_modem; }
+    // The panel protocol on the port's line, and the port lock.
+    PanelLine &line() { return *m_line; }
     SerialPort &serial() { return m_serial; }
     // Wakes the port thread early (a job was assigned, or it must stop).
     void wake();
@@ -185,11 +187,14 @@ private:
     void stopThread();
     void waitOnStopEvent(int milliseconds);
 
+    PortStatus m_status;
     SerialPort m_serial;
     HayesModem m_modem;
     LinkClock *m_clock;
     std::unique_ptr<PanelLine> m_line;
     std::unique_ptr<CallSession> m_session;
+    ModemControl m_modemControl;
+    JobCompletion m_jobCompletion;
     QThread *m_thread = nullptr;
     QMutex m_stopLock;
     QWaitCondition m_stopEvent;
@@ -197,8 +202,6 @@ private:
     DbConnection m_connection;
     std::atomic<bool> m_databaseConnected { false };
     std::atomic<bool> m_openDone { false };
-    std::atomic<bool> m_modemReady { false };
-    bool m_firstFailureLog = true;
     std::atomic<bool> m_threadRunning { false };
     std::atomic<bool> m_jobFlag { false };
     std::atomic<quint32> m_accountId { 0 };
@@ -217,5 +220,4 @@ private:
     QueuedSqlList m_queuedSql;
     QString m_accountNumberText;
     QVariant m_lastCodeSent;
-    std::function<void()> m_completionHook;
 };

@@ -22,6 +22,7 @@ OPort::OPort(const QString &name)
     , m_session(std::make_unique<CallSession>())
     , m_modemControl(*this)
     , m_jobCompletion(*this)
+    , m_callIn(*this)
 {
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "CallInSteps.h"
 #include "CallSession.h"
+#include "CallState.h"
 #include "JobCompletion.h"
 #include "ModemControl.h"
 #include "GroupTransfer.h"
@@ -84,16 +86,13 @@ public:
     static QString PanelTypeName(int type);
     static QString RevisionName(int type, int revision);
 
-    // The call-in session, run on every cycle while the modem is ready.
-    void CallIn();
-    StepResult IdentifyCaller(std::shared_ptr<RecordSet> &customer);
+    // False, with status and log text, for an account in the Factory
+    // Default or Template folder.
     bool CheckFolder(const RecordSet &customer);
-    bool LockAccount();
-    bool FindCallInJob(std::shared_ptr<RecordSet> &job);
-    bool CreateJobFromDefaults(std::shared_ptr<RecordSet> &job);
-    // Continue, or Failed when the call is refused.
-    StepResult CheckLoadTypes(const RecordSet &job);
-    void EndCallIn(StepResult result);
+
+    // The call-in session, kept by the port's CallInSteps; run on every
+    // cycle while the modem is ready.
+    void CallIn() { m_callIn.CallIn(); }
 
     // The group transfer of a call.
     std::unique_ptr<GroupTransfer> CreateTransfer(int panelType, int panelRevision);
@@ -117,12 +116,19 @@ public:
     void rescheduleJob(uint8_t goodbyeCode) { m_jobCompletion.rescheduleJob(goodbyeCode); }
 
     // What the steps learnt of the panel and the loading defaults.
-    int panelType() const { return m_panelType; }
-    int panelRevision() const { return m_panelRevision; }
-    int siteLoadRequest() const { return m_siteLoadRequest; }
-    int bufferSizeA() const { return m_bufferSizeA; }
-    const PanelLimits &limits() const { return m_limits; }
-    QueuedSqlList &queuedSql() { return m_queuedSql; }
+    int panelType() const { return m_call.panelType; }
+    int panelRevision() const { return m_call.panelRevision; }
+    int siteLoadRequest() const { return m_call.siteLoadRequest; }
+    int bufferSizeA() const { return m_call.bufferSizeA; }
+    const PanelLimits &limits() const { return m_call.limits; }
+    QueuedSqlList &queuedSql() { return m_call.queuedSql; }
+    CallState &call() { return m_call; }
+    // Reads the loading defaults into the call state; throws the database error.
+    void loadLoadingDefaults();
+    // The Status item and a log row with the same text.
+    void statusAndLog(const QString &text);
+    // Waits on the port thread; woken early by wake().
+    void waitOnStopEvent(int milliseconds);
     // The downloader access code tried after the account's own codes (a
     // server setting); none by default.
     static QVariant fallbackDownloaderCode();
@@ -179,13 +185,9 @@ public:
 
 private:
     void PortThread();
-    void statusAndLog(const QString &text);
-    void loadLoadingDefaults();
     StepResult readLimits(bool revision16);
     StepResult runTransfer(GroupTransfer &transfer, int direction);
-    void endCallInWith(StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job);
     void stopThread();
-    void waitOnStopEvent(int milliseconds);
 
     PortStatus m_status;
     SerialPort m_serial;
@@ -195,6 +197,7 @@ private:
     std::unique_ptr<CallSession> m_session;
     ModemControl m_modemControl;
     JobCompletion m_jobCompletion;
+    CallInSteps m_callIn;
     QThread *m_thread = nullptr;
     QMutex m_stopLock;
     QWaitCondition m_stopEvent;
@@ -207,17 +210,5 @@ private:
     std::atomic<quint32> m_accountId { 0 };
     int m_retries = kRetries;
 
-    // State of the call under way (port thread only).
-    int m_panelType = 0;
-    int m_panelRevision = 0;
-    int m_siteLoadRequest = 0;
-    bool m_allowAutoAccountCreation = false;
-    int m_defaultLoadType = 0;
-    int m_loadConflictPreference = 0;
-    int m_bufferSizeA = 0;
-    int m_bufferSizeB = 0;
-    PanelLimits m_limits;
-    QueuedSqlList m_queuedSql;
-    QString m_accountNumberText;
-    QVariant m_lastCodeSent;
+    CallState m_call;
 };

@@ -59,7 +59,7 @@ void OPort::CallOut()
     SetTag(OKorvelServerTag::Redial, m_retries == kRetries ? QStringLiteral("No") : QStringLiteral("Yes"));
     if (!m_threadRunning)
         return;
-    m_queuedSql.clear();
+    m_call.queuedSql.clear();
     if (!InitModem()) {
         RetryOrAbort(false);
         return;
@@ -105,14 +105,14 @@ void OPort::CallOut()
     if (failed(CheckBetweenSteps()) || failed(IdentifyPanel(*account)) || failed(CheckBetweenSteps())
         || failed(SendDownloaderCode()) || failed(CheckDealerCode()) || failed(CheckBetweenSteps())
         || failed(ReadBufferSizes()) || failed(CheckBetweenSteps())
-        || failed(m_panelRevision < 6 ? ReadLimits() : ReadLimits16()) || failed(CheckBetweenSteps())
+        || failed(m_call.panelRevision < 6 ? ReadLimits() : ReadLimits16()) || failed(CheckBetweenSteps())
         || failed(ReadJob(job)) || failed(CheckBetweenSteps()))
         return;
 
-    std::unique_ptr<GroupTransfer> transfer = CreateTransfer(m_panelType, m_panelRevision);
+    std::unique_ptr<GroupTransfer> transfer = CreateTransfer(m_call.panelType, m_call.panelRevision);
     if (!transfer) {
-        qCWarning(lcLink).noquote() << name() << "has no group transfer for panel type" << m_panelType
-                                    << "revision" << m_panelRevision;
+        qCWarning(lcLink).noquote() << name() << "has no group transfer for panel type" << m_call.panelType
+                                    << "revision" << m_call.panelRevision;
         account.reset();
         job.reset();
         EndCallOut(StepResult::Aborted);
@@ -223,9 +223,9 @@ void OPort::loadLoadingDefaults()
     QSqlQuery query = m_connection.exec(QStringLiteral(R"(SELECT * FROM "tblLoadingSysDefaults")"));
     if (!query.next())
         return;
-    m_allowAutoAccountCreation = query.value(QStringLiteral("AllowAutoAccountCreation")).toInt() != 0;
-    m_defaultLoadType = qint16(query.value(QStringLiteral("DefaultLoadType")).toInt());
-    m_loadConflictPreference = qint16(query.value(QStringLiteral("LoadConfictPreference")).toInt());
+    m_call.allowAutoAccountCreation = query.value(QStringLiteral("AllowAutoAccountCreation")).toInt() != 0;
+    m_call.defaultLoadType = qint16(query.value(QStringLiteral("DefaultLoadType")).toInt());
+    m_call.loadConflictPreference = qint16(query.value(QStringLiteral("LoadConfictPreference")).toInt());
 }
 
 StepResult OPort::IdentifyPanel(const RecordSet &account)
@@ -245,9 +245,9 @@ StepResult OPort::IdentifyPanel(const RecordSet &account)
         const int accountType = quint8(account.value(QStringLiteral("PanelType")).toInt());
         const int accountRevision = quint8(account.value(QStringLiteral("PanelRevision")).toInt());
         const QString accountNumber = account.value(QStringLiteral("DownloaderAccountNumber")).toString();
-        m_siteLoadRequest = reply.ByteAt(4);
-        m_panelType = accountType;
-        m_panelRevision = accountRevision;
+        m_call.siteLoadRequest = reply.ByteAt(4);
+        m_call.panelType = accountType;
+        m_call.panelRevision = accountRevision;
         const int type = reply.ByteAt(2);
         const int revision = reply.ByteAt(3);
         if (type == accountType && revision == accountRevision) {
@@ -338,9 +338,9 @@ StepResult OPort::SendDownloaderCode()
         if (result == StepResult::CodeRefused)
             result = SendCode(fallbackDownloaderCode());
         if (result == StepResult::Continue)
-            m_queuedSql.append(
+            m_call.queuedSql.append(
                 { QStringLiteral(R"(UPDATE "tblSystem" SET "DLCodeLastLoad" = ? WHERE "AccountId" = ?)"),
-                    { m_lastCodeSent, qint64(accountId()) } });
+                    { m_call.lastCodeSent, qint64(accountId()) } });
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot read the access codes:" << error.text();
         return StepResult::Aborted;
@@ -373,7 +373,7 @@ StepResult OPort::SendCode(const QVariant &code)
     if (code.isNull())
         return StepResult::CodeRefused;
     const QString text = code.toString();
-    m_lastCodeSent = text;
+    m_call.lastCodeSent = text;
     PanelMessage reply;
     reply.BuildAccessCode(text.toLatin1());
     Transact(reply);
@@ -418,7 +418,7 @@ StepResult OPort::CheckDealerCode()
         const QString sql
             = QStringLiteral(R"(UPDATE "tblSystem" SET "DealerCodeLastLoad" = ? WHERE "AccountId" = ?)");
         if (code.isEmpty()) {
-            m_queuedSql.append({ sql, { QVariant(QMetaType(QMetaType::QString)), qint64(accountId()) } });
+            m_call.queuedSql.append({ sql, { QVariant(QMetaType(QMetaType::QString)), qint64(accountId()) } });
             return StepResult::Continue;
         }
         const QString panelCode = QString::fromLatin1(code);
@@ -428,7 +428,7 @@ StepResult OPort::CheckDealerCode()
             || panelCode.compare(
                    textOrEmpty(fieldOf(system, QStringLiteral("DealerCodeLastLoad"))), Qt::CaseInsensitive)
                 == 0) {
-            m_queuedSql.append({ sql, { panelCode, qint64(accountId()) } });
+            m_call.queuedSql.append({ sql, { panelCode, qint64(accountId()) } });
             return StepResult::Continue;
         }
         statusAndLog(QStringLiteral("Wrong Dealer Access Code"));
@@ -493,14 +493,14 @@ StepResult OPort::ReadBufferSizes()
     if (reply.IsValidReply() && reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.IsValidReply()) {
-        m_bufferSizeA = reply.WordAt(2);
+        m_call.bufferSizeA = reply.WordAt(2);
         m_clock->sleep(kStepPause);
         reply.BuildSizeRequestB();
         Transact(reply);
         if (reply.IsValidReply() && reply.IsGoodbye())
             return HandleGoodbye(reply);
         if (reply.IsValidReply()) {
-            m_bufferSizeB = reply.WordAt(2);
+            m_call.bufferSizeB = reply.WordAt(2);
             return StepResult::Continue;
         }
     }
@@ -548,7 +548,7 @@ StepResult OPort::readLimits(bool revision16)
                 result = StepResult::Aborted;
                 break;
             }
-            m_limits.words[size_t(word)] = wide ? reply.WordAt(position + 4) : reply.ByteAt(position + 4);
+            m_call.limits.words[size_t(word)] = wide ? reply.WordAt(position + 4) : reply.ByteAt(position + 4);
             const uint32_t step = wide ? 6 : 5;
             position += step;
             used += step;
@@ -561,14 +561,14 @@ StepResult OPort::readLimits(bool revision16)
         QVariantList values;
         for (int i = 0; i < 13; ++i) {
             sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(columns[i]));
-            values << int(m_limits.words[size_t(i)]);
+            values << int(m_call.limits.words[size_t(i)]);
         }
         if (revision16) {
             sets << QStringLiteral("\"LEDCount\" = ?");
-            values << int(m_limits.word(PanelLimits::Leds));
+            values << int(m_call.limits.word(PanelLimits::Leds));
         }
         values << qint64(accountId());
-        m_queuedSql.append({ QStringLiteral("UPDATE \"tblSystem\" SET %1 WHERE \"AccountId\" = ?")
+        m_call.queuedSql.append({ QStringLiteral("UPDATE \"tblSystem\" SET %1 WHERE \"AccountId\" = ?")
                                  .arg(sets.join(QStringLiteral(", "))),
             values });
     }

@@ -35,13 +35,13 @@ void OPort::AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<Record
     setup.connection = m_connection;
     setup.accountId = accountId();
     setup.jobRow = job;
-    setup.limits = &m_limits;
-    setup.queuedSql = &m_queuedSql;
-    setup.replyLimit = m_bufferSizeA;
-    setup.requestLimit = m_bufferSizeA;
-    setup.siteLoadRequest = m_siteLoadRequest;
-    setup.loadConflictPreference = m_loadConflictPreference;
-    setup.defaultLoadType = m_defaultLoadType;
+    setup.limits = &m_call.limits;
+    setup.queuedSql = &m_call.queuedSql;
+    setup.replyLimit = m_call.bufferSizeA;
+    setup.requestLimit = m_call.bufferSizeA;
+    setup.siteLoadRequest = m_call.siteLoadRequest;
+    setup.loadConflictPreference = m_call.loadConflictPreference;
+    setup.defaultLoadType = m_call.defaultLoadType;
     setup.portName = name();
     transfer.Attach(setup);
 }

@@ -1,4 +1,5 @@
-// The call-in session of OPort: a panel that calls the office by itself.
+#include "CallInSteps.h"
+
 #include "LinkClock.h"
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
@@ -22,34 +23,39 @@ const char *const kLoadTypeColumns[] = { "PanelTransferMode", "PartitionTransfer
     "MenuOutputTransferMode", "ActionTransferMode", "ScheduleTransferMode" };
 } // namespace
 
-void OPort::CallIn()
+CallInSteps::CallInSteps(OPort &port)
+    : m_port(port)
 {
-    if (!PollRing())
+}
+
+void CallInSteps::CallIn()
+{
+    if (!m_port.PollRing())
         return;
-    setBusy(true);
-    m_queuedSql.clear();
-    SetTag(OKorvelServerTag::CallDirection, QStringLiteral("In"));
-    SetTag(OKorvelServerTag::AbortJob, false);
-    setAccountId(0);
-    if (!InitModem()) {
-        if (!m_threadRunning)
+    m_port.setBusy(true);
+    m_port.call().queuedSql.clear();
+    m_port.SetTag(OKorvelServerTag::CallDirection, QStringLiteral("In"));
+    m_port.SetTag(OKorvelServerTag::AbortJob, false);
+    m_port.setAccountId(0);
+    if (!m_port.InitModem()) {
+        if (!m_port.isThreadRunning())
             return;
-        ResetTags();
-        setBusy(false);
-        PollRing();
+        m_port.ResetTags();
+        m_port.setBusy(false);
+        m_port.PollRing();
         return;
     }
-    if (!Answer()) {
-        HangUp();
-        if (!m_threadRunning)
+    if (!m_port.Answer()) {
+        m_port.HangUp();
+        if (!m_port.isThreadRunning())
             return;
-        ResetTags();
-        setBusy(false);
-        PollRing();
+        m_port.ResetTags();
+        m_port.setBusy(false);
+        m_port.PollRing();
         return;
     }
-    SetTag(OKorvelServerTag::LoadProgress, 0);
-    SetTag(OKorvelServerTag::Redial, QStringLiteral("No"));
+    m_port.SetTag(OKorvelServerTag::LoadProgress, 0);
+    m_port.SetTag(OKorvelServerTag::Redial, QStringLiteral("No"));
 
     std::shared_ptr<RecordSet> customer;
     std::shared_ptr<RecordSet> job;
@@ -59,100 +65,100 @@ void OPort::CallIn()
         return;
     }
     if (!LockAccount()) {
-        if (!m_threadRunning) {
-            HangUp();
+        if (!m_port.isThreadRunning()) {
+            m_port.HangUp();
             return;
         }
         customer.reset();
-        ResetTags();
-        SendGoodbye();
-        EndCall(false);
-        setBusy(false);
-        PollRing();
+        m_port.ResetTags();
+        m_port.SendGoodbye();
+        m_port.EndCall(false);
+        m_port.setBusy(false);
+        m_port.PollRing();
         return;
     }
-    result = CheckBetweenSteps();
+    result = m_port.CheckBetweenSteps();
     if (result == StepResult::Continue && !FindCallInJob(job))
         result = StepResult::Failed;
     if (result == StepResult::Continue && CheckLoadTypes(*job) != StepResult::Continue)
         result = StepResult::Failed;
     if (result == StepResult::Continue)
-        result = CheckBetweenSteps();
+        result = m_port.CheckBetweenSteps();
     if (result == StepResult::Continue) {
-        result = SendDownloaderCode();
+        result = m_port.SendDownloaderCode();
         // A panel that refuses the code does not cost the account its job.
         if (result == StepResult::Aborted || result == StepResult::CodeRefused)
             result = StepResult::Failed;
     }
     if (result == StepResult::Continue) {
-        result = CheckBetweenSteps();
-        if (!m_threadRunning) {
-            setBusy(false);
+        result = m_port.CheckBetweenSteps();
+        if (!m_port.isThreadRunning()) {
+            m_port.setBusy(false);
             return;
         }
     }
     const auto step = [&](StepResult stepResult) {
         if (result == StepResult::Continue)
-            result = stepResult == StepResult::Continue ? CheckBetweenSteps() : stepResult;
+            result = stepResult == StepResult::Continue ? m_port.CheckBetweenSteps() : stepResult;
     };
     if (result == StepResult::Continue)
-        step(CheckDealerCode());
+        step(m_port.CheckDealerCode());
     if (result == StepResult::Continue)
-        step(ReadBufferSizes());
+        step(m_port.ReadBufferSizes());
     if (result == StepResult::Continue)
-        step(m_panelRevision > 5 ? ReadLimits16() : ReadLimits());
+        step(m_port.call().panelRevision > 5 ? m_port.ReadLimits16() : m_port.ReadLimits());
     if (result != StepResult::Continue) {
         endCallInWith(result, customer, job);
         return;
     }
 
-    std::unique_ptr<GroupTransfer> transfer = CreateTransfer(m_panelType, m_panelRevision);
+    std::unique_ptr<GroupTransfer> transfer = m_port.CreateTransfer(m_port.call().panelType, m_port.call().panelRevision);
     if (!transfer) {
-        qCWarning(lcLink).noquote() << name() << "has no group transfer for panel type" << m_panelType
-                                    << "revision" << m_panelRevision;
+        qCWarning(lcLink).noquote() << m_port.name() << "has no group transfer for panel type" << m_port.call().panelType
+                                    << "revision" << m_port.call().panelRevision;
         endCallInWith(StepResult::Failed, customer, job);
         return;
     }
-    AttachTransfer(*transfer, job);
+    m_port.AttachTransfer(*transfer, job);
     if (transfer->CheckAccessCodeLength()) {
         transfer.reset();
         endCallInWith(StepResult::Failed, customer, job);
         return;
     }
-    result = Upload(*transfer);
+    result = m_port.Upload(*transfer);
     if (result == StepResult::Continue)
-        result = CheckBetweenSteps();
+        result = m_port.CheckBetweenSteps();
     if (result == StepResult::Continue) {
-        waitOnStopEvent(kStepPause);
-        if (!m_threadRunning) {
+        m_port.waitOnStopEvent(kStepPause);
+        if (!m_port.isThreadRunning()) {
             transfer.reset();
-            setBusy(false);
+            m_port.setBusy(false);
             return;
         }
-        result = Download(*transfer);
+        result = m_port.Download(*transfer);
     }
     if (result == StepResult::Continue)
-        result = SendCommands(*transfer);
+        result = m_port.SendCommands(*transfer);
     if (result != StepResult::Continue) {
         transfer.reset();
-        m_queuedSql.clear();
+        m_port.call().queuedSql.clear();
         endCallInWith(result, customer, job);
         return;
     }
     // The completion gives the port back (once: a second clear could take
     // back a claim the scheduler has made since).
-    CompleteJob(job, *transfer);
-    PollRing();
+    m_port.CompleteJob(job, *transfer);
+    m_port.PollRing();
     customer.reset();
     job.reset();
-    ResetTags();
+    m_port.ResetTags();
     transfer.reset();
 }
 
-void OPort::endCallInWith(StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job)
+void CallInSteps::endCallInWith(StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job)
 {
-    if (!m_threadRunning) {
-        HangUp();
+    if (!m_port.isThreadRunning()) {
+        m_port.HangUp();
         return;
     }
     customer.reset();
@@ -161,124 +167,124 @@ void OPort::endCallInWith(StepResult result, std::shared_ptr<RecordSet> &custome
     EndCallIn(result);
 }
 
-void OPort::EndCallIn(StepResult result)
+void CallInSteps::EndCallIn(StepResult result)
 {
     switch (result) {
     case StepResult::Failed:
-        SendGoodbye();
-        EndCall(false);
-        statusAndLog(QStringLiteral("Connection terminated."));
+        m_port.SendGoodbye();
+        m_port.EndCall(false);
+        m_port.statusAndLog(QStringLiteral("Connection terminated."));
         break;
     case StepResult::Aborted:
     case StepResult::CodeRefused:
-        SendGoodbye();
-        EndCall(false);
-        DeleteJob();
-        statusAndLog(QStringLiteral("Job aborted."));
+        m_port.SendGoodbye();
+        m_port.EndCall(false);
+        m_port.DeleteJob();
+        m_port.statusAndLog(QStringLiteral("Job aborted."));
         break;
     case StepResult::Goodbye:
-        HangUp();
-        ReleaseJob();
-        PollRing();
-        ResetTags();
+        m_port.HangUp();
+        m_port.ReleaseJob();
+        m_port.PollRing();
+        m_port.ResetTags();
         return;
     default:
         // The line is hung up whatever ended the call.
-        HangUp();
+        m_port.HangUp();
         break;
     }
-    ReleaseJob();
-    PollRing();
-    ResetTags();
+    m_port.ReleaseJob();
+    m_port.PollRing();
+    m_port.ResetTags();
 }
 
-StepResult OPort::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
+StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
 {
     customer.reset();
-    SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
+    m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
     PanelMessage reply;
     reply.BuildIdentify();
-    Transact(reply);
+    m_port.Transact(reply);
     if (reply.IsValidReply() && reply.IsGoodbye()) {
-        statusAndLog(QStringLiteral("Received a Goodbye From Panel"));
-        SendNoWait();
+        m_port.statusAndLog(QStringLiteral("Received a Goodbye From Panel"));
+        m_port.SendNoWait();
         return StepResult::Goodbye;
     }
     if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
-        statusAndLog(QStringLiteral("Bad message from panel - Account #."));
+        m_port.statusAndLog(QStringLiteral("Bad message from panel - Account #."));
         return StepResult::Failed;
     }
     try {
-        loadLoadingDefaults();
+        m_port.loadLoadingDefaults();
         const int type = reply.ByteAt(2);
         const int revision = reply.ByteAt(3);
         const int site = reply.ByteAt(4);
         const QString number
             = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
-        m_siteLoadRequest = site;
+        m_port.call().siteLoadRequest = site;
         if (number.compare(QLatin1String("00000000"), Qt::CaseInsensitive) == 0) {
-            statusAndLog(QStringLiteral("Account 00000000 called in.  Who is that? Job aborted."));
+            m_port.statusAndLog(QStringLiteral("Account 00000000 called in.  Who is that? Job aborted."));
             return StepResult::Failed;
         }
-        m_accountNumberText = number;
-        m_panelType = type;
-        m_panelRevision = revision;
+        m_port.call().accountNumberText = number;
+        m_port.call().panelType = type;
+        m_port.call().panelRevision = revision;
         auto row = std::make_shared<RecordSet>();
-        row->open(m_connection,
+        row->open(m_port.connection(),
             QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"), { number });
         if (row->isEOF()) {
-            Log(QStringLiteral("Account # %1 does not exist.  Auto creation is disabled.").arg(number));
+            m_port.Log(QStringLiteral("Account # %1 does not exist.  Auto creation is disabled.").arg(number));
             return StepResult::Failed;
         }
-        setAccountId(quint32(row->value(QStringLiteral("AccountId")).toLongLong()));
-        if (!CheckFolder(*row))
+        m_port.setAccountId(quint32(row->value(QStringLiteral("AccountId")).toLongLong()));
+        if (!m_port.CheckFolder(*row))
             return StepResult::Aborted;
         const int accountType = quint8(row->value(QStringLiteral("PanelType")).toInt());
         const int accountRevision = quint8(row->value(QStringLiteral("PanelRevision")).toInt());
         if (accountType == type && accountRevision == revision) {
-            SetTag(OKorvelServerTag::AccountNumber, number);
+            m_port.SetTag(OKorvelServerTag::AccountNumber, number);
             customer = row;
             return StepResult::Continue;
         }
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
-        Log(QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
-                .arg(PanelTypeName(accountType), RevisionName(accountType, accountRevision),
-                    PanelTypeName(type), RevisionName(type, revision)));
+        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
+        m_port.Log(QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
+                .arg(OPort::PanelTypeName(accountType), OPort::RevisionName(accountType, accountRevision),
+                    OPort::PanelTypeName(type), OPort::RevisionName(type, revision)));
         return StepResult::Failed;
     } catch (const DbError &error) {
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
+        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
         return StepResult::Failed;
     }
 }
 
-bool OPort::LockAccount()
+bool CallInSteps::LockAccount()
 {
     try {
         QSqlQuery rows
-            = m_connection.exec(QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ?)"),
-                { qint64(accountId()) });
+            = m_port.connection().exec(QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ?)"),
+                { qint64(m_port.accountId()) });
         if (rows.next()) {
-            Log(QStringLiteral("Panel called in while account was in use by another process."));
+            m_port.Log(QStringLiteral("Panel called in while account was in use by another process."));
             return false;
         }
-        m_connection.exec(
+        m_port.connection().exec(
             QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))"),
-            { qint64(accountId()), int(CDoc::serverId()) });
+            { qint64(m_port.accountId()), int(CDoc::serverId()) });
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot lock account" << accountId() << error.text();
-        Log(QStringLiteral("Error Accessing tblCustomerLock"));
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot lock account" << m_port.accountId() << error.text();
+        m_port.Log(QStringLiteral("Error Accessing tblCustomerLock"));
         return false;
     }
 }
 
-bool OPort::FindCallInJob(std::shared_ptr<RecordSet> &job)
+bool CallInSteps::FindCallInJob(std::shared_ptr<RecordSet> &job)
 {
     try {
-        if (ReadJob(job) != StepResult::Continue) {
-            const bool none = m_defaultLoadType == 0 || (m_defaultLoadType == 4 && m_siteLoadRequest == 0);
+        if (m_port.ReadJob(job) != StepResult::Continue) {
+            const bool none = m_port.call().defaultLoadType == 0 || (m_port.call().defaultLoadType == 4 && m_port.call().siteLoadRequest == 0);
             if (none || !CreateJobFromDefaults(job)) {
-                statusAndLog(QStringLiteral("No job scheduled for account."));
+                m_port.statusAndLog(QStringLiteral("No job scheduled for account."));
                 return false;
             }
         }
@@ -286,20 +292,20 @@ bool OPort::FindCallInJob(std::shared_ptr<RecordSet> &job)
         const bool early = job->value(QStringLiteral("AllowEarlyCallin")).toInt() != 0;
         if (QDateTime::currentDateTime() >= start || early)
             return true;
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Panel called in early."));
-        Log(QStringLiteral("Panel called in early.  Early callin is not allowed."));
+        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Panel called in early."));
+        m_port.Log(QStringLiteral("Panel called in early.  Early callin is not allowed."));
         return false;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot read the job:" << error.text();
-        Log(QStringLiteral("Error Accessing tblJob"));
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot read the job:" << error.text();
+        m_port.Log(QStringLiteral("Error Accessing tblJob"));
         return false;
     }
 }
 
-bool OPort::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
+bool CallInSteps::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
 {
-    const int d = m_defaultLoadType;
-    const int s = m_siteLoadRequest;
+    const int d = m_port.call().defaultLoadType;
+    const int s = m_port.call().siteLoadRequest;
     if (d == 0 || (d == 4 && s == 0))
         return false;
     int loadType = 0;
@@ -313,10 +319,10 @@ bool OPort::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
         loadType = s == 1 ? 1 : 0;
     try {
         auto row = std::make_shared<RecordSet>();
-        row->open(m_connection, QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
-            { qint64(accountId()) });
-        QSqlQuery defaults = m_connection.exec(
-            QStringLiteral(R"(SELECT * FROM "tblJobDefaults" WHERE "PanelType" = ?)"), { m_panelType });
+        row->open(m_port.connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
+            { qint64(m_port.accountId()) });
+        QSqlQuery defaults = m_port.connection().exec(
+            QStringLiteral(R"(SELECT * FROM "tblJobDefaults" WHERE "PanelType" = ?)"), { m_port.call().panelType });
         if (!defaults.next())
             return false;
         const QDateTime start = QDateTime::currentDateTime();
@@ -349,28 +355,28 @@ bool OPort::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
         row->setValue(QStringLiteral("ClearEventBuffer"),
             loadType == 2 ? QVariant(quint8(defaults.value(QStringLiteral("ClearEventBuffer")).toInt()))
                           : QVariant(0));
-        row->setValue(QStringLiteral("AccountId"), qint64(accountId()));
+        row->setValue(QStringLiteral("AccountId"), qint64(m_port.accountId()));
         // The job lives for this call only: a one-time job, completed by
         // writing what the call read.
         row->setValue(QStringLiteral("PermaJobLoadType"), 0);
         job = row;
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot make a job from the defaults:" << error.text();
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot make a job from the defaults:" << error.text();
         return false;
     }
 }
 
-StepResult OPort::CheckLoadTypes(const RecordSet &job)
+StepResult CallInSteps::CheckLoadTypes(const RecordSet &job)
 {
     try {
-        const int s = m_siteLoadRequest;
+        const int s = m_port.call().siteLoadRequest;
         const int t = qint16(job.value(QStringLiteral("LoadType")).toInt());
         if (s == 0 || (s == 2 && t == 0) || (s == 1 && t == 1))
             return StepResult::Continue;
-        switch (m_loadConflictPreference) {
+        switch (m_port.call().loadConflictPreference) {
         case 0:
-            Log(QStringLiteral("Site and downloader are specifying different load types."));
+            m_port.Log(QStringLiteral("Site and downloader are specifying different load types."));
             return StepResult::Failed;
         case 1:
         case 2:
@@ -379,7 +385,7 @@ StepResult OPort::CheckLoadTypes(const RecordSet &job)
             return StepResult::Failed;
         }
     } catch (const DbError &error) {
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
+        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
         return StepResult::Failed;
     }
 }

@@ -112,10 +112,11 @@ void CallInSteps::CallIn()
         return;
     }
 
-    std::unique_ptr<GroupTransfer> transfer = m_port.CreateTransfer(m_port.call().panelType, m_port.call().panelRevision);
+    std::unique_ptr<GroupTransfer> transfer
+        = m_port.CreateTransfer(m_port.call().panelType, m_port.call().panelRevision);
     if (!transfer) {
-        qCWarning(lcLink).noquote() << m_port.name() << "has no group transfer for panel type" << m_port.call().panelType
-                                    << "revision" << m_port.call().panelRevision;
+        qCWarning(lcLink).noquote() << m_port.name() << "has no group transfer for panel type"
+                                    << m_port.call().panelType << "revision" << m_port.call().panelRevision;
         endCallInWith(StepResult::Failed, customer, job);
         return;
     }
@@ -155,7 +156,8 @@ void CallInSteps::CallIn()
     transfer.reset();
 }
 
-void CallInSteps::endCallInWith(StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job)
+void CallInSteps::endCallInWith(
+    StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job)
 {
     if (!m_port.isThreadRunning()) {
         m_port.HangUp();
@@ -233,7 +235,8 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
         row->open(m_port.connection(),
             QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"), { number });
         if (row->isEOF()) {
-            m_port.Log(QStringLiteral("Account # %1 does not exist.  Auto creation is disabled.").arg(number));
+            m_port.Log(
+                QStringLiteral("Account # %1 does not exist.  Auto creation is disabled.").arg(number));
             return StepResult::Failed;
         }
         m_port.setAccountId(quint32(row->value(QStringLiteral("AccountId")).toLongLong()));
@@ -247,7 +250,8 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
             return StepResult::Continue;
         }
         m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
-        m_port.Log(QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
+        m_port.Log(
+            QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
                 .arg(OPort::PanelTypeName(accountType), OPort::RevisionName(accountType, accountRevision),
                     OPort::PanelTypeName(type), OPort::RevisionName(type, revision)));
         return StepResult::Failed;
@@ -260,9 +264,9 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
 bool CallInSteps::LockAccount()
 {
     try {
-        QSqlQuery rows
-            = m_port.connection().exec(QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ?)"),
-                { qint64(m_port.accountId()) });
+        QSqlQuery rows = m_port.connection().exec(
+            QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ?)"),
+            { qint64(m_port.accountId()) });
         if (rows.next()) {
             m_port.Log(QStringLiteral("Panel called in while account was in use by another process."));
             return false;
@@ -272,7 +276,8 @@ bool CallInSteps::LockAccount()
             { qint64(m_port.accountId()), int(CDoc::serverId()) });
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot lock account" << m_port.accountId() << error.text();
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot lock account" << m_port.accountId()
+                                    << error.text();
         m_port.Log(QStringLiteral("Error Accessing tblCustomerLock"));
         return false;
     }
@@ -282,7 +287,8 @@ bool CallInSteps::FindCallInJob(std::shared_ptr<RecordSet> &job)
 {
     try {
         if (m_port.ReadJob(job) != StepResult::Continue) {
-            const bool none = m_port.call().defaultLoadType == 0 || (m_port.call().defaultLoadType == 4 && m_port.call().siteLoadRequest == 0);
+            const bool none = m_port.call().defaultLoadType == 0
+                || (m_port.call().defaultLoadType == 4 && m_port.call().siteLoadRequest == 0);
             if (none || !CreateJobFromDefaults(job)) {
                 m_port.statusAndLog(QStringLiteral("No job scheduled for account."));
                 return false;
@@ -322,7 +328,8 @@ bool CallInSteps::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
         row->open(m_port.connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
             { qint64(m_port.accountId()) });
         QSqlQuery defaults = m_port.connection().exec(
-            QStringLiteral(R"(SELECT * FROM "tblJobDefaults" WHERE "PanelType" = ?)"), { m_port.call().panelType });
+            QStringLiteral(R"(SELECT * FROM "tblJobDefaults" WHERE "PanelType" = ?)"),
+            { m_port.call().panelType });
         if (!defaults.next())
             return false;
         const QDateTime start = QDateTime::currentDateTime();
@@ -362,7 +369,8 @@ bool CallInSteps::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
         job = row;
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot make a job from the defaults:" << error.text();
+        qCWarning(lcLink).noquote() << m_port.name()
+                                    << "cannot make a job from the defaults:" << error.text();
         return false;
     }
 }

@@ -27,7 +27,8 @@ public:
     void EndCallIn(StepResult result);
 
 private:
-    void endCallInWith(StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job);
+    void endCallInWith(
+        StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job);
 
     OPort &m_port;
 };

@@ -108,8 +108,8 @@ void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTran
         inTransaction = false;
         committed = true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot complete the job of account" << m_port.accountId()
-                                    << error.text();
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot complete the job of account"
+                                    << m_port.accountId() << error.text();
         if (inTransaction) {
             try {
                 m_port.connection().rollback();
@@ -137,7 +137,7 @@ void JobCompletion::ResetJobAsCallIn(int connectionType, int loadType)
     const int mode = loadType == 0 ? 0 : loadType == 1 ? 1 : 2;
     for (const char *column : kResetColumns)
         m_port.connection().exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = ? WHERE "AccountId" = ?)")
-                              .arg(QLatin1String(column)),
+                                     .arg(QLatin1String(column)),
             { mode, id });
     // A permanent download leaves the panel's history alone; an upload reads it.
     m_port.connection().exec(
@@ -153,8 +153,8 @@ void JobCompletion::deleteJobRow()
         m_port.connection().exec(
             QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(m_port.accountId()) });
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot delete the job of account" << m_port.accountId()
-                                    << error.text();
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot delete the job of account"
+                                    << m_port.accountId() << error.text();
     }
 }
 
@@ -172,12 +172,13 @@ void JobCompletion::rescheduleJob(uint8_t goodbyeCode)
                 { qint64(m_port.accountId()) });
         } else {
             const QDateTime later = QDateTime::currentDateTime().addSecs(kRescheduleMinutes * 60);
-            m_port.connection().exec(QStringLiteral(R"(UPDATE "tblJob" SET "StartTime" = ? WHERE "AccountId" = ?)"),
+            m_port.connection().exec(
+                QStringLiteral(R"(UPDATE "tblJob" SET "StartTime" = ? WHERE "AccountId" = ?)"),
                 { later, qint64(m_port.accountId()) });
         }
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot reschedule the job of account" << m_port.accountId()
-                                    << error.text();
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot reschedule the job of account"
+                                    << m_port.accountId() << error.text();
     }
 }
 
@@ -198,7 +199,8 @@ void JobCompletion::releaseAccount()
     try {
         deleteAccountLocks();
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot release account" << m_port.accountId() << error.text();
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot release account" << m_port.accountId()
+                                    << error.text();
     }
     m_port.setJob(false);
     m_port.setBusy(false);

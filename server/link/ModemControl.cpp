@@ -204,7 +204,8 @@ DialResult ModemControl::Dial(const RecordSet &account)
         number1 = account.value(QStringLiteral("PanelPhoneNumberLine1")).toString();
         number2 = account.value(QStringLiteral("PanelPhoneNumberLine2")).toString();
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot read the panel's phone numbers:" << error.text();
+        qCWarning(lcLink).noquote() << m_port.name()
+                                    << "cannot read the panel's phone numbers:" << error.text();
         return DialResult::DatabaseError;
     }
     return Dial(number1, number2);

@@ -23,6 +23,7 @@ OPort::OPort(const QString &name)
     , m_modemControl(*this)
     , m_jobCompletion(*this)
     , m_callIn(*this)
+    , m_callOut(*this)
 {
 }
 

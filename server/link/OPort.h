@@ -1,6 +1,7 @@
 #pragma once
 
 #include "CallInSteps.h"
+#include "CallOutSteps.h"
 #include "CallSession.h"
 #include "CallState.h"
 #include "JobCompletion.h"
@@ -66,14 +67,12 @@ public:
     void ReleaseJob();
     void DeleteJob();
 
-    // The call-out session of an assigned job, and its steps. Steps that take
-    // a record set leave it open for the caller on success.
-    void CallOut();
+    // The call-out session of an assigned job, kept by the port's CallOutSteps.
+    void CallOut() { m_callOut.CallOut(); }
     void AssignJob(quint32 accountId);
-    // Stopped on a database error (the job is only handed back), Aborted
-    // when the account is gone or may not be called.
-    StepResult LoadAccount(std::shared_ptr<RecordSet> &account);
-    StepResult IdentifyPanel(const RecordSet &account);
+
+    // The panel steps the call-out and the call-in share. Steps that take a
+    // record set leave it open for the caller on success.
     StepResult SendDownloaderCode();
     StepResult SendCode(const QVariant &code);
     StepResult CheckDealerCode();
@@ -82,7 +81,6 @@ public:
     StepResult ReadLimits() { return readLimits(false); }
     StepResult ReadLimits16() { return readLimits(true); }
     StepResult RequestBlockMode(bool set);
-    void EndCallOut(StepResult result);
     static QString PanelTypeName(int type);
     static QString RevisionName(int type, int revision);
 
@@ -198,6 +196,7 @@ private:
     ModemControl m_modemControl;
     JobCompletion m_jobCompletion;
     CallInSteps m_callIn;
+    CallOutSteps m_callOut;
     QThread *m_thread = nullptr;
     QMutex m_stopLock;
     QWaitCondition m_stopEvent;

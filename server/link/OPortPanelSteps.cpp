@@ -1,5 +1,6 @@
-// The call-out session of OPort and the call steps it shares with the
-// call-in: identification, access codes, dealer code, buffer sizes, limits.
+// The panel steps of OPort that the call-out and the call-in share: access
+// codes, dealer code, buffer sizes, limits, the account's folder and the
+// loading defaults.
 #include "LinkClock.h"
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
@@ -14,7 +15,6 @@ using namespace LinkTimeouts;
 namespace
 {
 
-const QString kSelectCustomer = QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "AccountId" = ?)");
 const QString kSelectSystem = QStringLiteral(R"(SELECT * FROM "tblSystem" WHERE "AccountId" = ?)");
 
 // A field of a record set that may be absent (no row): null.
@@ -51,151 +51,6 @@ QVariant OPort::fallbackDownloaderCode()
     return code.isEmpty() ? QVariant() : QVariant(code);
 }
 
-void OPort::CallOut()
-{
-    SetTag(OKorvelServerTag::CallDirection, QStringLiteral("Out"));
-    SetTag(OKorvelServerTag::LoadProgress, 0);
-    SetTag(OKorvelServerTag::AbortJob, false);
-    SetTag(OKorvelServerTag::Redial, m_retries == kRetries ? QStringLiteral("No") : QStringLiteral("Yes"));
-    if (!m_threadRunning)
-        return;
-    m_call.queuedSql.clear();
-    if (!InitModem()) {
-        RetryOrAbort(false);
-        return;
-    }
-    if (!m_threadRunning) {
-        ReleaseJob();
-        return;
-    }
-    std::shared_ptr<RecordSet> account;
-    const StepResult loaded = LoadAccount(account);
-    if (loaded != StepResult::Continue) {
-        // A database error says nothing about the job: it is only handed back.
-        if (loaded != StepResult::Stopped)
-            DeleteJob();
-        ReleaseJob();
-        return;
-    }
-    switch (Dial(*account)) {
-    case DialResult::Connected:
-        break;
-    case DialResult::NotConnected:
-        AbortJob(false);
-        return;
-    case DialResult::DatabaseError:
-        EndCallOut(StepResult::Aborted);
-        return;
-    default:
-        EndCallOut(StepResult::Stopped);
-        return;
-    }
-
-    std::shared_ptr<RecordSet> job;
-    const auto failed = [&](StepResult result) {
-        if (result == StepResult::Continue)
-            return false;
-        if (m_threadRunning) {
-            account.reset();
-            job.reset();
-            EndCallOut(result);
-        }
-        return true;
-    };
-    if (failed(CheckBetweenSteps()) || failed(IdentifyPanel(*account)) || failed(CheckBetweenSteps())
-        || failed(SendDownloaderCode()) || failed(CheckDealerCode()) || failed(CheckBetweenSteps())
-        || failed(ReadBufferSizes()) || failed(CheckBetweenSteps())
-        || failed(m_call.panelRevision < 6 ? ReadLimits() : ReadLimits16()) || failed(CheckBetweenSteps())
-        || failed(ReadJob(job)) || failed(CheckBetweenSteps()))
-        return;
-
-    std::unique_ptr<GroupTransfer> transfer = CreateTransfer(m_call.panelType, m_call.panelRevision);
-    if (!transfer) {
-        qCWarning(lcLink).noquote() << name() << "has no group transfer for panel type" << m_call.panelType
-                                    << "revision" << m_call.panelRevision;
-        account.reset();
-        job.reset();
-        EndCallOut(StepResult::Aborted);
-        return;
-    }
-    AttachTransfer(*transfer, job);
-    if (transfer->CheckAccessCodeLength()) {
-        account.reset();
-        job.reset();
-        transfer.reset();
-        // The abort gives the port back; clearing its busy flag again here
-        // could clear a claim the scheduler has made since.
-        EndCallOut(StepResult::Aborted);
-        return;
-    }
-    StepResult result = Upload(*transfer);
-    if (result == StepResult::Continue) {
-        waitOnStopEvent(kStepPause);
-        result = CheckBetweenSteps();
-    }
-    if (result == StepResult::Continue)
-        result = Download(*transfer);
-    if (result == StepResult::Continue)
-        result = SendCommands(*transfer);
-    if (result != StepResult::Continue) {
-        transfer.reset();
-        failed(result);
-        return;
-    }
-    if (m_threadRunning)
-        CompleteJob(job, *transfer);
-    account.reset();
-    job.reset();
-}
-
-void OPort::EndCallOut(StepResult result)
-{
-    switch (result) {
-    case StepResult::Stopped:
-        // The line is hung up whatever stopped the call (a database error
-        // included), so that the panel is never left connected.
-        HangUp();
-        ReleaseJob();
-        break;
-    case StepResult::Failed:
-        SendGoodbye();
-        RetryOrAbort(true);
-        break;
-    case StepResult::Aborted:
-    case StepResult::CodeRefused:
-        SendGoodbye();
-        AbortJob(true);
-        break;
-    case StepResult::Goodbye:
-        HangUp();
-        ReleaseJob();
-        break;
-    default:
-        break;
-    }
-    PollRing();
-}
-
-StepResult OPort::LoadAccount(std::shared_ptr<RecordSet> &account)
-{
-    account.reset();
-    try {
-        auto row = std::make_shared<RecordSet>();
-        row->open(m_connection, kSelectCustomer, { qint64(accountId()) });
-        if (row->isEOF())
-            return StepResult::Failed;
-        SetTag(OKorvelServerTag::AccountNumber,
-            row->value(QStringLiteral("DownloaderAccountNumber")).toString());
-        if (!CheckFolder(*row))
-            return StepResult::Aborted;
-        account = row;
-        return StepResult::Continue;
-    } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot load account" << accountId() << error.text();
-        return StepResult::Stopped;
-    }
-}
-
 bool OPort::CheckFolder(const RecordSet &customer)
 {
     try {
@@ -226,51 +81,6 @@ void OPort::loadLoadingDefaults()
     m_call.allowAutoAccountCreation = query.value(QStringLiteral("AllowAutoAccountCreation")).toInt() != 0;
     m_call.defaultLoadType = qint16(query.value(QStringLiteral("DefaultLoadType")).toInt());
     m_call.loadConflictPreference = qint16(query.value(QStringLiteral("LoadConfictPreference")).toInt());
-}
-
-StepResult OPort::IdentifyPanel(const RecordSet &account)
-{
-    SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
-    PanelMessage reply;
-    reply.BuildIdentify();
-    Transact(reply);
-    if (reply.IsValidReply() && reply.IsGoodbye())
-        return HandleGoodbye(reply);
-    if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
-        statusAndLog(QStringLiteral("Bad message from panel - Account #."));
-        return StepResult::Failed;
-    }
-    try {
-        loadLoadingDefaults();
-        const int accountType = quint8(account.value(QStringLiteral("PanelType")).toInt());
-        const int accountRevision = quint8(account.value(QStringLiteral("PanelRevision")).toInt());
-        const QString accountNumber = account.value(QStringLiteral("DownloaderAccountNumber")).toString();
-        m_call.siteLoadRequest = reply.ByteAt(4);
-        m_call.panelType = accountType;
-        m_call.panelRevision = accountRevision;
-        const int type = reply.ByteAt(2);
-        const int revision = reply.ByteAt(3);
-        if (type == accountType && revision == accountRevision) {
-            const QString panelNumber
-                = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
-            if (panelNumber.compare(accountNumber, Qt::CaseInsensitive) == 0)
-                return StepResult::Continue;
-            if (panelNumber == QLatin1String("00000000")) {
-                Log(QStringLiteral("Warning:  Panel contained default account number."));
-                return StepResult::Continue;
-            }
-            statusAndLog(QStringLiteral("Wrong Account Number"));
-            return StepResult::Aborted;
-        }
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
-        Log(QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
-                .arg(PanelTypeName(accountType), RevisionName(accountType, accountRevision),
-                    PanelTypeName(type), RevisionName(type, revision)));
-        return StepResult::Aborted;
-    } catch (const DbError &error) {
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
-        return StepResult::Stopped;
-    }
 }
 
 QString OPort::PanelTypeName(int type)
@@ -418,7 +228,8 @@ StepResult OPort::CheckDealerCode()
         const QString sql
             = QStringLiteral(R"(UPDATE "tblSystem" SET "DealerCodeLastLoad" = ? WHERE "AccountId" = ?)");
         if (code.isEmpty()) {
-            m_call.queuedSql.append({ sql, { QVariant(QMetaType(QMetaType::QString)), qint64(accountId()) } });
+            m_call.queuedSql.append(
+                { sql, { QVariant(QMetaType(QMetaType::QString)), qint64(accountId()) } });
             return StepResult::Continue;
         }
         const QString panelCode = QString::fromLatin1(code);
@@ -548,7 +359,8 @@ StepResult OPort::readLimits(bool revision16)
                 result = StepResult::Aborted;
                 break;
             }
-            m_call.limits.words[size_t(word)] = wide ? reply.WordAt(position + 4) : reply.ByteAt(position + 4);
+            m_call.limits.words[size_t(word)]
+                = wide ? reply.WordAt(position + 4) : reply.ByteAt(position + 4);
             const uint32_t step = wide ? 6 : 5;
             position += step;
             used += step;
@@ -569,7 +381,7 @@ StepResult OPort::readLimits(bool revision16)
         }
         values << qint64(accountId());
         m_call.queuedSql.append({ QStringLiteral("UPDATE \"tblSystem\" SET %1 WHERE \"AccountId\" = ?")
-                                 .arg(sets.join(QStringLiteral(", "))),
+                                      .arg(sets.join(QStringLiteral(", "))),
             values });
     }
     if (result == StepResult::Continue)

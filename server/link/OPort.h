@@ -31,8 +31,17 @@ class RecordSet;
 // One modem port of the server: its serial line and modem, its thread, the
 // port lock every panel transaction runs under, and the operations all call
 // steps share (transactions with retries, the panel's own frames, checks
-// between steps, ending a call, modem initialisation and dialling, and the
-// port's status items).
+// between steps, ending a call, the shared panel steps, the group transfer).
+// The port owns and wires one of each collaborator; each step of a call is
+// in one of them:
+//   ModemControl   modem initialisation, dialling and redialling, ring,
+//                  answer, hang-up
+//   CallOutSteps   the call-out of an assigned job and its ending
+//   CallInSteps    the call-in of a ringing line and its ending
+//   JobCompletion  the job row's completion, reset, deletion and
+//                  rescheduling, the account's lock rows, the log rows
+//   PortStatus     the port's status items, set and read by kind
+// The calls of the old names on the port forward to them.
 class OPort : public OPortBase
 {
 public:

@@ -329,22 +329,12 @@ bool CDoc::insertTag(const TagPtr &tag, OTagGroup *group)
 
 bool CDoc::createPortTags(const PortPtr &port, ODevice *device)
 {
-    static const struct
-    {
-        OKorvelServerTag::Kind kind;
-        const char *name;
-    } items[] = {
-        {OKorvelServerTag::AccountNumber, "Account_Number"}, {OKorvelServerTag::CallDirection, "Call_Direction"},
-        {OKorvelServerTag::LoadProgress, "Load_Progress"},   {OKorvelServerTag::Status, "Status"},
-        {OKorvelServerTag::Redial, "Redial"},                {OKorvelServerTag::AbortJob, "Abort_Job"},
-        {OKorvelServerTag::HangUpRedial, "HangUp_Redial"},
-    };
     // The group is filled before it joins the tree, so no client finds it
     // with only some of its items.
     auto group = std::make_shared<OTagGroup>(port->name());
     group->setParent(device);
-    for (const auto &item : items) {
-        TagPtr tag = OKorvelServerTag::create(item.kind, QLatin1String(item.name));
+    for (const OKorvelServerTag::Kind kind : OKorvelServerTag::portItemKinds()) {
+        TagPtr tag = OKorvelServerTag::create(kind, OKorvelServerTag::portItemName(kind));
         tag->setDevice(device);
         insertTag(tag, group.get());
     }

@@ -28,6 +28,34 @@ quint16 OKorvelServerTag::canonicalTypeOf(Kind kind)
     }
 }
 
+const QList<OKorvelServerTag::Kind> &OKorvelServerTag::portItemKinds()
+{
+    static const QList<Kind> kinds{AccountNumber, CallDirection, LoadProgress, Status, Redial, AbortJob, HangUpRedial};
+    return kinds;
+}
+
+QString OKorvelServerTag::portItemName(Kind kind)
+{
+    switch (kind) {
+    case AccountNumber:
+        return QStringLiteral("Account_Number");
+    case CallDirection:
+        return QStringLiteral("Call_Direction");
+    case LoadProgress:
+        return QStringLiteral("Load_Progress");
+    case Status:
+        return QStringLiteral("Status");
+    case Redial:
+        return QStringLiteral("Redial");
+    case AbortJob:
+        return QStringLiteral("Abort_Job");
+    case HangUpRedial:
+        return QStringLiteral("HangUp_Redial");
+    default:
+        return {};
+    }
+}
+
 std::shared_ptr<OKorvelServerTag> OKorvelServerTag::create(Kind kind, const QString &name)
 {
     auto tag = std::make_shared<OKorvelServerTag>(kind, name, canonicalTypeOf(kind));

@@ -29,6 +29,11 @@ public:
     // quality uncertain.
     static std::shared_ptr<OKorvelServerTag> create(Kind kind, const QString &name);
     static quint16 canonicalTypeOf(Kind kind);
+    // The items every port has, in the order its group holds them, and the
+    // name of each; the one place these names are written.
+    static const QList<Kind> &portItemKinds();
+    // Empty for the device's own two tags.
+    static QString portItemName(Kind kind);
 
     Kind kind() const { return m_kind; }
     // Comm_Port_Settings, Server_ID, Abort_Job and HangUp_Redial.

@@ -5,24 +5,25 @@
 #include "LinkTimeouts.h"
 #include "PortLog.h"
 #include "platform/db/DbError.h"
-#include "platform/opc/OpcTypes.h"
 #include "server/core/CDoc.h"
-#include "server/core/OTagGroup.h"
-#include "server/core/TagValueLock.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
 #include <QThread>
-#include <chrono>
 
 using namespace LinkTimeouts;
 
 OPort::OPort(const QString &name)
     : OPortBase(name)
+    , m_status(*this)
     , m_modem(m_serial)
     , m_clock(&LinkClock::system())
     , m_line(std::make_unique<PanelLine>(m_serial, *m_clock))
     , m_session(std::make_unique<CallSession>())
+    , m_modemControl(*this)
+    , m_jobCompletion(*this)
+    , m_callIn(*this)
+    , m_callOut(*this)
 {
 }
 
@@ -93,7 +94,7 @@ void OPort::stopThread()
     m_thread = nullptr;
 }
 
-int OPort::Open()
+bool OPort::Open()
 {
     QMutexLocker locker(&m_line->lock());
     m_openDone = true;
@@ -102,11 +103,11 @@ int OPort::Open()
         const int index = portIndexOf(name());
         if (index < 0) {
             qCWarning(lcLink).noquote() << name() << "names no serial port";
-            return 0;
+            return false;
         }
         if (!m_serial.open(index)) {
             qCWarning(lcLink).noquote() << name() << m_serial.errorString();
-            return 0;
+            return false;
         }
         setNeedsInit(true);
         if (!m_thread) {
@@ -120,11 +121,11 @@ int OPort::Open()
     if (!m_serial.setLineSettings(s.baudCode, s.parityCode, s.dataBitsCode, s.stopBitsCode)) {
         qCWarning(lcLink).noquote() << name() << m_serial.errorString();
         m_openDone = true;
-        return 0;
+        return false;
     }
     if (!needsInit()) {
         m_openDone = true;
-        return 1;
+        return true;
     }
     if (!s.initializationString.isEmpty())
         m_modem.setInitString(s.initializationString.toLatin1());
@@ -134,9 +135,9 @@ int OPort::Open()
     const bool optionsTook = m_modem.applyPortOption(36);
     m_openDone = true;
     if (!optionsTook)
-        return 0;
+        return false;
     setNeedsInit(false);
-    return 1;
+    return true;
 }
 
 void OPort::PortThread()
@@ -149,7 +150,7 @@ void OPort::PortThread()
         m_threadRunning = false;
     ResetTags();
     while (m_threadRunning) {
-        if (m_modemReady) {
+        if (isModemReady()) {
             Open();
             m_session->CallIn(*this);
         } else {
@@ -164,9 +165,9 @@ void OPort::PortThread()
                     Open();
                 }
             }
-            if (!m_modemReady && m_jobFlag)
+            if (!isModemReady() && m_jobFlag)
                 ReleaseJob();
-            SetTag(QStringLiteral("Status"), QStringLiteral("Off Line"));
+            SetTag(OKorvelServerTag::Status, QStringLiteral("Off Line"));
             PollRing();
         }
         if (m_jobFlag && m_threadRunning) {
@@ -176,7 +177,7 @@ void OPort::PortThread()
             PollRing();
             ResetTags();
         } else {
-            SetTag(QStringLiteral("Status"), QStringLiteral("Off Line"));
+            SetTag(OKorvelServerTag::Status, QStringLiteral("Off Line"));
         }
         if (m_threadRunning)
             waitOnStopEvent(kPortCycle);
@@ -201,12 +202,12 @@ bool OPort::OpenConnection()
     return true;
 }
 
-PanelMessage &OPort::Transact(PanelMessage &request)
+PanelLine::TransactResult OPort::Transact(PanelMessage &request)
 {
     return m_line->Transact(request);
 }
 
-int OPort::WaitForNak(int milliseconds)
+PanelLine::NakWait OPort::WaitForNak(int milliseconds)
 {
     return m_line->WaitForNak(milliseconds);
 }
@@ -228,27 +229,27 @@ void OPort::SendGoodbye()
     Transact(goodbye);
 }
 
-int OPort::HandleGoodbye(const PanelMessage &goodbye, const QString &statusText)
+StepResult OPort::HandleGoodbye(const PanelMessage &goodbye, const QString &statusText)
 {
     const QString text = QStringLiteral("Received a Goodbye From Panel");
-    SetTag(QStringLiteral("Status"), statusText.isEmpty() ? text : statusText);
+    SetTag(OKorvelServerTag::Status, statusText.isEmpty() ? text : statusText);
     Log(text);
     SendNoWait();
     const uint8_t code = goodbye.length() > 2 ? goodbye.data()[2] : 0;
     m_session->Reschedule(*this, code);
-    return 5;
+    return StepResult::Goodbye;
 }
 
-int OPort::AnswerNak()
+StepResult OPort::AnswerNak()
 {
     PanelMessage answer;
     answer.BuildNakAnswer();
     Transact(answer);
     if (!answer.IsValidReply())
-        return 2;
+        return StepResult::Failed;
     if (answer.IsGoodbye())
         return HandleGoodbye(answer);
-    return 1;
+    return StepResult::Continue;
 }
 
 void OPort::EndCall(bool flag)
@@ -260,15 +261,15 @@ void OPort::EndCall(bool flag)
     HangUp();
 }
 
-int OPort::CheckBetweenSteps()
+StepResult OPort::CheckBetweenSteps()
 {
     if (!m_threadRunning)
-        return 0;
-    if (CheckAbortJob() == 3) {
+        return StepResult::Stopped;
+    if (CheckAbortJob()) {
         const QString text = QStringLiteral("Received an Abort Job From Client");
-        SetTag(QStringLiteral("Status"), text);
+        SetTag(OKorvelServerTag::Status, text);
         Log(text);
-        return 3;
+        return StepResult::Aborted;
     }
     PanelMessage message;
     ReadUnsolicited(message);
@@ -278,7 +279,7 @@ int OPort::CheckBetweenSteps()
         if (message.IsGoodbye())
             return HandleGoodbye(message);
     }
-    return 1;
+    return StepResult::Continue;
 }
 
 void OPort::ReleaseJob()
@@ -298,7 +299,7 @@ void OPort::AbortJob(bool endCall)
     DeleteJob();
     ReleaseJob();
     const QString text = QStringLiteral("Job aborted.");
-    SetTag(QStringLiteral("Status"), text);
+    SetTag(OKorvelServerTag::Status, text);
     Log(text);
 }
 
@@ -315,108 +316,3 @@ void OPort::RetryOrAbort(bool endCall)
     }
 }
 
-void OPort::Log(const QString &text)
-{
-    PortLog::instance()->log(accountId(), name(), text);
-}
-
-void OPort::SetTag(const QString &tagName, const QVariant &value)
-{
-    const std::shared_ptr<OTagGroup> group = tagGroup();
-    if (!group)
-        return;
-    const QList<TagPtr> tags = group->tags();
-    const QDateTime now = QDateTime::currentDateTimeUtc();
-    // A value that does not convert to a 16-bit integer changes no item.
-    bool isNumber = false;
-    const int number = value.toInt(&isNumber);
-    const bool fitsShort = isNumber && number >= -32768 && number <= 32767;
-    const bool recordStatus
-        = lcStatus().isInfoEnabled() && tagName.compare(QLatin1String("Status"), Qt::CaseInsensitive) == 0;
-    bool statusChanged = false;
-    qint64 statusStamp = 0;
-    {
-        TagValueLock lock;
-        for (const TagPtr &tag : tags) {
-            if (tag->name().compare(tagName, Qt::CaseInsensitive) != 0)
-                continue;
-            if (recordStatus && tag->canonicalType() == Opc::VT_BSTR
-                && tag->value().toString() != value.toString()) {
-                // Stamped under the item lock, so that the stamps keep the
-                // order of the writes.
-                statusChanged = true;
-                statusStamp = std::chrono::duration_cast<std::chrono::microseconds>(
-                    std::chrono::steady_clock::now().time_since_epoch())
-                                  .count();
-            }
-            switch (tag->canonicalType()) {
-            case Opc::VT_I2:
-                if (!fitsShort) {
-                    qCWarning(lcLink).noquote() << name() << tagName << "cannot hold" << value;
-                    continue;
-                }
-                tag->setValue(QVariant::fromValue<qint16>(qint16(number)));
-                tag->setQuality(Opc::QualityGood);
-                break;
-            case Opc::VT_BSTR:
-                tag->setValue(value.toString());
-                tag->setQuality(Opc::QualityGood);
-                break;
-            case Opc::VT_BOOL:
-                tag->setValue(value.toInt() != 0 || value.toBool());
-                tag->setQuality(Opc::QualityGood);
-                break;
-            default:
-                break;
-            }
-            tag->setTimeStamp(now);
-        }
-    }
-    if (statusChanged)
-        qCInfo(lcStatus).noquote() << name() + QLatin1Char('\t') + QString::number(statusStamp)
-                + QLatin1Char('\t') + value.toString();
-}
-
-QVariant OPort::ReadTag(const QString &tagName) const
-{
-    const std::shared_ptr<OTagGroup> group = tagGroup();
-    if (!group)
-        return {};
-    const QList<TagPtr> tags = group->tags();
-    QVariant value;
-    TagValueLock lock;
-    for (const TagPtr &tag : tags)
-        if (tag->name().compare(tagName, Qt::CaseInsensitive) == 0)
-            value = tag->value();
-    return value;
-}
-
-int OPort::CheckAbortJob()
-{
-    if (!tagGroup())
-        return 1;
-    const QVariant value = ReadTag(QStringLiteral("Abort_Job"));
-    if (value.typeId() == QMetaType::Bool && value.toBool()) {
-        SetTag(QStringLiteral("Abort_Job"), false);
-        return 3;
-    }
-    return 1;
-}
-
-bool OPort::CheckHangUpRedial()
-{
-    if (!tagGroup())
-        return false;
-    const QVariant value = ReadTag(QStringLiteral("HangUp_Redial"));
-    return value.typeId() == QMetaType::Short && value.toInt() == 1;
-}
-
-void OPort::ResetTags()
-{
-    SetTag(QStringLiteral("Account_Number"), QString());
-    SetTag(QStringLiteral("Call_Direction"), QString());
-    SetTag(QStringLiteral("Load_Progress"), 0);
-    SetTag(QStringLiteral("Status"), QStringLiteral("Off Line"));
-    SetTag(QStringLiteral("Redial"), QString());
-    SetTag(QStringLiteral("HangUp_Redial"), 2);
-}

@@ -1,12 +1,20 @@
 #pragma once
 
+#include "CallInSteps.h"
+#include "CallOutSteps.h"
 #include "CallSession.h"
+#include "CallState.h"
+#include "JobCompletion.h"
+#include "ModemControl.h"
 #include "GroupTransfer.h"
 #include "PanelLine.h"
 #include "PanelMessage.h"
+#include "PortStatus.h"
+#include "StepResult.h"
 #include "platform/db/DbConnection.h"
 #include "platform/serial/HayesModem.h"
 #include "platform/serial/SerialPort.h"
+#include "server/core/OKorvelServerTag.h"
 #include "server/core/OPortBase.h"
 
 #include <QMutex>
@@ -23,11 +31,17 @@ class RecordSet;
 // One modem port of the server: its serial line and modem, its thread, the
 // port lock every panel transaction runs under, and the operations all call
 // steps share (transactions with retries, the panel's own frames, checks
-// between steps, ending a call, modem initialisation and dialling, and the
-// port's status items).
-//
-// Step results: 1 go on, 2 a failure after which the job may be tried again,
-// 3 and 4 abort the job, 5 the panel said goodbye, 0 the port is stopping.
+// between steps, ending a call, the shared panel steps, the group transfer).
+// The port owns and wires one of each collaborator; each step of a call is
+// in one of them:
+//   ModemControl   modem initialisation, dialling and redialling, ring,
+//                  answer, hang-up
+//   CallOutSteps   the call-out of an assigned job and its ending
+//   CallInSteps    the call-in of a ringing line and its ending
+//   JobCompletion  the job row's completion, reset, deletion and
+//                  rescheduling, the account's lock rows, the log rows
+//   PortStatus     the port's status items, set and read by kind
+// The calls of the old names on the port forward to them.
 class OPort : public OPortBase
 {
 public:
@@ -35,124 +49,125 @@ public:
     ~OPort() override;
 
     // OPortBase
-    bool open() override { return Open() == 1; }
+    bool open() override { return Open(); }
     void shutdown() override;
 
     // The serial port number of a port name: its text from the first decimal
     // digit, less one; -1 when there is no digit or the result is below 0.
     static int portIndexOf(const QString &name);
 
-    // 1 when the port is open with its line settings (and the modem
-    // initialisation has run when due), else 0. Starts the port thread once.
-    int Open();
+    // True when the port is open with its line settings (and the modem
+    // initialisation has run when due). Starts the port thread once.
+    bool Open();
 
     // Transactions (under the port lock).
-    PanelMessage &Transact(PanelMessage &request);
-    int WaitForNak(int milliseconds);
+    PanelLine::TransactResult Transact(PanelMessage &request);
+    PanelLine::NakWait WaitForNak(int milliseconds);
     PanelMessage &ReadUnsolicited(PanelMessage &message);
     void SendNoWait();
     void SendGoodbye();
-    int AnswerNak();
+    StepResult AnswerNak();
     void EndCall(bool flag);
-    int CheckBetweenSteps();
-    // Status and log text, one ACK, the code to the rescheduling; result 5.
-    int HandleGoodbye(const PanelMessage &goodbye, const QString &statusText = QString());
+    StepResult CheckBetweenSteps();
+    // Status and log text, one ACK, the code to the rescheduling.
+    StepResult HandleGoodbye(const PanelMessage &goodbye, const QString &statusText = QString());
     void AbortJob(bool endCall);
     void RetryOrAbort(bool endCall);
     void ReleaseJob();
     void DeleteJob();
 
-    // The call-out session of an assigned job, and its steps. Steps that take
-    // a record set leave it open for the caller on success.
-    void CallOut();
+    // The call-out session of an assigned job, kept by the port's CallOutSteps.
+    void CallOut() { m_callOut.CallOut(); }
     void AssignJob(quint32 accountId);
-    int LoadAccount(std::shared_ptr<RecordSet> &account);
-    int IdentifyPanel(const RecordSet &account);
-    int SendDownloaderCode();
-    int SendCode(const QVariant &code);
-    int CheckDealerCode();
-    int ReadDealerCode(QByteArray &code);
-    int ReadBufferSizes();
-    int ReadLimits() { return readLimits(false); }
-    int ReadLimits16() { return readLimits(true); }
-    int RequestBlockMode(bool set);
-    void EndCallOut(int result);
+
+    // The panel steps the call-out and the call-in share. Steps that take a
+    // record set leave it open for the caller on success.
+    StepResult SendDownloaderCode();
+    StepResult SendCode(const QVariant &code);
+    StepResult CheckDealerCode();
+    StepResult ReadDealerCode(QByteArray &code);
+    StepResult ReadBufferSizes();
+    StepResult ReadLimits() { return readLimits(false); }
+    StepResult ReadLimits16() { return readLimits(true); }
+    StepResult RequestBlockMode(bool set);
     static QString PanelTypeName(int type);
     static QString RevisionName(int type, int revision);
 
-    // The call-in session, run on every cycle while the modem is ready.
-    void CallIn();
-    int IdentifyCaller(std::shared_ptr<RecordSet> &customer);
+    // False, with status and log text, for an account in the Factory
+    // Default or Template folder.
     bool CheckFolder(const RecordSet &customer);
-    bool LockAccount();
-    bool FindCallInJob(std::shared_ptr<RecordSet> &job);
-    bool CreateJobFromDefaults(std::shared_ptr<RecordSet> &job);
-    // 0 go on, 1 refuse.
-    int CheckLoadTypes(const RecordSet &job);
-    void EndCallIn(int result);
+
+    // The call-in session, kept by the port's CallInSteps; run on every
+    // cycle while the modem is ready.
+    void CallIn() { m_callIn.CallIn(); }
 
     // The group transfer of a call.
     std::unique_ptr<GroupTransfer> CreateTransfer(int panelType, int panelRevision);
     void AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<RecordSet> &job);
-    int Upload(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Upload); }
-    int Download(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Download); }
-    int SendCommands(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Commands); }
-    int WaitForTransfer(GroupTransfer &transfer);
-    int UpdateDatabase(GroupTransfer &transfer);
+    StepResult Upload(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Upload); }
+    StepResult Download(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Download); }
+    StepResult SendCommands(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Commands); }
+    StepResult WaitForTransfer(GroupTransfer &transfer);
+    StepResult UpdateDatabase(GroupTransfer &transfer);
 
-    // The account's job row and lock.
-    int ReadJob(std::shared_ptr<RecordSet> &job);
-    void CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer);
-    void ResetJobAsCallIn(int connectionType, int loadType);
-    // The database work behind ReleaseJob(), DeleteJob() and the rescheduling
-    // after a goodbye (the job session's hooks).
-    void releaseAccount();
-    // The account's lock rows of this server only, the flags untouched;
-    // throws the database error.
-    void deleteAccountLocks();
-    // Runs inside the job completion's transaction just before its commit,
-    // while the port must still count as busy; tests hold the window open.
-    void setCompletionHook(std::function<void()> hook) { m_completionHook = std::move(hook); }
-    void deleteJobRow();
-    void rescheduleJob(uint8_t goodbyeCode);
+    // The account's job, lock and log rows, kept by the port's JobCompletion.
+    JobCompletion &jobCompletion() { return m_jobCompletion; }
+    StepResult ReadJob(std::shared_ptr<RecordSet> &job) { return m_jobCompletion.ReadJob(job); }
+    void CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer)
+    {
+        m_jobCompletion.CompleteJob(job, transfer);
+    }
+    void releaseAccount() { m_jobCompletion.releaseAccount(); }
+    void setCompletionHook(std::function<void()> hook) { m_jobCompletion.setCompletionHook(std::move(hook)); }
+    void deleteJobRow() { m_jobCompletion.deleteJobRow(); }
+    void rescheduleJob(uint8_t goodbyeCode) { m_jobCompletion.rescheduleJob(goodbyeCode); }
 
     // What the steps learnt of the panel and the loading defaults.
-    int panelType() const { return m_panelType; }
-    int panelRevision() const { return m_panelRevision; }
-    int siteLoadRequest() const { return m_siteLoadRequest; }
-    int bufferSizeA() const { return m_bufferSizeA; }
-    const PanelLimits &limits() const { return m_limits; }
-    QueuedSqlList &queuedSql() { return m_queuedSql; }
+    int panelType() const { return m_call.panelType; }
+    int panelRevision() const { return m_call.panelRevision; }
+    int siteLoadRequest() const { return m_call.siteLoadRequest; }
+    int bufferSizeA() const { return m_call.bufferSizeA; }
+    const PanelLimits &limits() const { return m_call.limits; }
+    QueuedSqlList &queuedSql() { return m_call.queuedSql; }
+    CallState &call() { return m_call; }
+    // Reads the loading defaults into the call state; throws the database error.
+    void loadLoadingDefaults();
+    // The Status item and a log row with the same text.
+    void statusAndLog(const QString &text);
+    // Waits on the port thread; woken early by wake().
+    void waitOnStopEvent(int milliseconds);
     // The downloader access code tried after the account's own codes (a
     // server setting); none by default.
     static QVariant fallbackDownloaderCode();
 
-    // Modem.
-    int InitModem();
-    // 1 connected, 2 not connected, 0 stopped or aborted, -1 no port
-    // information, -2 the modem would not start the dial.
-    int DialNumber(const QString &number);
-    // 1 connected, 2 every pass failed, 3 a database error, 0 stopped.
-    int Dial(const RecordSet &account);
-    int Dial(const QString &number1, const QString &number2);
-    bool PollRing();
-    bool Answer();
-    void HangUp();
+    // Line and modem control, kept by the port's ModemControl.
+    ModemControl &modemControl() { return m_modemControl; }
+    bool InitModem() { return m_modemControl.InitModem(); }
+    DialResult DialNumber(const QString &number) { return m_modemControl.DialNumber(number); }
+    DialResult Dial(const RecordSet &account) { return m_modemControl.Dial(account); }
+    DialResult Dial(const QString &number1, const QString &number2)
+    {
+        return m_modemControl.Dial(number1, number2);
+    }
+    bool PollRing() { return m_modemControl.PollRing(); }
+    bool Answer() { return m_modemControl.Answer(); }
+    void HangUp() { m_modemControl.HangUp(); }
 
-    // Status items.
-    void SetTag(const QString &name, const QVariant &value);
-    QVariant ReadTag(const QString &name) const;
-    int CheckAbortJob();
-    bool CheckHangUpRedial();
-    void ResetTags();
+    // Status items, kept by the port's PortStatus.
+    PortStatus &status() { return m_status; }
+    void SetTag(OKorvelServerTag::Kind kind, const QVariant &value) { m_status.SetTag(kind, value); }
+    QVariant ReadTag(OKorvelServerTag::Kind kind) const { return m_status.ReadTag(kind); }
+    bool CheckAbortJob() { return m_status.CheckAbortJob(); }
+    bool CheckHangUpRedial() const { return m_status.CheckHangUpRedial(); }
+    void ResetTags() { m_status.ResetTags(); }
     bool OpenConnection();
     DbConnection connection() const { return m_connection; }
 
     // A log row for the port's account.
-    void Log(const QString &text);
+    void Log(const QString &text) { m_jobCompletion.Log(text); }
 
     bool isThreadRunning() const { return m_threadRunning.load(); }
-    bool isModemReady() const { return m_modemReady.load(); }
+    bool isModemReady() const { return m_modemControl.isModemReady(); }
     bool isDatabaseConnected() const { return m_databaseConnected.load(); }
     bool hasJob() const { return m_jobFlag.load(); }
     void setJob(bool assigned) { m_jobFlag.store(assigned); }
@@ -167,6 +182,8 @@ public:
     void setClock(LinkClock *clock);
     LinkClock &clock() const { return *m_clock; }
     HayesModem &modem() { return m_modem; }
+    // The panel protocol on the port's line, and the port lock.
+    PanelLine &line() { return *m_line; }
     SerialPort &serial() { return m_serial; }
     // Wakes the port thread early (a job was assigned, or it must stop).
     void wake();
@@ -175,19 +192,20 @@ public:
 
 private:
     void PortThread();
-    void statusAndLog(const QString &text);
-    void loadLoadingDefaults();
-    int readLimits(bool revision16);
-    int runTransfer(GroupTransfer &transfer, int direction);
-    int endCallInWith(int result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job);
+    StepResult readLimits(bool revision16);
+    StepResult runTransfer(GroupTransfer &transfer, int direction);
     void stopThread();
-    void waitOnStopEvent(int milliseconds);
 
+    PortStatus m_status;
     SerialPort m_serial;
     HayesModem m_modem;
     LinkClock *m_clock;
     std::unique_ptr<PanelLine> m_line;
     std::unique_ptr<CallSession> m_session;
+    ModemControl m_modemControl;
+    JobCompletion m_jobCompletion;
+    CallInSteps m_callIn;
+    CallOutSteps m_callOut;
     QThread *m_thread = nullptr;
     QMutex m_stopLock;
     QWaitCondition m_stopEvent;
@@ -195,25 +213,10 @@ private:
     DbConnection m_connection;
     std::atomic<bool> m_databaseConnected { false };
     std::atomic<bool> m_openDone { false };
-    std::atomic<bool> m_modemReady { false };
-    bool m_firstFailureLog = true;
     std::atomic<bool> m_threadRunning { false };
     std::atomic<bool> m_jobFlag { false };
     std::atomic<quint32> m_accountId { 0 };
     int m_retries = kRetries;
 
-    // State of the call under way (port thread only).
-    int m_panelType = 0;
-    int m_panelRevision = 0;
-    int m_siteLoadRequest = 0;
-    bool m_allowAutoAccountCreation = false;
-    int m_defaultLoadType = 0;
-    int m_loadConflictPreference = 0;
-    int m_bufferSizeA = 0;
-    int m_bufferSizeB = 0;
-    PanelLimits m_limits;
-    QueuedSqlList m_queuedSql;
-    QString m_accountNumberText;
-    QVariant m_lastCodeSent;
-    std::function<void()> m_completionHook;
+    CallState m_call;
 };

@@ -8,8 +8,20 @@ using namespace LinkTimeouts;
 
 namespace
 {
-const QString kStatus = QStringLiteral("Status");
-const QString kProgress = QStringLiteral("Load_Progress");
+
+// A finished transfer command as a step: a failed database write may be
+// tried again, a failed step gives the job up.
+StepResult stepResultOf(int status)
+{
+    switch (status) {
+    case GroupTransfer::Success:
+        return StepResult::Continue;
+    case GroupTransfer::DatabaseFailed:
+        return StepResult::Failed;
+    default:
+        return StepResult::Aborted;
+    }
+}
 } // namespace
 
 std::unique_ptr<GroupTransfer> OPort::CreateTransfer(int panelType, int panelRevision)
@@ -23,32 +35,32 @@ void OPort::AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<Record
     setup.connection = m_connection;
     setup.accountId = accountId();
     setup.jobRow = job;
-    setup.limits = &m_limits;
-    setup.queuedSql = &m_queuedSql;
-    setup.replyLimit = m_bufferSizeA;
-    setup.requestLimit = m_bufferSizeA;
-    setup.siteLoadRequest = m_siteLoadRequest;
-    setup.loadConflictPreference = m_loadConflictPreference;
-    setup.defaultLoadType = m_defaultLoadType;
+    setup.limits = &m_call.limits;
+    setup.queuedSql = &m_call.queuedSql;
+    setup.replyLimit = m_call.bufferSizeA;
+    setup.requestLimit = m_call.bufferSizeA;
+    setup.siteLoadRequest = m_call.siteLoadRequest;
+    setup.loadConflictPreference = m_call.loadConflictPreference;
+    setup.defaultLoadType = m_call.defaultLoadType;
     setup.portName = name();
     transfer.Attach(setup);
 }
 
-int OPort::WaitForTransfer(GroupTransfer &transfer)
+StepResult OPort::WaitForTransfer(GroupTransfer &transfer)
 {
     // Woken the moment the step ends; between steps the abort and the
     // panel's own frames are still looked at every 10 ms.
     bool done = false;
     do {
         done = transfer.waitDone(kTransferPoll);
-        const int result = CheckBetweenSteps();
-        if (result != 1)
+        const StepResult result = CheckBetweenSteps();
+        if (result != StepResult::Continue)
             return result;
     } while (!done);
-    return transfer.status();
+    return stepResultOf(transfer.status());
 }
 
-int OPort::runTransfer(GroupTransfer &transfer, int direction)
+StepResult OPort::runTransfer(GroupTransfer &transfer, int direction)
 {
     QString title;
     QString badReply;
@@ -66,28 +78,28 @@ int OPort::runTransfer(GroupTransfer &transfer, int direction)
         badReply = QStringLiteral("Bad message from panel - commands.");
         break;
     }
-    SetTag(kStatus, title);
+    SetTag(OKorvelServerTag::Status, title);
     QList<QByteArray> batches;
     QList<QByteArray> replies;
     // A command the transfer refuses (it is still busy) fails the step.
     if (!transfer.Start(direction))
-        return 3;
-    int result = WaitForTransfer(transfer);
-    if (result != 1)
+        return StepResult::Aborted;
+    StepResult result = WaitForTransfer(transfer);
+    if (result != StepResult::Continue)
         return result;
     if (!transfer.StartBuildNext(&batches))
-        return 3;
+        return StepResult::Aborted;
     result = WaitForTransfer(transfer);
-    if (result != 1)
+    if (result != StepResult::Continue)
         return result;
     if (batches.isEmpty())
-        return 1;
+        return StepResult::Continue;
     result = RequestBlockMode(direction != GroupTransfer::Download);
-    if (result != 1)
+    if (result != StepResult::Continue)
         return result;
     while (!batches.isEmpty()) {
-        SetTag(kStatus, transfer.GetCurrentTitle());
-        SetTag(kProgress, 0);
+        SetTag(OKorvelServerTag::Status, transfer.GetCurrentTitle());
+        SetTag(OKorvelServerTag::LoadProgress, 0);
         const int count = int(batches.size());
         int sent = 0;
         for (const QByteArray &batch : std::as_const(batches)) {
@@ -99,41 +111,41 @@ int OPort::runTransfer(GroupTransfer &transfer, int direction)
             Transact(message);
             if (!message.IsValidReply()) {
                 statusAndLog(badReply);
-                return 2;
+                return StepResult::Failed;
             }
             if (message.IsGoodbye())
                 return HandleGoodbye(message);
             if (direction == GroupTransfer::Upload)
                 replies << message.GetBlockBody();
             ++sent;
-            SetTag(kProgress, sent * 100 / count);
+            SetTag(OKorvelServerTag::LoadProgress, sent * 100 / count);
         }
         if (direction == GroupTransfer::Upload) {
             if (!transfer.StartParseReplies(&replies))
-                return 3;
+                return StepResult::Aborted;
             result = WaitForTransfer(transfer);
-            if (result != 1)
+            if (result != StepResult::Continue)
                 return result;
             replies.clear();
         }
         if (!transfer.StartBuildNext(&batches))
-            return 3;
+            return StepResult::Aborted;
         result = WaitForTransfer(transfer);
-        if (result != 1)
+        if (result != StepResult::Continue)
             return result;
     }
-    return 1;
+    return StepResult::Continue;
 }
 
-int OPort::UpdateDatabase(GroupTransfer &transfer)
+StepResult OPort::UpdateDatabase(GroupTransfer &transfer)
 {
     if (!transfer.StartDatabaseUpdate())
-        return 1;
-    SetTag(kStatus, QStringLiteral("Updating DataBase"));
-    SetTag(kProgress, 0);
+        return StepResult::Continue;
+    SetTag(OKorvelServerTag::Status, QStringLiteral("Updating DataBase"));
+    SetTag(OKorvelServerTag::LoadProgress, 0);
     // The update says when it is done; the progress is copied at least
     // every 100 ms meanwhile.
     while (!transfer.waitDone(kDatabasePoll))
-        SetTag(kProgress, transfer.databaseProgress());
-    return transfer.status();
+        SetTag(OKorvelServerTag::LoadProgress, transfer.databaseProgress());
+    return stepResultOf(transfer.status());
 }

@@ -26,13 +26,13 @@ void PanelLine::report(const char *text, bool withError)
     std::fflush(stdout);
 }
 
-PanelMessage &PanelLine::Transact(PanelMessage &request)
+PanelLine::TransactResult PanelLine::Transact(PanelMessage &request)
 {
     QMutexLocker locker(&m_lock);
     if (request.length() == 0) {
         // Nothing to send (a body too long to frame): no reply can be due.
         request.Clear();
-        return request;
+        return TransactResult::NothingToSend;
     }
     int badReplies = 0;
     int busyReplies = 0;
@@ -55,12 +55,12 @@ PanelMessage &PanelLine::Transact(PanelMessage &request)
         if (written < 0) {
             report("Error writing to port: ", true);
             request.Clear();
-            return request;
+            return TransactResult::WriteFailed;
         }
         if (written < qint64(request.length())) {
             report("Message not written to port", false);
             request.Clear();
-            return request;
+            return TransactResult::WriteFailed;
         }
         while (!m_reply.IsComplete()) {
             // One wait on the line for the panel's silence limit: the next
@@ -76,7 +76,7 @@ PanelMessage &PanelLine::Transact(PanelMessage &request)
             if (result == SerialPort::ReadResult::Failed) {
                 report("Error reading from port: ", true);
                 request.Clear();
-                return request;
+                return TransactResult::ReadFailed;
             }
             if (!m_reply.AppendByte(byte))
                 break;
@@ -86,7 +86,7 @@ PanelMessage &PanelLine::Transact(PanelMessage &request)
         } else if (m_reply.IsValidReply()) {
             m_reply.setTimeStamp(QDateTime::currentDateTimeUtc());
             request.Assign(m_reply);
-            return request;
+            return TransactResult::Replied;
         } else {
             ++badReplies;
         }
@@ -95,12 +95,12 @@ PanelMessage &PanelLine::Transact(PanelMessage &request)
                         << busyReplies;
         if (badReplies >= kMaxBadReplies || busyReplies >= kMaxBusyReplies) {
             request.Clear();
-            return request;
+            return TransactResult::NoValidReply;
         }
     }
 }
 
-int PanelLine::WaitForNak(int milliseconds)
+PanelLine::NakWait PanelLine::WaitForNak(int milliseconds)
 {
     m_port.discardInput();
     const qint64 start = m_clock->elapsed();
@@ -108,13 +108,13 @@ int PanelLine::WaitForNak(int milliseconds)
         ReadUnsolicited(m_waiting);
         if (m_waiting.IsValidReply()) {
             if (m_waiting.IsNak())
-                return 1;
+                return NakWait::Nak;
             if (m_waiting.IsGoodbye())
-                return 5;
+                return NakWait::Goodbye;
         }
         m_clock->sleep(kNakPollPause);
     }
-    return 2;
+    return NakWait::TimedOut;
 }
 
 PanelMessage &PanelLine::ReadUnsolicited(PanelMessage &message)

@@ -114,7 +114,7 @@ private:
     // Opens the port (its modem initialised) and runs the steps on its thread.
     bool startOnPortThread(const std::function<void(OPort &)> &steps)
     {
-        if (!m_port->isLineOpen() && m_port->Open() != 1)
+        if (!m_port->isLineOpen() && !m_port->Open())
             return false;
         m_session->script = steps;
         m_session->done = false;
@@ -131,7 +131,7 @@ private:
         return startOnPortThread(steps) && waitForSteps();
     }
 
-    static void connect(OPort &port) { QCOMPARE(port.DialNumber(QStringLiteral("5551234")), 1); }
+    static void connect(OPort &port) { QCOMPARE(port.DialNumber(QStringLiteral("5551234")), DialResult::Connected); }
 
 private slots:
     void initTestCase()
@@ -168,14 +168,8 @@ private slots:
 
         m_port = std::make_shared<OPort>(QStringLiteral("com1"));
         m_group = std::make_shared<OTagGroup>(QStringLiteral("com1"));
-        const QList<std::pair<OKorvelServerTag::Kind, QString>> items
-            = { { OKorvelServerTag::AccountNumber, "Account_Number" },
-                  { OKorvelServerTag::CallDirection, "Call_Direction" },
-                  { OKorvelServerTag::LoadProgress, "Load_Progress" }, { OKorvelServerTag::Status, "Status" },
-                  { OKorvelServerTag::Redial, "Redial" }, { OKorvelServerTag::AbortJob, "Abort_Job" },
-                  { OKorvelServerTag::HangUpRedial, "HangUp_Redial" } };
-        for (const auto &[kind, name] : items)
-            m_group->insertTag(OKorvelServerTag::create(kind, name));
+        for (const OKorvelServerTag::Kind kind : OKorvelServerTag::portItemKinds())
+            m_group->insertTag(OKorvelServerTag::create(kind, OKorvelServerTag::portItemName(kind)));
         m_port->setTagGroup(m_group);
         auto session = std::make_unique<ScriptSession>();
         m_session = session.get();
@@ -227,14 +221,14 @@ private slots:
     void portWithoutNumberDoesNotOpen()
     {
         OPort port(QStringLiteral("com0"));
-        QCOMPARE(port.Open(), 0);
+        QVERIFY(!port.Open());
         QVERIFY(!port.isLineOpen());
         QVERIFY(!port.isThreadRunning());
     }
 
     void openInitialisesTheModemOnce()
     {
-        QCOMPARE(m_port->Open(), 1);
+        QVERIFY(m_port->Open());
         QVERIFY(m_port->isModemReady());
         QVERIFY(m_port->isThreadRunning());
         QCOMPARE(m_log.rows().count(QStringLiteral("Modem Initialized on com1")), 1);
@@ -247,17 +241,17 @@ private slots:
     {
         QTest::addColumn<int>("baudCode");
         QTest::addColumn<int>("stopBitsCode");
-        QTest::addColumn<int>("opened");
+        QTest::addColumn<bool>("opened");
         QTest::addColumn<int>("speed");
-        QTest::newRow("2400, 2 stop bits") << 5 << 1 << 1 << int(B2400);
-        QTest::newRow("no such baud code") << 12 << 0 << 0 << 0;
+        QTest::newRow("2400, 2 stop bits") << 5 << 1 << true << int(B2400);
+        QTest::newRow("no such baud code") << 12 << 0 << false << 0;
     }
 
     void lineSettingsComeFromThePortSettings()
     {
         QFETCH(int, baudCode);
         QFETCH(int, stopBitsCode);
-        QFETCH(int, opened);
+        QFETCH(bool, opened);
         QFETCH(int, speed);
         PortSettings s = m_port->settings();
         s.baudCode = quint16(baudCode);
@@ -280,7 +274,7 @@ private slots:
         PortSettings s = m_port->settings();
         s.initializationString = QStringLiteral("AT&F E1 V1");
         m_port->setSettings(s);
-        QCOMPARE(m_port->Open(), 1);
+        QVERIFY(m_port->Open());
         QVERIFY(m_sim->modemCommands().contains(QStringLiteral("AT&F E1 V1")));
     }
 
@@ -317,30 +311,30 @@ private slots:
         FastClock slow(200);
         m_port->setClock(&slow);
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
-        std::atomic<int> result { -1 };
+        std::atomic<DialResult> result { DialResult::NotStarted };
         QVERIFY(startOnPortThread([&](OPort &port) { result = port.DialNumber(QStringLiteral("5551234")); }));
         QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
         m_port.reset(); // stops the thread at the dial's next check
-        QCOMPARE(result.load(), 0);
+        QCOMPARE(result.load(), DialResult::Stopped);
     }
 
     void dialOutcome_data()
     {
         QTest::addColumn<int>("answer");
         QTest::addColumn<bool>("responding");
-        QTest::addColumn<int>("result");
+        QTest::addColumn<DialResult>("result");
         QTest::addColumn<QString>("status");
         QTest::addColumn<QString>("logRow");
         using A = PanelSimulator::DialAnswer;
-        QTest::newRow("connect") << int(A::Connect) << true << 1 << "Connected"
+        QTest::newRow("connect") << int(A::Connect) << true << DialResult::Connected << "Connected"
                                  << "";
-        QTest::newRow("busy") << int(A::Busy) << true << 2 << "Busy"
+        QTest::newRow("busy") << int(A::Busy) << true << DialResult::NotConnected << "Busy"
                               << "Dialed 5551234.  Line is busy.";
-        QTest::newRow("no dial tone") << int(A::NoDialTone) << true << 2 << "No dial tone"
+        QTest::newRow("no dial tone") << int(A::NoDialTone) << true << DialResult::NotConnected << "No dial tone"
                                       << "No dial tone.";
-        QTest::newRow("silence") << int(A::Silence) << true << 2 << "No answer"
+        QTest::newRow("silence") << int(A::Silence) << true << DialResult::NotConnected << "No answer"
                                  << "Dialed 5551234.  Panel is not answering.";
-        QTest::newRow("modem silent") << int(A::Connect) << false << 2 << "Modem not responding"
+        QTest::newRow("modem silent") << int(A::Connect) << false << DialResult::NotConnected << "Modem not responding"
                                       << "Modem is not responding.";
     }
 
@@ -348,19 +342,19 @@ private slots:
     {
         QFETCH(int, answer);
         QFETCH(bool, responding);
-        QFETCH(int, result);
+        QFETCH(DialResult, result);
         QFETCH(QString, status);
         QFETCH(QString, logRow);
         m_port->modem().setResponseTimeout(1500);
-        QCOMPARE(m_port->Open(), 1);
+        QVERIFY(m_port->Open());
         m_sim->setDialAnswer(PanelSimulator::DialAnswer(answer));
         m_sim->setModemResponding(responding);
-        int dialled = -99;
+        DialResult dialled = DialResult::NotStarted;
         QString statusAfter;
         QVERIFY(runOnPortThread([&](OPort &port) {
             dialled = port.DialNumber(QStringLiteral("5551234"));
-            statusAfter = port.ReadTag(QStringLiteral("Status")).toString();
-            if (dialled == 1)
+            statusAfter = port.ReadTag(OKorvelServerTag::Status).toString();
+            if (dialled == DialResult::Connected)
                 port.HangUp();
         }));
         QCOMPARE(dialled, result);
@@ -388,13 +382,13 @@ private slots:
     void threePassesThenGiveUp()
     {
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Busy);
-        int result = -1;
+        DialResult result = DialResult::NotStarted;
         QString status;
         QVERIFY(runOnPortThread([&](OPort &port) {
             result = port.Dial(QStringLiteral("5550001"), QString());
-            status = port.ReadTag(QStringLiteral("Status")).toString();
+            status = port.ReadTag(OKorvelServerTag::Status).toString();
         }));
-        QCOMPARE(result, 2);
+        QCOMPARE(result, DialResult::NotConnected);
         QCOMPARE(m_sim->dialledNumbers(), QStringList(3, QStringLiteral("5550001")));
         QCOMPARE(m_clock.count(kPassPause), 3);
         QCOMPARE(m_log.rows().count(QStringLiteral("Dialed 5550001.  Line is busy.")), 3);
@@ -412,25 +406,25 @@ private slots:
     void emptyFirstNumberIsNotDialled()
     {
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Connect);
-        int result = -1;
+        DialResult result = DialResult::NotStarted;
         QVERIFY(runOnPortThread([&](OPort &port) {
             result = port.Dial(QString(), QStringLiteral("5550002"));
             port.HangUp();
         }));
-        QCOMPARE(result, 1);
+        QCOMPARE(result, DialResult::Connected);
         QCOMPARE(m_sim->dialledNumbers(), QStringList { QStringLiteral("5550002") });
         QCOMPARE(m_log.rows().count(QStringLiteral("Phone number line 1 is empty.  Line 1 not dialed.")), 1);
     }
 
     void noNumberAtAll()
     {
-        int result = -1;
+        DialResult result = DialResult::NotStarted;
         QString status;
         QVERIFY(runOnPortThread([&](OPort &port) {
             result = port.Dial(QString(), QString());
-            status = port.ReadTag(QStringLiteral("Status")).toString();
+            status = port.ReadTag(OKorvelServerTag::Status).toString();
         }));
-        QCOMPARE(result, 2);
+        QCOMPARE(result, DialResult::NotConnected);
         QVERIFY(m_sim->dialledNumbers().isEmpty());
         QVERIFY(m_log.rows().contains(QStringLiteral("Phone number line 1 is empty.  Line 1 not dialed.")));
         QCOMPARE(status, QStringLiteral("Could not connect - max. # of retries exceeded"));
@@ -443,8 +437,8 @@ private slots:
         db.exec(QStringLiteral("CREATE TABLE tblCustomer (AccountId INTEGER, PanelPhoneNumberLine1 TEXT, "
                                "PanelPhoneNumberLine2 TEXT)"));
         db.exec(QStringLiteral("INSERT INTO tblCustomer VALUES (7, '5550007', NULL)"));
-        int result = -1;
-        int missingColumns = -1;
+        DialResult result = DialResult::NotStarted;
+        DialResult missingColumns = DialResult::NotStarted;
         QVERIFY(runOnPortThread([&](OPort &port) {
             RecordSet account;
             account.open(
@@ -455,9 +449,9 @@ private slots:
             other.open(port.connection(), QStringLiteral("SELECT AccountId FROM tblCustomer"));
             missingColumns = port.Dial(other);
         }));
-        QCOMPARE(result, 1);
+        QCOMPARE(result, DialResult::Connected);
         QCOMPARE(m_sim->dialledNumbers(), QStringList { QStringLiteral("5550007") });
-        QCOMPARE(missingColumns, 3);
+        QCOMPARE(missingColumns, DialResult::DatabaseError);
     }
 
     void initStopsWhenTheThreadStops()
@@ -469,7 +463,7 @@ private slots:
         ScriptSession *s = session.get();
         port.setSession(std::move(session));
         port.setClock(&m_clock);
-        QCOMPARE(port.InitModem(), 0);
+        QVERIFY(!port.InitModem());
         QCOMPARE(s->released.load(), 1);
         QCOMPARE(m_clock.count(kLineResetPause), 1);
         QVERIFY(m_log.rows().isEmpty());
@@ -477,19 +471,19 @@ private slots:
 
     void modemThatStopsWorkingIsLoggedOnce()
     {
-        QCOMPARE(m_port->Open(), 1);
+        QVERIFY(m_port->Open());
         QVERIFY(m_port->isModemReady());
         m_sim->setModemResponding(false);
-        QList<int> results;
+        QList<bool> results;
         QStringList statuses;
         QVERIFY(runOnPortThread([&](OPort &port) {
             port.modem().setResponseTimeout(100);
             for (int i = 0; i < 2; ++i) {
                 results << port.InitModem();
-                statuses << port.ReadTag(QStringLiteral("Status")).toString();
+                statuses << port.ReadTag(OKorvelServerTag::Status).toString();
             }
         }));
-        QCOMPARE(results, (QList<int> { 0, 0 }));
+        QCOMPARE(results, (QList<bool> { false, false }));
         QCOMPARE(statuses, QStringList(2, QStringLiteral("Modem Failed to Initialize on com1")));
         QCOMPARE(m_log.rows().count(QStringLiteral("Modem Failed to Initialize on com1")), 1);
         QCOMPARE(m_clock.count(kInitFailurePause), 2);
@@ -503,7 +497,7 @@ private slots:
         FastClock slow(200);
         m_port->setClock(&slow);
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
-        std::atomic<int> result { -1 };
+        std::atomic<DialResult> result { DialResult::NotStarted };
         QVERIFY(startOnPortThread([&](OPort &port) {
             result = port.DialNumber(QStringLiteral("5551234"));
             port.HangUp();
@@ -512,7 +506,7 @@ private slots:
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Connect);
         setTag(QStringLiteral("HangUp_Redial"), QVariant::fromValue<qint16>(1));
         QVERIFY(waitForSteps());
-        QCOMPARE(result.load(), 1);
+        QCOMPARE(result.load(), DialResult::Connected);
         QCOMPARE(m_sim->dialledNumbers(), QStringList(2, QStringLiteral("5551234")));
         QCOMPARE(slow.count(kRedialPause), 1);
         QCOMPARE(tag("HangUp_Redial").toInt(), 2);
@@ -523,12 +517,12 @@ private slots:
         FastClock slow(200);
         m_port->setClock(&slow);
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
-        std::atomic<int> result { -1 };
+        std::atomic<DialResult> result { DialResult::NotStarted };
         QVERIFY(startOnPortThread([&](OPort &port) { result = port.DialNumber(QStringLiteral("5551234")); }));
         QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
         setTag(QStringLiteral("Abort_Job"), true);
         QVERIFY(waitForSteps());
-        QCOMPARE(result.load(), 0);
+        QCOMPARE(result.load(), DialResult::Stopped);
         QCOMPARE(m_session->deleted.load(), 1);
         QCOMPARE(tag("Abort_Job").toBool(), false);
         QVERIFY(m_sim->modemCommands().contains(QStringLiteral("ATH")));
@@ -536,15 +530,15 @@ private slots:
 
     void unsolicitedGoodbyeIsAnsweredWithOneAck()
     {
-        int result = -1;
+        StepResult result = StepResult::Stopped;
         QVERIFY(runOnPortThread([&](OPort &port) {
             connect(port);
             m_sim->sendGoodbye(6);
-            for (int i = 0; i < 500 && (result = port.CheckBetweenSteps()) == 1; ++i)
+            for (int i = 0; i < 500 && (result = port.CheckBetweenSteps()) == StepResult::Continue; ++i)
                 port.clock().sleep(10);
             port.HangUp();
         }));
-        QCOMPARE(result, 5);
+        QCOMPARE(result, StepResult::Goodbye);
         QCOMPARE(m_sim->frameCount(0x07), 1);
         QCOMPARE(m_session->rescheduleCode.load(), 6);
         QCOMPARE(m_log.rows().count(QStringLiteral("Received a Goodbye From Panel")), 1);
@@ -552,19 +546,19 @@ private slots:
 
     void abortSeenBetweenSteps()
     {
-        int result = -1;
+        StepResult result = StepResult::Stopped;
         QVERIFY(runOnPortThread([&](OPort &port) {
             setTag(QStringLiteral("Abort_Job"), true);
             result = port.CheckBetweenSteps();
         }));
-        QCOMPARE(result, 3);
+        QCOMPARE(result, StepResult::Aborted);
         QCOMPARE(tag("Abort_Job").toBool(), false);
         QVERIFY(m_log.rows().contains(QStringLiteral("Received an Abort Job From Client")));
     }
 
     void panelNakBetweenStepsIsAnswered()
     {
-        int result = -1;
+        StepResult result = StepResult::Stopped;
         QVERIFY(runOnPortThread([&](OPort &port) {
             connect(port);
             m_sim->sendRaw(QByteArray::fromHex("03080136"));
@@ -574,7 +568,7 @@ private slots:
             }
             port.HangUp();
         }));
-        QCOMPARE(result, 1);
+        QCOMPARE(result, StepResult::Continue);
         QCOMPARE(m_sim->frameCount(0x14), 1);
     }
 
@@ -609,7 +603,7 @@ private slots:
     {
         std::atomic<bool> answered { false };
         m_session->callIn = [&](OPort &port) {
-            if (port.PollRing() && port.InitModem() == 1 && port.Answer()) {
+            if (port.PollRing() && port.InitModem() && port.Answer()) {
                 PanelMessage message;
                 message.BuildIdentify();
                 port.Transact(message);
@@ -617,7 +611,7 @@ private slots:
                 port.EndCall(false);
             }
         };
-        QCOMPARE(m_port->Open(), 1);
+        QVERIFY(m_port->Open());
         m_sim->startRinging(5, 200);
         QVERIFY(QTest::qWaitFor([&] { return answered.load(); }, 30000));
         QVERIFY(m_sim->modemCommands().contains(QStringLiteral("ATA")));
@@ -625,18 +619,18 @@ private slots:
 
     void statusItemsKeepTheirTypes()
     {
-        m_port->SetTag(QStringLiteral("load_progress"), 55);
-        m_port->SetTag(QStringLiteral("STATUS"), QStringLiteral("Connected"));
-        m_port->SetTag(QStringLiteral("Abort_Job"), 1);
+        m_port->SetTag(OKorvelServerTag::LoadProgress, 55);
+        m_port->SetTag(OKorvelServerTag::Status, QStringLiteral("Connected"));
+        m_port->SetTag(OKorvelServerTag::AbortJob, 1);
         QCOMPARE(tag("Load_Progress").typeId(), int(QMetaType::Short));
         QCOMPARE(tag("Load_Progress").toInt(), 55);
         QCOMPARE(tag("Status").toString(), QStringLiteral("Connected"));
         QCOMPARE(tag("Abort_Job").typeId(), int(QMetaType::Bool));
-        m_port->SetTag(QStringLiteral("Load_Progress"), QStringLiteral("lots"));
-        m_port->SetTag(QStringLiteral("Load_Progress"), 70000);
+        m_port->SetTag(OKorvelServerTag::LoadProgress, QStringLiteral("lots"));
+        m_port->SetTag(OKorvelServerTag::LoadProgress, 70000);
         QCOMPARE(tag("Load_Progress").toInt(), 55); // values that do not fit change nothing
-        QCOMPARE(m_port->CheckAbortJob(), 3);
-        QCOMPARE(m_port->CheckAbortJob(), 1);
+        QVERIFY(m_port->CheckAbortJob());
+        QVERIFY(!m_port->CheckAbortJob());
         m_port->ResetTags();
         QCOMPARE(tag("Status").toString(), QStringLiteral("Off Line"));
         QCOMPARE(tag("Load_Progress").toInt(), 0);

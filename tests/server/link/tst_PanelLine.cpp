@@ -38,7 +38,8 @@ private:
     PanelMessage &identify(PanelMessage &message)
     {
         message.BuildIdentify();
-        return m_line->Transact(message);
+        m_line->Transact(message);
+        return message;
     }
 
 private slots:
@@ -174,12 +175,12 @@ private slots:
         FastClock realClock(200);
         m_line->setClock(realClock);
         m_sim->sendGoodbye(4, 1500); // after the wait's discard of old input
-        QCOMPARE(m_line->WaitForNak(kNakWait), 5);
+        QCOMPARE(m_line->WaitForNak(kNakWait), PanelLine::NakWait::Goodbye);
     }
 
     void waitForNakTimesOut()
     {
-        QCOMPARE(m_line->WaitForNak(kNakWait), 2);
+        QCOMPARE(m_line->WaitForNak(kNakWait), PanelLine::NakWait::TimedOut);
         QVERIFY(m_clock->total(kNakPollPause) >= kNakWait - kNakPollPause);
     }
 
@@ -277,7 +278,8 @@ private slots:
         m_sim->setLineSpeed(9600);
         PanelMessage mode;
         mode.BuildBlockModeRequest(true);
-        QVERIFY(m_line->Transact(mode).IsValidReply());
+        QCOMPARE(m_line->Transact(mode), PanelLine::TransactResult::Replied);
+        QVERIFY(mode.IsValidReply());
         PanelMessage limits;
         limits.BuildLimitsRequest16();
         m_line->Transact(limits);
@@ -291,7 +293,7 @@ private slots:
     {
         PanelMessage message;
         message.BuildUploadBlock(QByteArray(70000, 'x'));
-        m_line->Transact(message);
+        QCOMPARE(m_line->Transact(message), PanelLine::TransactResult::NothingToSend);
         QCOMPARE(message.length(), 0u);
         QVERIFY(m_sim->frames().isEmpty());
         QVERIFY(m_clock->pauses().isEmpty());
@@ -302,7 +304,8 @@ private slots:
         m_port->close();
         StdoutCapture out;
         PanelMessage message;
-        identify(message);
+        message.BuildIdentify();
+        QCOMPARE(m_line->Transact(message), PanelLine::TransactResult::WriteFailed);
         QCOMPARE(out.text(), QByteArray("Error writing to port: 9\n"));
         QCOMPARE(message.length(), 0u);
     }
@@ -319,7 +322,7 @@ private slots:
         PanelMessage message;
         message.BuildUploadBlock(QByteArray(60000, 'x'));
         StdoutCapture out;
-        line.Transact(message);
+        QCOMPARE(line.Transact(message), PanelLine::TransactResult::WriteFailed);
         QCOMPARE(out.text(), QByteArray("Message not written to port\n"));
         QCOMPARE(message.length(), 0u);
         ::close(master);

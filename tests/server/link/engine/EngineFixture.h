@@ -61,19 +61,13 @@ public:
             .setValue(QStringLiteral("Ports/com1"), sim->devicePath());
         port = std::make_shared<OPort>(QStringLiteral("com1"));
         group = std::make_shared<OTagGroup>(QStringLiteral("com1"));
-        const QList<std::pair<OKorvelServerTag::Kind, QString>> items
-            = { { OKorvelServerTag::AccountNumber, "Account_Number" },
-                  { OKorvelServerTag::CallDirection, "Call_Direction" },
-                  { OKorvelServerTag::LoadProgress, "Load_Progress" }, { OKorvelServerTag::Status, "Status" },
-                  { OKorvelServerTag::Redial, "Redial" }, { OKorvelServerTag::AbortJob, "Abort_Job" },
-                  { OKorvelServerTag::HangUpRedial, "HangUp_Redial" } };
-        for (const auto &[kind, name] : items)
-            group->insertTag(OKorvelServerTag::create(kind, name));
+        for (const OKorvelServerTag::Kind kind : OKorvelServerTag::portItemKinds())
+            group->insertTag(OKorvelServerTag::create(kind, OKorvelServerTag::portItemName(kind)));
         port->setTagGroup(group);
         port->setSession(std::make_unique<JobSession>());
         port->setClock(&clock);
         port->modem().setGuardTime(250);
-        return port->Open() == 1;
+        return port->Open();
     }
 
     void tearDown()

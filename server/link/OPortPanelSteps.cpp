@@ -1,5 +1,6 @@
-// The call-out session of OPort and the call steps it shares with the
-// call-in: identification, access codes, dealer code, buffer sizes, limits.
+// The panel steps of OPort that the call-out and the call-in share: access
+// codes, dealer code, buffer sizes, limits, the account's folder and the
+// loading defaults.
 #include "LinkClock.h"
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
@@ -13,9 +14,7 @@ using namespace LinkTimeouts;
 
 namespace
 {
-const QString kStatus = QStringLiteral("Status");
 
-const QString kSelectCustomer = QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "AccountId" = ?)");
 const QString kSelectSystem = QStringLiteral(R"(SELECT * FROM "tblSystem" WHERE "AccountId" = ?)");
 
 // A field of a record set that may be absent (no row): null.
@@ -32,7 +31,7 @@ QString textOrEmpty(const QVariant &value)
 
 void OPort::statusAndLog(const QString &text)
 {
-    SetTag(kStatus, text);
+    SetTag(OKorvelServerTag::Status, text);
     Log(text);
 }
 
@@ -52,165 +51,24 @@ QVariant OPort::fallbackDownloaderCode()
     return code.isEmpty() ? QVariant() : QVariant(code);
 }
 
-void OPort::CallOut()
-{
-    SetTag(QStringLiteral("Call_Direction"), QStringLiteral("Out"));
-    SetTag(QStringLiteral("Load_Progress"), 0);
-    SetTag(QStringLiteral("Abort_Job"), false);
-    SetTag(QStringLiteral("Redial"), m_retries == kRetries ? QStringLiteral("No") : QStringLiteral("Yes"));
-    if (!m_threadRunning)
-        return;
-    m_queuedSql.clear();
-    if (InitModem() != 1) {
-        RetryOrAbort(false);
-        return;
-    }
-    if (!m_threadRunning) {
-        ReleaseJob();
-        return;
-    }
-    std::shared_ptr<RecordSet> account;
-    const int loaded = LoadAccount(account);
-    if (loaded != 1) {
-        // A database error says nothing about the job: it is only handed back.
-        if (loaded != 0)
-            DeleteJob();
-        ReleaseJob();
-        return;
-    }
-    const int dialled = Dial(*account);
-    if (dialled == 2) {
-        AbortJob(false);
-        return;
-    }
-    if (dialled != 1) {
-        EndCallOut(dialled);
-        return;
-    }
-
-    std::shared_ptr<RecordSet> job;
-    const auto failed = [&](int result) {
-        if (result == 1)
-            return false;
-        if (m_threadRunning) {
-            account.reset();
-            job.reset();
-            EndCallOut(result);
-        }
-        return true;
-    };
-    if (failed(CheckBetweenSteps()) || failed(IdentifyPanel(*account)) || failed(CheckBetweenSteps())
-        || failed(SendDownloaderCode()) || failed(CheckDealerCode()) || failed(CheckBetweenSteps())
-        || failed(ReadBufferSizes()) || failed(CheckBetweenSteps())
-        || failed(m_panelRevision < 6 ? ReadLimits() : ReadLimits16()) || failed(CheckBetweenSteps())
-        || failed(ReadJob(job)) || failed(CheckBetweenSteps()))
-        return;
-
-    std::unique_ptr<GroupTransfer> transfer = CreateTransfer(m_panelType, m_panelRevision);
-    if (!transfer) {
-        qCWarning(lcLink).noquote() << name() << "has no group transfer for panel type" << m_panelType
-                                    << "revision" << m_panelRevision;
-        account.reset();
-        job.reset();
-        EndCallOut(3);
-        return;
-    }
-    AttachTransfer(*transfer, job);
-    if (transfer->CheckAccessCodeLength()) {
-        account.reset();
-        job.reset();
-        transfer.reset();
-        // The abort gives the port back; clearing its busy flag again here
-        // could clear a claim the scheduler has made since.
-        EndCallOut(3);
-        return;
-    }
-    int result = Upload(*transfer);
-    if (result == 1) {
-        waitOnStopEvent(kStepPause);
-        result = CheckBetweenSteps();
-    }
-    if (result == 1)
-        result = Download(*transfer);
-    if (result == 1)
-        result = SendCommands(*transfer);
-    if (result != 1) {
-        transfer.reset();
-        failed(result);
-        return;
-    }
-    if (m_threadRunning)
-        CompleteJob(job, *transfer);
-    account.reset();
-    job.reset();
-}
-
-void OPort::EndCallOut(int result)
-{
-    switch (result) {
-    case 0:
-        // The line is hung up whatever stopped the call (a database error
-        // included), so that the panel is never left connected.
-        HangUp();
-        ReleaseJob();
-        break;
-    case 2:
-        SendGoodbye();
-        RetryOrAbort(true);
-        break;
-    case 3:
-    case 4:
-        SendGoodbye();
-        AbortJob(true);
-        break;
-    case 5:
-        HangUp();
-        ReleaseJob();
-        break;
-    default:
-        break;
-    }
-    PollRing();
-}
-
-int OPort::LoadAccount(std::shared_ptr<RecordSet> &account)
-{
-    account.reset();
-    try {
-        auto row = std::make_shared<RecordSet>();
-        row->open(m_connection, kSelectCustomer, { qint64(accountId()) });
-        if (row->isEOF())
-            return 2;
-        SetTag(QStringLiteral("Account_Number"),
-            row->value(QStringLiteral("DownloaderAccountNumber")).toString());
-        if (!CheckFolder(*row))
-            return 3;
-        account = row;
-        return 1;
-    } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot load account" << accountId() << error.text();
-        return 0;
-    }
-}
-
 bool OPort::CheckFolder(const RecordSet &customer)
 {
     try {
         const QVariant value = customer.value(QStringLiteral("Folder"));
         const QString folder = value.typeId() == QMetaType::QString ? value.toString() : QString();
         if (folder.compare(QLatin1String("Factory Default"), Qt::CaseInsensitive) == 0) {
-            SetTag(kStatus, QStringLiteral("Error - Account is a Factory Default."));
+            SetTag(OKorvelServerTag::Status, QStringLiteral("Error - Account is a Factory Default."));
             Log(QStringLiteral("Jobs may not be performed for accounts in Factory Default Folder."));
             return false;
         }
         if (folder.compare(QLatin1String("Template"), Qt::CaseInsensitive) == 0) {
-            SetTag(kStatus, QStringLiteral("Error - Account is a Template."));
+            SetTag(OKorvelServerTag::Status, QStringLiteral("Error - Account is a Template."));
             Log(QStringLiteral("Jobs may not be performed for accounts in Template Folder."));
             return false;
         }
         return true;
     } catch (const DbError &error) {
-        SetTag(kStatus, QStringLiteral("Error: ") + error.text());
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
         return false;
     }
 }
@@ -220,54 +78,9 @@ void OPort::loadLoadingDefaults()
     QSqlQuery query = m_connection.exec(QStringLiteral(R"(SELECT * FROM "tblLoadingSysDefaults")"));
     if (!query.next())
         return;
-    m_allowAutoAccountCreation = query.value(QStringLiteral("AllowAutoAccountCreation")).toInt() != 0;
-    m_defaultLoadType = qint16(query.value(QStringLiteral("DefaultLoadType")).toInt());
-    m_loadConflictPreference = qint16(query.value(QStringLiteral("LoadConfictPreference")).toInt());
-}
-
-int OPort::IdentifyPanel(const RecordSet &account)
-{
-    SetTag(kStatus, QStringLiteral("Checking panel type and account number"));
-    PanelMessage reply;
-    reply.BuildIdentify();
-    Transact(reply);
-    if (reply.IsValidReply() && reply.IsGoodbye())
-        return HandleGoodbye(reply);
-    if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
-        statusAndLog(QStringLiteral("Bad message from panel - Account #."));
-        return 2;
-    }
-    try {
-        loadLoadingDefaults();
-        const int accountType = quint8(account.value(QStringLiteral("PanelType")).toInt());
-        const int accountRevision = quint8(account.value(QStringLiteral("PanelRevision")).toInt());
-        const QString accountNumber = account.value(QStringLiteral("DownloaderAccountNumber")).toString();
-        m_siteLoadRequest = reply.ByteAt(4);
-        m_panelType = accountType;
-        m_panelRevision = accountRevision;
-        const int type = reply.ByteAt(2);
-        const int revision = reply.ByteAt(3);
-        if (type == accountType && revision == accountRevision) {
-            const QString panelNumber
-                = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
-            if (panelNumber.compare(accountNumber, Qt::CaseInsensitive) == 0)
-                return 1;
-            if (panelNumber == QLatin1String("00000000")) {
-                Log(QStringLiteral("Warning:  Panel contained default account number."));
-                return 1;
-            }
-            statusAndLog(QStringLiteral("Wrong Account Number"));
-            return 3;
-        }
-        SetTag(kStatus, QStringLiteral("Wrong panel type or version."));
-        Log(QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
-                .arg(PanelTypeName(accountType), RevisionName(accountType, accountRevision),
-                    PanelTypeName(type), RevisionName(type, revision)));
-        return 3;
-    } catch (const DbError &error) {
-        SetTag(kStatus, QStringLiteral("Error: ") + error.text());
-        return 0;
-    }
+    m_call.allowAutoAccountCreation = query.value(QStringLiteral("AllowAutoAccountCreation")).toInt() != 0;
+    m_call.defaultLoadType = qint16(query.value(QStringLiteral("DefaultLoadType")).toInt());
+    m_call.loadConflictPreference = qint16(query.value(QStringLiteral("LoadConfictPreference")).toInt());
 }
 
 QString OPort::PanelTypeName(int type)
@@ -318,10 +131,10 @@ QString OPort::RevisionName(int type, int revision)
     }
 }
 
-int OPort::SendDownloaderCode()
+StepResult OPort::SendDownloaderCode()
 {
-    SetTag(kStatus, QStringLiteral("Checking Down Loader Access Code"));
-    int result = 0;
+    SetTag(OKorvelServerTag::Status, QStringLiteral("Checking Down Loader Access Code"));
+    StepResult result = StepResult::Stopped;
     try {
         // An account without a system row has no codes of its own: only the
         // fallback code is tried.
@@ -330,34 +143,34 @@ int OPort::SendDownloaderCode()
         if (system->isEOF())
             system.reset();
         result = SendCode(fieldOf(system, QStringLiteral("DownLoaderAccessCode")));
-        if (result == 4)
+        if (result == StepResult::CodeRefused)
             result = SendCode(fieldOf(system, QStringLiteral("DLCodeLastLoad")));
-        if (result == 4)
+        if (result == StepResult::CodeRefused)
             result = SendCode(fallbackDownloaderCode());
-        if (result == 1)
-            m_queuedSql.append(
+        if (result == StepResult::Continue)
+            m_call.queuedSql.append(
                 { QStringLiteral(R"(UPDATE "tblSystem" SET "DLCodeLastLoad" = ? WHERE "AccountId" = ?)"),
-                    { m_lastCodeSent, qint64(accountId()) } });
+                    { m_call.lastCodeSent, qint64(accountId()) } });
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot read the access codes:" << error.text();
-        return 3;
+        return StepResult::Aborted;
     }
     switch (result) {
-    case 0:
+    case StepResult::Stopped:
         Log(QStringLiteral("Panel invoked callback security."));
-        SetTag(kStatus, QStringLiteral("Panel invoked callback security"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Panel invoked callback security"));
         break;
-    case 2:
+    case StepResult::Failed:
         Log(QStringLiteral("Error checking downloader access code"));
-        SetTag(kStatus, QStringLiteral("Error checking Downloader Access Code"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Error checking Downloader Access Code"));
         break;
-    case 3:
+    case StepResult::Aborted:
         Log(QStringLiteral("The panel is not currently allowing downloader sessions."));
-        SetTag(kStatus, QStringLiteral("Panel disallowed session"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Panel disallowed session"));
         break;
-    case 4:
+    case StepResult::CodeRefused:
         Log(QStringLiteral("Incorrect downloader access code."));
-        SetTag(kStatus, QStringLiteral("Wrong Downloader Access Code"));
+        SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong Downloader Access Code"));
         break;
     default:
         break;
@@ -365,24 +178,24 @@ int OPort::SendDownloaderCode()
     return result;
 }
 
-int OPort::SendCode(const QVariant &code)
+StepResult OPort::SendCode(const QVariant &code)
 {
     if (code.isNull())
-        return 4;
+        return StepResult::CodeRefused;
     const QString text = code.toString();
-    m_lastCodeSent = text;
+    m_call.lastCodeSent = text;
     PanelMessage reply;
     reply.BuildAccessCode(text.toLatin1());
     Transact(reply);
     if (!reply.IsValidReply())
-        return 2;
+        return StepResult::Failed;
     if (reply.IsGoodbye())
         return HandleGoodbye(reply, QStringLiteral("Received a GoodBye from panel."));
     switch (reply.ByteAt(2)) {
     case 0x50:
-        return 3;
+        return StepResult::Aborted;
     case 0x51:
-        return 4;
+        return StepResult::CodeRefused;
     case 0x52:
         SendGoodbye();
         EndCall(false);
@@ -393,15 +206,15 @@ int OPort::SendCode(const QVariant &code)
         } catch (const DbError &error) {
             qCWarning(lcLink).noquote() << name() << "cannot make the job wait for the call:" << error.text();
         }
-        return 0;
+        return StepResult::Stopped;
     case 0x53:
-        return 1;
+        return StepResult::Continue;
     default:
-        return 2;
+        return StepResult::Failed;
     }
 }
 
-int OPort::CheckDealerCode()
+StepResult OPort::CheckDealerCode()
 {
     try {
         std::shared_ptr<RecordSet> system = std::make_shared<RecordSet>();
@@ -409,14 +222,15 @@ int OPort::CheckDealerCode()
         if (system->isEOF())
             system.reset();
         QByteArray code;
-        const int result = ReadDealerCode(code);
-        if (result != 1)
+        const StepResult result = ReadDealerCode(code);
+        if (result != StepResult::Continue)
             return result;
         const QString sql
             = QStringLiteral(R"(UPDATE "tblSystem" SET "DealerCodeLastLoad" = ? WHERE "AccountId" = ?)");
         if (code.isEmpty()) {
-            m_queuedSql.append({ sql, { QVariant(QMetaType(QMetaType::QString)), qint64(accountId()) } });
-            return 1;
+            m_call.queuedSql.append(
+                { sql, { QVariant(QMetaType(QMetaType::QString)), qint64(accountId()) } });
+            return StepResult::Continue;
         }
         const QString panelCode = QString::fromLatin1(code);
         if (panelCode.compare(
@@ -425,23 +239,23 @@ int OPort::CheckDealerCode()
             || panelCode.compare(
                    textOrEmpty(fieldOf(system, QStringLiteral("DealerCodeLastLoad"))), Qt::CaseInsensitive)
                 == 0) {
-            m_queuedSql.append({ sql, { panelCode, qint64(accountId()) } });
-            return 1;
+            m_call.queuedSql.append({ sql, { panelCode, qint64(accountId()) } });
+            return StepResult::Continue;
         }
         statusAndLog(QStringLiteral("Wrong Dealer Access Code"));
-        return 3;
+        return StepResult::Aborted;
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot read the dealer code:" << error.text();
         Log(QStringLiteral("Error in Getting Dealer Access Code From Database"));
-        return 3;
+        return StepResult::Aborted;
     }
 }
 
-int OPort::ReadDealerCode(QByteArray &code)
+StepResult OPort::ReadDealerCode(QByteArray &code)
 {
     code.clear();
-    const int result = RequestBlockMode(true);
-    if (result != 1)
+    const StepResult result = RequestBlockMode(true);
+    if (result != StepResult::Continue)
         return result;
     m_clock->sleep(kStepPause);
     PanelMessage reply;
@@ -449,66 +263,66 @@ int OPort::ReadDealerCode(QByteArray &code)
     Transact(reply);
     if (!reply.IsValidReply()) {
         statusAndLog(QStringLiteral("Bad message from panel - dealer code."));
-        return 2;
+        return StepResult::Failed;
     }
     if (reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.ByteAt(2) != 0) {
         statusAndLog(QStringLiteral("Error checking dealer code."));
-        return 3;
+        return StepResult::Aborted;
     }
     const int length = reply.WordAt(3);
     if (length > 4)
         code = reply.BytesAt(13, uint32_t(length - 4));
-    return 1;
+    return StepResult::Continue;
 }
 
-int OPort::RequestBlockMode(bool set)
+StepResult OPort::RequestBlockMode(bool set)
 {
     PanelMessage reply;
     reply.BuildBlockModeRequest(set);
     Transact(reply);
     if (!reply.IsValidReply()) {
         statusAndLog(QStringLiteral("Bad message from panel - block mode."));
-        return 2;
+        return StepResult::Failed;
     }
     if (reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.ByteAt(2) != 'S') {
         statusAndLog(QStringLiteral("Error, Panel Will Not Allow Block Upload Mode"));
-        return 3;
+        return StepResult::Aborted;
     }
-    return 1;
+    return StepResult::Continue;
 }
 
-int OPort::ReadBufferSizes()
+StepResult OPort::ReadBufferSizes()
 {
-    SetTag(kStatus, QStringLiteral("Getting Panel's TX and RX Buffer Sizes"));
+    SetTag(OKorvelServerTag::Status, QStringLiteral("Getting Panel's TX and RX Buffer Sizes"));
     PanelMessage reply;
     reply.BuildSizeRequestA();
     Transact(reply);
     if (reply.IsValidReply() && reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.IsValidReply()) {
-        m_bufferSizeA = reply.WordAt(2);
+        m_call.bufferSizeA = reply.WordAt(2);
         m_clock->sleep(kStepPause);
         reply.BuildSizeRequestB();
         Transact(reply);
         if (reply.IsValidReply() && reply.IsGoodbye())
             return HandleGoodbye(reply);
         if (reply.IsValidReply()) {
-            m_bufferSizeB = reply.WordAt(2);
-            return 1;
+            m_call.bufferSizeB = reply.WordAt(2);
+            return StepResult::Continue;
         }
     }
     statusAndLog(QStringLiteral("Error in getting panel buffer sizes."));
-    return 2;
+    return StepResult::Failed;
 }
 
-int OPort::readLimits(bool revision16)
+StepResult OPort::readLimits(bool revision16)
 {
-    int result = RequestBlockMode(true);
-    if (result != 1)
+    StepResult result = RequestBlockMode(true);
+    if (result != StepResult::Continue)
         return result;
     m_clock->sleep(kStepPause);
     PanelMessage reply;
@@ -518,11 +332,11 @@ int OPort::readLimits(bool revision16)
         reply.BuildLimitsRequest();
     Transact(reply);
     if (!reply.IsValidReply()) {
-        result = 2;
+        result = StepResult::Failed;
     } else if (reply.IsGoodbye()) {
         return HandleGoodbye(reply);
     } else if (reply.ByteAt(2) != 0) {
-        result = 3;
+        result = StepResult::Aborted;
     } else {
         const uint32_t bodyLength = reply.WordAt(3);
         uint32_t position = PanelMessage::kPanelHeader;
@@ -542,10 +356,11 @@ int OPort::readLimits(bool revision16)
             } else if (kind == 0x2F && id == 24) {
                 word = PanelLimits::AccessCodeLength;
             } else {
-                result = 3;
+                result = StepResult::Aborted;
                 break;
             }
-            m_limits.words[size_t(word)] = wide ? reply.WordAt(position + 4) : reply.ByteAt(position + 4);
+            m_call.limits.words[size_t(word)]
+                = wide ? reply.WordAt(position + 4) : reply.ByteAt(position + 4);
             const uint32_t step = wide ? 6 : 5;
             position += step;
             used += step;
@@ -558,19 +373,19 @@ int OPort::readLimits(bool revision16)
         QVariantList values;
         for (int i = 0; i < 13; ++i) {
             sets << QStringLiteral("\"%1\" = ?").arg(QLatin1String(columns[i]));
-            values << int(m_limits.words[size_t(i)]);
+            values << int(m_call.limits.words[size_t(i)]);
         }
         if (revision16) {
             sets << QStringLiteral("\"LEDCount\" = ?");
-            values << int(m_limits.word(PanelLimits::Leds));
+            values << int(m_call.limits.word(PanelLimits::Leds));
         }
         values << qint64(accountId());
-        m_queuedSql.append({ QStringLiteral("UPDATE \"tblSystem\" SET %1 WHERE \"AccountId\" = ?")
-                                 .arg(sets.join(QStringLiteral(", "))),
+        m_call.queuedSql.append({ QStringLiteral("UPDATE \"tblSystem\" SET %1 WHERE \"AccountId\" = ?")
+                                      .arg(sets.join(QStringLiteral(", "))),
             values });
     }
-    if (result == 1)
-        return 1;
+    if (result == StepResult::Continue)
+        return StepResult::Continue;
     statusAndLog(QStringLiteral("Bad message from panel - limits."));
     return result;
 }

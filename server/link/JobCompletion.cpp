@@ -1,5 +1,5 @@
-// The port's work on its account's job row and lock: reading the job,
-// completing, resetting, deleting and rescheduling it, releasing the lock.
+#include "JobCompletion.h"
+
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
 #include "OPort.h"
@@ -14,7 +14,6 @@ using namespace LinkTimeouts;
 
 namespace
 {
-const QString kStatus = QStringLiteral("Status");
 
 // The job columns a permanent job's reset sets from its load type.
 const char *const kResetColumns[] = { "PanelTransferMode", "PartitionTransferMode", "EventMaskTransferMode",
@@ -28,35 +27,45 @@ const char *const kResetColumns[] = { "PanelTransferMode", "PartitionTransferMod
 constexpr int kMaxLockRows = 100;
 } // namespace
 
-int OPort::ReadJob(std::shared_ptr<RecordSet> &job)
+JobCompletion::JobCompletion(OPort &port)
+    : m_port(port)
+{
+}
+
+void JobCompletion::Log(const QString &text)
+{
+    PortLog::instance()->log(m_port.accountId(), m_port.name(), text);
+}
+
+StepResult JobCompletion::ReadJob(std::shared_ptr<RecordSet> &job)
 {
     job.reset();
     try {
         auto row = std::make_shared<RecordSet>();
-        row->open(m_connection, QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
-            { qint64(accountId()) });
+        row->open(m_port.connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
+            { qint64(m_port.accountId()) });
         if (row->isEOF())
-            return 0;
+            return StepResult::Stopped;
         job = row;
-        return 1;
+        return StepResult::Continue;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot read the job of account" << accountId()
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot read the job of account" << m_port.accountId()
                                     << error.text();
-        return 0;
+        return StepResult::Stopped;
     }
 }
 
-void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer)
+void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer)
 {
-    SetTag(kStatus, QStringLiteral("Done"));
-    EndCall(false);
+    m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Done"));
+    m_port.EndCall(false);
     // The job row changes only once the call's data is in the database: a
     // failed update keeps the job, so that the data can be fetched again.
-    if (UpdateDatabase(transfer) != 1) {
-        SetTag(kStatus, QStringLiteral("Job aborted"));
+    if (m_port.UpdateDatabase(transfer) != StepResult::Continue) {
+        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Job aborted"));
         rescheduleJob(0);
         Log(QStringLiteral("Job aborted"));
-        ReleaseJob();
+        m_port.ReleaseJob();
         return;
     }
     bool inTransaction = false;
@@ -71,14 +80,14 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
         // and the job row's change and the account's lock rows are committed
         // together, so that whoever sees the job gone finds its log row and
         // the account free.
-        SetTag(kStatus, QStringLiteral("Job completed"));
+        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Job completed"));
         Log(QStringLiteral("Job completed"));
         PortLog::instance()->flush(kLogFlushWait);
-        m_connection.beginTransaction();
+        m_port.connection().beginTransaction();
         inTransaction = true;
         switch (permanent) {
         case 0:
-            DeleteJob();
+            m_port.DeleteJob();
             break;
         case 1:
             ResetJobAsCallIn(0, 0);
@@ -95,102 +104,104 @@ void OPort::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &tr
         deleteAccountLocks();
         if (m_completionHook)
             m_completionHook();
-        m_connection.commit();
+        m_port.connection().commit();
         inTransaction = false;
         committed = true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot complete the job of account" << accountId()
-                                    << error.text();
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot complete the job of account"
+                                    << m_port.accountId() << error.text();
         if (inTransaction) {
             try {
-                m_connection.rollback();
+                m_port.connection().rollback();
             } catch (const DbError &rollbackError) {
-                qCWarning(lcLink).noquote() << name() << "cannot roll back:" << rollbackError.text();
+                qCWarning(lcLink).noquote() << m_port.name() << "cannot roll back:" << rollbackError.text();
             }
         }
     }
     if (committed) {
-        setJob(false);
-        setBusy(false);
+        m_port.setJob(false);
+        m_port.setBusy(false);
     } else {
         // The rollback took the lock rows' delete with it: the lock is given
         // back outside the transaction, whatever failed.
-        ReleaseJob();
+        m_port.ReleaseJob();
     }
 }
 
-void OPort::ResetJobAsCallIn(int connectionType, int loadType)
+void JobCompletion::ResetJobAsCallIn(int connectionType, int loadType)
 {
-    const qint64 id = accountId();
-    m_connection.exec(
+    const qint64 id = m_port.accountId();
+    m_port.connection().exec(
         QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = ?, "LoadType" = ? WHERE "AccountId" = ?)"),
         { connectionType, loadType, id });
     const int mode = loadType == 0 ? 0 : loadType == 1 ? 1 : 2;
     for (const char *column : kResetColumns)
-        m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = ? WHERE "AccountId" = ?)")
-                              .arg(QLatin1String(column)),
+        m_port.connection().exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = ? WHERE "AccountId" = ?)")
+                                     .arg(QLatin1String(column)),
             { mode, id });
     // A permanent download leaves the panel's history alone; an upload reads it.
-    m_connection.exec(
+    m_port.connection().exec(
         QStringLiteral(R"(UPDATE "tblJob" SET "HistoryTransferMode" = ? WHERE "AccountId" = ?)"),
         { loadType != 0 ? 2 : 0, id });
-    m_connection.exec(
+    m_port.connection().exec(
         QStringLiteral(R"(UPDATE "tblJob" SET "ClearEventBuffer" = ? WHERE "AccountId" = ?)"), { 0, id });
 }
 
-void OPort::deleteJobRow()
+void JobCompletion::deleteJobRow()
 {
     try {
-        m_connection.exec(
-            QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(accountId()) });
+        m_port.connection().exec(
+            QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(m_port.accountId()) });
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot delete the job of account" << accountId()
-                                    << error.text();
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot delete the job of account"
+                                    << m_port.accountId() << error.text();
     }
 }
 
-void OPort::rescheduleJob(uint8_t goodbyeCode)
+void JobCompletion::rescheduleJob(uint8_t goodbyeCode)
 {
     std::shared_ptr<RecordSet> job;
-    if (ReadJob(job) != 1)
+    if (ReadJob(job) != StepResult::Continue)
         return;
     try {
         if (quint8(job->value(QStringLiteral("ConnectionType")).toInt()) != 1)
             return;
         if (goodbyeCode == 1) {
-            m_connection.exec(
+            m_port.connection().exec(
                 QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = 0 WHERE "AccountId" = ?)"),
-                { qint64(accountId()) });
+                { qint64(m_port.accountId()) });
         } else {
             const QDateTime later = QDateTime::currentDateTime().addSecs(kRescheduleMinutes * 60);
-            m_connection.exec(QStringLiteral(R"(UPDATE "tblJob" SET "StartTime" = ? WHERE "AccountId" = ?)"),
-                { later, qint64(accountId()) });
+            m_port.connection().exec(
+                QStringLiteral(R"(UPDATE "tblJob" SET "StartTime" = ? WHERE "AccountId" = ?)"),
+                { later, qint64(m_port.accountId()) });
         }
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot reschedule the job of account" << accountId()
-                                    << error.text();
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot reschedule the job of account"
+                                    << m_port.accountId() << error.text();
     }
 }
 
-void OPort::deleteAccountLocks()
+void JobCompletion::deleteAccountLocks()
 {
-    m_queuedSql.clear();
-    const QVariantList keys = { qint64(accountId()), int(CDoc::serverId()) };
+    m_port.queuedSql().clear();
+    const QVariantList keys = { qint64(m_port.accountId()), int(CDoc::serverId()) };
     const QString select
         = QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)");
-    for (int i = 0; i < kMaxLockRows && m_connection.exec(select, keys).next(); ++i)
-        m_connection.exec(
+    for (int i = 0; i < kMaxLockRows && m_port.connection().exec(select, keys).next(); ++i)
+        m_port.connection().exec(
             QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
             keys);
 }
 
-void OPort::releaseAccount()
+void JobCompletion::releaseAccount()
 {
     try {
         deleteAccountLocks();
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot release account" << accountId() << error.text();
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot release account" << m_port.accountId()
+                                    << error.text();
     }
-    setJob(false);
-    setBusy(false);
+    m_port.setJob(false);
+    m_port.setBusy(false);
 }

@@ -1,0 +1,216 @@
+#include "CallOutSteps.h"
+
+#include "LinkClock.h"
+#include "LinkLogging.h"
+#include "LinkTimeouts.h"
+#include "OPort.h"
+#include "platform/db/DbError.h"
+#include "platform/db/RecordSet.h"
+
+using namespace LinkTimeouts;
+
+namespace
+{
+const QString kSelectCustomer = QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "AccountId" = ?)");
+} // namespace
+
+CallOutSteps::CallOutSteps(OPort &port)
+    : m_port(port)
+{
+}
+
+void CallOutSteps::CallOut()
+{
+    m_port.SetTag(OKorvelServerTag::CallDirection, QStringLiteral("Out"));
+    m_port.SetTag(OKorvelServerTag::LoadProgress, 0);
+    m_port.SetTag(OKorvelServerTag::AbortJob, false);
+    m_port.SetTag(OKorvelServerTag::Redial,
+        m_port.retryCounter() == OPort::kRetries ? QStringLiteral("No") : QStringLiteral("Yes"));
+    if (!m_port.isThreadRunning())
+        return;
+    m_port.call().queuedSql.clear();
+    if (!m_port.InitModem()) {
+        m_port.RetryOrAbort(false);
+        return;
+    }
+    if (!m_port.isThreadRunning()) {
+        m_port.ReleaseJob();
+        return;
+    }
+    std::shared_ptr<RecordSet> account;
+    const StepResult loaded = LoadAccount(account);
+    if (loaded != StepResult::Continue) {
+        // A database error says nothing about the job: it is only handed back.
+        if (loaded != StepResult::Stopped)
+            m_port.DeleteJob();
+        m_port.ReleaseJob();
+        return;
+    }
+    switch (m_port.Dial(*account)) {
+    case DialResult::Connected:
+        break;
+    case DialResult::NotConnected:
+        m_port.AbortJob(false);
+        return;
+    case DialResult::DatabaseError:
+        EndCallOut(StepResult::Aborted);
+        return;
+    default:
+        EndCallOut(StepResult::Stopped);
+        return;
+    }
+
+    std::shared_ptr<RecordSet> job;
+    const auto failed = [&](StepResult result) {
+        if (result == StepResult::Continue)
+            return false;
+        if (m_port.isThreadRunning()) {
+            account.reset();
+            job.reset();
+            EndCallOut(result);
+        }
+        return true;
+    };
+    if (failed(m_port.CheckBetweenSteps()) || failed(IdentifyPanel(*account))
+        || failed(m_port.CheckBetweenSteps()) || failed(m_port.SendDownloaderCode())
+        || failed(m_port.CheckDealerCode()) || failed(m_port.CheckBetweenSteps())
+        || failed(m_port.ReadBufferSizes()) || failed(m_port.CheckBetweenSteps())
+        || failed(m_port.call().panelRevision < 6 ? m_port.ReadLimits() : m_port.ReadLimits16())
+        || failed(m_port.CheckBetweenSteps()) || failed(m_port.ReadJob(job))
+        || failed(m_port.CheckBetweenSteps()))
+        return;
+
+    std::unique_ptr<GroupTransfer> transfer
+        = m_port.CreateTransfer(m_port.call().panelType, m_port.call().panelRevision);
+    if (!transfer) {
+        qCWarning(lcLink).noquote() << m_port.name() << "has no group transfer for panel type"
+                                    << m_port.call().panelType << "revision" << m_port.call().panelRevision;
+        account.reset();
+        job.reset();
+        EndCallOut(StepResult::Aborted);
+        return;
+    }
+    m_port.AttachTransfer(*transfer, job);
+    if (transfer->CheckAccessCodeLength()) {
+        account.reset();
+        job.reset();
+        transfer.reset();
+        // The abort gives the port back; clearing its busy flag again here
+        // could clear a claim the scheduler has made since.
+        EndCallOut(StepResult::Aborted);
+        return;
+    }
+    StepResult result = m_port.Upload(*transfer);
+    if (result == StepResult::Continue) {
+        m_port.waitOnStopEvent(kStepPause);
+        result = m_port.CheckBetweenSteps();
+    }
+    if (result == StepResult::Continue)
+        result = m_port.Download(*transfer);
+    if (result == StepResult::Continue)
+        result = m_port.SendCommands(*transfer);
+    if (result != StepResult::Continue) {
+        transfer.reset();
+        failed(result);
+        return;
+    }
+    if (m_port.isThreadRunning())
+        m_port.CompleteJob(job, *transfer);
+    account.reset();
+    job.reset();
+}
+
+void CallOutSteps::EndCallOut(StepResult result)
+{
+    switch (result) {
+    case StepResult::Stopped:
+        // The line is hung up whatever stopped the call (a database error
+        // included), so that the panel is never left connected.
+        m_port.HangUp();
+        m_port.ReleaseJob();
+        break;
+    case StepResult::Failed:
+        m_port.SendGoodbye();
+        m_port.RetryOrAbort(true);
+        break;
+    case StepResult::Aborted:
+    case StepResult::CodeRefused:
+        m_port.SendGoodbye();
+        m_port.AbortJob(true);
+        break;
+    case StepResult::Goodbye:
+        m_port.HangUp();
+        m_port.ReleaseJob();
+        break;
+    default:
+        break;
+    }
+    m_port.PollRing();
+}
+
+StepResult CallOutSteps::LoadAccount(std::shared_ptr<RecordSet> &account)
+{
+    account.reset();
+    try {
+        auto row = std::make_shared<RecordSet>();
+        row->open(m_port.connection(), kSelectCustomer, { qint64(m_port.accountId()) });
+        if (row->isEOF())
+            return StepResult::Failed;
+        m_port.SetTag(OKorvelServerTag::AccountNumber,
+            row->value(QStringLiteral("DownloaderAccountNumber")).toString());
+        if (!m_port.CheckFolder(*row))
+            return StepResult::Aborted;
+        account = row;
+        return StepResult::Continue;
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << m_port.name() << "cannot load account" << m_port.accountId()
+                                    << error.text();
+        return StepResult::Stopped;
+    }
+}
+
+StepResult CallOutSteps::IdentifyPanel(const RecordSet &account)
+{
+    m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
+    PanelMessage reply;
+    reply.BuildIdentify();
+    m_port.Transact(reply);
+    if (reply.IsValidReply() && reply.IsGoodbye())
+        return m_port.HandleGoodbye(reply);
+    if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
+        m_port.statusAndLog(QStringLiteral("Bad message from panel - Account #."));
+        return StepResult::Failed;
+    }
+    try {
+        m_port.loadLoadingDefaults();
+        const int accountType = quint8(account.value(QStringLiteral("PanelType")).toInt());
+        const int accountRevision = quint8(account.value(QStringLiteral("PanelRevision")).toInt());
+        const QString accountNumber = account.value(QStringLiteral("DownloaderAccountNumber")).toString();
+        m_port.call().siteLoadRequest = reply.ByteAt(4);
+        m_port.call().panelType = accountType;
+        m_port.call().panelRevision = accountRevision;
+        const int type = reply.ByteAt(2);
+        const int revision = reply.ByteAt(3);
+        if (type == accountType && revision == accountRevision) {
+            const QString panelNumber
+                = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
+            if (panelNumber.compare(accountNumber, Qt::CaseInsensitive) == 0)
+                return StepResult::Continue;
+            if (panelNumber == QLatin1String("00000000")) {
+                m_port.Log(QStringLiteral("Warning:  Panel contained default account number."));
+                return StepResult::Continue;
+            }
+            m_port.statusAndLog(QStringLiteral("Wrong Account Number"));
+            return StepResult::Aborted;
+        }
+        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
+        m_port.Log(
+            QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
+                .arg(OPort::PanelTypeName(accountType), OPort::RevisionName(accountType, accountRevision),
+                    OPort::PanelTypeName(type), OPort::RevisionName(type, revision)));
+        return StepResult::Aborted;
+    } catch (const DbError &error) {
+        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
+        return StepResult::Stopped;
+    }
+}

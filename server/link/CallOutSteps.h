@@ -1,0 +1,28 @@
+#pragma once
+
+#include "StepResult.h"
+
+#include <memory>
+
+class OPort;
+class RecordSet;
+
+// The call-out session of a port's assigned job: loads the account, dials
+// it, identifies the panel, runs the panel steps and the transfer, completes
+// the job, and ends a failed call as its result says (retry, abort, hand the
+// job back).
+class CallOutSteps
+{
+public:
+    explicit CallOutSteps(OPort &port);
+
+    void CallOut();
+    // Stopped on a database error (the job is only handed back), Aborted
+    // when the account is gone or may not be called.
+    StepResult LoadAccount(std::shared_ptr<RecordSet> &account);
+    StepResult IdentifyPanel(const RecordSet &account);
+    void EndCallOut(StepResult result);
+
+private:
+    OPort &m_port;
+};

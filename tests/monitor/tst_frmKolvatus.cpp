@@ -212,7 +212,10 @@ void tst_frmKolvatus::followsACallAndAbortsIt()
         qPrintable(statuses.join(u'|')));
     QVERIFY(QTest::qWaitFor(
         [&] { return label(window, "lblStatus")->text() == QLatin1String("Off Line"); }, 30000));
-    QVERIFY(statuses.contains(QStringLiteral("Updating DataBase")));
+    // An unthrottled call's "Updating DataBase" may last less than one report
+    // period, so the window need not show it: the server's status record has it.
+    QVERIFY2(m_fixture->server().statuses(QStringLiteral("com1")).contains(QStringLiteral("Updating DataBase")),
+        qPrintable(m_fixture->server().statuses(QStringLiteral("com1")).join(u'|')));
     QVERIFY(!abort->isEnabled());
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
 }

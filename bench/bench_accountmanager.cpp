@@ -3,9 +3,9 @@
 // it, each beside the plain SQL query that reads the same rows. The dialect
 // is KORVEL_TEST_DIALECT's, as in the tests (SQLite unless told otherwise).
 
+#include "DatabaseBenchmarkMain.h"
 #include "downloader/accounts/frmAccountManager.h"
 #include "platform/db/RecordSet.h"
-#include "DatabaseBenchmarkMain.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

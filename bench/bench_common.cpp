@@ -5,30 +5,29 @@
 
 #include "common/Operator.h"
 #include "common/TextDescriptor.h"
-
-#include "platform/ui/ScriptedMessageBoxService.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/ui/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
-
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 // About 600 spoken words, as the panels' audio vocabularies hold.
 QList<TextDescriptor::Entry> vocabulary()
 {
     QList<TextDescriptor::Entry> entries;
-    entries.append({1, QString(), true, false});
+    entries.append({ 1, QString(), true, false });
     for (int i = 2; i < 600; ++i) {
         QString word;
         for (int n = i; n > 0; n /= 26)
             word.prepend(QChar(u'A' + n % 26));
-        entries.append({i, QStringLiteral("W") + word, i % 7 != 0, false});
+        entries.append({ i, QStringLiteral("W") + word, i % 7 != 0, false });
     }
-    entries.append({600, QStringLiteral("NAME"), false, true});
+    entries.append({ 600, QStringLiteral("NAME"), false, true });
     return entries;
 }
 
@@ -39,7 +38,7 @@ void BM_TextToDescriptorList(benchmark::State &state)
     descriptor.setVocabulary(words);
     // Seven words from all over the vocabulary and a special token.
     QString text;
-    for (int i : {55, 120, 233, 301, 402, 480, 555})
+    for (int i : { 55, 120, 233, 301, 402, 480, 555 })
         text += words.at(i).text + QLatin1Char(' ');
     text += QStringLiteral("%NAME%");
     for (auto _ : state) {
@@ -69,9 +68,11 @@ void BM_OperatorHasAuthority(benchmark::State &state)
     TestHome home;
     TestDatabase database(home, TestDatabase::Content::Schema);
     database.connection().exec(
-        QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-                       "VALUES (?, ?, ?, ?)"),
-        {QStringLiteral("bench"), PasswordHash::hashPassword(QStringLiteral("secret")), QStringLiteral("Bench"), 255});
+        QStringLiteral(
+            "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
+            "VALUES (?, ?, ?, ?)"),
+        { QStringLiteral("bench"), PasswordHash::hashPassword(QStringLiteral("secret")),
+            QStringLiteral("Bench"), 255 });
     Operator op;
     op.setConnection(database.connection());
     op.setLoginName(QStringLiteral("bench"));

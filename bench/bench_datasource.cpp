@@ -5,13 +5,13 @@
 // edits in one transaction. The dialect is KORVEL_TEST_DIALECT's, as in the
 // tests (SQLite unless the PostgreSQL test cluster is named).
 
+#include "DatabaseBenchmarkMain.h"
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/DataSourceGroup.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/datasource/PanelRecordSets.h"
 #include "platform/db/RecordSet.h"
 #include "schema/TableCatalog.h"
-#include "DatabaseBenchmarkMain.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

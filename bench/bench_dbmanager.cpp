@@ -70,9 +70,10 @@ void runTool(benchmark::State &state, const QString &program, const QStringList 
 {
     QProcess process;
     process.start(program, arguments);
-    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
-        state.SkipWithError(qPrintable(program + QStringLiteral(" failed: ")
-                                       + QString::fromLocal8Bit(process.readAllStandardError())));
+    if (!process.waitForFinished(-1) || process.exitStatus() != QProcess::NormalExit
+        || process.exitCode() != 0)
+        state.SkipWithError(qPrintable(
+            program + QStringLiteral(" failed: ") + QString::fromLocal8Bit(process.readAllStandardError())));
 }
 
 void BM_KestrumBackup(benchmark::State &state)
@@ -89,7 +90,7 @@ void BM_CpOfTheFile(benchmark::State &state)
     if (!sqliteOnly(state))
         return;
     for (auto _ : state)
-        runTool(state, QStringLiteral("cp"), {databasePath(), target()});
+        runTool(state, QStringLiteral("cp"), { databasePath(), target() });
 }
 BENCHMARK(BM_CpOfTheFile)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -98,8 +99,8 @@ void BM_CpOfTheFileAndSync(benchmark::State &state)
     if (!sqliteOnly(state))
         return;
     for (auto _ : state) {
-        runTool(state, QStringLiteral("cp"), {databasePath(), target()});
-        runTool(state, QStringLiteral("sync"), {target()});
+        runTool(state, QStringLiteral("cp"), { databasePath(), target() });
+        runTool(state, QStringLiteral("sync"), { target() });
     }
 }
 BENCHMARK(BM_CpOfTheFileAndSync)->Unit(benchmark::kMillisecond)->UseRealTime();
@@ -109,7 +110,8 @@ void BM_Sqlite3ShellBackup(benchmark::State &state)
     if (!sqliteOnly(state))
         return;
     for (auto _ : state)
-        runTool(state, QStringLiteral("sqlite3"), {databasePath(), QStringLiteral(".backup '%1'").arg(target())});
+        runTool(state, QStringLiteral("sqlite3"),
+            { databasePath(), QStringLiteral(".backup '%1'").arg(target()) });
 }
 BENCHMARK(BM_Sqlite3ShellBackup)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -139,7 +141,7 @@ void BM_Sqlite3ShellVacuum(benchmark::State &state)
     if (!sqliteOnly(state))
         return;
     for (auto _ : state)
-        runTool(state, QStringLiteral("sqlite3"), {databasePath(), QStringLiteral("VACUUM")});
+        runTool(state, QStringLiteral("sqlite3"), { databasePath(), QStringLiteral("VACUUM") });
 }
 BENCHMARK(BM_Sqlite3ShellVacuum)->Unit(benchmark::kMillisecond)->UseRealTime();
 

@@ -17,7 +17,8 @@ QByteArray zoneReplies(int first, int last)
         body += QByteArray("\x2F\x01\x00", 3) + char(n & 0xFF) + char(n >> 8) + char(17);
         for (int i = 0; i < 17; ++i)
             body += char(n + i);
-        body += QByteArray("\x31\x01\x00", 3) + char(n & 0xFF) + char(n >> 8) + char(16) + QByteArray(16, 'A');
+        body
+            += QByteArray("\x31\x01\x00", 3) + char(n & 0xFF) + char(n >> 8) + char(16) + QByteArray(16, 'A');
     }
     return body;
 }

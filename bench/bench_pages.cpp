@@ -13,10 +13,10 @@
 #include "controls/pages/ProgrammingPage.h"
 #include "controls/pages/outputs/KorvelOutputMain.h"
 #include "controls/pages/zones/KorvelAccessCode.h"
-#include "platform/ui/RecordSetGridView.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/objects/ObjectRegistry.h"
+#include "platform/ui/RecordSetGridView.h"
+#include "platform/ui/ScriptedMessageBoxService.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
@@ -208,12 +208,11 @@ BENCHMARK(BM_OutputPageHeaderSort)
 
 } // namespace
 
-
 // The zone pages on the largest account (1,000 zones, 1,000 codes, 1,872
 // mask rows), record sets already open: the first show, then one header
 // click that sorts the page's main grid by another column.
-const QStringList ZonePages{ QStringLiteral("KorvelActiveX.KorvelSensors"), QStringLiteral("KorvelActiveX.KorvelAccessCode"),
-                             QStringLiteral("KorvelActiveX.KorvelEventMask") };
+const QStringList ZonePages { QStringLiteral("KorvelActiveX.KorvelSensors"),
+    QStringLiteral("KorvelActiveX.KorvelAccessCode"), QStringLiteral("KorvelActiveX.KorvelEventMask") };
 
 RecordSetGridView *mainGrid(ProgrammingPage *page)
 {
@@ -244,7 +243,11 @@ void BM_ZonePageFirstShow(benchmark::State &state)
     }
     state.SetLabel(progId.section(QLatin1Char('.'), 1).toStdString());
 }
-BENCHMARK(BM_ZonePageFirstShow)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZonePageFirstShow)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 void BM_ZonePageHeaderSort(benchmark::State &state)
 {
@@ -266,7 +269,11 @@ void BM_ZonePageHeaderSort(benchmark::State &state)
     state.SetLabel(progId.section(QLatin1Char('.'), 1).toStdString());
     delete page;
 }
-BENCHMARK(BM_ZonePageHeaderSort)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ZonePageHeaderSort)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 // Validate over the account's 1,000 codes, every one of the right length
 // and none a duplicate, so both checks visit every code.
@@ -282,8 +289,10 @@ void BM_AccessCodeValidate(benchmark::State &state)
     const int length = account.source.System()->value(QStringLiteral("AccessCodeLength")).toInt();
     int n = 0;
     for (codes->moveFirst(); !codes->isEOF(); codes->moveNext(), ++n)
-        codes->setValue(QStringLiteral("CodeDigits"), QStringLiteral("%1").arg(n, length, 10, QLatin1Char('0')));
-    auto *page = qobject_cast<KorvelAccessCode *>(showPage(account, &tab, QStringLiteral("KorvelActiveX.KorvelAccessCode")));
+        codes->setValue(
+            QStringLiteral("CodeDigits"), QStringLiteral("%1").arg(n, length, 10, QLatin1Char('0')));
+    auto *page = qobject_cast<KorvelAccessCode *>(
+        showPage(account, &tab, QStringLiteral("KorvelActiveX.KorvelAccessCode")));
     bool valid = false;
     for (auto _ : state)
         valid = page->Validate();

@@ -1,40 +1,39 @@
 // Record sets against plain SQL: reading 10,000 rows, and writing 1,000
-// changed rows in one transaction; and the record set's persistence file. The dialect is KORVEL_TEST_DIALECT's, as
-// in the tests (SQLite unless the PostgreSQL test cluster is named).
+// changed rows in one transaction; and the record set's persistence file. The dialect is
+// KORVEL_TEST_DIALECT's, as in the tests (SQLite unless the PostgreSQL test cluster is named).
 
-#include "platform/db/RecordSet.h"
 #include "DatabaseBenchmarkMain.h"
+#include "platform/db/RecordSet.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-
 #include <benchmark/benchmark.h>
-
 #include <memory>
 
-namespace {
+namespace
+{
 
 constexpr int RowCount = 10000;
 constexpr int EditCount = 1000;
 
 const QString SelectAll = QStringLiteral("SELECT * FROM \"tblBench\" ORDER BY \"Id\"");
 
-struct Fixture
-{
+struct Fixture {
     Fixture()
         : database(home)
     {
         DbConnection &db = database.connection();
-        db.exec(QStringLiteral("CREATE TABLE \"tblBench\" (\"Id\" INTEGER PRIMARY KEY, \"AccountId\" INTEGER, "
-                               "\"SensorNumber\" SMALLINT, \"Name\" VARCHAR(40), \"Enabled\" SMALLINT, "
-                               "\"Partition\" SMALLINT, \"Type\" INTEGER, \"Notes\" VARCHAR(80))"));
+        db.exec(
+            QStringLiteral("CREATE TABLE \"tblBench\" (\"Id\" INTEGER PRIMARY KEY, \"AccountId\" INTEGER, "
+                           "\"SensorNumber\" SMALLINT, \"Name\" VARCHAR(40), \"Enabled\" SMALLINT, "
+                           "\"Partition\" SMALLINT, \"Type\" INTEGER, \"Notes\" VARCHAR(80))"));
         DbTransaction transaction(db);
         for (int i = 1; i <= RowCount; ++i) {
             db.exec(QStringLiteral("INSERT INTO \"tblBench\" VALUES (?, ?, ?, ?, ?, ?, ?, ?)"),
-                    {i, 7, i % 1000, QStringLiteral("Zone %1").arg(i), -1, i % 8, i % 30,
-                     QStringLiteral("note %1").arg(i)});
+                { i, 7, i % 1000, QStringLiteral("Zone %1").arg(i), -1, i % 8, i % 30,
+                    QStringLiteral("note %1").arg(i) });
         }
         transaction.commit();
     }

@@ -5,6 +5,7 @@
 // one run (the goal: within 2 s). The programmable-output text file is
 // written the same way. The dialect is KORVEL_TEST_DIALECT's.
 
+#include "DatabaseBenchmarkMain.h"
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "downloader/reports/PrintForm.h"
@@ -12,7 +13,6 @@
 #include "downloader/reports/ReportContext.h"
 #include "platform/ui/ReportOutput.h"
 #include "platform/ui/ReportPages.h"
-#include "DatabaseBenchmarkMain.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -97,7 +97,8 @@ void BM_AllReports(benchmark::State &state)
                 pages += writeReport(*form, box);
         }
         ReportContext context(form->dataSource());
-        ProgrammableOutputReport::write(context, theFixture->output.filePath(QStringLiteral("ReportTemp.txt")));
+        ProgrammableOutputReport::write(
+            context, theFixture->output.filePath(QStringLiteral("ReportTemp.txt")));
     }
     state.counters["pages"] = pages;
 }

@@ -3,18 +3,17 @@
 #include "server/core/OpcServer.h"
 #include "server/core/PortSettings.h"
 #include "server/core/TagValueLock.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 
-namespace {
+namespace
+{
 
 // A document with n ports, as a server that has been configured for them.
-struct Fixture
-{
+struct Fixture {
     explicit Fixture(int ports)
         : db(home)
     {
@@ -23,7 +22,8 @@ struct Fixture
         for (int i = 1; i <= ports; ++i) {
             {
                 TagValueLock lock;
-                settings->setValue(QStringLiteral("Communications port = com%1; Initialization String = ATZ").arg(i));
+                settings->setValue(
+                    QStringLiteral("Communications port = com%1; Initialization String = ATZ").arg(i));
             }
             settings->onClientWrite();
         }
@@ -61,8 +61,9 @@ BENCHMARK(BM_FindItem);
 
 void BM_PortSettingsApplyFormat(benchmark::State &state)
 {
-    const QString written = QStringLiteral("Communications port = com3;Initialization String=&F&D2S7=150S0=0%C0;"
-                                           "Dial Suffix=,@#999;DTE to DCE baud rate=115200");
+    const QString written
+        = QStringLiteral("Communications port = com3;Initialization String=&F&D2S7=150S0=0%C0;"
+                         "Dial Suffix=,@#999;DTE to DCE baud rate=115200");
     for (auto _ : state) {
         PortSettings s;
         s.apply(written);
@@ -76,10 +77,13 @@ void BM_SyncReadSixItems(benchmark::State &state)
 {
     Fixture f(1);
     auto server = OpcServer::create();
-    auto group = server->addGroup(QStringLiteral("com1"), true, 1000, 1, {}, {}, Opc::LocaleSystemDefault).group;
+    auto group
+        = server->addGroup(QStringLiteral("com1"), true, 1000, 1, {}, {}, Opc::LocaleSystemDefault).group;
     QList<Opc::ItemDef> defs;
-    for (const char *item : {"Account_Number", "Call_Direction", "Load_Progress", "Status", "Abort_Job", "HangUp_Redial"})
-        defs.append(Opc::ItemDef{{}, QStringLiteral("comm_ports.com1.") + QLatin1String(item), true, quint32(defs.size() + 1), 0});
+    for (const char *item :
+        { "Account_Number", "Call_Direction", "Load_Progress", "Status", "Abort_Job", "HangUp_Redial" })
+        defs.append(Opc::ItemDef { {}, QStringLiteral("comm_ports.com1.") + QLatin1String(item), true,
+            quint32(defs.size() + 1), 0 });
     QList<quint32> handles;
     for (const Opc::ItemResult &r : group->addItems(defs).items)
         handles.append(r.serverHandle);

@@ -13,8 +13,8 @@ class BusDeviceData
 {
 public:
     // The module's type name, or "Unknown device". Needs no record set.
-    static QString getDeviceName(int capabilityByte1, int capabilityByte2, int capabilityByte3,
-                                 int capabilityByte4, int numberInputs);
+    static QString getDeviceName(
+        int capabilityByte1, int capabilityByte2, int capabilityByte3, int capabilityByte4, int numberInputs);
 
     // The record set searched; not owned. Set it before a lookup.
     RecordSet *recordSet() const { return m_recordSet; }

@@ -18,42 +18,43 @@
 #include <QTimer>
 #include <QWidget>
 
-namespace General {
+namespace General
+{
 
 QString errorBoxText(qint32 code, const QString &text)
 {
     return QStringLiteral("Error # %1:  %2").arg(KorvelError::numberOf(quint32(code))).arg(text);
 }
 
-int showErrorCode(qint32 code, const QString &text, int buttons, const QString &title,
-                  const QString &helpFile, int context)
+int showErrorCode(
+    qint32 code, const QString &text, int buttons, const QString &title, const QString &helpFile, int context)
 {
-    return MessageBoxService::instance()->messageBox(errorBoxText(code, text), buttons, title,
-                                                     helpFile, context);
+    return MessageBoxService::instance()->messageBox(
+        errorBoxText(code, text), buttons, title, helpFile, context);
 }
 
-int showError(int number, const QString &text, int buttons, const QString &title,
-              const QString &helpFile, int context)
+int showError(
+    int number, const QString &text, int buttons, const QString &title, const QString &helpFile, int context)
 {
     return showErrorCode(KorvelError::codeOf(number), text, buttons, title, helpFile, context);
 }
 
-int showError(const KorvelError &error, int buttons, const QString &title, const QString &helpFile,
-              int context)
+int showError(
+    const KorvelError &error, int buttons, const QString &title, const QString &helpFile, int context)
 {
     return showErrorCode(error.code(), error.text(), buttons, title, helpFile, context);
 }
 
-int showError(const std::exception &error, int buttons, const QString &title,
-              const QString &helpFile, int context)
+int showError(
+    const std::exception &error, int buttons, const QString &title, const QString &helpFile, int context)
 {
     return showError(KorvelError::from(error), buttons, title, helpFile, context);
 }
 
-namespace {
-
-struct FieldInfo
+namespace
 {
+
+struct FieldInfo {
     bool known = false;
     bool updatable = true;
     int typeId = 0;
@@ -100,8 +101,8 @@ void copyRecordFields(const RecordSet &source, RecordSet &destination)
         const int target = destination.fieldIndex(name);
         if (target < 0)
             throw DbError(DbErrorClass::Other,
-                          QStringLiteral("Item cannot be found in the collection corresponding to "
-                                         "the requested name or ordinal."));
+                QStringLiteral("Item cannot be found in the collection corresponding to "
+                               "the requested name or ordinal."));
         const FieldInfo from = sourceFields.value(name.toLower());
         const FieldInfo to = destinationFields.value(destination.fieldName(target).toLower());
         const bool updatable = from.known ? from.updatable : to.updatable;
@@ -113,7 +114,8 @@ void copyRecordFields(const RecordSet &source, RecordSet &destination)
     }
 }
 
-namespace {
+namespace
+{
 
 // A widget that is an inner part of a composite control, managed by it.
 bool isInnerPart(const QWidget *widget)
@@ -166,8 +168,8 @@ Qt::CursorShape setHourglass(QWidget *form)
 {
     if (!form)
         return Qt::ArrowCursor;
-    const Qt::CursorShape previous =
-        form->testAttribute(Qt::WA_SetCursor) ? form->cursor().shape() : Qt::ArrowCursor;
+    const Qt::CursorShape previous
+        = form->testAttribute(Qt::WA_SetCursor) ? form->cursor().shape() : Qt::ArrowCursor;
     form->setCursor(Qt::WaitCursor);
     return previous;
 }
@@ -195,7 +197,7 @@ int classifyJetError(const QList<DbError> &errors)
 
 int classifyJetError(const DbError &error)
 {
-    return classifyJetError(QList<DbError>{error});
+    return classifyJetError(QList<DbError> { error });
 }
 
 QString shortenComputerName(const QString &name)
@@ -211,20 +213,21 @@ QString localComputerName()
     return shortenComputerName(QSysInfo::machineHostName());
 }
 
-namespace {
+namespace
+{
 
 const QHash<int, QString> &panelNames()
 {
     static const QHash<int, QString> names = {
-        {13, QStringLiteral("Korvel Fire")},
-        {15, QStringLiteral("Korvel Norwen")},
-        {16, QStringLiteral("Korvel Commercial")},
-        {17, QStringLiteral("Korvel Norwen 250")},
-        {21, QStringLiteral("Korvel Commercial 500")},
-        {22, QStringLiteral("Korvel Fire 500")},
-        {23, QStringLiteral("Korvel Fire 132")},
-        {24, QStringLiteral("Korvel Commercial 132")},
-        {25, QStringLiteral("Korvel Fire 1000")},
+        { 13, QStringLiteral("Korvel Fire") },
+        { 15, QStringLiteral("Korvel Norwen") },
+        { 16, QStringLiteral("Korvel Commercial") },
+        { 17, QStringLiteral("Korvel Norwen 250") },
+        { 21, QStringLiteral("Korvel Commercial 500") },
+        { 22, QStringLiteral("Korvel Fire 500") },
+        { 23, QStringLiteral("Korvel Fire 132") },
+        { 24, QStringLiteral("Korvel Commercial 132") },
+        { 25, QStringLiteral("Korvel Fire 1000") },
     };
     return names;
 }
@@ -246,21 +249,29 @@ QString panelRevisionText(int panelType, int panelRevision)
     if (!isSupportedPanelType(panelType))
         return QStringLiteral("Unknown");
     switch (panelRevision) {
-    case 1: return QStringLiteral("Beta");
-    case 2: return QStringLiteral("1.1");
-    case 3: return QStringLiteral("1.3");
-    case 4: return QStringLiteral("1.4");
-    case 5: return QStringLiteral("1.5");
-    case 6: return QStringLiteral("1.6");
-    default: return QString();
+    case 1:
+        return QStringLiteral("Beta");
+    case 2:
+        return QStringLiteral("1.1");
+    case 3:
+        return QStringLiteral("1.3");
+    case 4:
+        return QStringLiteral("1.4");
+    case 5:
+        return QStringLiteral("1.5");
+    case 6:
+        return QStringLiteral("1.6");
+    default:
+        return QString();
     }
 }
 
 QString replaceChar(QString &text, const QString &test, const QString &replacement)
 {
     if (test.size() != 1 || replacement.size() != 1)
-        throw KorvelError(167, QStringLiteral("Test and replacement characters string must contain "
-                                              "only one character."));
+        throw KorvelError(167,
+            QStringLiteral("Test and replacement characters string must contain "
+                           "only one character."));
     text.replace(test.at(0), replacement.at(0), Qt::CaseSensitive);
     return text;
 }

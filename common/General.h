@@ -13,7 +13,8 @@ class RecordSet;
 // The free routines every desktop program links: the error box, and small
 // helpers for record sets, forms, database errors, the computer's name, panel
 // names and text.
-namespace General {
+namespace General
+{
 
 // Buttons and icon styles the programs pass to the error box (message-box
 // style numbers): OK; OK with stop icon; OK with exclamation; OK and Cancel
@@ -34,22 +35,22 @@ enum Answer { Ok = 1, Cancel = 2, Yes = 6, No = 7 };
 enum JetErrorClass {
     OtherFailure = 1,
     AlreadyExists = 2, // a unique key refused the row
-    Locked = 3,        // the record or table is locked by another user or process
+    Locked = 3, // the record or table is locked by another user or process
 };
 
 // The error box: "Error # " n ":  " text, where n = code - 0x80040200 as a
 // signed number. An empty title means the program's title. Returns the
 // button pressed (1 OK, 2 Cancel, 6 Yes, 7 No).
 int showErrorCode(qint32 code, const QString &text, int buttons = OkOnly, const QString &title = {},
-                  const QString &helpFile = {}, int context = 0);
+    const QString &helpFile = {}, int context = 0);
 // Application error n: the same as showErrorCode(KorvelError::codeOf(n), ...).
 int showError(int number, const QString &text, int buttons = OkOnly, const QString &title = {},
-              const QString &helpFile = {}, int context = 0);
+    const QString &helpFile = {}, int context = 0);
 int showError(const KorvelError &error, int buttons = OkOnly, const QString &title = {},
-              const QString &helpFile = {}, int context = 0);
+    const QString &helpFile = {}, int context = 0);
 // Any caught failure with its own code and text (see KorvelError::from).
 int showError(const std::exception &error, int buttons = OkOnly, const QString &title = {},
-              const QString &helpFile = {}, int context = 0);
+    const QString &helpFile = {}, int context = 0);
 // The text of the error box, without showing it.
 QString errorBoxText(qint32 code, const QString &text);
 

@@ -15,7 +15,7 @@ public:
     static constexpr quint32 Base = 0x80040200u;
     // Codes of failures that are not our own numbered errors.
     static constexpr quint32 DatabaseFailure = 0x80004005u; // E_FAIL, the database layer's
-    static constexpr quint32 TypeMismatch = 0x800A000Du;    // a text that is not a number
+    static constexpr quint32 TypeMismatch = 0x800A000Du; // a text that is not a number
 
     // Application error n ("Error # n").
     KorvelError(int number, const QString &text);

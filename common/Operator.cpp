@@ -3,9 +3,8 @@
 #include "General.h"
 #include "KorvelError.h"
 #include "platform/base/ProgramFolder.h"
-
-#include "platform/db/DbError.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/db/DbError.h"
 
 #include <QLoggingCategory>
 #include <QSettings>
@@ -19,14 +18,16 @@ Operator::~Operator() = default;
 void Operator::setConnection(const DbConnection &connection)
 {
     if (m_opened)
-        throw KorvelError(230, QStringLiteral("Connection property is read only after recordset is openned."));
+        throw KorvelError(
+            230, QStringLiteral("Connection property is read only after recordset is openned."));
     m_connection = connection;
 }
 
 void Operator::setConnectionString(const QString &connectionString)
 {
     if (m_opened)
-        throw KorvelError(230, QStringLiteral("ConnectionString property is read only after recordset is openned."));
+        throw KorvelError(
+            230, QStringLiteral("ConnectionString property is read only after recordset is openned."));
     m_connectionString = connectionString;
 }
 
@@ -55,12 +56,12 @@ void Operator::createRecordSet()
     }
     QList<Row> rows;
     try {
-        QSqlQuery query = m_connection.exec(
-            QStringLiteral("SELECT \"Password\", \"Authority\" FROM \"tblOperator\" "
-                           "WHERE LOWER(\"LoginName\") = LOWER(?)"),
-            {m_loginName});
+        QSqlQuery query
+            = m_connection.exec(QStringLiteral("SELECT \"Password\", \"Authority\" FROM \"tblOperator\" "
+                                               "WHERE LOWER(\"LoginName\") = LOWER(?)"),
+                { m_loginName });
         while (query.next())
-            rows.append(Row{query.value(0), query.value(1)});
+            rows.append(Row { query.value(0), query.value(1) });
     } catch (const DbError &error) {
         qCWarning(lcOperator) << "reading tblOperator failed:" << error.text();
         throw KorvelError(231, QStringLiteral("Error openning operator table."));

@@ -71,8 +71,7 @@ public:
     Operator &operator=(const Operator &) = delete;
 
 private:
-    struct Row
-    {
+    struct Row {
         QVariant password;
         QVariant authority;
     };

@@ -2,7 +2,6 @@
 
 #include "General.h"
 #include "KorvelError.h"
-
 #include "platform/db/DbError.h"
 
 #include <QLoggingCategory>
@@ -10,7 +9,8 @@
 
 Q_LOGGING_CATEGORY(lcProcess, "korvel.process")
 
-namespace {
+namespace
+{
 
 KorvelError registrationError()
 {
@@ -40,8 +40,8 @@ void ProcessIdentification::setConnection(const DbConnection &connection)
 void ProcessIdentification::readRows()
 {
     QList<Row> rows;
-    QSqlQuery query = m_connection.exec(
-        QStringLiteral("SELECT \"id\", \"ComputerName\", \"ProcessType\" FROM \"tblProcessId\" ORDER BY \"id\""));
+    QSqlQuery query = m_connection.exec(QStringLiteral(
+        "SELECT \"id\", \"ComputerName\", \"ProcessType\" FROM \"tblProcessId\" ORDER BY \"id\""));
     while (query.next()) {
         Row row;
         row.id = query.value(0).toLongLong();
@@ -54,7 +54,8 @@ void ProcessIdentification::readRows()
 
 QString ProcessIdentification::computerName() const
 {
-    QString name = m_computerName ? General::shortenComputerName(*m_computerName) : General::localComputerName();
+    QString name
+        = m_computerName ? General::shortenComputerName(*m_computerName) : General::localComputerName();
     return General::replaceChar(name, QStringLiteral("'"), QStringLiteral(" "));
 }
 
@@ -96,7 +97,7 @@ void ProcessIdentification::registerProcess()
     try {
         m_connection.exec(
             QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)"),
-            {name, m_processType});
+            { name, m_processType });
     } catch (const DbError &error) {
         // Another program of this computer registered the same row first:
         // its id is ours as well.
@@ -120,9 +121,12 @@ void ProcessIdentification::registerProcess()
 QString ProcessIdentification::translateProcessType2Text(std::optional<int> processType) const
 {
     switch (processType.value_or(m_processType)) {
-    case Editor: return QStringLiteral("editor");
-    case LoadingSystem: return QStringLiteral("loading system");
-    default: return QStringLiteral("unknown");
+    case Editor:
+        return QStringLiteral("editor");
+    case LoadingSystem:
+        return QStringLiteral("loading system");
+    default:
+        return QStringLiteral("unknown");
     }
 }
 

@@ -17,7 +17,7 @@ class ProcessIdentification
 public:
     enum ProcessType {
         Unset = -1,
-        Editor = 0,        // KorvelDL
+        Editor = 0, // KorvelDL
         LoadingSystem = 1, // Kolvat, on behalf of the communications server
     };
 
@@ -58,8 +58,7 @@ public:
     ProcessIdentification &operator=(const ProcessIdentification &) = delete;
 
 private:
-    struct Row
-    {
+    struct Row {
         qint64 id = 0;
         QString computerName;
         int processType = 0;

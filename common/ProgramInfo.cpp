@@ -1,13 +1,15 @@
 #include "ProgramInfo.h"
 
+#include "platform/ui/MessageBoxService.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QIcon>
-#include "platform/ui/MessageBoxService.h"
 #include <QStringList>
 #include <optional>
 
-namespace {
+namespace
+{
 std::optional<ProgramInfo> g_current;
 }
 

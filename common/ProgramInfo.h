@@ -6,8 +6,7 @@
 // and every box without a title of its own show them. Each program sets it
 // once at start-up (KorvelDL: "Korvel Downloader", 1.4, revision 37,
 // "Downloader for Orv Korvel family of alarm panels.").
-struct ProgramInfo
-{
+struct ProgramInfo {
     QString title;
     int major = 0;
     int minor = 0;

@@ -5,7 +5,8 @@
 
 #include <QSqlQuery>
 
-namespace {
+namespace
+{
 
 int hexDigit(QChar c)
 {
@@ -34,7 +35,8 @@ int pairValue(QStringView pair)
 
 void showInvalidEntry(const QString &entry)
 {
-    General::showError(KorvelError(262, QLatin1Char('\'') + entry + QStringLiteral("' is an invalid entry.")));
+    General::showError(
+        KorvelError(262, QLatin1Char('\'') + entry + QStringLiteral("' is an invalid entry.")));
 }
 
 KorvelError conversionError()
@@ -60,7 +62,7 @@ void TextDescriptor::buildTextRecordSet(int panelType, int panelRevision, int vo
     QSqlQuery query = m_connection.exec(
         QStringLiteral("SELECT \"Number\", \"Text\", \"TrailingSpace\", \"SpecialToken\" FROM \"tblText\" "
                        "WHERE \"PanelType\" = ? AND \"PanelRevision\" = ? AND \"Type\" = ? ORDER BY \"Id\""),
-        {panelType, panelRevision, vocabularyType});
+        { panelType, panelRevision, vocabularyType });
     while (query.next()) {
         Entry entry;
         entry.number = qint16(query.value(0).toInt());
@@ -121,14 +123,14 @@ QString TextDescriptor::takeLongestWord(QString &text) const
     const Entry *best = nullptr;
     qsizetype bestLength = 0;
     if (m_vocabulary) {
-        const bool anyWord = first == QLatin1Char('*') || first == QLatin1Char('_') || first == QLatin1Char('\'');
+        const bool anyWord
+            = first == QLatin1Char('*') || first == QLatin1Char('_') || first == QLatin1Char('\'');
         const bool space = first == QLatin1Char(' ');
         for (const Entry &entry : *m_vocabulary) {
             if (entry.specialToken)
                 continue;
             if (!anyWord) {
-                if (space ? !entry.trailingSpace
-                          : !entry.text.startsWith(first, Qt::CaseInsensitive))
+                if (space ? !entry.trailingSpace : !entry.text.startsWith(first, Qt::CaseInsensitive))
                     continue;
             }
             // The form is the entry's text and, when it carries one, a space.
@@ -156,8 +158,8 @@ QString TextDescriptor::takeSpecialToken(QString &text) const
 {
     const qsizetype close = text.indexOf(m_delimiter, m_delimiter.size());
     if (close < 0) {
-        General::showError(
-            KorvelError(261, QStringLiteral("The '") + m_delimiter + QStringLiteral("' must be used in pairs.")));
+        General::showError(KorvelError(
+            261, QStringLiteral("The '") + m_delimiter + QStringLiteral("' must be used in pairs.")));
         text.clear();
         return QString();
     }

@@ -57,8 +57,7 @@ public:
     static QString undefinedWord() { return QStringLiteral("%UNDEFINED%"); }
 
     // One vocabulary entry; also lets a caller load a vocabulary it already has.
-    struct Entry
-    {
+    struct Entry {
         int number = 0;
         QString text;
         bool trailingSpace = false;

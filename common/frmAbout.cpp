@@ -2,12 +2,11 @@
 
 #include "General.h"
 #include "ProgramInfo.h"
-
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
-#include "platform/ui/WindowFit.h"
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProcess>
@@ -18,7 +17,8 @@
 
 Q_LOGGING_CATEGORY(lcAbout, "korvel.about")
 
-namespace {
+namespace
+{
 // The width of the About texts, in pixels.
 constexpr int TextWidth = 340;
 } // namespace
@@ -95,7 +95,7 @@ frmAbout::~frmAbout() = default;
 
 QStringList frmAbout::systemInfoPrograms()
 {
-    return {QStringLiteral("hardinfo"), QStringLiteral("kinfocenter")};
+    return { QStringLiteral("hardinfo"), QStringLiteral("kinfocenter") };
 }
 
 void frmAbout::startSysInfo()

@@ -16,7 +16,10 @@ public:
     explicit frmAbout(QWidget *parent = nullptr);
     ~frmAbout() override;
 
-    static QString unavailableText() { return QStringLiteral("System Information Is Unavailable At This Time"); }
+    static QString unavailableText()
+    {
+        return QStringLiteral("System Information Is Unavailable At This Time");
+    }
     // The programs looked for, in order, on the PATH.
     static QStringList systemInfoPrograms();
 

@@ -3,11 +3,10 @@
 #include "General.h"
 #include "Operator.h"
 #include "platform/base/ProgramFolder.h"
-
 #include "platform/ui/HelpService.h"
 #include "platform/ui/MessageBoxService.h"
-
 #include "platform/ui/WindowFit.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QGridLayout>
@@ -19,7 +18,8 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 
 const char *const defaultCancelPrompt = "Are you sure you want to exit?";
 constexpr int userNameContext = 1;
@@ -132,8 +132,7 @@ void frmLogin::okClicked()
 
 void frmLogin::cancelClicked()
 {
-    const int answer = MessageBoxService::instance()->messageBox(
-        m_cancelPrompt, General::YesNoInformation);
+    const int answer = MessageBoxService::instance()->messageBox(m_cancelPrompt, General::YesNoInformation);
     if (answer != MessageBoxService::Yes)
         return;
     m_loginSucceeded = false;

@@ -6,7 +6,8 @@
 #include <QShowEvent>
 #include <QVBoxLayout>
 
-namespace {
+namespace
+{
 // 3150 x 825 twips at 15 twips per pixel.
 constexpr int splashWidth = 210;
 constexpr int splashHeight = 55;

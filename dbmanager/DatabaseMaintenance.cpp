@@ -10,7 +10,6 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QStandardPaths>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -19,11 +18,13 @@
 
 Q_LOGGING_CATEGORY(lcMaintenance, "korvel.dbmanager")
 
-namespace {
+namespace
+{
 
 KorvelError systemError(int error, const QString &what)
 {
-    return KorvelError::fromCode(quint32(error), what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
+    return KorvelError::fromCode(
+        quint32(error), what + QStringLiteral(": ") + QString::fromLocal8Bit(std::strerror(error)));
 }
 
 KorvelError databaseError(const DbError &error)
@@ -45,8 +46,10 @@ QString canonicalPath(const QString &path)
 
 bool sameFile(const QString &a, const QString &b)
 {
-    struct stat first {};
-    struct stat second {};
+    struct stat first {
+    };
+    struct stat second {
+    };
     if (::stat(QFile::encodeName(a).constData(), &first) != 0
         || ::stat(QFile::encodeName(b).constData(), &second) != 0)
         return false;
@@ -110,7 +113,7 @@ public:
         m_path.clear();
         // The rename itself is on disk only once the folder is.
         syncPath(QFileInfo(m_target).absolutePath(), O_RDONLY | O_DIRECTORY,
-                 QStringLiteral("Cannot write the folder of %1 to disk").arg(m_target));
+            QStringLiteral("Cannot write the folder of %1 to disk").arg(m_target));
     }
 
     PendingCopy(const PendingCopy &) = delete;
@@ -131,8 +134,9 @@ bool DatabaseMaintenance::isDatabaseFile(const QString &databasePath, const QStr
     const QString database = canonicalPath(databasePath);
     // Replacing one of the files SQLite keeps beside the database would lose
     // what it holds just as surely as replacing the database.
-    const QStringList files = {database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm"),
-                               database + QStringLiteral("-journal"), SoleUseLock::lockFilePath(database)};
+    const QStringList files
+        = { database, database + QStringLiteral("-wal"), database + QStringLiteral("-shm"),
+              database + QStringLiteral("-journal"), SoleUseLock::lockFilePath(database) };
     for (const QString &file : files) {
         if (chosen == file || sameFile(target, file))
             return true;
@@ -154,7 +158,7 @@ void DatabaseMaintenance::backupSqlite(DbConnection &connection, const QString &
     try {
         // VACUUM INTO writes a consistent copy of the database as this
         // connection sees it; it accepts the empty file made for it.
-        connection.exec(QStringLiteral("VACUUM INTO ?"), {copy.path()});
+        connection.exec(QStringLiteral("VACUUM INTO ?"), { copy.path() });
     } catch (const DbError &error) {
         throw databaseError(error);
     }
@@ -172,9 +176,9 @@ void DatabaseMaintenance::backupPostgres(DbConnection &connection, const QString
 {
     const ConnectionInfo info = connection.info();
     PendingCopy copy(target);
-    QStringList arguments = {QStringLiteral("--format=custom"), QStringLiteral("--file=") + copy.path(),
-                             // Never ask for a password: there is no terminal to ask on.
-                             QStringLiteral("--no-password")};
+    QStringList arguments = { QStringLiteral("--format=custom"), QStringLiteral("--file=") + copy.path(),
+        // Never ask for a password: there is no terminal to ask on.
+        QStringLiteral("--no-password") };
     if (!info.host.isEmpty())
         arguments << QStringLiteral("--host=") + info.host;
     arguments << QStringLiteral("--port=") + QString::number(info.port);
@@ -190,15 +194,15 @@ void DatabaseMaintenance::backupPostgres(DbConnection &connection, const QString
     dump.start();
     if (!dump.waitForStarted(-1))
         throw KorvelError::fromCode(KorvelError::DatabaseFailure,
-                                    QStringLiteral("Cannot run %1: %2").arg(dump.program(), dump.errorString()));
+            QStringLiteral("Cannot run %1: %2").arg(dump.program(), dump.errorString()));
     dump.waitForFinished(-1);
     const QString message = QString::fromLocal8Bit(dump.readAllStandardError()).trimmed();
     if (dump.exitStatus() != QProcess::NormalExit)
         throw KorvelError::fromCode(KorvelError::DatabaseFailure,
-                                    QStringLiteral("pg_dump ended abnormally. %1").arg(message).trimmed());
+            QStringLiteral("pg_dump ended abnormally. %1").arg(message).trimmed());
     if (dump.exitCode() != 0)
-        throw KorvelError::fromCode(quint32(dump.exitCode()),
-                                    message.isEmpty() ? QStringLiteral("pg_dump failed.") : message);
+        throw KorvelError::fromCode(
+            quint32(dump.exitCode()), message.isEmpty() ? QStringLiteral("pg_dump failed.") : message);
     copy.commit();
     qCInfo(lcMaintenance) << "dumped" << info.database << "to" << target;
 }
@@ -212,7 +216,7 @@ void DatabaseMaintenance::compact(DbConnection &connection)
             // VACUUM FULL of the whole database would also lock the
             // cluster's shared catalogs, which every other database needs.
             connection.exec(QStringLiteral("VACUUM (FULL, ANALYZE) ")
-                            + TableCatalog::quotedList(TableCatalog::tableNames()));
+                + TableCatalog::quotedList(TableCatalog::tableNames()));
             return;
         }
         // Everything the journal holds goes into the database file first,
@@ -235,14 +239,14 @@ QStringList DatabaseMaintenance::integrityCheck(DbConnection &connection)
         return {};
     QStringList findings;
     try {
-        QSqlQuery query =
-            connection.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(MaxIntegrityFindings));
+        QSqlQuery query
+            = connection.exec(QStringLiteral("PRAGMA integrity_check(%1)").arg(MaxIntegrityFindings));
         while (query.next())
             findings << query.value(0).toString();
     } catch (const DbError &error) {
         throw databaseError(error);
     }
-    if (findings == QStringList{QStringLiteral("ok")})
+    if (findings == QStringList { QStringLiteral("ok") })
         return {};
     return findings;
 }

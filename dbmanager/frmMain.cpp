@@ -1,18 +1,17 @@
 #include "frmMain.h"
 
 #include "DatabaseMaintenance.h"
-
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "common/Operator.h"
-#include "platform/base/ProgramFolder.h"
 #include "common/frmLogin.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QAction>
-#include <QFontMetrics>
 #include <QDir>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QLabel>
@@ -24,7 +23,8 @@
 
 Q_LOGGING_CATEGORY(lcManager, "korvel.dbmanager.window")
 
-namespace {
+namespace
+{
 
 constexpr int NoAuthority = 350;
 constexpr int ConnectFailed = 351;
@@ -49,15 +49,16 @@ QString failureText(const KorvelError &error, const QString &where)
 
 bool isShownConnectFailure(const KorvelError &error)
 {
-    return error.code() == KorvelError::codeOf(ConnectFailed) || error.code() == KorvelError::codeOf(InUseOrMissing);
+    return error.code() == KorvelError::codeOf(ConnectFailed)
+        || error.code() == KorvelError::codeOf(InUseOrMissing);
 }
 
 // Whether a failure to open names an SQLite database file that is not there.
 bool databaseFileMissing(const QString &udlPath)
 {
     try {
-        const ConnectionInfo info =
-            ConnectionInfo::parse(readUdlConnectionString(udlPath), QFileInfo(udlPath).absolutePath());
+        const ConnectionInfo info
+            = ConnectionInfo::parse(readUdlConnectionString(udlPath), QFileInfo(udlPath).absolutePath());
         return info.dialect == Dialect::SQLite && !QFileInfo::exists(info.databasePath);
     } catch (const DbError &) {
         return false;
@@ -67,8 +68,9 @@ bool databaseFileMissing(const QString &udlPath)
 } // namespace
 
 frmMain::frmMain(QWidget *parent)
-    : QMainWindow(parent, Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                              | Qt::WindowCloseButtonHint)
+    : QMainWindow(parent,
+        Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+            | Qt::WindowCloseButtonHint)
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Korvel Downloader Database Manager"));
@@ -82,8 +84,8 @@ frmMain::frmMain(QWidget *parent)
     grid->setContentsMargins(8, 4, 8, 8);
     grid->setHorizontalSpacing(15);
     grid->setVerticalSpacing(15);
-    const auto addCommand = [&](int row, const QString &name, const QString &caption, const QString &labelName,
-                                const QString &text) {
+    const auto addCommand = [&](int row, const QString &name, const QString &caption,
+                                const QString &labelName, const QString &text) {
         auto *button = new QPushButton(caption, central);
         button->setObjectName(name);
         button->setMinimumSize(ButtonSize);
@@ -95,12 +97,12 @@ frmMain::frmMain(QWidget *parent)
         grid->addWidget(label, row, 1, Qt::AlignVCenter);
         return button;
     };
-    m_backup = addCommand(0, QStringLiteral("cmdDbBackup"), QStringLiteral("Backup Database"), QStringLiteral("Label1"),
-                          QStringLiteral("Create a backup copy of current database."));
+    m_backup = addCommand(0, QStringLiteral("cmdDbBackup"), QStringLiteral("Backup Database"),
+        QStringLiteral("Label1"), QStringLiteral("Create a backup copy of current database."));
     m_compact = addCommand(1, QStringLiteral("cmdDbCompactRepair"), QStringLiteral("Compact/Repair"),
-                           QStringLiteral("Label2"), QStringLiteral("Remove unused space from the database."));
+        QStringLiteral("Label2"), QStringLiteral("Remove unused space from the database."));
     m_removeLocks = addCommand(2, QStringLiteral("cmdDbRemoveLocks"), QStringLiteral("Remove Locks"),
-                               QStringLiteral("Label3"), QStringLiteral("Unlock all customer accounts."));
+        QStringLiteral("Label3"), QStringLiteral("Unlock all customer accounts."));
     grid->setColumnStretch(1, 1);
     setCentralWidget(central);
 
@@ -144,9 +146,9 @@ DbConnection frmMain::connectDatabase(Access access)
     } catch (const DbError &error) {
         qCInfo(lcManager) << "cannot open the database:" << error.text();
         if (error.errorClass() == DbErrorClass::Locked || databaseFileMissing(udlPath)) {
-            const KorvelError failure(InUseOrMissing, QStringLiteral("Database file is in use or missing.")
-                                                          + QChar(13)
-                                                          + QStringLiteral("Please shutdown all downloader components and retry."));
+            const KorvelError failure(InUseOrMissing,
+                QStringLiteral("Database file is in use or missing.") + QChar(13)
+                    + QStringLiteral("Please shutdown all downloader components and retry."));
             General::showError(failure);
             throw failure;
         }
@@ -194,8 +196,8 @@ void frmMain::login()
                 break;
             }
             General::showError(NoAuthority,
-                               QStringLiteral("You do not have the necessary authority to perform database maintenance."),
-                               General::OkExclamation);
+                QStringLiteral("You do not have the necessary authority to perform database maintenance."),
+                General::OkExclamation);
         }
     } catch (const std::exception &caught) {
         const KorvelError error = KorvelError::from(caught);
@@ -217,8 +219,8 @@ QString frmMain::chooseBackupName(const DbConnection &connection)
         ? info.databasePath
         : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
               .filePath(info.database + QLatin1Char('.') + suffix);
-    QString name = MessageBoxService::instance()->saveFileName(backupTitle(), proposed,
-                                                               QStringLiteral("*.") + suffix);
+    QString name
+        = MessageBoxService::instance()->saveFileName(backupTitle(), proposed, QStringLiteral("*.") + suffix);
     if (name.isEmpty())
         return {};
     if (QFileInfo(name).suffix().isEmpty()) {
@@ -227,7 +229,8 @@ QString frmMain::chooseBackupName(const DbConnection &connection)
         name += QLatin1Char('.') + suffix;
         if (QFileInfo::exists(name)) {
             const int answer = MessageBoxService::instance()->messageBox(
-                QStringLiteral("%1 already exists.\nDo you want to replace it?").arg(QDir::toNativeSeparators(name)),
+                QStringLiteral("%1 already exists.\nDo you want to replace it?")
+                    .arg(QDir::toNativeSeparators(name)),
                 int(MessageBoxService::YesNo) | MessageBoxService::Exclamation, backupTitle());
             if (answer != MessageBoxService::Yes)
                 return {};
@@ -253,7 +256,7 @@ void frmMain::backupDatabase()
             if (connection.dialect() == Dialect::SQLite
                 && DatabaseMaintenance::isDatabaseFile(connection.info().databasePath, target))
                 General::showError(OriginalFile, QStringLiteral("Cannot overwrite original file."),
-                                   General::OkExclamation, backupTitle());
+                    General::OkExclamation, backupTitle());
             else
                 DatabaseMaintenance::backup(connection, target);
         }
@@ -261,7 +264,7 @@ void frmMain::backupDatabase()
         const KorvelError error = KorvelError::from(caught);
         if (!isShownConnectFailure(error))
             General::showError(BackupFailed,
-                               failureText(error, QStringLiteral("Occured while backing up database location.")));
+                failureText(error, QStringLiteral("Occured while backing up database location.")));
     }
     setBusy(false);
     General::setMousePointer(this, pointer);
@@ -270,14 +273,15 @@ void frmMain::backupDatabase()
 void frmMain::compactRepairDatabase()
 {
     MessageBoxService *boxes = MessageBoxService::instance();
-    if (boxes->messageBox(QStringLiteral("It is highly recommended that you backup the database before compacting.  "
-                                         "Do you wish to continue?"),
-                          int(MessageBoxService::YesNo) | MessageBoxService::Question, compactTitle())
+    if (boxes->messageBox(
+            QStringLiteral("It is highly recommended that you backup the database before compacting.  "
+                           "Do you wish to continue?"),
+            int(MessageBoxService::YesNo) | MessageBoxService::Question, compactTitle())
         != MessageBoxService::Yes)
         return;
     if (boxes->messageBox(QStringLiteral("Database compaction/repair could take serveral minutes.  "
                                          "Do you wish to continue?"),
-                          MessageBoxService::YesNo, compactTitle())
+            MessageBoxService::YesNo, compactTitle())
         != MessageBoxService::Yes)
         return;
 
@@ -290,7 +294,7 @@ void frmMain::compactRepairDatabase()
         const KorvelError error = KorvelError::from(caught);
         if (!isShownConnectFailure(error))
             General::showError(MaintenanceFailed,
-                               failureText(error, QStringLiteral("Occured while backing up database location.")));
+                failureText(error, QStringLiteral("Occured while backing up database location.")));
     }
     setBusy(false);
     General::setMousePointer(this, pointer);
@@ -305,6 +309,6 @@ void frmMain::removeLocks()
         const KorvelError error = KorvelError::from(caught);
         if (!isShownConnectFailure(error))
             General::showError(MaintenanceFailed,
-                               failureText(error, QStringLiteral("Occured while selecting database location.")));
+                failureText(error, QStringLiteral("Occured while selecting database location.")));
     }
 }

@@ -8,8 +8,8 @@
 #include "downloader/accounts/frmAccountManager.h"
 #include "downloader/accounts/frmJobDefaults.h"
 #include "downloader/accounts/frmLoadingSystemDefaults.h"
-#include "downloader/reports/PrintForm.h"
 #include "downloader/editor/frmKorvelAccountEdit.h"
+#include "downloader/reports/PrintForm.h"
 #include "downloader/shell/DownloaderStartup.h"
 #include "downloader/shell/frmDLMain.h"
 #include "platform/ui/DisplayCheck.h"
@@ -34,7 +34,8 @@ QWidget *createAccountManager(frmDLMain *mainWindow)
         PrintForm::run(manager, manager->connection(), manager->currentOperator(), accountNumber);
     });
     manager->commands()->setEditorOpener([mainWindow](AccountManagerCommands::EditorRequest request) {
-        frmKorvelAccountEdit::open(mainWindow->workspace(), std::move(request), mainWindow->currentOperator());
+        frmKorvelAccountEdit::open(
+            mainWindow->workspace(), std::move(request), mainWindow->currentOperator());
     });
     return manager;
 }

@@ -20,10 +20,8 @@ CDoc &document()
             std::abort();
         std::atexit([] { QDir(QString::fromLocal8Bit(folder)).removeRecursively(); });
         ::setenv("KORVEL_HOME", folder.constData(), 1);
-        ServerMessageBox::setPresenter(
-            [](ServerMessageBox::Icon, const QString &, const QString &, ServerMessageBox::Buttons) {
-                return ServerMessageBox::AnswerOk;
-            });
+        ServerMessageBox::setPresenter([](ServerMessageBox::Icon, const QString &, const QString &,
+                                           ServerMessageBox::Buttons) { return ServerMessageBox::AnswerOk; });
         auto d = std::make_unique<CDoc>();
         // No data link in the folder: the database does not open, the tree
         // of a first start is there all the same.
@@ -38,7 +36,8 @@ QByteArray documentWithPorts(const QStringList &ports)
     CDoc &doc = document();
     doc.onNewDocument();
     for (const QString &port : ports) {
-        auto tag = std::dynamic_pointer_cast<OKorvelServerTag>(doc.findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings")));
+        auto tag = std::dynamic_pointer_cast<OKorvelServerTag>(
+            doc.findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings")));
         check(tag != nullptr);
         {
             TagValueLock lock;

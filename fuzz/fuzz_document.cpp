@@ -2,7 +2,6 @@
 // that save, loaded and saved again, gives the same bytes: nothing the reader
 // accepts is lost or changed by the writer.
 #include "FuzzServerCore.h"
-
 #include "server/core/ArchiveError.h"
 #include "server/core/CDoc.h"
 

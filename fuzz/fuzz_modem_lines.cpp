@@ -16,8 +16,7 @@ namespace
 // Bytes a harness puts on the line at most: well inside a terminal's buffer.
 constexpr size_t kMaxBytes = 2048;
 
-struct Line
-{
+struct Line {
     int master = -1;
     SerialPort port;
 
@@ -34,8 +33,7 @@ struct Line
     void drain()
     {
         char buffer[512];
-        while (::read(master, buffer, sizeof buffer) > 0) {
-        }
+        while (::read(master, buffer, sizeof buffer) > 0) { }
     }
 
     // Puts the bytes on the line and waits until the driver's side can read

@@ -4,7 +4,6 @@
 // checks each call's signature before it reaches the object, so this is what
 // an arbitrary client can make of the objects themselves.
 #include "FuzzServerCore.h"
-
 #include "server/core/ArchiveError.h"
 #include "server/core/CDoc.h"
 #include "server/core/OpcGroup.h"
@@ -22,7 +21,7 @@ namespace
 const QByteArray &startDocument()
 {
     static const QByteArray bytes
-        = FuzzServerCore::documentWithPorts({QStringLiteral("com1"), QStringLiteral("com2")});
+        = FuzzServerCore::documentWithPorts({ QStringLiteral("com1"), QStringLiteral("com2") });
     return bytes;
 }
 
@@ -38,18 +37,24 @@ QList<quint32> takeNumbers(const uint8_t *&data, size_t &size)
 QVariant takeValue(const uint8_t *&data, size_t &size)
 {
     switch (takeNumber(data, size, 1) % 5) {
-    case 0: return QVariant(takeText(data, size));
-    case 1: return QVariant::fromValue(qint16(takeNumber(data, size, 2)));
-    case 2: return QVariant(bool(takeNumber(data, size, 1) & 1));
-    case 3: return QVariant::fromValue(qint32(takeNumber(data, size, 4)));
-    default: return QVariant();
+    case 0:
+        return QVariant(takeText(data, size));
+    case 1:
+        return QVariant::fromValue(qint16(takeNumber(data, size, 2)));
+    case 2:
+        return QVariant(bool(takeNumber(data, size, 1) & 1));
+    case 3:
+        return QVariant::fromValue(qint32(takeNumber(data, size, 4)));
+    default:
+        return QVariant();
     }
 }
 
 QList<Opc::ItemDef> takeItems(const uint8_t *&data, size_t &size)
 {
-    static const QStringList known = {QStringLiteral("Comm_Ports.Comm_Port_Settings"), QStringLiteral("Comm_Ports.Server_ID"),
-                                      QStringLiteral("Comm_Ports.com1.Status"), QStringLiteral("Comm_Ports.com2.Abort_Job")};
+    static const QStringList known
+        = { QStringLiteral("Comm_Ports.Comm_Port_Settings"), QStringLiteral("Comm_Ports.Server_ID"),
+              QStringLiteral("Comm_Ports.com1.Status"), QStringLiteral("Comm_Ports.com2.Abort_Job") };
     QList<Opc::ItemDef> items;
     const uint32_t count = takeNumber(data, size, 1) % 6;
     for (uint32_t i = 0; i < count; ++i) {
@@ -85,7 +90,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         };
         for (int step = 0; step < 32 && size > 0; ++step) {
             switch (takeNumber(data, size, 1) % 20) {
-            case 0: server->queryAvailableProperties(takeText(data, size)); break;
+            case 0:
+                server->queryAvailableProperties(takeText(data, size));
+                break;
             case 1: {
                 const QString id = takeText(data, size);
                 server->itemProperties(id, takeNumbers(data, size));
@@ -108,13 +115,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                 server->browseItemIds(type, filter, quint16(vt), takeNumber(data, size, 1));
                 break;
             }
-            case 5: server->itemId(takeText(data, size)); break;
-            case 6: server->browseAccessPaths(takeText(data, size)); break;
+            case 5:
+                server->itemId(takeText(data, size));
+                break;
+            case 6:
+                server->browseAccessPaths(takeText(data, size));
+                break;
             case 7: {
                 const QString name = takeText(data, size);
                 const uint32_t flags = takeNumber(data, size, 1);
-                const auto r = server->addGroup(name, flags & 1, takeNumber(data, size, 2), 0, std::nullopt,
-                                                std::nullopt, 0);
+                const auto r = server->addGroup(
+                    name, flags & 1, takeNumber(data, size, 2), 0, std::nullopt, std::nullopt, 0);
                 if (r.group)
                     groups.push_back(r.group);
                 break;
@@ -125,7 +136,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                     groups.push_back(r.group);
                 break;
             }
-            case 9: server->removeGroup(takeNumber(data, size, 1), takeNumber(data, size, 1) & 1); break;
+            case 9:
+                server->removeGroup(takeNumber(data, size, 1), takeNumber(data, size, 1) & 1);
+                break;
             case 10:
                 if (auto g = group())
                     g->addItems(takeItems(data, size));

@@ -3,7 +3,6 @@
 // results still saves and loads to the same bytes. The string functions read
 // the same text on their own.
 #include "FuzzServerCore.h"
-
 #include "server/core/ArchiveError.h"
 #include "server/core/CDoc.h"
 #include "server/core/OKorvelServerTag.h"
@@ -19,7 +18,7 @@ namespace
 const QByteArray &startDocument()
 {
     static const QByteArray bytes
-        = FuzzServerCore::documentWithPorts({QStringLiteral("com1"), QStringLiteral("com2")});
+        = FuzzServerCore::documentWithPorts({ QStringLiteral("com1"), QStringLiteral("com2") });
     return bytes;
 }
 } // namespace
@@ -31,11 +30,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const QString text = (size > 0 && data[0] & 1) ? QString::fromUtf8(bytes) : QString::fromLatin1(bytes);
 
-    static const QStringList keys = {QStringLiteral("Communications port"), QStringLiteral("Incoming Phone Number"),
-                                     QStringLiteral("Initialization String"), QStringLiteral("Dial Prefix"),
-                                     QStringLiteral("Dial Suffix"), QStringLiteral("Answer String"),
-                                     QStringLiteral("DTE to DCE baud rate"), QStringLiteral("Data Bits"),
-                                     QStringLiteral("Parity"), QStringLiteral("Stop Bits")};
+    static const QStringList keys = { QStringLiteral("Communications port"),
+        QStringLiteral("Incoming Phone Number"), QStringLiteral("Initialization String"),
+        QStringLiteral("Dial Prefix"), QStringLiteral("Dial Suffix"), QStringLiteral("Answer String"),
+        QStringLiteral("DTE to DCE baud rate"), QStringLiteral("Data Bits"), QStringLiteral("Parity"),
+        QStringLiteral("Stop Bits") };
     for (const QString &key : keys)
         PortSettings::keyValue(text, key);
     const std::optional<QString> port = PortSettings::portName(text);
@@ -52,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     } catch (const ArchiveError &) {
         check(false, "the start document loads");
     }
-    auto tag = std::dynamic_pointer_cast<OKorvelServerTag>(doc.findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings")));
+    auto tag = std::dynamic_pointer_cast<OKorvelServerTag>(
+        doc.findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings")));
     check(tag != nullptr, "the settings item exists");
     {
         TagValueLock lock;

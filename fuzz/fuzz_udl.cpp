@@ -35,8 +35,9 @@ void parse(const QString &connectionString)
         return;
     }
     try {
-        check(sameConnection(ConnectionInfo::parse(info.toConnectionString(), QStringLiteral("/program folder")), info),
-              "a connection written back parses to the same connection");
+        check(sameConnection(
+                  ConnectionInfo::parse(info.toConnectionString(), QStringLiteral("/program folder")), info),
+            "a connection written back parses to the same connection");
     } catch (const DbError &) {
         check(false, "a connection written back parses");
     }

@@ -31,12 +31,11 @@ void check(bool condition, const char *what)
 class QuietLog : public PortLog
 {
 public:
-    void log(quint32, const QString &, const QString &) override {}
+    void log(quint32, const QString &, const QString &) override { }
     bool flush(int) override { return true; }
 };
 
-struct Account
-{
+struct Account {
     DbConnection connection;
     quint32 id = 601;
 
@@ -51,9 +50,11 @@ struct Account
         info.databasePath = QString::fromLocal8Bit(folder) + QStringLiteral("/panels.db");
         connection = DbConnection::open(info);
         Schema::createTables(connection);
-        connection.exec(QStringLiteral(R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", )"
-                                       R"("PanelType", "PanelRevision") VALUES (601, '00000601', 13, 6))"));
-        connection.exec(QStringLiteral(R"(INSERT INTO "tblSystem" ("AccountId", "AccessCodeLength") VALUES (601, 4))"));
+        connection.exec(
+            QStringLiteral(R"(INSERT INTO "tblCustomer" ("AccountId", "DownloaderAccountNumber", )"
+                           R"("PanelType", "PanelRevision") VALUES (601, '00000601', 13, 6))"));
+        connection.exec(
+            QStringLiteral(R"(INSERT INTO "tblSystem" ("AccountId", "AccessCodeLength") VALUES (601, 4))"));
         static QuietLog log;
         PortLog::setInstance(&log);
     }

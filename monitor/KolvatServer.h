@@ -5,7 +5,8 @@
 #include <QString>
 #include <QStringList>
 
-namespace OpcClient {
+namespace OpcClient
+{
 class OPCServer;
 }
 

@@ -5,7 +5,6 @@
 #include "common/General.h"
 #include "common/Operator.h"
 #include "common/ProcessIdentification.h"
-#include "platform/base/ProgramFolder.h"
 #include "common/ProgramInfo.h"
 #include "common/frmAbout.h"
 #include "common/frmLogin.h"
@@ -13,6 +12,7 @@
 #include "frmAddDeletePort.h"
 #include "frmKolvatus.h"
 #include "frmPortConfig.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/db/DbConnection.h"
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
@@ -227,7 +227,8 @@ void frmKolvatusParent::sendServerId(qint16 processId)
     OpcClient::OPCGroup *group = groups->add(QStringLiteral("ServerId"));
     if (!group)
         throw KolvatServer::lastFailure(m_server.get());
-    const OpcClient::OPCItems::AddResult item = group->opcItems()->addItems({ KolvatServer::ServerIdItem }, { 1 });
+    const OpcClient::OPCItems::AddResult item
+        = group->opcItems()->addItems({ KolvatServer::ServerIdItem }, { 1 });
     const bool written = Opc::succeeded(item.result) && item.serverHandles.size() == 1
         && Opc::succeeded(
             group->syncWrite(item.serverHandles, { QVariant::fromValue<qint16>(processId) }).result);

@@ -5,7 +5,8 @@
 #include <QMainWindow>
 #include <memory>
 
-namespace OpcClient {
+namespace OpcClient
+{
 class OPCServer;
 }
 

@@ -1,6 +1,7 @@
 #include "CatalogTables.h"
 
-namespace {
+namespace
+{
 
 using K = ColumnKind;
 
@@ -65,7 +66,8 @@ public:
     }
     TableBuilder &unique(const QStringList &columns)
     {
-        m_table.uniqueIndexes.append({QStringLiteral("ux_%1_%2").arg(m_table.name, columns.join(u'_')), columns});
+        m_table.uniqueIndexes.append(
+            { QStringLiteral("ux_%1_%2").arg(m_table.name, columns.join(u'_')), columns });
         return *this;
     }
     TableBuilder &defaultValue(const QString &column, const QVariant &value)
@@ -118,7 +120,10 @@ private:
 TableBuilder accountTable(const QString &name, const QStringList &naturalKey)
 {
     TableBuilder b(name);
-    b.add(AccountId, K::Long).ownedByAccount().naturalKey(naturalKey).primaryKey(QStringList{AccountId} + naturalKey);
+    b.add(AccountId, K::Long)
+        .ownedByAccount()
+        .naturalKey(naturalKey)
+        .primaryKey(QStringList { AccountId } + naturalKey);
     return b;
 }
 
@@ -132,7 +137,9 @@ TableDef perAccount(TableBuilder builder)
 TableDef tblVersion()
 {
     // One row; KorvelDL refuses a database whose version is not its own.
-    return TableBuilder(QStringLiteral("tblVersion")).add(QStringLiteral("Downloader Version"), K::Long).build();
+    return TableBuilder(QStringLiteral("tblVersion"))
+        .add(QStringLiteral("Downloader Version"), K::Long)
+        .build();
 }
 
 TableDef tblOperator()
@@ -143,8 +150,8 @@ TableDef tblOperator()
         .add(QStringLiteral("UserName"), K::Text, 50)
         .add(QStringLiteral("Authority"), K::Integer)
         .caseInsensitive(QStringLiteral("LoginName"))
-        .primaryKey({QStringLiteral("LoginName")})
-        .naturalKey({QStringLiteral("LoginName")});
+        .primaryKey({ QStringLiteral("LoginName") })
+        .naturalKey({ QStringLiteral("LoginName") });
     return b.build();
 }
 
@@ -156,9 +163,9 @@ TableDef tblProcessId()
         .add(QStringLiteral("ComputerName"), K::Text, 64)
         .add(QStringLiteral("ProcessType"), K::Integer)
         .autoNumber(QStringLiteral("id"))
-        .primaryKey({QStringLiteral("id")})
-        .naturalKey({QStringLiteral("ComputerName"), QStringLiteral("ProcessType")})
-        .unique({QStringLiteral("ComputerName"), QStringLiteral("ProcessType")})
+        .primaryKey({ QStringLiteral("id") })
+        .naturalKey({ QStringLiteral("ComputerName"), QStringLiteral("ProcessType") })
+        .unique({ QStringLiteral("ComputerName"), QStringLiteral("ProcessType") })
         .notNull(QStringLiteral("ComputerName"))
         .notNull(QStringLiteral("ProcessType"));
     return b.build();
@@ -170,11 +177,11 @@ TableDef tblText()
     // rely on ("first entry in stored order wins").
     TableBuilder b(QStringLiteral("tblText"));
     b.add(QStringLiteral("Id"), K::Long)
-        .add({"PanelType", "PanelRevision", "Type", "Number"}, K::Integer)
+        .add({ "PanelType", "PanelRevision", "Type", "Number" }, K::Integer)
         .add(QStringLiteral("Text"), K::Text, 50)
-        .add({"TrailingSpace", "SpecialToken"}, K::Flag)
+        .add({ "TrailingSpace", "SpecialToken" }, K::Flag)
         .autoNumber(QStringLiteral("Id"))
-        .primaryKey({QStringLiteral("Id")});
+        .primaryKey({ QStringLiteral("Id") });
     return b.build();
 }
 
@@ -184,21 +191,21 @@ TableDef tblCustomer()
     b.add(AccountId, K::Long)
         .add(QStringLiteral("DownloaderAccountNumber"), K::Digits, 8)
         .add(QStringLiteral("Folder"), K::Text, 25)
-        .add({"PanelType", "PanelRevision"}, K::Integer)
-        .add({"BusinessName", "StreetAddressLine1", "StreetAddressLine2", "City"}, K::Text, 25)
+        .add({ "PanelType", "PanelRevision" }, K::Integer)
+        .add({ "BusinessName", "StreetAddressLine1", "StreetAddressLine2", "City" }, K::Text, 25)
         .add(QStringLiteral("State"), K::Text, 2)
         .add(QStringLiteral("ZipCode"), K::Text, 9)
-        .add({"ContactsLastName", "ContactsFirstName"}, K::Text, 25)
-        .add({"ContactsPhoneNumber", "ContactsPagerNumber", "ContactsFaxNumber", "PanelPhoneNumberLine1",
-              "PanelPhoneNumberLine2"},
-             K::Text, 24)
+        .add({ "ContactsLastName", "ContactsFirstName" }, K::Text, 25)
+        .add({ "ContactsPhoneNumber", "ContactsPagerNumber", "ContactsFaxNumber", "PanelPhoneNumberLine1",
+                 "PanelPhoneNumberLine2" },
+            K::Text, 24)
         .add(QStringLiteral("InstallationDate"), K::Date)
-        .add({"UserField1", "UserField2"}, K::Text, 25)
+        .add({ "UserField1", "UserField2" }, K::Text, 25)
         .notes()
         .autoNumber(AccountId)
-        .primaryKey({AccountId})
-        .naturalKey({QStringLiteral("DownloaderAccountNumber")})
-        .unique({QStringLiteral("DownloaderAccountNumber")})
+        .primaryKey({ AccountId })
+        .naturalKey({ QStringLiteral("DownloaderAccountNumber") })
+        .unique({ QStringLiteral("DownloaderAccountNumber") })
         .notNull(QStringLiteral("DownloaderAccountNumber"));
     return b.build();
 }
@@ -206,47 +213,49 @@ TableDef tblCustomer()
 TableDef tblSystem()
 {
     TableBuilder b = accountTable(QStringLiteral("tblSystem"), {});
-    b.words({"AccessCodeCount", "SensorCount", "TrannelModuleCount", "EventCount", "PartitionCount", "ScheduleCount",
-             "ProgrammableOutputStatementCount", "HolidayListCount", "HolidaysPerListCount", "TrannelTextIdCount",
-             "TrannelPortCount", "DockettCount", "BuddyCount", "LEDCount"})
-        .bytes({"AccessCodeLength"})
+    b.words(
+         { "AccessCodeCount", "SensorCount", "TrannelModuleCount", "EventCount", "PartitionCount",
+             "ScheduleCount", "ProgrammableOutputStatementCount", "HolidayListCount", "HolidaysPerListCount",
+             "TrannelTextIdCount", "TrannelPortCount", "DockettCount", "BuddyCount", "LEDCount" })
+        .bytes({ "AccessCodeLength" })
         .add(QStringLiteral("DealerAccessCode"), K::Digits, 6)
         .add(QStringLiteral("DownLoaderAccessCode"), K::Digits, 5)
         .add(QStringLiteral("DLCodeLastLoad"), K::Digits, 5)
         .add(QStringLiteral("DealerCodeLastLoad"), K::Digits, 6)
         .series("ProgCadenceByte%1", 1, 4, K::Byte)
-        .add({"BusTransmitDeviceId", "BuddyTransmitId"}, K::DeviceId)
-        .bytes({"PhoneVoiceVolume", "StatusVoiceVolume"})
+        .add({ "BusTransmitDeviceId", "BuddyTransmitId" }, K::DeviceId)
+        .bytes({ "PhoneVoiceVolume", "StatusVoiceVolume" })
         .add(QStringLiteral("TimeOffset"), K::Integer)
         .series("GeneralIo%1Ouput", 1, 6, K::Flag)
-        .flags({"PhoneAttached", "DayLightSavingsEnabled", "RfJamDetectEnabled", "BatteryTestInterval4Hour",
-                "AllowSensorFloorAttributes", "LongRangeRadioEnabled", "ResidentialOption", "GlobalFire",
-                "DetectReceiverFailure", "PlayVoiceAlarmsAtHighVolume", "PhonePolicePanicEnabled",
-                "PhoneAuxPanicEnabled", "PhoneFirePanicEnabled", "PlayEvacMessageDuringFire", "FirstCodeFireSilence",
-                "LocalPhoneAccessEnabled", "RemotePhoneAccessEnabled", "RemotePhoneRingCountEnabled",
-                "RemotePhoneRingPauseRingEnabled", "RemotePhoneOverRideEnabled", "TollSaverEnabled",
-                "RingValidBeginningOfCycle", "PhoneOffHookIsActivity", "Line1DtmfEnabled", "Line2DtmfEnabled",
-                "ReportSystemEventsEnabled", "LineFeedCarriageReturn", "AllowRemotePhoneSensorTest",
-                "SystemPrintingEnables", "PanelRetDLJobCall", "ACFreq", "PrinterEpsonEscP",
-                "PartitionTextDisplayedSpoken", "FireUnsilence", "NonUL864System", "EarliestFireAlarmFirst",
-                "GlobalAccount", "24HourTime", "PartitionArea"})
+        .flags({ "PhoneAttached", "DayLightSavingsEnabled", "RfJamDetectEnabled", "BatteryTestInterval4Hour",
+            "AllowSensorFloorAttributes", "LongRangeRadioEnabled", "ResidentialOption", "GlobalFire",
+            "DetectReceiverFailure", "PlayVoiceAlarmsAtHighVolume", "PhonePolicePanicEnabled",
+            "PhoneAuxPanicEnabled", "PhoneFirePanicEnabled", "PlayEvacMessageDuringFire",
+            "FirstCodeFireSilence", "LocalPhoneAccessEnabled", "RemotePhoneAccessEnabled",
+            "RemotePhoneRingCountEnabled", "RemotePhoneRingPauseRingEnabled", "RemotePhoneOverRideEnabled",
+            "TollSaverEnabled", "RingValidBeginningOfCycle", "PhoneOffHookIsActivity", "Line1DtmfEnabled",
+            "Line2DtmfEnabled", "ReportSystemEventsEnabled", "LineFeedCarriageReturn",
+            "AllowRemotePhoneSensorTest", "SystemPrintingEnables", "PanelRetDLJobCall", "ACFreq",
+            "PrinterEpsonEscP", "PartitionTextDisplayedSpoken", "FireUnsilence", "NonUL864System",
+            "EarliestFireAlarmFirst", "GlobalAccount", "24HourTime", "PartitionArea" })
         .series("GeneralInput%1ResponseTime", 1, 7, K::Byte)
         .series("ExpansionInput%1ResponseTime", 1, 8, K::Byte)
-        .bytes({"MaximumDingTime", "MinRingPauseRingSilentTime", "MaxRingPauseRingSilentTime", "HangupTime",
-                "LocalPhoneConnectTime", "LocalPhoneAnswerTime", "LocalPhonePanicTime", "PhoneTestFrequency",
-                "AcLostTime", "BatteryThresholdLow", "BatteryThresholdOk", "BatteryThresholdShutDown",
-                "BatteryThresholdShutDownCancel", "AcReportDelay", "HistoryBufferFullThreshold",
-                "ReportBufferFullThreshold", "MedicalAlarmCadence", "PoliceAlarmCadence", "AuxAlarmCadence",
-                "SupervisoryTime1", "SupervisoryTime2", "SmokeResetTime", "RingCountPickUp",
-                "RingPauseRingRingCount", "MinDingsInARing", "RingletCount", "MicVolume", "StrobeSyncType",
-                "FTCAttempts", "EvacMessageCount", "SensorTrip2AlarmDelay", "KeypadRedirectTime", "Latitude"})
-        .words({"MinRingletTime", "MaxRingletTime", "MinRingletPause", "MaxRingletPause", "MinRingPause",
-                "MaxRingPause", "DtmfOnTime", "DtmfOffTime", "FireAlarmSirenSilenceTime", "OutputActivationDelay",
-                "OutputOneShotTimeA", "OutputOneShotTimeB", "OutputOneShotTimeC", "OutputOneShotTimeD"})
+        .bytes({ "MaximumDingTime", "MinRingPauseRingSilentTime", "MaxRingPauseRingSilentTime", "HangupTime",
+            "LocalPhoneConnectTime", "LocalPhoneAnswerTime", "LocalPhonePanicTime", "PhoneTestFrequency",
+            "AcLostTime", "BatteryThresholdLow", "BatteryThresholdOk", "BatteryThresholdShutDown",
+            "BatteryThresholdShutDownCancel", "AcReportDelay", "HistoryBufferFullThreshold",
+            "ReportBufferFullThreshold", "MedicalAlarmCadence", "PoliceAlarmCadence", "AuxAlarmCadence",
+            "SupervisoryTime1", "SupervisoryTime2", "SmokeResetTime", "RingCountPickUp",
+            "RingPauseRingRingCount", "MinDingsInARing", "RingletCount", "MicVolume", "StrobeSyncType",
+            "FTCAttempts", "EvacMessageCount", "SensorTrip2AlarmDelay", "KeypadRedirectTime", "Latitude" })
+        .words({ "MinRingletTime", "MaxRingletTime", "MinRingletPause", "MaxRingletPause", "MinRingPause",
+            "MaxRingPause", "DtmfOnTime", "DtmfOffTime", "FireAlarmSirenSilenceTime", "OutputActivationDelay",
+            "OutputOneShotTimeA", "OutputOneShotTimeB", "OutputOneShotTimeC", "OutputOneShotTimeD" })
         .add(QStringLiteral("STime"), K::Time)
-        .add({"LocalPhoneLineSeizeSeq", "PhoneDeviceOverRideSeq", "Line1DialPrefix", "Line2DialPrefix"}, K::Digits, 4)
-        .add({"SystemAccountNumber1", "SystemAccountNumber2"}, K::Digits, 8)
-        .add({"JTechPID1", "JTechPID2"}, K::Digits, 7)
+        .add({ "LocalPhoneLineSeizeSeq", "PhoneDeviceOverRideSeq", "Line1DialPrefix", "Line2DialPrefix" },
+            K::Digits, 4)
+        .add({ "SystemAccountNumber1", "SystemAccountNumber2" }, K::Digits, 8)
+        .add({ "JTechPID1", "JTechPID2" }, K::Digits, 7)
         // A number 0..255 before revision 6, a digit text of up to 5 from it on.
         .add(QStringLiteral("PagerId"), K::Digits, 5);
     return perAccount(b);
@@ -254,64 +263,67 @@ TableDef tblSystem()
 
 TableDef tblPartition()
 {
-    TableBuilder b = accountTable(QStringLiteral("tblPartition"), {QStringLiteral("PartitionNumber")});
-    b.bytes({"PartitionNumber"})
+    TableBuilder b = accountTable(QStringLiteral("tblPartition"), { QStringLiteral("PartitionNumber") });
+    b.bytes({ "PartitionNumber" })
         .add(QStringLiteral("PartitionText"), K::PanelText, 32)
         .add(QStringLiteral("StaticText"), K::PanelText, 160)
-        .bytes({"Chime"})
+        .bytes({ "Chime" })
         .add(QStringLiteral("LatchKeyTime"), K::Time)
         .series("ArmingLevel%1Enabled", 2, 5, K::Flag)
-        .flags({"PartitionEnabled", "AccessCodeRequired4LightControl", "AccessCodeRequired4DeviceControl",
-                "AccessCodeRequired4Latchkey", "KeystrokeViolationEnabled", "Intrusion1stTripLocal",
-                "SuspicionAlarmDelayed", "24HourSensorTamper", "2TripGroup1stTripLocal", "FireSirenTimeoutDisabled",
-                "CodeRequiredSpecialFireTPKeys", "FireZoneTamperIsAlarm", "AuxMedPanicAssignIsAux",
-                "TouchPadPolicePanicEnabled", "TouchPadAuxPanicEnabled", "TouchPadFirePanicEnabled",
-                "PartitionEventReportingEnabled", "CancelEventAbortsReport", "2ndFireAlarmEndsReportingDelay",
-                "PrintingPartitionEventsEnabled", "AutoForceArmEnable", "QuickArmingEnabled",
-                "ScheduledArmingEnabled", "SwingerBypassEnabled", "AutomaticUnbypassEnabled",
-                "ExteriorSirenArmingVerificationEnabled", "LocalVerificationClosingReport", "ExitBeepsDelayEndOnly",
-                "EarlyTermStdExitDelayEnabled", "ResetStdExitDelayEnabled", "BeepsStdEntryDelayOnly",
-                "LTimeAnnunciationEnabled", "AnnounceSensorTextOnChime", "ChimeOnSensorRestoral",
-                "RestoralReports4AllGroups", "InstantExteriorSiren", "InstantAnnunciationRFLowBattery"})
-        .bytes({"StandardEntryDelay", "StandardExitDelay", "FastBeepTime", "ScheduledArmingPeriod", "ExtendedPeriod",
-                "SensorTestTimeOut", "SamThreshold1", "SamThreshold2", "SamThreshold3", "SwingCountB4Bypass",
-                "X10HouseCode1", "X10HouseCode2", "KeyfobDisarmKeyAssign", "KeyfobArmKeyAssign",
-                "KeyfobLightsKeyAssign", "KeyfobStarKeyAssign", "KeyfobLightStarAssign", "KeyfobDirArmLevel2Assign",
-                "KeyfobDirArmLevel3Assign", "KeyfobArmStarAssign", "KeyfobDisarmLightsAssign", "KeyfobCloseLevel",
-                "KeyswitchCloseLevel", "AgentAutoReleaseDelayTime", "AgentManReleaseDelayTime"})
-        .words({"SirenTimeOut", "ExtendedDelay", "NoActivityThreshold", "NoActivityPreAlarmDelay",
-                "PanicAlarm2CommDelay", "StandardAlarm2CommDelay", "FireAlarm2CommDelay", "SuspicionDelayTime",
-                "SensorBypassLimit"})
+        .flags({ "PartitionEnabled", "AccessCodeRequired4LightControl", "AccessCodeRequired4DeviceControl",
+            "AccessCodeRequired4Latchkey", "KeystrokeViolationEnabled", "Intrusion1stTripLocal",
+            "SuspicionAlarmDelayed", "24HourSensorTamper", "2TripGroup1stTripLocal",
+            "FireSirenTimeoutDisabled", "CodeRequiredSpecialFireTPKeys", "FireZoneTamperIsAlarm",
+            "AuxMedPanicAssignIsAux", "TouchPadPolicePanicEnabled", "TouchPadAuxPanicEnabled",
+            "TouchPadFirePanicEnabled", "PartitionEventReportingEnabled", "CancelEventAbortsReport",
+            "2ndFireAlarmEndsReportingDelay", "PrintingPartitionEventsEnabled", "AutoForceArmEnable",
+            "QuickArmingEnabled", "ScheduledArmingEnabled", "SwingerBypassEnabled",
+            "AutomaticUnbypassEnabled", "ExteriorSirenArmingVerificationEnabled",
+            "LocalVerificationClosingReport", "ExitBeepsDelayEndOnly", "EarlyTermStdExitDelayEnabled",
+            "ResetStdExitDelayEnabled", "BeepsStdEntryDelayOnly", "LTimeAnnunciationEnabled",
+            "AnnounceSensorTextOnChime", "ChimeOnSensorRestoral", "RestoralReports4AllGroups",
+            "InstantExteriorSiren", "InstantAnnunciationRFLowBattery" })
+        .bytes({ "StandardEntryDelay", "StandardExitDelay", "FastBeepTime", "ScheduledArmingPeriod",
+            "ExtendedPeriod", "SensorTestTimeOut", "SamThreshold1", "SamThreshold2", "SamThreshold3",
+            "SwingCountB4Bypass", "X10HouseCode1", "X10HouseCode2", "KeyfobDisarmKeyAssign",
+            "KeyfobArmKeyAssign", "KeyfobLightsKeyAssign", "KeyfobStarKeyAssign", "KeyfobLightStarAssign",
+            "KeyfobDirArmLevel2Assign", "KeyfobDirArmLevel3Assign", "KeyfobArmStarAssign",
+            "KeyfobDisarmLightsAssign", "KeyfobCloseLevel", "KeyswitchCloseLevel",
+            "AgentAutoReleaseDelayTime", "AgentManReleaseDelayTime" })
+        .words({ "SirenTimeOut", "ExtendedDelay", "NoActivityThreshold", "NoActivityPreAlarmDelay",
+            "PanicAlarm2CommDelay", "StandardAlarm2CommDelay", "FireAlarm2CommDelay", "SuspicionDelayTime",
+            "SensorBypassLimit" })
         .series("MenuItem%1OutputMap", 33, 40, K::Word)
-        .words({"AgentReleaseZone1", "AgentReleaseZone2"})
+        .words({ "AgentReleaseZone1", "AgentReleaseZone2" })
         .add(QStringLiteral("LTime"), K::Time)
-        .add({"PartitionAccountNumber1", "PartitionAccountNumber2"}, K::Digits, 8)
+        .add({ "PartitionAccountNumber1", "PartitionAccountNumber2" }, K::Digits, 8)
         .notes();
     return perAccount(b);
 }
 
 TableDef tblPhone()
 {
-    TableBuilder b = accountTable(QStringLiteral("tblPhone"), {QStringLiteral("Type"), QStringLiteral("ID")});
-    b.bytes({"Type", "ID"})
-        .flags({"Enabled"})
+    TableBuilder b
+        = accountTable(QStringLiteral("tblPhone"), { QStringLiteral("Type"), QStringLiteral("ID") });
+    b.bytes({ "Type", "ID" })
+        .flags({ "Enabled" })
         .add(QStringLiteral("Digits"), K::Digits, 24)
-        .bytes({"NumberOfAttempts", "Format", "SpecialPanicReport", "CharacterFormat"})
-        .flags({"SystemReports2Pager"})
+        .bytes({ "NumberOfAttempts", "Format", "SpecialPanicReport", "CharacterFormat" })
+        .flags({ "SystemReports2Pager" })
         .series("Partition%1Reports2Pager", 1, 8, K::Flag)
         .add(QStringLiteral("PagerPinNumber"), K::Digits, 15)
-        .bytes({"MaxMessageLength"})
+        .bytes({ "MaxMessageLength" })
         .notes();
     return perAccount(b);
 }
 
 TableDef tblAccess()
 {
-    TableBuilder b = accountTable(QStringLiteral("tblAccess"), {QStringLiteral("Id")});
-    b.words({"Id"})
-        .bytes({"PartitionNumber"})
+    TableBuilder b = accountTable(QStringLiteral("tblAccess"), { QStringLiteral("Id") });
+    b.words({ "Id" })
+        .bytes({ "PartitionNumber" })
         .add(QStringLiteral("CodeDigits"), K::Digits, 6)
-        .bytes({"Authority", "LimitingType", "Limit"})
+        .bytes({ "Authority", "LimitingType", "Limit" })
         .add(QStringLiteral("UserText"), K::PanelText, 40)
         .notes();
     return perAccount(b);
@@ -319,66 +331,68 @@ TableDef tblAccess()
 
 TableDef tblSensor()
 {
-    TableBuilder b = accountTable(QStringLiteral("tblSensor"), {QStringLiteral("SensorNumber")});
-    b.words({"SensorNumber"})
-        .bytes({"PartitionNumber", "Group", "SensorType"})
+    TableBuilder b = accountTable(QStringLiteral("tblSensor"), { QStringLiteral("SensorNumber") });
+    b.words({ "SensorNumber" })
+        .bytes({ "PartitionNumber", "Group", "SensorType" })
         .add(QStringLiteral("SensorId"), K::DeviceId)
-        .bytes({"DeviceType"})
-        .flags({"AnalogSmokeLEDDisable", "HardwireSmokeVerify", "DelayedSensor", "SupervisoryTimeB",
-                "CriticalSensor", "NormallyOpen"})
-        .bytes({"FaultThreshold", "AnalogSmokeSensitivity", "Floor", "ZoneFunction", "AnalogSmokeGroup",
-                "AnalogBusDeviceUnitNum", "AnalogSensorAddress", "MessageNumber", "ZoneBypassGroup"})
+        .bytes({ "DeviceType" })
+        .flags({ "AnalogSmokeLEDDisable", "HardwireSmokeVerify", "DelayedSensor", "SupervisoryTimeB",
+            "CriticalSensor", "NormallyOpen" })
+        .bytes({ "FaultThreshold", "AnalogSmokeSensitivity", "Floor", "ZoneFunction", "AnalogSmokeGroup",
+            "AnalogBusDeviceUnitNum", "AnalogSensorAddress", "MessageNumber", "ZoneBypassGroup" })
         .add(QStringLiteral("SensorText"), K::PanelText, 32);
     return perAccount(b);
 }
 
 TableDef tblBuddy()
 {
-    TableBuilder b = accountTable(QStringLiteral("tblBuddy"), {QStringLiteral("SensorNumber")});
-    b.bytes({"SensorNumber", "PartitionNumber"}).add(QStringLiteral("SensorId"), K::DeviceId);
+    TableBuilder b = accountTable(QStringLiteral("tblBuddy"), { QStringLiteral("SensorNumber") });
+    b.bytes({ "SensorNumber", "PartitionNumber" }).add(QStringLiteral("SensorId"), K::DeviceId);
     return perAccount(b);
 }
 
 TableDef tblAccessoryModules()
 {
     TableBuilder b = accountTable(QStringLiteral("tblAccessoryModules"),
-                                  {QStringLiteral("FamilyType"), QStringLiteral("UnitNumber")});
-    b.bytes({"FamilyType", "UnitNumber", "DockettType", "BusNumber"})
+        { QStringLiteral("FamilyType"), QStringLiteral("UnitNumber") });
+    b.bytes({ "FamilyType", "UnitNumber", "DockettType", "BusNumber" })
         .add(QStringLiteral("DeviceID"), K::DeviceId)
-        .bytes({"Partition"})
+        .bytes({ "Partition" })
         .series("CapabilityByte%1", 1, 4, K::Byte)
-        .bytes({"NumberInputs", "ResetSmokePower", "NumberRelayOutputs", "ReceiverNumber", "TouchPadBrightness"});
+        .bytes({ "NumberInputs", "ResetSmokePower", "NumberRelayOutputs", "ReceiverNumber",
+            "TouchPadBrightness" });
     return perAccount(b);
 }
 
 TableDef tblBusModuleText()
 {
-    TableBuilder b = accountTable(QStringLiteral("tblBusModuleText"), {QStringLiteral("Index")});
-    b.bytes({"Index"}).add(QStringLiteral("DeviceId"), K::DeviceId).add(QStringLiteral("Text"), K::PanelText, 32);
+    TableBuilder b = accountTable(QStringLiteral("tblBusModuleText"), { QStringLiteral("Index") });
+    b.bytes({ "Index" })
+        .add(QStringLiteral("DeviceId"), K::DeviceId)
+        .add(QStringLiteral("Text"), K::PanelText, 32);
     return perAccount(b);
 }
 
 TableDef tblHistoryBuffer()
 {
-    TableBuilder b = accountTable(QStringLiteral("tblHistoryBuffer"), {QStringLiteral("EventNumber")});
-    b.words({"EventNumber"})
+    TableBuilder b = accountTable(QStringLiteral("tblHistoryBuffer"), { QStringLiteral("EventNumber") });
+    b.words({ "EventNumber" })
         .add(QStringLiteral("Date"), K::Date)
         .add(QStringLiteral("Time"), K::Time)
-        .bytes({"PartitionNumber", "GeneralType", "SpecificType"})
-        .words({"SensorOrUnitNumber", "UserId", "Misc"})
-        .bytes({"StatusFlags"})
-        .flags({"IsValid"});
+        .bytes({ "PartitionNumber", "GeneralType", "SpecificType" })
+        .words({ "SensorOrUnitNumber", "UserId", "Misc" })
+        .bytes({ "StatusFlags" })
+        .flags({ "IsValid" });
     return perAccount(b);
 }
 
 TableDef tblEventReportingMask()
 {
     TableBuilder b = accountTable(QStringLiteral("tblEventReportingMask"),
-                                  {QStringLiteral("PartitionNumber"), QStringLiteral("GeneralType"),
-                                   QStringLiteral("SpecificType")});
-    b.bytes({"PartitionNumber", "GeneralType", "SpecificType"})
-        .flags({"Report2Phone1", "Report2Phone2", "Print", "StoreInHistoryBuffer", "Report2Pager", "Report2Buddy",
-                "HighPriority"})
+        { QStringLiteral("PartitionNumber"), QStringLiteral("GeneralType"), QStringLiteral("SpecificType") });
+    b.bytes({ "PartitionNumber", "GeneralType", "SpecificType" })
+        .flags({ "Report2Phone1", "Report2Phone2", "Print", "StoreInHistoryBuffer", "Report2Pager",
+            "Report2Buddy", "HighPriority" })
         .notes();
     return perAccount(b);
 }
@@ -386,34 +400,37 @@ TableDef tblEventReportingMask()
 TableDef tblEventAlarmPriority()
 {
     TableBuilder b = accountTable(QStringLiteral("tblEventAlarmPriority"),
-                                  {QStringLiteral("PartitionNumber"), QStringLiteral("SpecificType")});
-    b.bytes({"PartitionNumber", "SpecificType"}).flags({"NotAbortable"}).bytes({"ReportingDelay", "Priority"}).notes();
+        { QStringLiteral("PartitionNumber"), QStringLiteral("SpecificType") });
+    b.bytes({ "PartitionNumber", "SpecificType" })
+        .flags({ "NotAbortable" })
+        .bytes({ "ReportingDelay", "Priority" })
+        .notes();
     return perAccount(b);
 }
 
 TableDef tblAuthorityLevels()
 {
     TableBuilder b = accountTable(QStringLiteral("tblAuthorityLevels"),
-                                  {QStringLiteral("PartitionNumber"), QStringLiteral("AuthorityLevel")});
-    b.bytes({"PartitionNumber", "AuthorityLevel"})
+        { QStringLiteral("PartitionNumber"), QStringLiteral("AuthorityLevel") });
+    b.bytes({ "PartitionNumber", "AuthorityLevel" })
         .series("Level%1Arming", 1, 5, K::Flag)
-        .flags({"RemoteAccess", "StandardSensorBypass", "CriticalSensorBypass", "SensorTest", "PhoneTest",
-                "ScheduleMenuAccess"})
+        .flags({ "RemoteAccess", "StandardSensorBypass", "CriticalSensorBypass", "SensorTest", "PhoneTest",
+            "ScheduleMenuAccess" })
         .notes();
     return perAccount(b);
 }
 
 TableDef tblProgrammableGroup()
 {
-    TableBuilder b = accountTable(QStringLiteral("tblProgrammableGroup"), {QStringLiteral("GroupNumber")});
-    b.bytes({"GroupNumber"})
-        .flags({"TwoTrip", "BypassAllowed", "RestoreRequired", "Supervised", "ResetsActivityTimer"})
+    TableBuilder b = accountTable(QStringLiteral("tblProgrammableGroup"), { QStringLiteral("GroupNumber") });
+    b.bytes({ "GroupNumber" })
+        .flags({ "TwoTrip", "BypassAllowed", "RestoreRequired", "Supervised", "ResetsActivityTimer" })
         .series("Level%1BehaviorA", 1, 5, K::Flag);
-    for (const char *behaviour : {"A", "B"}) {
+    for (const char *behaviour : { "A", "B" }) {
         const QString p = QString::fromLatin1(behaviour);
         b.add(p + QStringLiteral("SirenAlarmType"), K::Byte);
-        for (const char *flag :
-             {"SirenSilencedKissOff", "SirenSilencedRestoral", "ReportAlarm", "ReportAlarmRestoral", "ReportAlarmCancel"})
+        for (const char *flag : { "SirenSilencedKissOff", "SirenSilencedRestoral", "ReportAlarm",
+                 "ReportAlarmRestoral", "ReportAlarmCancel" })
             b.add(p + QString::fromLatin1(flag), K::Flag);
         b.add(p + QStringLiteral("Delay"), K::Byte);
     }
@@ -423,10 +440,11 @@ TableDef tblProgrammableGroup()
 
 TableDef tblOutputStatement()
 {
-    TableBuilder b = accountTable(QStringLiteral("tblOutputStatement"), {QStringLiteral("OutputStatementNumber")});
-    b.words({"OutputStatementNumber"})
-        .bytes({"Operator", "Response"})
-        .flags({"Delayed", "Toggle"})
+    TableBuilder b
+        = accountTable(QStringLiteral("tblOutputStatement"), { QStringLiteral("OutputStatementNumber") });
+    b.words({ "OutputStatementNumber" })
+        .bytes({ "Operator", "Response" })
+        .flags({ "Delayed", "Toggle" })
         .series("OutputMappingByte%1", 1, 5, K::Byte)
         .notes();
     return perAccount(b);
@@ -435,11 +453,11 @@ TableDef tblOutputStatement()
 TableDef tblOutputConditions()
 {
     TableBuilder b = accountTable(QStringLiteral("tblOutputConditions"),
-                                  {QStringLiteral("OutputStatementNumber"), QStringLiteral("ConditionNumber")});
-    b.words({"OutputStatementNumber"})
-        .bytes({"ConditionNumber"})
-        .flags({"Inverted"})
-        .bytes({"ConditionType"})
+        { QStringLiteral("OutputStatementNumber"), QStringLiteral("ConditionNumber") });
+    b.words({ "OutputStatementNumber" })
+        .bytes({ "ConditionNumber" })
+        .flags({ "Inverted" })
+        .bytes({ "ConditionType" })
         .series("ConditionByte%1", 2, 8, K::Byte)
         .notes();
     return perAccount(b);
@@ -448,30 +466,32 @@ TableDef tblOutputConditions()
 TableDef tblFixedOutputs()
 {
     TableBuilder b = accountTable(QStringLiteral("tblFixedOutputs"),
-                                  {QStringLiteral("PartitionNumber"), QStringLiteral("OutputType")});
-    b.bytes({"PartitionNumber", "OutputType"}).series("OutputMappingByte%1", 1, 5, K::Byte);
+        { QStringLiteral("PartitionNumber"), QStringLiteral("OutputType") });
+    b.bytes({ "PartitionNumber", "OutputType" }).series("OutputMappingByte%1", 1, 5, K::Byte);
     return perAccount(b);
 }
 
 TableDef tblMenuOutputControl()
 {
     TableBuilder b = accountTable(QStringLiteral("tblMenuOutputControl"),
-                                  {QStringLiteral("PartitionNumber"), QStringLiteral("OutputNumber")});
-    b.bytes({"PartitionNumber", "OutputNumber", "Type"}).add(QStringLiteral("OutputText"), K::PanelText, 32).notes();
+        { QStringLiteral("PartitionNumber"), QStringLiteral("OutputNumber") });
+    b.bytes({ "PartitionNumber", "OutputNumber", "Type" })
+        .add(QStringLiteral("OutputText"), K::PanelText, 32)
+        .notes();
     return perAccount(b);
 }
 
 TableDef tblSchedule()
 {
     TableBuilder b = accountTable(QStringLiteral("tblSchedule"),
-                                  {QStringLiteral("PartitionNumber"), QStringLiteral("ScheduleNumber")});
-    b.bytes({"PartitionNumber", "ScheduleNumber"})
-        .flags({"ActiveMonday", "ActiveTuesday", "ActiveWednesday", "ActiveThursday", "ActiveFriday",
-                "ActiveSaturday", "ActiveSunday"})
-        .add({"OnTime", "OffTime"}, K::Time)
-        .bytes({"Duration"})
-        .flags({"NormalSchedule", "HolidayASchedule", "HolidayBSchedule", "TemporarySchedule"})
-        .bytes({"ArmingType", "OpenCloseSchedule", "DaylightSchedule"})
+        { QStringLiteral("PartitionNumber"), QStringLiteral("ScheduleNumber") });
+    b.bytes({ "PartitionNumber", "ScheduleNumber" })
+        .flags({ "ActiveMonday", "ActiveTuesday", "ActiveWednesday", "ActiveThursday", "ActiveFriday",
+            "ActiveSaturday", "ActiveSunday" })
+        .add({ "OnTime", "OffTime" }, K::Time)
+        .bytes({ "Duration" })
+        .flags({ "NormalSchedule", "HolidayASchedule", "HolidayBSchedule", "TemporarySchedule" })
+        .bytes({ "ArmingType", "OpenCloseSchedule", "DaylightSchedule" })
         .notes();
     return perAccount(b);
 }
@@ -483,10 +503,9 @@ TableDef tblAction()
     // the server keeps an action's notes across an upload as it does for
     // every other table with operators' text.
     TableBuilder b = accountTable(QStringLiteral("tblAction"),
-                                  {QStringLiteral("PartitionNumber"), QStringLiteral("ObjectType"),
-                                   QStringLiteral("ObjectNumber")});
-    b.bytes({"PartitionNumber", "ObjectType"})
-        .words({"ObjectNumber"})
+        { QStringLiteral("PartitionNumber"), QStringLiteral("ObjectType"), QStringLiteral("ObjectNumber") });
+    b.bytes({ "PartitionNumber", "ObjectType" })
+        .words({ "ObjectNumber" })
         .series("Schedule%1", 1, 32, K::Flag)
         .notes();
     return perAccount(b);
@@ -495,18 +514,17 @@ TableDef tblAction()
 TableDef tblHoliday()
 {
     TableBuilder b = accountTable(QStringLiteral("tblHoliday"),
-                                  {QStringLiteral("PartitionNumber"), QStringLiteral("ListNumber"),
-                                   QStringLiteral("HolidayNumber")});
-    b.bytes({"PartitionNumber", "ListNumber", "HolidayNumber", "Month", "Day"}).notes();
+        { QStringLiteral("PartitionNumber"), QStringLiteral("ListNumber"), QStringLiteral("HolidayNumber") });
+    b.bytes({ "PartitionNumber", "ListNumber", "HolidayNumber", "Month", "Day" }).notes();
     return perAccount(b);
 }
 
 TableDef tblLED()
 {
-    TableBuilder b = accountTable(QStringLiteral("tblLED"), {QStringLiteral("LEDindex")});
-    b.words({"LEDindex"})
+    TableBuilder b = accountTable(QStringLiteral("tblLED"), { QStringLiteral("LEDindex") });
+    b.words({ "LEDindex" })
         .add(QStringLiteral("LEDModuleID"), K::DeviceId)
-        .bytes({"LEDNumber", "LEDFunction"})
+        .bytes({ "LEDNumber", "LEDFunction" })
         .series("LEDData%1", 1, 4, K::Byte)
         .notes();
     return perAccount(b);
@@ -521,57 +539,57 @@ TableDef tblCustomerLock()
         .add(QStringLiteral("LockedBy"), K::Integer)
         .notNull(QStringLiteral("LockedBy"))
         .ownedByAccount()
-        .primaryKey({AccountId})
-        .naturalKey({AccountId});
+        .primaryKey({ AccountId })
+        .naturalKey({ AccountId });
     return b.build();
 }
 
 // The job columns that choose what a call moves, one per data group.
-const QStringList TransferModeColumns = {
-    "PanelTransferMode", "PartitionTransferMode", "EventMaskTransferMode", "AlarmPriorityTransferMode",
-    "SensorTransferMode", "AccessCodeTransferMode", "PhoneTransferMode", "HistoryTransferMode",
-    "AccessoryTransferMode", "FixedOutputsTransferMode", "ProgramOutputTransferMode",
-    "ProgramAuthorityTransferMode", "HolidayTransferMode", "MenuOutputTransferMode", "ActionTransferMode",
-    "ScheduleTransferMode", "LEDTransferMode", "ProgramGroupTransferMode"};
+const QStringList TransferModeColumns
+    = { "PanelTransferMode", "PartitionTransferMode", "EventMaskTransferMode", "AlarmPriorityTransferMode",
+          "SensorTransferMode", "AccessCodeTransferMode", "PhoneTransferMode", "HistoryTransferMode",
+          "AccessoryTransferMode", "FixedOutputsTransferMode", "ProgramOutputTransferMode",
+          "ProgramAuthorityTransferMode", "HolidayTransferMode", "MenuOutputTransferMode",
+          "ActionTransferMode", "ScheduleTransferMode", "LEDTransferMode", "ProgramGroupTransferMode" };
 
 TableDef tblJob()
 {
     TableBuilder b(QStringLiteral("tblJob"));
     b.add(AccountId, K::Long)
-        .add({"StartTime", "StopTime"}, K::DateTime)
-        .add({"ConnectionType", "LoadType"}, K::Integer)
-        .flags({"AllowEarlyCallin"})
+        .add({ "StartTime", "StopTime" }, K::DateTime)
+        .add({ "ConnectionType", "LoadType" }, K::Integer)
+        .flags({ "AllowEarlyCallin" })
         .add(QStringLiteral("PermaJobLoadType"), K::Integer)
-        .flags({"ClearEventBuffer"})
+        .flags({ "ClearEventBuffer" })
         .add(TransferModeColumns, K::Integer)
         // A job that the server makes for a calling panel leaves it unset:
         // such a job is a one-time job.
         .defaultValue(QStringLiteral("PermaJobLoadType"), 0)
         .ownedByAccount()
-        .primaryKey({AccountId})
-        .naturalKey({AccountId});
+        .primaryKey({ AccountId })
+        .naturalKey({ AccountId });
     return b.build();
 }
 
 TableDef tblJobDefaults()
 {
     TableBuilder b(QStringLiteral("tblJobDefaults"));
-    b.add({"PanelType", "ConnectionType", "LoadType", "PermaJobLoadType"}, K::Integer)
-        .flags({"AllowEarlyCallin", "ClearEventBuffer"})
-        .add({"StopTimeUnits", "DaysTilStop"}, K::Integer)
+    b.add({ "PanelType", "ConnectionType", "LoadType", "PermaJobLoadType" }, K::Integer)
+        .flags({ "AllowEarlyCallin", "ClearEventBuffer" })
+        .add({ "StopTimeUnits", "DaysTilStop" }, K::Integer)
         .add(TransferModeColumns, K::Integer)
-        .primaryKey({QStringLiteral("PanelType")})
-        .naturalKey({QStringLiteral("PanelType")});
+        .primaryKey({ QStringLiteral("PanelType") })
+        .naturalKey({ QStringLiteral("PanelType") });
     return b.build();
 }
 
 TableDef tblLoadingSysDefaults()
 {
     TableBuilder b(QStringLiteral("tblLoadingSysDefaults"));
-    b.add({"ServerId", "DefaultLoadType", "LoadConfictPreference"}, K::Integer)
-        .flags({"AllowAutoAccountCreation"})
-        .primaryKey({QStringLiteral("ServerId")})
-        .naturalKey({QStringLiteral("ServerId")});
+    b.add({ "ServerId", "DefaultLoadType", "LoadConfictPreference" }, K::Integer)
+        .flags({ "AllowAutoAccountCreation" })
+        .primaryKey({ QStringLiteral("ServerId") })
+        .naturalKey({ QStringLiteral("ServerId") });
     return b.build();
 }
 
@@ -585,7 +603,7 @@ TableDef tblLog()
         .add(QStringLiteral("ProcessId"), K::Integer)
         .add(QStringLiteral("Description"), K::Memo)
         .autoNumber(QStringLiteral("Id"))
-        .primaryKey({QStringLiteral("Id")});
+        .primaryKey({ QStringLiteral("Id") });
     return b.build();
 }
 

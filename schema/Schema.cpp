@@ -1,20 +1,21 @@
 #include "Schema.h"
 
 #include "FactoryDefaults.h"
-#include "platform/crypto/PasswordHash.h"
 #include "TableCatalog.h"
+#include "platform/crypto/PasswordHash.h"
 
 #include <QSettings>
 #include <utility>
 
-namespace {
+namespace
+{
 
 using Values = QList<std::pair<QString, QVariant>>;
 
 constexpr int No = 0;
 
 // The panel types a database keeps job defaults for.
-constexpr int PanelTypes[] = {13, 15, 16, 17, 21, 22, 23, 24, 25};
+constexpr int PanelTypes[] = { 13, 15, 16, 17, 21, 22, 23, 24, 25 };
 
 void insertRow(DbConnection &connection, const QString &table, const Values &values)
 {
@@ -28,35 +29,36 @@ void insertRow(DbConnection &connection, const QString &table, const Values &val
     }
     connection.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                         .arg(TableCatalog::quoted(table), TableCatalog::quotedList(columns),
-                             marks.join(QStringLiteral(", "))),
-                    params);
+                            marks.join(QStringLiteral(", "))),
+        params);
 }
 
 // A new job uploads every group from the panel it dials, once; the stop time
 // lies a day after the start. The programmable groups are never transferred.
 Values jobDefaults(int panelType)
 {
-    Values row{
-        {QStringLiteral("PanelType"), panelType},
-        {QStringLiteral("ConnectionType"), 1},
-        {QStringLiteral("LoadType"), 0},
-        {QStringLiteral("PermaJobLoadType"), 0},
-        {QStringLiteral("AllowEarlyCallin"), No},
-        {QStringLiteral("ClearEventBuffer"), No},
-        {QStringLiteral("StopTimeUnits"), 1},
-        {QStringLiteral("DaysTilStop"), 1},
+    Values row {
+        { QStringLiteral("PanelType"), panelType },
+        { QStringLiteral("ConnectionType"), 1 },
+        { QStringLiteral("LoadType"), 0 },
+        { QStringLiteral("PermaJobLoadType"), 0 },
+        { QStringLiteral("AllowEarlyCallin"), No },
+        { QStringLiteral("ClearEventBuffer"), No },
+        { QStringLiteral("StopTimeUnits"), 1 },
+        { QStringLiteral("DaysTilStop"), 1 },
     };
     const TableDef *table = TableCatalog::table(QStringLiteral("tblJobDefaults"));
     for (const ColumnDef &column : table->columns) {
         if (column.name.endsWith(QLatin1String("TransferMode")))
-            row.append({column.name, column.name == QLatin1String("ProgramGroupTransferMode") ? 2 : 0});
+            row.append({ column.name, column.name == QLatin1String("ProgramGroupTransferMode") ? 2 : 0 });
     }
     return row;
 }
 
 } // namespace
 
-namespace Schema {
+namespace Schema
+{
 
 QString defaultPassword()
 {
@@ -73,7 +75,8 @@ void createTables(DbConnection &connection)
 
 void seed(DbConnection &connection, const SeedOptions &options)
 {
-    insertRow(connection, QStringLiteral("tblVersion"), {{QStringLiteral("Downloader Version"), DownloaderVersion}});
+    insertRow(connection, QStringLiteral("tblVersion"),
+        { { QStringLiteral("Downloader Version"), DownloaderVersion } });
 
     for (int panelType : PanelTypes)
         insertRow(connection, QStringLiteral("tblJobDefaults"), jobDefaults(panelType));
@@ -81,17 +84,16 @@ void seed(DbConnection &connection, const SeedOptions &options)
     // Calls without a job are refused and a panel's contrary load request
     // aborts the call until an administrator decides otherwise.
     insertRow(connection, QStringLiteral("tblLoadingSysDefaults"),
-              {{QStringLiteral("ServerId"), 1},
-               {QStringLiteral("DefaultLoadType"), 0},
-               {QStringLiteral("LoadConfictPreference"), 0},
-               {QStringLiteral("AllowAutoAccountCreation"), No}});
+        { { QStringLiteral("ServerId"), 1 }, { QStringLiteral("DefaultLoadType"), 0 },
+            { QStringLiteral("LoadConfictPreference"), 0 },
+            { QStringLiteral("AllowAutoAccountCreation"), No } });
 
     const QString password = options.adminPassword.isEmpty() ? defaultPassword() : options.adminPassword;
     insertRow(connection, QStringLiteral("tblOperator"),
-              {{QStringLiteral("LoginName"), options.adminLoginName},
-               {QStringLiteral("Password"), PasswordHash::hashPassword(password)},
-               {QStringLiteral("UserName"), QStringLiteral("Administrator")},
-               {QStringLiteral("Authority"), AdministratorAuthority}});
+        { { QStringLiteral("LoginName"), options.adminLoginName },
+            { QStringLiteral("Password"), PasswordHash::hashPassword(password) },
+            { QStringLiteral("UserName"), QStringLiteral("Administrator") },
+            { QStringLiteral("Authority"), AdministratorAuthority } });
 
     FactoryDefaults::seed(connection);
 }

@@ -6,15 +6,15 @@
 
 // Creating a new database: every table of the catalog in the connection's
 // dialect, then the seed rows a new database starts with.
-namespace Schema {
+namespace Schema
+{
 
 // The "Downloader Version" a database must hold in tblVersion.
 inline constexpr int DownloaderVersion = 26;
 // The Authority of an administrator.
 inline constexpr int AdministratorAuthority = 255;
 
-struct SeedOptions
-{
+struct SeedOptions {
     QString adminLoginName = QStringLiteral("admin");
     QString adminPassword; // empty: the default-password setting
 };

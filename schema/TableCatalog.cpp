@@ -2,7 +2,8 @@
 
 #include "CatalogTables.h"
 
-namespace {
+namespace
+{
 
 const QString CustomerTable = QStringLiteral("tblCustomer");
 const QString AccountIdColumn = QStringLiteral("AccountId");
@@ -68,7 +69,8 @@ QString columnDdl(const TableDef &table, const ColumnDef &column, Dialect dialec
     // In SQLite a sole key column declared exactly INTEGER becomes the row id,
     // numbered by the database when an insert leaves it out; a key that the
     // writer always supplies (tblSystem's, tblJob's AccountId) must not.
-    if (dialect == Dialect::SQLite && type == QLatin1String("INTEGER") && table.primaryKey == QStringList{column.name})
+    if (dialect == Dialect::SQLite && type == QLatin1String("INTEGER")
+        && table.primaryKey == QStringList { column.name })
         type = QStringLiteral("INT");
     sql += type;
     if (!column.nullable)
@@ -105,7 +107,7 @@ QString caseInsensitiveIndex(const TableDef &table, const QString &name, const Q
     }
     return QStringLiteral("CREATE UNIQUE INDEX %1 ON %2 (%3)")
         .arg(TableCatalog::quoted(name + QStringLiteral("_nocase")), TableCatalog::quoted(table.name),
-             parts.join(QStringLiteral(", ")));
+            parts.join(QStringLiteral(", ")));
 }
 
 } // namespace
@@ -162,7 +164,7 @@ QStringList TableCatalog::ddl(const TableDef &table, Dialect dialect)
     QStringList lines;
     for (const ColumnDef &column : table.columns)
         lines.append(columnDdl(table, column, dialect));
-    const bool keyIsAutoNumber = table.primaryKey == QStringList{table.autoNumberColumn};
+    const bool keyIsAutoNumber = table.primaryKey == QStringList { table.autoNumberColumn };
     const bool inlineKey = keyIsAutoNumber && dialect == Dialect::SQLite;
     if (!table.primaryKey.isEmpty() && !inlineKey)
         lines.append(QStringLiteral("PRIMARY KEY (%1)").arg(quotedList(table.primaryKey)));

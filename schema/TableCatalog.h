@@ -1,7 +1,6 @@
 #pragma once
 
 #include "TableDef.h"
-
 #include "platform/db/DbConnection.h"
 
 #include <QList>

@@ -7,8 +7,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
-PlainInsert::Result PlainInsert::copy(DbConnection &db, qint32 fromAccountId, const QStringList &tables,
-                                      const QString &toAccountNumber)
+PlainInsert::Result PlainInsert::copy(
+    DbConnection &db, qint32 fromAccountId, const QStringList &tables, const QString &toAccountNumber)
 {
     // Read first, so that only the inserts are timed.
     struct TableRows {
@@ -19,10 +19,11 @@ PlainInsert::Result PlainInsert::copy(DbConnection &db, qint32 fromAccountId, co
     for (const QString &name : tables) {
         const TableDef *table = TableCatalog::table(name);
         TableRows t { table, {} };
-        QSqlQuery query = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                      .arg(TableCatalog::quotedList(table->columnNames()), TableCatalog::quoted(table->name),
-                                           TableCatalog::quoted(QStringLiteral("AccountId"))),
-                                  { fromAccountId });
+        QSqlQuery query = db.exec(
+            QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                .arg(TableCatalog::quotedList(table->columnNames()), TableCatalog::quoted(table->name),
+                    TableCatalog::quoted(QStringLiteral("AccountId"))),
+            { fromAccountId });
         while (query.next()) {
             QVariantList row;
             for (int i = 0; i < table->columns.size(); ++i)
@@ -42,9 +43,10 @@ PlainInsert::Result PlainInsert::copy(DbConnection &db, qint32 fromAccountId, co
         for (qsizetype i = 0; i < t.table->columns.size(); ++i)
             marks << QStringLiteral("?");
         QSqlQuery insert(db.database());
-        insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                           .arg(TableCatalog::quoted(t.table->name), TableCatalog::quotedList(t.table->columnNames()),
-                                marks.join(QStringLiteral(", "))));
+        insert.prepare(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(TableCatalog::quoted(t.table->name), TableCatalog::quotedList(t.table->columnNames()),
+                    marks.join(QStringLiteral(", "))));
         const int accountAt = t.table->columnIndex(QStringLiteral("AccountId"));
         for (const QVariantList &row : t.rows) {
             for (int i = 0; i < row.size(); ++i)

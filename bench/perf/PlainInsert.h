@@ -16,5 +16,6 @@ public:
 
     // Copies the account's rows of these tables into a new account of that
     // number; throws DbError.
-    static Result copy(DbConnection &db, qint32 fromAccountId, const QStringList &tables, const QString &toAccountNumber);
+    static Result copy(
+        DbConnection &db, qint32 fromAccountId, const QStringList &tables, const QString &toAccountNumber);
 };

@@ -1,8 +1,7 @@
 #include "ServerRun.h"
 
-#include "tests/e2e/E2eJobs.h"
-
 #include "controls/datasource/AccountFixture.h"
+#include "tests/e2e/E2eJobs.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -42,7 +41,8 @@ ServerRun::ProcessUse ServerRun::processUse(qint64 pid)
         const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
         // utime and stime are fields 14 and 15 of the whole line.
         if (fields.size() > 12)
-            use.cpuSeconds = double(fields.at(11).toLongLong() + fields.at(12).toLongLong()) / double(::sysconf(_SC_CLK_TCK));
+            use.cpuSeconds = double(fields.at(11).toLongLong() + fields.at(12).toLongLong())
+                / double(::sysconf(_SC_CLK_TCK));
     }
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (status.open(QIODevice::ReadOnly)) {
@@ -59,7 +59,8 @@ bool ServerRun::run()
     m_home = std::make_unique<TestHome>();
     m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     DbConnection &db = m_db->connection();
-    const AccountFixture::Limits limits = m_options.maximal ? AccountFixture::maximal() : AccountFixture::typical();
+    const AccountFixture::Limits limits
+        = m_options.maximal ? AccountFixture::maximal() : AccountFixture::typical();
     const qint32 reference = AccountFixture::create(db, QStringLiteral("09999999"), limits);
     const PanelMemory counts = countsOf(db, reference);
 
@@ -128,7 +129,8 @@ bool ServerRun::run()
         const QString account = QStringLiteral("0700%1").arg(port, 4, 10, QLatin1Char('0'));
         const QStringList log = logRows(db, account);
         if (!log.contains(QStringLiteral("Job completed")))
-            return fail(QStringLiteral("the job of %1 did not complete: %2").arg(account, log.join(QStringLiteral(" | "))));
+            return fail(QStringLiteral("the job of %1 did not complete: %2")
+                            .arg(account, log.join(QStringLiteral(" | "))));
     }
     return true;
 }

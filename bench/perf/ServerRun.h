@@ -1,13 +1,11 @@
 #pragma once
 
+#include "platform/opc/OPCServer.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
 #include "tests/e2e/PanelFarm.h"
 #include "tests/e2e/PortWatch.h"
 #include "tests/e2e/ServerProcess.h"
-
-#include "platform/opc/OPCServer.h"
-
-#include "support/TestDatabase.h"
-#include "support/TestHome.h"
 
 #include <QList>
 #include <memory>

@@ -193,7 +193,8 @@ int main(int argc, char *argv[])
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("KorvelServer's figures against simulated panels."));
     parser.addHelpOption();
-    const QCommandLineOption quick(QStringLiteral("quick"), QStringLiteral("Leave out the call at 9,600 bit/s."));
+    const QCommandLineOption quick(
+        QStringLiteral("quick"), QStringLiteral("Leave out the call at 9,600 bit/s."));
     const QCommandLineOption runsOption(QStringLiteral("runs"),
         QStringLiteral("Runs behind every figure (default 5): its median, min and max are printed."),
         QStringLiteral("n"), QStringLiteral("5"));
@@ -219,7 +220,8 @@ int main(int argc, char *argv[])
         printCall(9600, throttled);
         print(QStringLiteral("  load average now: ") + loadAverage());
     }
-    print(QStringLiteral("KorvelServer serving several ports at once (one upload of a typical account each):"));
+    print(
+        QStringLiteral("KorvelServer serving several ports at once (one upload of a typical account each):"));
     LoadFigures load8;
     LoadFigures load32;
     for (int i = 0; i < runs; ++i) {

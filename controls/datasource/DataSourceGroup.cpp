@@ -7,14 +7,15 @@ namespace
 
 using S = DataSourceGroup::Source;
 
-DataSourceGroup table(DataSourceGroup::Id id, const char *name, const char *table, const char *sort, bool member = true)
+DataSourceGroup table(
+    DataSourceGroup::Id id, const char *name, const char *table, const char *sort, bool member = true)
 {
     return DataSourceGroup { id, QString::fromLatin1(name), S::Table, QString::fromLatin1(table),
         QString::fromLatin1(table), QString::fromLatin1(sort), member, {}, {} };
 }
 
-DataSourceGroup selection(DataSourceGroup::Id id, const char *name, const char *table, const char *key, const char *sort,
-    QStringList columns, const char *condition)
+DataSourceGroup selection(DataSourceGroup::Id id, const char *name, const char *table, const char *key,
+    const char *sort, QStringList columns, const char *condition)
 {
     return DataSourceGroup { id, QString::fromLatin1(name), S::Selection, QString::fromLatin1(table),
         QString::fromLatin1(key), QString::fromLatin1(sort), true, std::move(columns),
@@ -46,8 +47,8 @@ const std::array<DataSourceGroup, DataSourceGroup::Count> &groups()
         selection(D::BusModules, "BusModules", "tblAccessoryModules", "tblBusModules",
             "UnitNumber ASC, BusNumber ASC", busModuleColumns, "\"FamilyType\" = 2"),
         table(D::BusModuleText, "BusModuleText", "tblBusModuleText", "Index ASC"),
-        DataSourceGroup { D::Customer, QStringLiteral("Customer"), S::CustomerRow, QStringLiteral("tblCustomer"),
-            QStringLiteral("tblCustomer"), {}, true, {}, {} },
+        DataSourceGroup { D::Customer, QStringLiteral("Customer"), S::CustomerRow,
+            QStringLiteral("tblCustomer"), QStringLiteral("tblCustomer"), {}, true, {}, {} },
         table(D::EventAlarmPriorityMask, "EventAlarmPriorityMask", "tblEventAlarmPriority",
             "PartitionNumber ASC, SpecificType ASC"),
         table(D::EventReportingMask, "EventReportingMask", "tblEventReportingMask",

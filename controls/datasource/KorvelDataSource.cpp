@@ -3,8 +3,8 @@
 #include "PanelRecordSets.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
-#include "platform/base/ProgramFolder.h"
 #include "common/frmStatus.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -217,7 +217,8 @@ RecordSet *KorvelDataSource::openCustomer()
     recordSets->setAccountId(accountId);
     recordSets->setConnection(m_connection);
     customer->setParent(recordSets.get());
-    RecordSet *held = recordSets->addRecordSet(customer.release(), DataSourceGroup::group(DataSourceGroup::Customer).key);
+    RecordSet *held
+        = recordSets->addRecordSet(customer.release(), DataSourceGroup::group(DataSourceGroup::Customer).key);
     m_recordSets = std::move(recordSets);
     m_groups[DataSourceGroup::Customer] = held;
     return held;

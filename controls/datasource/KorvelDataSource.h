@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DataSourceGroup.h"
+#include "DataSourceProgress.h"
 #include "platform/db/DbConnection.h"
 
 #include <QObject>
@@ -10,8 +11,6 @@
 #include <array>
 #include <functional>
 #include <memory>
-
-#include "DataSourceProgress.h"
 
 class PanelRecordSets;
 class RecordSet;

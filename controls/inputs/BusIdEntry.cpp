@@ -11,7 +11,8 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-namespace BusIdEntry {
+namespace BusIdEntry
+{
 
 qint64 number(const QString &entry)
 {

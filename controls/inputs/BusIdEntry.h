@@ -10,7 +10,8 @@ class QPushButton;
 // The entry of a bus device id in decimal, as both bus-id dialogs check it:
 // decimal digits only (leading zeros allowed; a plain negative number passes
 // this test and fails the range), 256 to 16777215.
-namespace BusIdEntry {
+namespace BusIdEntry
+{
 
 // The number in the entry (its leading decimal number, 0 when none),
 // rounded to a 32-bit integer.
@@ -21,8 +22,7 @@ std::optional<QString> check(const QString &entry, const QString &charactersMess
 
 // Builds the face both dialogs share: the label "Device  ID to Add", a box of
 // at most 8 characters, and the buttons "Add" and "Cancel".
-struct Face
-{
+struct Face {
     QLineEdit *text = nullptr;
     QPushButton *add = nullptr;
     QPushButton *cancel = nullptr;

@@ -9,8 +9,8 @@ class PropertyBag;
 // check box): the control's enabled state, font and tool tips are the inner
 // widget's, each write notifies, and the inner widget's keys are passed on
 // as keyDown, keyPress and keyUp. The control lays its inner widget out
-// without margins, so its size hint and policy are the inner widget's. A keyPress handler that sets the key to 0,
-// or a keyDown handler that sets the code to 0, cancels the key.
+// without margins, so its size hint and policy are the inner widget's. A keyPress handler that sets the key
+// to 0, or a keyDown handler that sets the code to 0, cancels the key.
 class InnerWidgetControl : public QWidget
 {
     Q_OBJECT

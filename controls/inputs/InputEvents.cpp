@@ -2,7 +2,8 @@
 
 #include <QKeyEvent>
 
-namespace InputEvents {
+namespace InputEvents
+{
 
 int shiftState(Qt::KeyboardModifiers modifiers)
 {

@@ -7,7 +7,8 @@ class QMouseEvent;
 
 // The shift-state and button numbers that the controls pass on with their
 // key and mouse events: shift 1, control 2, alt 4; left 1, right 2, middle 4.
-namespace InputEvents {
+namespace InputEvents
+{
 int shiftState(Qt::KeyboardModifiers modifiers);
 int buttons(Qt::MouseButtons buttons);
 int keyAscii(const QKeyEvent *event); // 0 for a key that types nothing

@@ -1,6 +1,7 @@
 #include "KeyTests.h"
 
-namespace General {
+namespace General
+{
 
 bool isDigit(int keyCode)
 {

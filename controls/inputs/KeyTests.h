@@ -3,7 +3,8 @@
 #include <QString>
 
 // Tests of typed keys and texts shared by the input controls and the pages.
-namespace General {
+namespace General
+{
 
 // True for the codes of "0" to "9".
 bool isDigit(int keyCode);

@@ -3,15 +3,16 @@
 #include "platform/objects/ObjectRegistry.h"
 
 #include <QCheckBox>
-#include <QGroupBox>
 #include <QGridLayout>
+#include <QGroupBox>
 #include <QLabel>
 #include <QVBoxLayout>
 
 KORVEL_REGISTER_CLASS(KorvelProgCadence);
 
 KorvelProgCadence::KorvelProgCadence(QWidget *parent)
-    : QWidget(parent), m_frame(new QGroupBox(QStringLiteral("Programmable cadence"), this))
+    : QWidget(parent)
+    , m_frame(new QGroupBox(QStringLiteral("Programmable cadence"), this))
 {
     // Four rows of eight boxes, each row headed by the numbers of its first and last step.
     auto *grid = new QGridLayout(m_frame);
@@ -91,4 +92,3 @@ void KorvelProgCadence::boxChanged(int i)
         break;
     }
 }
-

@@ -1,15 +1,17 @@
 #include "NumToTextCombo.h"
 
-#include "platform/objects/ObjectRegistry.h"
 #include "platform/binding/EditRequest.h"
 #include "platform/binding/PropertyBag.h"
+#include "platform/objects/ObjectRegistry.h"
 
 #include <QComboBox>
 #include <QEvent>
 
 KORVEL_REGISTER_CLASS(NumToTextCombo);
 
-NumToTextCombo::NumToTextCombo(QWidget *parent) : InnerWidgetControl(parent), m_list(new QComboBox(this))
+NumToTextCombo::NumToTextCombo(QWidget *parent)
+    : InnerWidgetControl(parent)
+    , m_list(new QComboBox(this))
 {
     m_list->setEditable(false);
     setInner(m_list);
@@ -214,8 +216,10 @@ bool NumToTextCombo::eventFilter(QObject *watched, QEvent *event)
 
 void NumToTextCombo::readProperties(const PropertyBag &bag)
 {
-    setBackColor(bag.read(QStringLiteral("BackColor"), QWidget::palette().color(QPalette::Base)).value<QColor>());
-    setForeColor(bag.read(QStringLiteral("ForeColor"), QWidget::palette().color(QPalette::Text)).value<QColor>());
+    setBackColor(
+        bag.read(QStringLiteral("BackColor"), QWidget::palette().color(QPalette::Base)).value<QColor>());
+    setForeColor(
+        bag.read(QStringLiteral("ForeColor"), QWidget::palette().color(QPalette::Text)).value<QColor>());
     readEnabledAndFont(bag);
     m_causesValidation = bag.read(QStringLiteral("CausesValidation"), false).toBool();
     setToolTips(bag.read(QStringLiteral("ToolTips"), QString()).toString());

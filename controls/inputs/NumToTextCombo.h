@@ -1,12 +1,10 @@
 #pragma once
 
 #include "InnerWidgetControl.h"
-
 #include "platform/ui/GridColumn.h"
 
-#include <optional>
-
 #include <QColor>
+#include <optional>
 
 class PropertyBag;
 class QComboBox;
@@ -32,7 +30,8 @@ class NumToTextCombo : public InnerWidgetControl
     Q_OBJECT
     Q_PROPERTY(QColor backColor READ backColor WRITE setBackColor NOTIFY backColorChanged)
     Q_PROPERTY(QColor foreColor READ foreColor WRITE setForeColor NOTIFY foreColorChanged)
-    Q_PROPERTY(bool causesValidation READ causesValidation WRITE setCausesValidation NOTIFY causesValidationChanged)
+    Q_PROPERTY(
+        bool causesValidation READ causesValidation WRITE setCausesValidation NOTIFY causesValidationChanged)
     Q_PROPERTY(int listIndex READ listIndex)
     Q_PROPERTY(bool sorted READ isSorted)
     Q_PROPERTY(int value READ value WRITE setValue NOTIFY valueChanged USER true)

@@ -3,7 +3,8 @@
 #include <cfenv>
 #include <cmath>
 
-namespace NumberText {
+namespace NumberText
+{
 
 double leadingNumber(const QString &text)
 {

@@ -3,7 +3,8 @@
 #include <QString>
 
 // The text conversions of the numeric entry controls.
-namespace NumberText {
+namespace NumberText
+{
 
 // The leading decimal number of a text: optional leading blanks, an optional
 // sign, digits with at most one decimal point; reading stops at the first

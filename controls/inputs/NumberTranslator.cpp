@@ -9,19 +9,23 @@
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <cmath>
 
 KORVEL_REGISTER_CLASS(NumberTranslator);
 
-namespace {
+namespace
+{
 constexpr int ButtonWidth = 16;
 }
 
 NumberTranslator::NumberTranslator(QWidget *parent)
-    : QWidget(parent), m_text(new QLineEdit(this)), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+    : QWidget(parent)
+    , m_text(new QLineEdit(this))
+    , m_up(new QToolButton(this))
+    , m_down(new QToolButton(this))
 {
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
@@ -114,10 +118,10 @@ NumberTranslator::Candidate NumberTranslator::candidateFromText() const
 {
     const double t = NumberText::leadingNumber(m_text->text()) / double(m_factor);
     if (!std::isfinite(t) || t > m_max)
-        return {m_max, true};
+        return { m_max, true };
     if (t >= m_min)
-        return {int(NumberText::roundHalfEven(t)), false};
-    return {m_min, true};
+        return { int(NumberText::roundHalfEven(t)), false };
+    return { m_min, true };
 }
 
 int NumberTranslator::value() const
@@ -154,8 +158,9 @@ void NumberTranslator::commit()
     }
     const double number = NumberText::leadingNumber(m_text->text());
     if (!std::isfinite(number)) {
-        MessageBoxService::instance()->messageBox(QStringLiteral("Invalid entry - defaulting to upper limit."),
-                                                  int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation));
+        MessageBoxService::instance()->messageBox(
+            QStringLiteral("Invalid entry - defaulting to upper limit."),
+            int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation));
         setValue(m_max);
         return;
     }
@@ -175,7 +180,8 @@ bool NumberTranslator::acceptKey(const QString &typed) const
 {
     const QChar c = typed.at(0);
     if (c == QLatin1Char('.')) {
-        return !(m_text->text().contains(QLatin1Char('.')) && !m_text->selectedText().contains(QLatin1Char('.')));
+        return !(
+            m_text->text().contains(QLatin1Char('.')) && !m_text->selectedText().contains(QLatin1Char('.')));
     }
     return General::isBackspace(c.unicode()) || General::isDigit(c.unicode());
 }

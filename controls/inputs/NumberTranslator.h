@@ -73,8 +73,7 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    struct Candidate
-    {
+    struct Candidate {
         int value;
         bool rewriteText;
     };

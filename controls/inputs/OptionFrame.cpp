@@ -1,19 +1,23 @@
 #include "OptionFrame.h"
 
-#include "platform/objects/ObjectRegistry.h"
 #include "platform/binding/EditRequest.h"
 #include "platform/binding/PropertyBag.h"
+#include "platform/objects/ObjectRegistry.h"
 
 #include <QChildEvent>
 #include <QRadioButton>
 
 KORVEL_REGISTER_CLASS(OptionFrame);
 
-namespace {
+namespace
+{
 const char *const IndexProperty = "optionIndex";
 }
 
-OptionFrame::OptionFrame(QWidget *parent) : QGroupBox(parent) {}
+OptionFrame::OptionFrame(QWidget *parent)
+    : QGroupBox(parent)
+{
+}
 
 void OptionFrame::setCaption(const QString &caption)
 {

@@ -2,27 +2,31 @@
 
 #include "KeyTests.h"
 #include "NumberText.h"
-#include "platform/objects/ObjectRegistry.h"
 #include "platform/binding/PropertyBag.h"
+#include "platform/objects/ObjectRegistry.h"
 
 #include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QKeyEvent>
-#include <QVBoxLayout>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
+#include <QVBoxLayout>
 
 KORVEL_REGISTER_CLASS(PartitionControl);
 
-namespace {
+namespace
+{
 constexpr int ButtonWidth = 16;
 constexpr int Minimum = 1;
 } // namespace
 
 PartitionControl::PartitionControl(QWidget *parent)
-    : QWidget(parent), m_edit(new QLineEdit(this)), m_up(new QToolButton(this)), m_down(new QToolButton(this))
+    : QWidget(parent)
+    , m_edit(new QLineEdit(this))
+    , m_up(new QToolButton(this))
+    , m_down(new QToolButton(this))
 {
     m_up->setArrowType(Qt::UpArrow);
     m_down->setArrowType(Qt::DownArrow);
@@ -113,7 +117,8 @@ void PartitionControl::onTextChanged()
 
 void PartitionControl::step(int direction)
 {
-    const int shown = m_edit->text().isEmpty() ? currentPartition() : int(NumberText::leadingNumber(m_edit->text()));
+    const int shown
+        = m_edit->text().isEmpty() ? currentPartition() : int(NumberText::leadingNumber(m_edit->text()));
     const int next = qBound(Minimum, shown + direction, qMax(Minimum, m_maximum));
     if (next != shown || m_edit->text().isEmpty())
         m_edit->setText(QString::number(next));
@@ -165,7 +170,7 @@ void PartitionControl::layOut()
     // Wide enough for a three-digit partition number, and no wider.
     const QMargins margins = m_edit->textMargins();
     m_edit->setFixedWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + margins.left()
-                          + margins.right() + 2 * m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
+        + margins.right() + 2 * m_edit->style()->pixelMetric(QStyle::PM_DefaultFrameWidth) + 8);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
 }
 

@@ -21,8 +21,10 @@ class QToolButton;
 class PartitionControl : public QWidget
 {
     Q_OBJECT
-    Q_PROPERTY(int currentPartition READ currentPartition WRITE setCurrentPartition NOTIFY currentPartitionChanged USER true)
-    Q_PROPERTY(int maximumPartition READ maximumPartition WRITE setMaximumPartition NOTIFY maximumPartitionChanged)
+    Q_PROPERTY(int currentPartition READ currentPartition WRITE setCurrentPartition NOTIFY
+            currentPartitionChanged USER true)
+    Q_PROPERTY(
+        int maximumPartition READ maximumPartition WRITE setMaximumPartition NOTIFY maximumPartitionChanged)
     Q_PROPERTY(QString toolTips READ toolTips WRITE setToolTips NOTIFY toolTipsChanged)
     Q_PROPERTY(bool enabled READ isEnabled WRITE setEnabled NOTIFY enabledChanged)
 

@@ -1,8 +1,8 @@
 #include "TFCheckbox.h"
 
 #include "InputEvents.h"
-#include "platform/objects/ObjectRegistry.h"
 #include "platform/binding/PropertyBag.h"
+#include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QCheckBox>
@@ -10,7 +10,9 @@
 
 KORVEL_REGISTER_CLASS(TFCheckbox);
 
-TFCheckbox::TFCheckbox(QWidget *parent) : InnerWidgetControl(parent), m_box(new QCheckBox(this))
+TFCheckbox::TFCheckbox(QWidget *parent)
+    : InnerWidgetControl(parent)
+    , m_box(new QCheckBox(this))
 {
     setInner(m_box);
     // The inner box reports a click whenever its state changes, by the
@@ -96,8 +98,8 @@ void TFCheckbox::setCaption(const QString &caption)
 void TFCheckbox::setAlignment(int alignment)
 {
     if (alignment != LeftJustify && alignment != RightJustify) {
-        MessageBoxService::instance()->messageBox(QStringLiteral("Center is not a valid alignment for check box"),
-                                                  MessageBoxService::OkOnly);
+        MessageBoxService::instance()->messageBox(
+            QStringLiteral("Center is not a valid alignment for check box"), MessageBoxService::OkOnly);
         return;
     }
     m_alignment = alignment;
@@ -113,8 +115,8 @@ bool TFCheckbox::eventFilter(QObject *watched, QEvent *event)
         case QEvent::MouseMove:
         case QEvent::MouseButtonRelease: {
             auto *mouse = static_cast<QMouseEvent *>(event);
-            const int buttons = InputEvents::buttons(event->type() == QEvent::MouseButtonRelease ? mouse->button()
-                                                                                                 : mouse->buttons());
+            const int buttons = InputEvents::buttons(
+                event->type() == QEvent::MouseButtonRelease ? mouse->button() : mouse->buttons());
             const int shift = InputEvents::shiftState(mouse->modifiers());
             const float x = float(mouse->position().x());
             const float y = float(mouse->position().y());
@@ -135,8 +137,10 @@ bool TFCheckbox::eventFilter(QObject *watched, QEvent *event)
 
 void TFCheckbox::readProperties(const PropertyBag &bag)
 {
-    setBackColor(bag.read(QStringLiteral("BackColor"), QWidget::palette().color(QPalette::Button)).value<QColor>());
-    setForeColor(bag.read(QStringLiteral("ForeColor"), QWidget::palette().color(QPalette::ButtonText)).value<QColor>());
+    setBackColor(
+        bag.read(QStringLiteral("BackColor"), QWidget::palette().color(QPalette::Button)).value<QColor>());
+    setForeColor(bag.read(QStringLiteral("ForeColor"), QWidget::palette().color(QPalette::ButtonText))
+                     .value<QColor>());
     readEnabledAndFont(bag);
     setState(bag.read(QStringLiteral("Value"), 0).toInt());
     setCaption(bag.read(QStringLiteral("Caption"), QString()).toString());

@@ -3,8 +3,8 @@
 #include <QLineEdit>
 
 frmNewBusID::frmNewBusID(QWidget *parent)
-    : BusIdDialog(QStringLiteral("New Bus ID"), QStringLiteral("0-9 are the only valid charicters for device ID's"),
-                  parent)
+    : BusIdDialog(QStringLiteral("New Bus ID"),
+        QStringLiteral("0-9 are the only valid charicters for device ID's"), parent)
 {
 }
 

@@ -9,8 +9,8 @@
 Q_LOGGING_CATEGORY(lcBusText, "korvel.controls")
 
 frmNewBusText::frmNewBusText(QWidget *parent)
-    : BusIdDialog(QStringLiteral("New Bus Text"), QStringLiteral("0-9 are the only valid characters for device ID's"),
-                  parent)
+    : BusIdDialog(QStringLiteral("New Bus Text"),
+        QStringLiteral("0-9 are the only valid characters for device ID's"), parent)
 {
 }
 
@@ -26,14 +26,15 @@ void frmNewBusText::add()
     if (!validateEntry())
         return;
     const QString entry = textBox()->text();
-    const QString hex =
-        QStringLiteral("%1").arg(BusIdEntry::number(entry), 6, 16, QLatin1Char('0')).toUpper();
+    const QString hex
+        = QStringLiteral("%1").arg(BusIdEntry::number(entry), 6, 16, QLatin1Char('0')).toUpper();
     try {
         if (m_clone && m_clone->recordCount() > 0) {
             m_clone->clearFilter();
             const bool taken = m_clone->find(
                 [&hex](const RecordSet::Row &row) {
-                    return row.value(QStringLiteral("DeviceID")).toString().compare(hex, Qt::CaseInsensitive) == 0;
+                    return row.value(QStringLiteral("DeviceID")).toString().compare(hex, Qt::CaseInsensitive)
+                        == 0;
                 },
                 true);
             if (taken) {
@@ -50,7 +51,8 @@ void frmNewBusText::add()
                 m_index = i;
                 break;
             }
-            m_clone->setFilter([i](const RecordSet::Row &row) { return row.value(QStringLiteral("Index")).toInt() == i; });
+            m_clone->setFilter(
+                [i](const RecordSet::Row &row) { return row.value(QStringLiteral("Index")).toInt() == i; });
             const bool used = m_clone->recordCount() > 0;
             m_clone->clearFilter();
             if (!used) {
@@ -60,7 +62,8 @@ void frmNewBusText::add()
         }
     } catch (const DbError &error) {
         qCWarning(lcBusText) << "cannot search the bus texts:" << error.text();
-        MessageBoxService::instance()->messageBox(error.text(), MessageBoxService::OkOnly, QStringLiteral("Error"));
+        MessageBoxService::instance()->messageBox(
+            error.text(), MessageBoxService::OkOnly, QStringLiteral("Error"));
         m_id.clear();
         return;
     }

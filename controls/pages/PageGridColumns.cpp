@@ -3,7 +3,6 @@
 #include "common/KorvelError.h"
 #include "common/TextDescriptor.h"
 #include "platform/db/RecordSet.h"
-
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
@@ -14,9 +13,11 @@
 
 Q_DECLARE_LOGGING_CATEGORY(lcPages)
 
-namespace PageGridColumns {
+namespace PageGridColumns
+{
 
-GridColumn descriptorText(const QString &caption, const QString &field, std::shared_ptr<TextDescriptor> descriptor)
+GridColumn descriptorText(
+    const QString &caption, const QString &field, std::shared_ptr<TextDescriptor> descriptor)
 {
     auto display = [descriptor](const QVariant &stored) -> QString {
         if (stored.isNull() || stored.toString().isEmpty())
@@ -47,17 +48,18 @@ void updateRowButtons(const RecordSet *rows, QAbstractButton *add, QAbstractButt
         remove->setEnabled(count > 0);
 }
 
-namespace {
+namespace
+{
 bool confirmed(const QString &question, const QString &title)
 {
-    return MessageBoxService::instance()->messageBox(question, int(MessageBoxService::YesNo) | int(MessageBoxService::Question),
-                                                     title)
-           == MessageBoxService::Yes;
+    return MessageBoxService::instance()->messageBox(
+               question, int(MessageBoxService::YesNo) | int(MessageBoxService::Question), title)
+        == MessageBoxService::Yes;
 }
 } // namespace
 
 int deleteRows(RecordSetGridView *grid, const RowQuestion &oneRowQuestion, const QString &severalQuestion,
-               const QString &title)
+    const QString &title)
 {
     RecordSetModel *model = grid ? grid->recordSetModel() : nullptr;
     RecordSet *rows = model ? model->recordSet() : nullptr;

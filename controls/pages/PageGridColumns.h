@@ -15,13 +15,15 @@ class TextDescriptor;
 // The grid helpers of the pages that the platform grid cannot know:
 // panel text columns shown and edited through a text descriptor, and the
 // add and delete buttons that follow the number of rows.
-namespace PageGridColumns {
+namespace PageGridColumns
+{
 
 // A panel text column: the stored descriptor list is shown as its words,
 // and typed words are stored as a descriptor list (Null for an empty text).
 // An edit whose words the vocabulary lacks is cancelled after the
 // descriptor has told the operator which word it is.
-GridColumn descriptorText(const QString &caption, const QString &field, std::shared_ptr<TextDescriptor> descriptor);
+GridColumn descriptorText(
+    const QString &caption, const QString &field, std::shared_ptr<TextDescriptor> descriptor);
 
 // The add button only while there are fewer rows than the limit, the delete
 // button only while there is a row.
@@ -38,7 +40,7 @@ using RowQuestion = std::function<QString(const RecordSet &row)>;
 // set; afterwards the current row is the nearest surviving row before the
 // first one selected, or the first row. Returns how many rows were deleted.
 int deleteRows(RecordSetGridView *grid, const RowQuestion &oneRowQuestion, const QString &severalQuestion,
-               const QString &title = {});
+    const QString &title = {});
 
 // The lowest number from `from` to `to` that no row holds in field; none
 // when every one is taken.

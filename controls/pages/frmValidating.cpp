@@ -6,7 +6,8 @@
 #include <QScreen>
 
 frmValidating::frmValidating(QWidget *parent)
-    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint), m_name(new QLabel(this))
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , m_name(new QLabel(this))
 {
     setWindowTitle(QStringLiteral("Data Validation"));
     setModal(false);
@@ -17,7 +18,7 @@ frmValidating::frmValidating(QWidget *parent)
     auto *layout = new QHBoxLayout(this);
     auto *validating = new QLabel(QStringLiteral("Validating"), this);
     auto *wait = new QLabel(QStringLiteral("data please wait....."), this);
-    for (QLabel *label : {validating, m_name, wait}) {
+    for (QLabel *label : { validating, m_name, wait }) {
         label->setFont(type);
         layout->addWidget(label);
     }

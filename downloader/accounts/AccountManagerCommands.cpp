@@ -35,20 +35,28 @@ struct CommandRow {
 
 // Every toolbar command once, in toolbar order (the account toolbar's first).
 constexpr CommandRow Commands[] = {
-    { Command::NewAccount, "btnNewAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "New"), false, Needs::Nothing },
-    { Command::EditAccount, "btnEditAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Edit"), false, Needs::Editor },
-    { Command::ViewAccount, "btnViewAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "View"), false, Needs::Editor },
-    { Command::DeleteAccount, "btnDeleteAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Delete"), false,
+    { Command::NewAccount, "btnNewAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "New"), false,
         Needs::Nothing },
+    { Command::EditAccount, "btnEditAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Edit"), false,
+        Needs::Editor },
+    { Command::ViewAccount, "btnViewAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "View"), false,
+        Needs::Editor },
+    { Command::DeleteAccount, "btnDeleteAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Delete"),
+        false, Needs::Nothing },
     { Command::PrintAccount, "btnPrintAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Print"), false,
         Needs::Printer },
-    { Command::UpgradeAccount, "btnUpgradeAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Upgrade"), false,
+    { Command::UpgradeAccount, "btnUpgradeAccount", QT_TRANSLATE_NOOP("AccountManagerCommands", "Upgrade"),
+        false, Needs::Nothing },
+    { Command::Import, "btnImport", QT_TRANSLATE_NOOP("AccountManagerCommands", "Import"), false,
+        Needs::Importer },
+    { Command::NewJob, "btnNewJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "New"), true,
+        Needs::JobForm },
+    { Command::CopyJob, "btnCopyJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "Copy"), true,
         Needs::Nothing },
-    { Command::Import, "btnImport", QT_TRANSLATE_NOOP("AccountManagerCommands", "Import"), false, Needs::Importer },
-    { Command::NewJob, "btnNewJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "New"), true, Needs::JobForm },
-    { Command::CopyJob, "btnCopyJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "Copy"), true, Needs::Nothing },
-    { Command::EditJob, "btnEditJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "Edit"), true, Needs::JobForm },
-    { Command::ViewJob, "btnViewJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "View"), true, Needs::JobForm },
+    { Command::EditJob, "btnEditJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "Edit"), true,
+        Needs::JobForm },
+    { Command::ViewJob, "btnViewJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "View"), true,
+        Needs::JobForm },
     { Command::DeleteJob, "btnDeleteJob", QT_TRANSLATE_NOOP("AccountManagerCommands", "Delete"), true,
         Needs::Nothing },
 };
@@ -187,11 +195,20 @@ void AccountManagerCommands::updateAvailability()
     for (const CommandRow &row : Commands) {
         bool available = true;
         switch (row.needs) {
-        case Needs::Nothing: break;
-        case Needs::Editor: available = bool(m_editorOpener); break;
-        case Needs::Printer: available = bool(m_printOpener); break;
-        case Needs::JobForm: available = bool(m_jobFormOpener); break;
-        case Needs::Importer: available = bool(m_importRunner); break;
+        case Needs::Nothing:
+            break;
+        case Needs::Editor:
+            available = bool(m_editorOpener);
+            break;
+        case Needs::Printer:
+            available = bool(m_printOpener);
+            break;
+        case Needs::JobForm:
+            available = bool(m_jobFormOpener);
+            break;
+        case Needs::Importer:
+            available = bool(m_importRunner);
+            break;
         }
         m_actions.value(QLatin1String(row.key))->setEnabled(available);
     }
@@ -237,18 +254,36 @@ void AccountManagerCommands::dispatch(const QString &key)
 void AccountManagerCommands::run(Command command, const RowValues &row)
 {
     switch (command) {
-    case Command::NewAccount: NewAccountFromSelected(row.accountNumber); break;
-    case Command::EditAccount: OpenAccountEditor(row.accountNumber, row.folder, true); break;
-    case Command::ViewAccount: OpenAccountEditor(row.accountNumber, row.folder, false); break;
-    case Command::DeleteAccount: DeleteAccount(row.accountNumber, row.folder); break;
-    case Command::PrintAccount: PrintAccount(row.accountNumber); break;
+    case Command::NewAccount:
+        NewAccountFromSelected(row.accountNumber);
+        break;
+    case Command::EditAccount:
+        OpenAccountEditor(row.accountNumber, row.folder, true);
+        break;
+    case Command::ViewAccount:
+        OpenAccountEditor(row.accountNumber, row.folder, false);
+        break;
+    case Command::DeleteAccount:
+        DeleteAccount(row.accountNumber, row.folder);
+        break;
+    case Command::PrintAccount:
+        PrintAccount(row.accountNumber);
+        break;
     case Command::UpgradeAccount:
         UpgradeSelectedAccount(row.accountNumber, row.folder, row.revisionText);
         break;
-    case Command::NewJob: NewJob(row.accountNumber, row.folder, row.revisionCode); break;
-    case Command::EditJob: OpenJob(row.accountNumber, true, row.revisionCode); break;
-    case Command::ViewJob: OpenJob(row.accountNumber, false, row.revisionCode); break;
-    case Command::DeleteJob: DeleteJob(row.accountNumber); break;
+    case Command::NewJob:
+        NewJob(row.accountNumber, row.folder, row.revisionCode);
+        break;
+    case Command::EditJob:
+        OpenJob(row.accountNumber, true, row.revisionCode);
+        break;
+    case Command::ViewJob:
+        OpenJob(row.accountNumber, false, row.revisionCode);
+        break;
+    case Command::DeleteJob:
+        DeleteJob(row.accountNumber);
+        break;
     case Command::CopyJob: // has no command of its own
     case Command::Import: // needs no row, run before
         break;

@@ -25,9 +25,9 @@ namespace
 void showOwnDatabase()
 {
     General::showError(118,
-                       QStringLiteral("The selected file is the database this program is using; "
-                                      "accounts cannot be imported from it."),
-                       General::OkExclamation);
+        QStringLiteral("The selected file is the database this program is using; "
+                       "accounts cannot be imported from it."),
+        General::OkExclamation);
 }
 
 bool isOwnDatabase(frmAccountManager *window, const QString &path)

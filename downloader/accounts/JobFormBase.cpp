@@ -6,8 +6,8 @@
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "platform/db/RecordSet.h"
-
 #include "platform/ui/WindowFit.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QPushButton>

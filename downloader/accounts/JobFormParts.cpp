@@ -5,8 +5,8 @@
 #include "schema/TableCatalog.h"
 
 #include <QApplication>
-#include <QPainter>
 #include <QGridLayout>
+#include <QPainter>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>

@@ -7,8 +7,8 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
-#include <QToolButton>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 TransferModeLists::TransferModeLists(HistoryOnDownload history, QWidget *parent)
@@ -48,7 +48,8 @@ TransferModeLists::TransferModeLists(HistoryOnDownload history, QWidget *parent)
     grid->addLayout(right, 1, 3);
 }
 
-namespace {
+namespace
+{
 // Room beside an item's text for the item's own margins, in pixels.
 constexpr int ListTextMargin = 8;
 // Room beside a move button's text, in pixels.
@@ -68,7 +69,7 @@ QListWidget *TransferModeLists::createList(int mode, const QString &caption, con
     for (const JobTable::Category &category : JobTable::categories())
         textWidth = qMax(textWidth, list->fontMetrics().horizontalAdvance(category.displayName));
     list->setFixedWidth(textWidth + 2 * list->frameWidth()
-                        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + ListTextMargin);
+        + list->style()->pixelMetric(QStyle::PM_ScrollBarExtent) + ListTextMargin);
     m_lists[mode] = list;
     return list;
 }

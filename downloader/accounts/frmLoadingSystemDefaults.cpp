@@ -4,15 +4,15 @@
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "common/Operator.h"
-#include "platform/base/ProgramFolder.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/HelpService.h"
+#include "platform/ui/WindowFit.h"
 #include "schema/TableCatalog.h"
 
-#include "platform/ui/WindowFit.h"
 #include <QHBoxLayout>
 #include <QLoggingCategory>
 #include <QPushButton>

@@ -3,13 +3,13 @@
 #include "Customer.h"
 #include "common/FilterValidator.h"
 #include "common/General.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
-#include "platform/ui/WindowFit.h"
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
@@ -31,7 +31,8 @@ frmNewAccount::frmNewAccount(QWidget *parent)
 
 frmNewAccount::~frmNewAccount() = default;
 
-namespace {
+namespace
+{
 // The width of the explanation above the fields, in pixels.
 constexpr int MessageWidth = 340;
 } // namespace

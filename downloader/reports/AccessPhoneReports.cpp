@@ -1,9 +1,8 @@
 #include "AccessPhoneReports.h"
 
-#include "SourceRows.h"
-
 #include "ReportContext.h"
 #include "ReportTexts.h"
+#include "SourceRows.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
 
@@ -13,9 +12,9 @@ namespace AccessPhoneReports
 namespace
 {
 
+using SourceRows::orEmpty;
 using SourceRows::valueOf;
 using SourceRows::walk;
-using SourceRows::orEmpty;
 
 using Kind = ReportTable::Kind;
 using Nullable = ReportTable::Nullable;
@@ -54,11 +53,13 @@ BuiltReport accessCodes(ReportContext &context)
             t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
         }
     }
-    report.layout = ReportLayout::table(context.caption(QStringLiteral("Accesscodes")), QStringLiteral("Access Code Data"),
+    report.layout = ReportLayout::table(context.caption(QStringLiteral("Accesscodes")),
+        QStringLiteral("Access Code Data"),
         { { "Code Description", "Id", 1500 }, { "Partition", "PartitionNumber", 800, Qt::AlignHCenter },
             { "Code", "CodeDigits", 1000 }, { "Authority Level", "Authority", 1200 },
             { "Limit Type", "LimitingType", 1000 }, { "Limit", "Limit", 600, Qt::AlignHCenter },
-            { "User Text", "UserText", 2200, Qt::AlignLeft, true }, { "Note", "Notes", 2100, Qt::AlignLeft, true } });
+            { "User Text", "UserText", 2200, Qt::AlignLeft, true },
+            { "Note", "Notes", 2100, Qt::AlignLeft, true } });
     return report;
 }
 
@@ -71,8 +72,9 @@ BuiltReport authorityLevels(ReportContext &context)
     static const QList<std::pair<const char *, const char *>> flags { { "Level1", "Level1Arming" },
         { "Level2", "Level2Arming" }, { "Level3", "Level3Arming" }, { "Level4", "Level4Arming" },
         { "Level5", "Level5Arming" }, { "RemoteAccess", "RemoteAccess" },
-        { "StandardSensorBypass", "StandardSensorBypass" }, { "CriticalSensorBypass", "CriticalSensorBypass" },
-        { "SensorTest", "SensorTest" }, { "PhoneTest", "PhoneTest" }, { "ScheduleMenuAccess", "ScheduleMenuAccess" } };
+        { "StandardSensorBypass", "StandardSensorBypass" },
+        { "CriticalSensorBypass", "CriticalSensorBypass" }, { "SensorTest", "SensorTest" },
+        { "PhoneTest", "PhoneTest" }, { "ScheduleMenuAccess", "ScheduleMenuAccess" } };
     for (const auto &flag : flags)
         t.appendField(QString::fromLatin1(flag.first), Kind::YesNo);
     t.appendText(QStringLiteral("Notes"), 120);
@@ -96,17 +98,17 @@ BuiltReport authorityLevels(ReportContext &context)
     ReportLayout &l = report.layout;
     l.caption = context.caption(QStringLiteral("Programmable Authority"));
     l.title = QStringLiteral("Authority Level");
-    struct Col
-    {
+    struct Col {
         const char *heading;
         const char *field;
         int width;
     };
-    const QList<Col> columns { { "Partition", "Partition", 800 }, { "Level", "Authority", 600 }, { "1", "Level1", 330 },
-        { "2", "Level2", 330 }, { "3", "Level3", 330 }, { "4", "Level4", 330 }, { "5", "Level5", 330 },
-        { "Remote Access", "RemoteAccess", 800 }, { "Standard", "StandardSensorBypass", 800 },
-        { "Critical", "CriticalSensorBypass", 800 }, { "Zone test", "SensorTest", 700 },
-        { "Phone test", "PhoneTest", 700 }, { "Schedule Menu", "ScheduleMenuAccess", 800 }, { "Notes", "Notes", 2500 } };
+    const QList<Col> columns { { "Partition", "Partition", 800 }, { "Level", "Authority", 600 },
+        { "1", "Level1", 330 }, { "2", "Level2", 330 }, { "3", "Level3", 330 }, { "4", "Level4", 330 },
+        { "5", "Level5", 330 }, { "Remote Access", "RemoteAccess", 800 },
+        { "Standard", "StandardSensorBypass", 800 }, { "Critical", "CriticalSensorBypass", 800 },
+        { "Zone test", "SensorTest", 700 }, { "Phone test", "PhoneTest", 700 },
+        { "Schedule Menu", "ScheduleMenuAccess", 800 }, { "Notes", "Notes", 2500 } };
     int left = 0;
     for (const Col &col : columns) {
         ReportCell heading = ReportCell::label(QString::fromLatin1(col.heading), left, 285, col.width, 570);
@@ -115,7 +117,8 @@ BuiltReport authorityLevels(ReportContext &context)
         heading.bold = true;
         l.pageHeader.append(heading);
         ReportCell cell = ReportCell::field(QString::fromLatin1(col.field), left, 0, col.width);
-        cell.alignment = QString::fromLatin1(col.field) == QLatin1String("Notes") ? Qt::AlignLeft : Qt::AlignHCenter;
+        cell.alignment
+            = QString::fromLatin1(col.field) == QLatin1String("Notes") ? Qt::AlignLeft : Qt::AlignHCenter;
         cell.grows = QString::fromLatin1(col.field) == QLatin1String("Notes");
         cell.compact = col.width < 500;
         l.detail.append(cell);
@@ -154,7 +157,8 @@ BuiltReport phones(ReportContext &context)
             const int type = valueOf(*numbers, "Type").toInt();
             t.setValue(QStringLiteral("Type"), ReportTexts::phoneTypeText(type));
             if (type == 0 || type == 1)
-                t.setValue(QStringLiteral("Format"), ReportTexts::phoneFormatText(valueOf(*numbers, "Format").toInt()));
+                t.setValue(QStringLiteral("Format"),
+                    ReportTexts::phoneFormatText(valueOf(*numbers, "Format").toInt()));
             t.setValue(QStringLiteral("ID"), valueOf(*numbers, "ID"));
             t.setValue(QStringLiteral("Enabled"), valueOf(*numbers, "Enabled"));
             t.setValue(QStringLiteral("Digits"), valueOf(*numbers, "Digits"));
@@ -173,14 +177,17 @@ BuiltReport phones(ReportContext &context)
             t.setValue(QStringLiteral("Enabled"), valueOf(*pagers, "Enabled"));
             t.setValue(QStringLiteral("Digits"), valueOf(*pagers, "Digits"));
             t.setValue(QStringLiteral("NumberOfAttempts"), valueOf(*pagers, "NumberOfAttempts").toString());
-            t.setValue(QStringLiteral("Format"), ReportTexts::pagerFormatText(valueOf(*pagers, "Format").toInt()));
+            t.setValue(
+                QStringLiteral("Format"), ReportTexts::pagerFormatText(valueOf(*pagers, "Format").toInt()));
             t.setValue(QStringLiteral("CharacterFormat"),
                 ReportTexts::pagerCharacterFormatText(valueOf(*pagers, "CharacterFormat").toInt()));
             QList<bool> partitions;
             for (int n = 1; n <= 8; ++n)
-                partitions.append(pagers->value(QStringLiteral("Partition%1Reports2Pager").arg(n)).toInt() != 0);
+                partitions.append(
+                    pagers->value(QStringLiteral("Partition%1Reports2Pager").arg(n)).toInt() != 0);
             t.setValue(QStringLiteral("PagerReporting"),
-                ReportTexts::pagerReporting(valueOf(*pagers, "SystemReports2Pager").toInt() != 0, partitions));
+                ReportTexts::pagerReporting(
+                    valueOf(*pagers, "SystemReports2Pager").toInt() != 0, partitions));
             t.setValue(QStringLiteral("PinNumber"), valueOf(*pagers, "PagerPinNumber"));
             t.setValue(QStringLiteral("MaxMessageLength"), valueOf(*pagers, "MaxMessageLength").toString());
             t.setValue(QStringLiteral("Notes"), valueOf(*pagers, "Notes"));
@@ -190,8 +197,7 @@ BuiltReport phones(ReportContext &context)
     ReportLayout &l = report.layout;
     l.caption = context.caption(QStringLiteral("Phones"));
     l.title = QStringLiteral("Phones");
-    struct Col
-    {
+    struct Col {
         const char *heading;
         const char *field;
         int width;
@@ -204,7 +210,8 @@ BuiltReport phones(ReportContext &context)
         { "Max Message Length", "MaxMessageLength", 1000, false } };
     int left = 0;
     for (const Col &col : columns) {
-        l.pageHeader.append(ReportCell::label(QString::fromLatin1(col.heading), left, 0, col.width, 285).growing().inBold());
+        l.pageHeader.append(
+            ReportCell::label(QString::fromLatin1(col.heading), left, 0, col.width, 285).growing().inBold());
         ReportCell cell = ReportCell::field(QString::fromLatin1(col.field), left, 0, col.width);
         cell.grows = col.grows;
         l.detail.append(cell);
@@ -236,12 +243,14 @@ BuiltReport menuOutputs(ReportContext &context)
             t.addRow();
             t.setValue(QStringLiteral("Partition"), valueOf(*source, "PartitionNumber"));
             t.setValue(QStringLiteral("OutPut"), valueOf(*source, "OutputNumber"));
-            t.setValue(QStringLiteral("Type"), ReportTexts::menuOutputTypeText(valueOf(*source, "Type").toInt()));
+            t.setValue(
+                QStringLiteral("Type"), ReportTexts::menuOutputTypeText(valueOf(*source, "Type").toInt()));
             t.setValue(QStringLiteral("Text"), context.decode(valueOf(*source, "OutputText")));
             t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
         }
     }
-    report.layout = ReportLayout::table(context.caption(QStringLiteral("Menu Outputs")), QStringLiteral("Menu Outputs"),
+    report.layout = ReportLayout::table(context.caption(QStringLiteral("Menu Outputs")),
+        QStringLiteral("Menu Outputs"),
         { { "Partition", "Partition", 900, Qt::AlignHCenter }, { "Output", "OutPut", 900, Qt::AlignHCenter },
             { "Type", "Type", 1200 }, { "Displayed Text", "Text", 3400, Qt::AlignLeft, true },
             { "Notes", "Notes", 4000, Qt::AlignLeft, true } });

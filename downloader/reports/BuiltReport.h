@@ -5,8 +5,7 @@
 
 // One account report ready for the engine: its rows and its design, the
 // design's caption already made the report window's caption.
-struct BuiltReport
-{
+struct BuiltReport {
     ReportLayout layout;
     ReportTable table;
 };

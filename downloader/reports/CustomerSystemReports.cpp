@@ -21,8 +21,7 @@ using Nullable = ReportTable::Nullable;
 
 // One line of a menu-item listing: the menu number, the bound field (or
 // none) and the description; fixedText stands where a value would.
-struct MenuItem
-{
+struct MenuItem {
     int number;
     const char *field;
     const char *description;
@@ -295,10 +294,10 @@ QString systemValueText(const QString &column, const QVariant &stored, bool isTe
             names << QStringLiteral("ExpansionInput%1ResponseTime").arg(i);
         return names;
     }();
-    static const QStringList ringTimes { "MinRingletTime", "MaxRingletTime", "MinRingletPause", "MaxRingletPause",
-        "MinRingPause", "MaxRingPause" };
-    static const QStringList batteries { "BatteryThresholdLow", "BatteryThresholdOk", "BatteryThresholdShutDown",
-        "BatteryThresholdShutDownCancel" };
+    static const QStringList ringTimes { "MinRingletTime", "MaxRingletTime", "MinRingletPause",
+        "MaxRingletPause", "MinRingPause", "MaxRingPause" };
+    static const QStringList batteries { "BatteryThresholdLow", "BatteryThresholdOk",
+        "BatteryThresholdShutDown", "BatteryThresholdShutDownCancel" };
     static const QStringList cadences { "MedicalAlarmCadence", "PoliceAlarmCadence", "AuxAlarmCadence" };
 
     if (column == QLatin1String("STime"))
@@ -328,12 +327,15 @@ BuiltReport customer(ReportContext &context)
     t.appendText(QStringLiteral("Folder"), 25, Nullable::Yes);
     t.appendText(QStringLiteral("PanelType"), 25);
     t.appendText(QStringLiteral("PanelRevision"), 10);
-    static const QStringList copied { "BusinessName", "StreetAddressLine1", "StreetAddressLine2", "City", "State",
-        "ZipCode", "InstallationDate", "ContactsLastName", "ContactsFirstName", "ContactsPhoneNumber",
-        "ContactsPagerNumber", "ContactsFaxNumber", "PanelPhoneNumberLine1", "PanelPhoneNumberLine2", "UserField1",
-        "UserField2", "Notes" };
+    static const QStringList copied { "BusinessName", "StreetAddressLine1", "StreetAddressLine2", "City",
+        "State", "ZipCode", "InstallationDate", "ContactsLastName", "ContactsFirstName",
+        "ContactsPhoneNumber", "ContactsPagerNumber", "ContactsFaxNumber", "PanelPhoneNumberLine1",
+        "PanelPhoneNumberLine2", "UserField1", "UserField2", "Notes" };
     for (const QString &name : copied)
-        t.appendText(name, name == QLatin1String("ZipCode") ? 15 : name == QLatin1String("Notes") ? 1132 : 25,
+        t.appendText(name,
+            name == QLatin1String("ZipCode")     ? 15
+                : name == QLatin1String("Notes") ? 1132
+                                                 : 25,
             Nullable::Yes);
 
     RecordSet *source = context.dataSource()->Customer();
@@ -357,13 +359,13 @@ BuiltReport customer(ReportContext &context)
     l.caption = context.caption(QStringLiteral("Customer"));
     l.title = QStringLiteral("Customer Information");
     // Label and value pairs by line: (label, field) at two or three places.
-    struct Pair
-    {
+    struct Pair {
         const char *label;
         const char *field;
     };
     const QList<QList<Pair>> lines {
-        { { "Account Number: ", "AccountNumber" }, { "Folder:", "Folder" }, { "Installation Date:", "InstallationDate" } },
+        { { "Account Number: ", "AccountNumber" }, { "Folder:", "Folder" },
+            { "Installation Date:", "InstallationDate" } },
         { { "Panel Type:", "PanelType" }, { "Panel Revision:", "PanelRevision" } },
         { { "Business Name:", "BusinessName" }, { "Contacts Last Name:", "ContactsLastName" } },
         { { "Street Address 1:", "StreetAddressLine1" }, { "Contacts First Name:", "ContactsFirstName" } },
@@ -380,8 +382,10 @@ BuiltReport customer(ReportContext &context)
         for (int i = 0; i < line.size(); ++i) {
             const int left = i * step;
             // Wide enough for the longest label, "Contacts First Name:", in bold.
-            l.detail.append(ReportCell::label(QString::fromLatin1(line.at(i).label), left, top, 1950).inBold());
-            l.detail.append(ReportCell::field(QString::fromLatin1(line.at(i).field), left + 2000, top, step - 2100));
+            l.detail.append(
+                ReportCell::label(QString::fromLatin1(line.at(i).label), left, top, 1950).inBold());
+            l.detail.append(
+                ReportCell::field(QString::fromLatin1(line.at(i).field), left + 2000, top, step - 2100));
         }
         top += 360;
     }
@@ -408,9 +412,10 @@ BuiltReport system(ReportContext &context)
             QString text;
             if (name == QLatin1String("DealerAccessCode") || name == QLatin1String("DownLoaderAccessCode")) {
                 const int kind = name == QLatin1String("DealerAccessCode") ? Operator::DealerAccessCode
-                                                                          : Operator::DownloaderAccessCode;
+                                                                           : Operator::DownloaderAccessCode;
                 Operator *op = context.currentOperator();
-                text = op && op->hasAuthority(kind) ? stored.toString() : QStringLiteral("Inadequate authority");
+                text = op && op->hasAuthority(kind) ? stored.toString()
+                                                    : QStringLiteral("Inadequate authority");
             } else {
                 text = systemValueText(name, stored, columnIsText(QStringLiteral("tblSystem"), name, stored));
             }
@@ -423,9 +428,10 @@ BuiltReport system(ReportContext &context)
     l.title = QStringLiteral("SYSTEM");
     int top = 0;
     for (const MenuItem &item : systemItems()) {
-        l.detail.append(ReportCell::label(QString::number(item.number) + QStringLiteral(" - ")
-                + QString::fromLatin1(item.description),
-            0, top, 7400).growing());
+        l.detail.append(ReportCell::label(
+            QString::number(item.number) + QStringLiteral(" - ") + QString::fromLatin1(item.description), 0,
+            top, 7400)
+                            .growing());
         if (item.fixedText)
             l.detail.append(ReportCell::label(QString::fromLatin1(item.fixedText), 7500, top, 3200));
         else if (item.field && t.fieldIndex(QString::fromLatin1(item.field)) >= 0)
@@ -444,9 +450,9 @@ BuiltReport partitions(ReportContext &context)
         for (int i = 0; i < source->fieldCount(); ++i)
             t.appendText(source->fieldName(i), 150, Nullable::Yes);
     }
-    static const QStringList keyfobKeys { "KeyfobDisarmKeyAssign", "KeyfobArmKeyAssign", "KeyfobLightsKeyAssign",
-        "KeyfobStarKeyAssign", "KeyfobLightStarAssign", "KeyfobDirArmLevel3Assign", "KeyfobDirArmLevel2Assign",
-        "KeyfobArmStarAssign", "KeyfobDisarmLightsAssign" };
+    static const QStringList keyfobKeys { "KeyfobDisarmKeyAssign", "KeyfobArmKeyAssign",
+        "KeyfobLightsKeyAssign", "KeyfobStarKeyAssign", "KeyfobLightStarAssign", "KeyfobDirArmLevel3Assign",
+        "KeyfobDirArmLevel2Assign", "KeyfobArmStarAssign", "KeyfobDisarmLightsAssign" };
     if (source && source->recordCount() > 0) {
         for (source->moveFirst(); !source->isEOF(); source->moveNext()) {
             t.addRow();
@@ -510,7 +516,8 @@ BuiltReport partitions(ReportContext &context)
             l.detail.append(ReportCell::field(QStringLiteral("PartitionNumber"), 0, top, 500));
         l.detail.append(ReportCell::label(QStringLiteral("%1 - ").arg(item.number, 3, 10, QLatin1Char('0'))
                 + QString::fromLatin1(item.description),
-            550, top, 6900).growing());
+            550, top, 6900)
+                            .growing());
         if (!bind(item.field).isEmpty())
             l.detail.append(ReportCell::field(QString::fromLatin1(item.field), 7500, top, 3200));
         top += 285;

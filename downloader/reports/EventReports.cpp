@@ -1,9 +1,8 @@
 #include "EventReports.h"
 
-#include "SourceRows.h"
-
 #include "ReportContext.h"
 #include "ReportTexts.h"
+#include "SourceRows.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/zones/EventTypeTexts.h"
 #include "controls/pages/zones/HistoryText.h"
@@ -17,14 +16,13 @@ namespace EventReports
 namespace
 {
 
-using SourceRows::valueOf;
 using SourceRows::intOf;
-using SourceRows::walk;
 using SourceRows::orEmpty;
+using SourceRows::valueOf;
+using SourceRows::walk;
 
 using Kind = ReportTable::Kind;
 using Column = ReportLayout::Column;
-
 
 QDate dateOf(const QVariant &stored)
 {
@@ -57,8 +55,8 @@ BuiltReport reportingMask(ReportContext &context)
     t.appendField(QStringLiteral("PartitionNumber"), Kind::Integer);
     t.appendText(QStringLiteral("SpecificType"), 70);
     t.appendText(QStringLiteral("GeneralType"), 70);
-    static const QStringList flags { "Report2Phone1", "Report2Phone2", "Print", "StoreInHistoryBuffer", "Report2Pager",
-        "Report2Buddy", "HighPriority" };
+    static const QStringList flags { "Report2Phone1", "Report2Phone2", "Print", "StoreInHistoryBuffer",
+        "Report2Pager", "Report2Buddy", "HighPriority" };
     for (const QString &flag : flags)
         t.appendField(flag, Kind::YesNo);
     t.appendText(QStringLiteral("Notes"), 120);
@@ -82,9 +80,12 @@ BuiltReport reportingMask(ReportContext &context)
         { { "Partition", "PartitionNumber", 750, Qt::AlignHCenter },
             { "General Type", "GeneralType", 1600, Qt::AlignLeft, true },
             { "Specific Type", "SpecificType", 1900, Qt::AlignLeft, true },
-            { "Phone 1", "Report2Phone1", 600, Qt::AlignHCenter }, { "Phone 2", "Report2Phone2", 600, Qt::AlignHCenter },
-            { "Print", "Print", 500, Qt::AlignHCenter }, { "History", "StoreInHistoryBuffer", 600, Qt::AlignHCenter },
-            { "Pager", "Report2Pager", 500, Qt::AlignHCenter }, { "Buddy", "Report2Buddy", 500, Qt::AlignHCenter },
+            { "Phone 1", "Report2Phone1", 600, Qt::AlignHCenter },
+            { "Phone 2", "Report2Phone2", 600, Qt::AlignHCenter },
+            { "Print", "Print", 500, Qt::AlignHCenter },
+            { "History", "StoreInHistoryBuffer", 600, Qt::AlignHCenter },
+            { "Pager", "Report2Pager", 500, Qt::AlignHCenter },
+            { "Buddy", "Report2Buddy", 500, Qt::AlignHCenter },
             { "High Priority", "HighPriority", 700, Qt::AlignHCenter },
             { "Notes :", "Notes", 2000, Qt::AlignLeft, true } });
     return report;
@@ -110,15 +111,20 @@ BuiltReport alarmPriority(ReportContext &context)
             t.setValue(QStringLiteral("SpecificType"),
                 ReportTexts::specificTypeText(1, qint16(intOf(*source, "SpecificType"))));
             t.setValue(QStringLiteral("NotAbortable"), valueOf(*source, "NotAbortable"));
-            t.setValue(QStringLiteral("ReportingDelay"), ReportTexts::reportingDelayName(intOf(*source, "ReportingDelay")));
-            t.setValue(QStringLiteral("Priority"), ReportTexts::alarmPriorityName(intOf(*source, "Priority")));
+            t.setValue(QStringLiteral("ReportingDelay"),
+                ReportTexts::reportingDelayName(intOf(*source, "ReportingDelay")));
+            t.setValue(
+                QStringLiteral("Priority"), ReportTexts::alarmPriorityName(intOf(*source, "Priority")));
             t.setValue(QStringLiteral("Notes"), orEmpty(valueOf(*source, "Notes")));
         }
     }
-    report.layout = ReportLayout::table(context.caption(QStringLiteral("Alarm Priority")), QStringLiteral("Alarm Priority"),
-        { { "Partition", "PartitionNumber", 900, Qt::AlignHCenter }, { "Specific Type", "SpecificType", 2400 },
-            { "Not Abortable", "NotAbortable", 1000, Qt::AlignHCenter }, { "Reporting Delay", "ReportingDelay", 1500 },
-            { "Priority", "Priority", 1600 }, { "Notes", "Notes", 3100, Qt::AlignLeft, true } });
+    report.layout = ReportLayout::table(context.caption(QStringLiteral("Alarm Priority")),
+        QStringLiteral("Alarm Priority"),
+        { { "Partition", "PartitionNumber", 900, Qt::AlignHCenter },
+            { "Specific Type", "SpecificType", 2400 },
+            { "Not Abortable", "NotAbortable", 1000, Qt::AlignHCenter },
+            { "Reporting Delay", "ReportingDelay", 1500 }, { "Priority", "Priority", 1600 },
+            { "Notes", "Notes", 3100, Qt::AlignLeft, true } });
     for (ReportCell &cell : report.layout.detail) {
         if (cell.text == QLatin1String("NotAbortable"))
             cell.framed = true;
@@ -162,7 +168,8 @@ BuiltReport history(ReportContext &context, const HistoryFilter &filter)
                 time.isNull() ? QString(QLatin1String("")) : ReportTexts::timeOfDay(time));
             t.setValue(QStringLiteral("PartitionNumber"), HistoryText::partitionText(partition));
             t.setValue(QStringLiteral("GeneralType"), EventTypeTexts::generalTypeName(general));
-            t.setValue(QStringLiteral("SpecificType"), ReportTexts::specificTypeText(general, event.specificType));
+            t.setValue(
+                QStringLiteral("SpecificType"), ReportTexts::specificTypeText(general, event.specificType));
             t.setValue(QStringLiteral("Text"), HistoryText::eventText(event));
             t.setValue(QStringLiteral("IsValid"), valueOf(*source, "IsValid"));
         }
@@ -172,8 +179,9 @@ BuiltReport history(ReportContext &context, const HistoryFilter &filter)
     l.caption = context.caption(QStringLiteral("History"));
     l.title = QStringLiteral("History");
     const QList<Column> columns { { "Event", "EventNumber", 800, Qt::AlignHCenter },
-        { "Date", "Date", 1100, Qt::AlignHCenter }, { "Time", "Time", 1300 }, { "Partition", "PartitionNumber", 900 },
-        { "Valid", "IsValid", 600, Qt::AlignHCenter }, { "General Type", "GeneralType", 2800, Qt::AlignLeft, true },
+        { "Date", "Date", 1100, Qt::AlignHCenter }, { "Time", "Time", 1300 },
+        { "Partition", "PartitionNumber", 900 }, { "Valid", "IsValid", 600, Qt::AlignHCenter },
+        { "General Type", "GeneralType", 2800, Qt::AlignLeft, true },
         { "Specific Type", "SpecificType", 2800, Qt::AlignLeft, true } };
     l = ReportLayout::table(l.caption, l.title, columns);
     // The second line: the event's text across the two type columns.

@@ -16,8 +16,7 @@ BuiltReport alarmPriority(ReportContext &context);
 
 // Events dated strictly between start and end; partition 254 is all and 255
 // the system's events; general type 100 is all.
-struct HistoryFilter
-{
+struct HistoryFilter {
     QDate start;
     QDate end;
     int partition = 254;

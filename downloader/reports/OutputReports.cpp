@@ -1,9 +1,8 @@
 #include "OutputReports.h"
 
-#include "SourceRows.h"
-
 #include "ReportContext.h"
 #include "ReportTexts.h"
+#include "SourceRows.h"
 #include "common/General.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/outputs/OutputMapping.h"
@@ -17,8 +16,8 @@ namespace OutputReports
 namespace
 {
 
-using SourceRows::valueOf;
 using SourceRows::intOf;
+using SourceRows::valueOf;
 using SourceRows::walk;
 
 using Kind = ReportTable::Kind;
@@ -27,8 +26,8 @@ using Nullable = ReportTable::Nullable;
 // A designer's heading: one line high, or two (435 twips) at the top.
 ReportCell heading(const char *text, int left, int width, bool twoLines, int oneLineTop = 144)
 {
-    ReportCell cell = ReportCell::label(QString::fromLatin1(text), left, twoLines ? 0 : oneLineTop, width,
-        twoLines ? 435 : 285);
+    ReportCell cell = ReportCell::label(
+        QString::fromLatin1(text), left, twoLines ? 0 : oneLineTop, width, twoLines ? 435 : 285);
     cell.bold = true;
     cell.grows = true;
     return cell;
@@ -52,8 +51,8 @@ QString outputLocationText(ReportContext &context, const int (&bytes)[5])
     case OutputMapping::Kind::LongRangeRadio:
         return ReportTexts::longRangeRadioText(location.mask);
     case OutputMapping::Kind::X10:
-        return QStringLiteral("X-10: Partition ") + QString::number(location.x10Partition) + QStringLiteral(" Device ")
-            + QString::number(location.x10Device);
+        return QStringLiteral("X-10: Partition ") + QString::number(location.x10Partition)
+            + QStringLiteral(" Device ") + QString::number(location.x10Device);
     case OutputMapping::Kind::Trannel:
         break;
     }
@@ -62,8 +61,9 @@ QString outputLocationText(ReportContext &context, const int (&bytes)[5])
     QString text = QStringLiteral("Bus Device: ") + context.busDeviceText(id) + QStringLiteral(" (")
         + (QStringLiteral("00000000") + QString::number(number)).right(8) + QLatin1Char(')');
     if (context.analogDeviceFlag()) {
-        text += location.headType() == OutputMapping::HeadType::Output ? QStringLiteral(" Analog output head #")
-                                                                        : QStringLiteral(" Analog Smoke head #");
+        text += location.headType() == OutputMapping::HeadType::Output
+            ? QStringLiteral(" Analog output head #")
+            : QStringLiteral(" Analog Smoke head #");
         text += QString::number(location.head());
     } else {
         text += QStringLiteral(" Page ") + QString::number(location.page) + QStringLiteral(" Output(s) ")
@@ -87,7 +87,8 @@ BuiltReport fixedOutputs(ReportContext &context)
                 bytes[i] = source->value(QStringLiteral("OutputMappingByte%1").arg(i + 1)).toInt() & 0xFF;
             t.addRow();
             t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
-            t.setValue(QStringLiteral("OutputType"), ReportTexts::fixedOutputTypeText(intOf(*source, "OutputType")));
+            t.setValue(
+                QStringLiteral("OutputType"), ReportTexts::fixedOutputTypeText(intOf(*source, "OutputType")));
             t.setValue(QStringLiteral("OutputLocation"), outputLocationText(context, bytes));
         }
     }
@@ -119,7 +120,8 @@ BuiltReport leds(ReportContext &context)
             const int function = intOf(*source, "LEDFunction");
             t.addRow();
             t.setValue(QStringLiteral("LEDIndex"), valueOf(*source, "LEDindex"));
-            t.setValue(QStringLiteral("LEDModuleID"), ReportTexts::eightDigitId(valueOf(*source, "LEDModuleID").toString()));
+            t.setValue(QStringLiteral("LEDModuleID"),
+                ReportTexts::eightDigitId(valueOf(*source, "LEDModuleID").toString()));
             t.setValue(QStringLiteral("LEDNumber"), valueOf(*source, "LEDNumber"));
             t.setValue(QStringLiteral("LEDFunction"), ReportTexts::ledFunctionText(function));
             t.setValue(QStringLiteral("LEDData"),
@@ -133,7 +135,8 @@ BuiltReport leds(ReportContext &context)
     l.titleLeft = 3888;
     l.pageHeader = { heading("System LED #", 0, 720, true), heading("LED Module ID", 720, 855, true),
         heading("Module LED #", 1584, 855, true), heading("Function", 2448, 855, false),
-        heading("Data", 4464, 435, false), heading("Notes", 5760, 855, false), ReportCell::rule(0, 600, 9360) };
+        heading("Data", 4464, 435, false), heading("Notes", 5760, 855, false),
+        ReportCell::rule(0, 600, 9360) };
     l.detail = { ReportCell::field(QStringLiteral("LEDIndex"), 144, 0, 435),
         ReportCell::field(QStringLiteral("LEDModuleID"), 720, 0, 855),
         ReportCell::field(QStringLiteral("LEDNumber"), 1728, 0, 420),
@@ -149,7 +152,8 @@ BuiltReport schedules(ReportContext &context)
     ReportTable &t = report.table;
     t.appendField(QStringLiteral("PartitionNumber"), Kind::Integer);
     t.appendField(QStringLiteral("ScheduleNumber"), Kind::Integer);
-    static const QStringList days { "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday" };
+    static const QStringList days { "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
+        "Sunday" };
     for (const QString &day : days)
         t.appendField(day, Kind::YesNo);
     t.appendText(QStringLiteral("OnTime"), 25, Nullable::Yes);
@@ -173,11 +177,13 @@ BuiltReport schedules(ReportContext &context)
             t.setValue(QStringLiteral("OnTime"), ReportTexts::twelveHourTime(valueOf(*source, "OnTime")));
             t.setValue(QStringLiteral("OffTime"), ReportTexts::twelveHourTime(valueOf(*source, "OffTime")));
             t.setValue(QStringLiteral("Duration"), ReportTexts::durationText(intOf(*source, "Duration")));
-            for (const char *flag :
-                { "NormalSchedule", "HolidayASchedule", "HolidayBSchedule", "TemporarySchedule", "OpenCloseSchedule" })
+            for (const char *flag : { "NormalSchedule", "HolidayASchedule", "HolidayBSchedule",
+                     "TemporarySchedule", "OpenCloseSchedule" })
                 t.setValue(QString::fromLatin1(flag), valueOf(*source, flag));
-            t.setValue(QStringLiteral("ArmingType"), ReportTexts::armingTypeText(intOf(*source, "ArmingType")));
-            t.setValue(QStringLiteral("DaylightSchedule"), ReportTexts::daylightText(valueOf(*source, "DaylightSchedule")));
+            t.setValue(
+                QStringLiteral("ArmingType"), ReportTexts::armingTypeText(intOf(*source, "ArmingType")));
+            t.setValue(QStringLiteral("DaylightSchedule"),
+                ReportTexts::daylightText(valueOf(*source, "DaylightSchedule")));
             t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
         }
     }
@@ -186,19 +192,21 @@ BuiltReport schedules(ReportContext &context)
     l.title = QStringLiteral("Schedules");
     l.titleLeft = 4032;
     l.pageHeader = { heading("Partition", 0, 870, false), heading("Schedule", 864, 870, false),
-        heading("On Time", 1728, 576, true), heading("Off Time", 2304, 585, true), heading("Duration", 2880, 864, false),
-        heading("Arming Type", 3744, 720, true), heading("Normal", 4464, 720, false),
-        heading("Open/Close", 5210, 540, true), heading("Temp", 5760, 570, false), heading("M", 6336, 285, false),
-        heading("T", 6624, 285, false), heading("W", 6912, 285, false), heading("Th", 7200, 285, false),
-        heading("F", 7488, 300, false), heading("S", 7776, 285, false), heading("Su", 8064, 285, false),
+        heading("On Time", 1728, 576, true), heading("Off Time", 2304, 585, true),
+        heading("Duration", 2880, 864, false), heading("Arming Type", 3744, 720, true),
+        heading("Normal", 4464, 720, false), heading("Open/Close", 5210, 540, true),
+        heading("Temp", 5760, 570, false), heading("M", 6336, 285, false), heading("T", 6624, 285, false),
+        heading("W", 6912, 285, false), heading("Th", 7200, 285, false), heading("F", 7488, 300, false),
+        heading("S", 7776, 285, false), heading("Su", 8064, 285, false),
         heading("Holiday   A    B", 8352, 720, true) };
-    const QList<std::pair<const char *, int>> flags { { "NormalSchedule", 4752 }, { "OpenCloseSchedule", 5328 },
-        { "TemporarySchedule", 5904 }, { "Monday", 6336 }, { "Tuesday", 6624 }, { "Wednesday", 6912 },
-        { "Thursday", 7200 }, { "Friday", 7488 }, { "Saturday", 7776 }, { "Sunday", 8064 },
-        { "HolidayASchedule", 8352 }, { "HolidayBSchedule", 8784 } };
+    const QList<std::pair<const char *, int>> flags { { "NormalSchedule", 4752 },
+        { "OpenCloseSchedule", 5328 }, { "TemporarySchedule", 5904 }, { "Monday", 6336 }, { "Tuesday", 6624 },
+        { "Wednesday", 6912 }, { "Thursday", 7200 }, { "Friday", 7488 }, { "Saturday", 7776 },
+        { "Sunday", 8064 }, { "HolidayASchedule", 8352 }, { "HolidayBSchedule", 8784 } };
     l.detail = { ReportCell::field(QStringLiteral("PartitionNumber"), 144, 0, 570),
         ReportCell::field(QStringLiteral("ScheduleNumber"), 1008, 0, 435),
-        ReportCell::field(QStringLiteral("OnTime"), 1584, 0, 729), ReportCell::field(QStringLiteral("OffTime"), 2304, 0, 720),
+        ReportCell::field(QStringLiteral("OnTime"), 1584, 0, 729),
+        ReportCell::field(QStringLiteral("OffTime"), 2304, 0, 720),
         ReportCell::field(QStringLiteral("Duration"), 3024, 0, 720),
         ReportCell::field(QStringLiteral("ArmingType"), 3744, 0, 864) };
     for (const auto &[field, left] : flags)
@@ -247,14 +255,16 @@ BuiltReport actions(ReportContext &context)
             t.addRow();
             t.setValue(QStringLiteral("Schedules"), list);
             if (intOf(*source, "ObjectType") == 1) {
-                t.setValue(QStringLiteral("Type"), QStringLiteral("Accesscode ") + QString::number(objectNumber));
+                t.setValue(
+                    QStringLiteral("Type"), QStringLiteral("Accesscode ") + QString::number(objectNumber));
                 const auto found = codePartitions.constFind(objectNumber);
                 t.setValue(QStringLiteral("Partition"),
                     found == codePartitions.constEnd() ? QStringLiteral("Not Prog.")
                         : *found == 0                  ? QStringLiteral("Global")
                                                        : QString::number(*found));
             } else {
-                t.setValue(QStringLiteral("Type"), QStringLiteral("Menu Output ") + QString::number(objectNumber));
+                t.setValue(
+                    QStringLiteral("Type"), QStringLiteral("Menu Output ") + QString::number(objectNumber));
                 t.setValue(QStringLiteral("Partition"), valueOf(*source, "PartitionNumber").toString());
             }
         }
@@ -274,7 +284,8 @@ BuiltReport actions(ReportContext &context)
     l.detail = { ReportCell::field(QStringLiteral("Type"), 0, 0, 1440, 288),
         ReportCell::field(QStringLiteral("Partition"), 1584, 0, 1152, 288),
         ReportCell::field(QStringLiteral("Schedules"), 2880, 0, 6480, 288).growing() };
-    l.reportFooter = { ReportCell::label(QStringLiteral("***Actions not listed do not have schedules assigned."), 0, 0, 9360) };
+    l.reportFooter = { ReportCell::label(
+        QStringLiteral("***Actions not listed do not have schedules assigned."), 0, 0, 9360) };
     return report;
 }
 
@@ -292,9 +303,11 @@ BuiltReport holidays(ReportContext &context)
         for (; !source->isEOF(); source->moveNext()) {
             t.addRow();
             t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
-            t.setValue(QStringLiteral("ListNumber"), ReportTexts::holidayListText(intOf(*source, "ListNumber")));
+            t.setValue(
+                QStringLiteral("ListNumber"), ReportTexts::holidayListText(intOf(*source, "ListNumber")));
             t.setValue(QStringLiteral("HolidayNumber"), valueOf(*source, "HolidayNumber"));
-            t.setValue(QStringLiteral("Date"), ReportTexts::holidayDate(intOf(*source, "Month"), intOf(*source, "Day")));
+            t.setValue(QStringLiteral("Date"),
+                ReportTexts::holidayDate(intOf(*source, "Month"), intOf(*source, "Day")));
             t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
         }
     }

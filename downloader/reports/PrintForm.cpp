@@ -9,12 +9,12 @@
 #include "ReportContext.h"
 #include "ReportTexts.h"
 #include "ZoneReports.h"
-#include "frmShowtext.h"
 #include "common/General.h"
-#include "controls/pages/zones/EventTypeTexts.h"
 #include "common/Operator.h"
-#include "platform/base/ProgramFolder.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/zones/EventTypeTexts.h"
+#include "frmShowtext.h"
+#include "platform/base/ProgramFolder.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ReportOutput.h"
 #include "platform/ui/ReportPages.h"
@@ -38,8 +38,7 @@ int px(int twips)
     return twips / 12;
 }
 
-struct BoxDesign
-{
+struct BoxDesign {
     const char *caption;
     int left;
     int top;
@@ -123,7 +122,11 @@ void PrintForm::createControls()
     for (int i = 0; i < BoxCount; ++i) {
         auto *box = new QCheckBox(QString::fromLatin1(Boxes[i].caption), this);
         box->setObjectName(QStringLiteral("chkData%1").arg(i));
-        box->setGeometry(px(Boxes[i].left), px(Boxes[i].top), px(Boxes[i].left == 0 ? 2350 : i == 8 ? 1600 : 3380), px(255) + 4);
+        box->setGeometry(px(Boxes[i].left), px(Boxes[i].top),
+            px(Boxes[i].left == 0 ? 2350
+                    : i == 8      ? 1600
+                                  : 3380),
+            px(255) + 4);
         connect(box, &QCheckBox::clicked, this, &PrintForm::boxClicked);
         m_chkData.append(box);
     }
@@ -164,12 +167,13 @@ void PrintForm::createControls()
     m_frmHistoryOptions->hide();
     m_chkData.at(HistoryBuffer)->raise(); // the box lies on the frame's corner
 
-    const auto button = [this](const QString &caption, QStyle::StandardPixmap icon, int top, const char *name) {
-        auto *b = new QPushButton(style()->standardIcon(icon), caption, this);
-        b->setObjectName(QString::fromLatin1(name));
-        b->setGeometry(px(5880) - 16, px(top), px(750) + 24, px(735));
-        return b;
-    };
+    const auto button
+        = [this](const QString &caption, QStyle::StandardPixmap icon, int top, const char *name) {
+              auto *b = new QPushButton(style()->standardIcon(icon), caption, this);
+              b->setObjectName(QString::fromLatin1(name));
+              b->setGeometry(px(5880) - 16, px(top), px(750) + 24, px(735));
+              return b;
+          };
     m_cmdView = button(QStringLiteral("View"), QStyle::SP_FileDialogContentsView, 120, "cmdView");
     m_cmdPrint = button(QStringLiteral("Print"), QStyle::SP_DialogSaveButton, 960, "cmdPrint");
     m_cmdCancel = button(QStringLiteral("Cancel"), QStyle::SP_DialogCancelButton, 1800, "cmdCancel");
@@ -181,8 +185,8 @@ void PrintForm::createControls()
     QList<QWidget *> order;
     for (int i : { 0, 1, 2, 3, 4, 5, 6, 7, 9, 18, 10, 11, 12, 13, 14, 15, 16, 17, 8 })
         order.append(m_chkData.at(i));
-    order << m_dtpStartDate << m_dtpEndDate << m_cboPartition << m_cboHistoryGeneral << m_cmdView << m_cmdPrint
-          << m_cmdCancel;
+    order << m_dtpStartDate << m_dtpEndDate << m_cboPartition << m_cboHistoryGeneral << m_cmdView
+          << m_cmdPrint << m_cmdCancel;
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
 }
@@ -300,7 +304,8 @@ void PrintForm::runReport(int box, bool view)
     BuiltReport report = buildReport(box);
     if (box == HistoryBuffer && report.table.rowCount() == 0) {
         MessageBoxService::instance()->messageBox(
-            QStringLiteral("No data fulfills the current filter properties. Try again with less specific filters"),
+            QStringLiteral(
+                "No data fulfills the current filter properties. Try again with less specific filters"),
             MessageBoxService::OkOnly, QStringLiteral("No History Data"));
     }
     const ReportPages pages = ReportPages::paginate(report.layout, report.table);
@@ -339,7 +344,8 @@ void PrintForm::PrintSelectedReports(bool view)
         if (error.isEmpty()) {
             if (view) {
                 frmShowtext window(this);
-                window.setWindowTitle(QStringLiteral("Account ") + accountText() + QStringLiteral(" Programable outputs"));
+                window.setWindowTitle(
+                    QStringLiteral("Account ") + accountText() + QStringLiteral(" Programable outputs"));
                 window.setFileName(path);
                 window.exec();
             } else {
@@ -372,6 +378,6 @@ void PrintForm::PrintTXTFile(const QString &fileName)
     if (error.isEmpty())
         error = ReportOutput::print(ReportPages::textLines(lines), QFileInfo(fileName).fileName());
     if (!error.isEmpty())
-        MessageBoxService::instance()->messageBox(
-            QStringLiteral("Error :") + error, MessageBoxService::Critical, QStringLiteral("Printing File..."));
+        MessageBoxService::instance()->messageBox(QStringLiteral("Error :") + error,
+            MessageBoxService::Critical, QStringLiteral("Printing File..."));
 }

@@ -32,10 +32,26 @@ class PrintForm : public QDialog
 public:
     // The boxes, by index.
     enum Box {
-        CustomerData = 0, System = 1, Partition = 2, EventMask = 3, AlarmPriority = 4, Zones = 5,
-        AccessCodes = 6, Phones = 7, HistoryBuffer = 8, AccessoryModules = 9, FixedOutputs = 10,
-        ProgrammableOutputs = 11, AuthorityLevels = 12, HolidayList = 13, MenuOutputs = 14, Action = 15,
-        Schedule = 16, Led = 17, Buddy = 18, BoxCount = 19
+        CustomerData = 0,
+        System = 1,
+        Partition = 2,
+        EventMask = 3,
+        AlarmPriority = 4,
+        Zones = 5,
+        AccessCodes = 6,
+        Phones = 7,
+        HistoryBuffer = 8,
+        AccessoryModules = 9,
+        FixedOutputs = 10,
+        ProgrammableOutputs = 11,
+        AuthorityLevels = 12,
+        HolidayList = 13,
+        MenuOutputs = 14,
+        Action = 15,
+        Schedule = 16,
+        Led = 17,
+        Buddy = 18,
+        BoxCount = 19
     };
 
     explicit PrintForm(QWidget *parent = nullptr);

@@ -32,7 +32,8 @@ QString pathError(const QFile &file, const QString &path)
 
 OutputCondition::Bytes bytesOf(const int (&b)[7])
 {
-    return { quint8(b[0]), quint8(b[1]), quint8(b[2]), quint8(b[3]), quint8(b[4]), quint8(b[5]), quint8(b[6]) };
+    return { quint8(b[0]), quint8(b[1]), quint8(b[2]), quint8(b[3]), quint8(b[4]), quint8(b[5]),
+        quint8(b[6]) };
 }
 
 // Where a zone condition comes from: a zone, a bus device, or any, as the
@@ -47,8 +48,8 @@ QString zoneSource(ReportContext &context, const int (&b)[7], bool withZoneType)
     }
     if (const std::optional<qint32> device = OutputCondition::busDeviceOf(bytes)) {
         const QString id = QStringLiteral("%1").arg(*device, 6, 16, QLatin1Char('0')).toUpper();
-        return QStringLiteral(" from bus device ") + QString::number(General::hexToLong(id)) + QStringLiteral(": ")
-            + context.busDeviceText(id);
+        return QStringLiteral(" from bus device ") + QString::number(General::hexToLong(id))
+            + QStringLiteral(": ") + context.busDeviceText(id);
     }
     if (!withZoneType)
         return QStringLiteral(" from any zone/bus device");
@@ -108,8 +109,8 @@ QString outputResponseName(int response)
         return QStringLiteral("Siren partition ") + QString::number(response);
     if (response >= 17 && response <= 32)
         return QStringLiteral("Strobe partition ") + QString::number(response - 16);
-    static const QStringList names { "Condition state", "Turn on", "Turn off", "Toggle", "Oneshot A", "Oneshot B",
-        "Oneshot C", "Oneshot D" };
+    static const QStringList names { "Condition state", "Turn on", "Turn off", "Toggle", "Oneshot A",
+        "Oneshot B", "Oneshot C", "Oneshot D" };
     if (response >= 33 && response <= 40)
         return names.at(response - 33);
     return QStringLiteral("Unknown");
@@ -156,14 +157,16 @@ QString outputConditionText(ReportContext &context, int conditionType, const int
     case 16:
         return QStringLiteral("Arming level(s): ") + levelText(b3) + plural(b);
     case 17: {
-        static const QStringList exits { " true at start of standard exit delay", " true at start of extended exit delay",
-            " true at start of twice-extended exit delay" };
+        static const QStringList exits { " true at start of standard exit delay",
+            " true at start of extended exit delay", " true at start of twice-extended exit delay" };
         return QStringLiteral("Exit Delay:") + (b3 >= 0 && b3 < 3 ? exits.at(b3) : QString()) + singular(b);
     }
     case 18: {
-        static const QStringList entries { " true at start of any entry delay", " true at start of standard entry delay",
-            " true at start of extended entry delay", " true at start of twice-extended entry delay" };
-        return QStringLiteral("Entry Delay:") + (b3 >= 0 && b3 < 4 ? entries.at(b3) : QString()) + singular(b);
+        static const QStringList entries { " true at start of any entry delay",
+            " true at start of standard entry delay", " true at start of extended entry delay",
+            " true at start of twice-extended entry delay" };
+        return QStringLiteral("Entry Delay:") + (b3 >= 0 && b3 < 4 ? entries.at(b3) : QString())
+            + singular(b);
     }
     case 19:
         return QStringLiteral("Schedule ") + QString::number(b3) + singular(b);
@@ -171,8 +174,7 @@ QString outputConditionText(ReportContext &context, int conditionType, const int
         return QStringLiteral("System trouble");
     case 21:
         return QStringLiteral("AC Failure");
-    case 22:
-    {
+    case 22: {
         const std::optional<int> output = OutputCondition::outputOf(bytesOf(b));
         return QStringLiteral("Output state: ")
             + (output ? QStringLiteral(" Output ") + QString::number(*output) + QStringLiteral("'s state")
@@ -190,9 +192,9 @@ QString outputConditionText(ReportContext &context, int conditionType, const int
                          : QStringLiteral("Open/Close in partition ") + QString::number(b2);
     case 27:
         return QStringLiteral("Agent release:")
-            + (b3 == 0       ? QStringLiteral(" when pre-agent timer starts")
-                  : b3 == 1 ? QStringLiteral(" when agent is released")
-                            : QString())
+            + (b3 == 0        ? QStringLiteral(" when pre-agent timer starts")
+                    : b3 == 1 ? QStringLiteral(" when agent is released")
+                              : QString())
             + singular(b);
     case 28: {
         QString floor;
@@ -235,7 +237,8 @@ QByteArray content(ReportContext &context)
     RecordSet *conditions = source->OutputCondition();
     if (statements) {
         const int response = statements->fieldIndex(QStringLiteral("Response"));
-        statements->setFilter([response](const RecordSet::Row &row) { return row.value(response).toInt() != 0; });
+        statements->setFilter(
+            [response](const RecordSet::Row &row) { return row.value(response).toInt() != 0; });
     }
     if (statements && statements->recordCount() > 0) {
         for (statements->moveFirst(); !statements->isEOF(); statements->moveNext()) {
@@ -246,16 +249,19 @@ QByteArray content(ReportContext &context)
             text += tabs(7) + QStringLiteral("Programmable Output ") + number.toString() + CrLf;
             text += CrLf + CrLf;
             text += QLatin1Char('\t') + QStringLiteral("Response : ")
-                + outputResponseName(statements->value(QStringLiteral("Response")).toInt()) + QLatin1Char('\t')
+                + outputResponseName(statements->value(QStringLiteral("Response")).toInt())
+                + QLatin1Char('\t')
                 + (flag("Delayed") ? QStringLiteral("Output Delayed") : QStringLiteral("Output Instant"))
                 + QLatin1Char('\t')
                 + (flag("Toggle") ? QStringLiteral("Output Toggled") : QStringLiteral("Output not Toggled"))
                 + QLatin1Char('\t')
-                + (flag("Operator") ? QStringLiteral("  'And' Conditions") : QStringLiteral("  'Or' Conditions"))
+                + (flag("Operator") ? QStringLiteral("  'And' Conditions")
+                                    : QStringLiteral("  'Or' Conditions"))
                 + CrLf;
             int mapping[5];
             for (int i = 0; i < 5; ++i)
-                mapping[i] = statements->value(QStringLiteral("OutputMappingByte%1").arg(i + 1)).toInt() & 0xFF;
+                mapping[i]
+                    = statements->value(QStringLiteral("OutputMappingByte%1").arg(i + 1)).toInt() & 0xFF;
             text += QLatin1Char('\t') + QStringLiteral("Output location : ")
                 + OutputReports::outputLocationText(context, mapping) + CrLf;
             text += QLatin1Char('\t') + QStringLiteral("Notes : ")
@@ -265,17 +271,19 @@ QByteArray content(ReportContext &context)
             if (conditions) {
                 const int column = conditions->fieldIndex(QStringLiteral("OutputStatementNumber"));
                 const int wanted = number.toInt();
-                conditions->setFilter(
-                    [column, wanted](const RecordSet::Row &row) { return row.value(column).toInt() == wanted; });
+                conditions->setFilter([column, wanted](const RecordSet::Row &row) {
+                    return row.value(column).toInt() == wanted;
+                });
                 if (conditions->recordCount() > 0) {
                     for (conditions->moveFirst(); !conditions->isEOF(); conditions->moveNext()) {
                         int b[7];
                         for (int i = 0; i < 7; ++i)
-                            b[i] = conditions->value(QStringLiteral("ConditionByte%1").arg(i + 2)).toInt() & 0xFF;
+                            b[i] = conditions->value(QStringLiteral("ConditionByte%1").arg(i + 2)).toInt()
+                                & 0xFF;
                         const int type = conditions->value(QStringLiteral("ConditionType")).toInt() & 0xFF;
                         text += QLatin1Char('\t') + QStringLiteral("   Condition ")
-                            + conditions->value(QStringLiteral("ConditionNumber")).toString() + QStringLiteral("  ")
-                            + outputConditionText(context, type, b) + CrLf;
+                            + conditions->value(QStringLiteral("ConditionNumber")).toString()
+                            + QStringLiteral("  ") + outputConditionText(context, type, b) + CrLf;
                         text += QLatin1Char('\t')
                             + (conditions->value(QStringLiteral("Inverted")).toInt() != 0
                                     ? QStringLiteral("     Inverted        Notes : ")

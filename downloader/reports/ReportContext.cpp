@@ -1,8 +1,7 @@
 #include "ReportContext.h"
 
-#include "SourceRows.h"
-
 #include "ReportTexts.h"
+#include "SourceRows.h"
 #include "common/BusDeviceData.h"
 #include "common/General.h"
 #include "common/Operator.h"
@@ -62,7 +61,8 @@ void ReportContext::loadUserTextTable(bool wide, int descriptorWidth, int maxDes
             wide ? TextDescriptor::Audio : TextDescriptor::KeypadDisplay);
     } catch (const std::exception &error) {
         qCWarning(lcReports) << "loading the vocabulary failed:" << error.what();
-        General::showError(75, QStringLiteral("Error creating User Text lookup table."), General::OkExclamation);
+        General::showError(
+            75, QStringLiteral("Error creating User Text lookup table."), General::OkExclamation);
         // Without a vocabulary every decoded text reads "%UNDEFINED%".
         m_descriptor = std::make_unique<TextDescriptor>();
         m_descriptor->setDescriptorWidth(descriptorWidth);
@@ -86,20 +86,21 @@ QString ReportContext::busDeviceText(const QString &deviceId)
         return NotInBusList;
     modules->clearFilter();
     const int column = modules->fieldIndex(QStringLiteral("DeviceID"));
-    modules->setFilter([column, deviceId](const RecordSet::Row &row) {
-        return row.value(column).toString() == deviceId;
-    });
+    modules->setFilter(
+        [column, deviceId](const RecordSet::Row &row) { return row.value(column).toString() == deviceId; });
     if (modules->recordCount() != 1)
         return NotInBusList;
     modules->moveFirst();
     // Analog modules are told by capability byte 1 (value 32), as the output
     // mapping editor tells them; no module has that bit in byte 2.
     m_analogDeviceFlag = (intOf(*modules, "CapabilityByte1") & 32) != 0;
-    return BusDeviceData::getDeviceName(intOf(*modules, "CapabilityByte1"), intOf(*modules, "CapabilityByte2"),
-        intOf(*modules, "CapabilityByte3"), intOf(*modules, "CapabilityByte4"), intOf(*modules, "NumberInputs"));
+    return BusDeviceData::getDeviceName(intOf(*modules, "CapabilityByte1"),
+        intOf(*modules, "CapabilityByte2"), intOf(*modules, "CapabilityByte3"),
+        intOf(*modules, "CapabilityByte4"), intOf(*modules, "NumberInputs"));
 }
 
-QString ReportContext::zoneLocationText(int sensorType, const QString &sensorId, int deviceType, int zoneFunction)
+QString ReportContext::zoneLocationText(
+    int sensorType, const QString &sensorId, int deviceType, int zoneFunction)
 {
     switch (sensorType) {
     case 2:
@@ -143,14 +144,15 @@ QString ReportContext::zoneLocationText(int sensorType, const QString &sensorId,
     if (RecordSet *modules = m_dataSource->BusModules(); modules && unitOk) {
         modules->clearFilter();
         const int column = modules->fieldIndex(QStringLiteral("UnitNumber"));
-        modules->setFilter([column, unit](const RecordSet::Row &row) { return row.value(column).toInt() == unit; });
+        modules->setFilter(
+            [column, unit](const RecordSet::Row &row) { return row.value(column).toInt() == unit; });
         if (modules->recordCount() == 1) {
             modules->moveFirst();
             device = ReportTexts::eightDigitId(modules->value(QStringLiteral("DeviceID")).toString())
                 + QLatin1Char(' ')
-                + BusDeviceData::getDeviceName(intOf(*modules, "CapabilityByte1"), intOf(*modules, "CapabilityByte2"),
-                    intOf(*modules, "CapabilityByte3"), intOf(*modules, "CapabilityByte4"),
-                    intOf(*modules, "NumberInputs"));
+                + BusDeviceData::getDeviceName(intOf(*modules, "CapabilityByte1"),
+                    intOf(*modules, "CapabilityByte2"), intOf(*modules, "CapabilityByte3"),
+                    intOf(*modules, "CapabilityByte4"), intOf(*modules, "NumberInputs"));
         }
     }
     // Inputs past the eighth are numbered within their group of eight, as
@@ -167,7 +169,8 @@ QString ReportContext::busModuleUserText(const QString &deviceId)
     if (!texts)
         return QString(QLatin1String(""));
     const int column = texts->fieldIndex(QStringLiteral("DeviceId"));
-    texts->setFilter([column, deviceId](const RecordSet::Row &row) { return row.value(column).toString() == deviceId; });
+    texts->setFilter(
+        [column, deviceId](const RecordSet::Row &row) { return row.value(column).toString() == deviceId; });
     QString result(QLatin1String(""));
     if (texts->recordCount() > 0) {
         texts->moveFirst();

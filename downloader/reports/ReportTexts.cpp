@@ -33,8 +33,8 @@ QTime timeOf(const QVariant &stored)
 
 QString cadenceName(int cadence)
 {
-    static const QStringList names { "Temporal 3", "Modulated", "Alternate Modulated", "Fast Modulated", "Steady",
-        "Programable" };
+    static const QStringList names { "Temporal 3", "Modulated", "Alternate Modulated", "Fast Modulated",
+        "Steady", "Programable" };
     return pick(names, cadence, 1, QStringLiteral("Unknown"));
 }
 
@@ -75,8 +75,8 @@ QString keyfobKeyName(int code)
 {
     static const QStringList names { "Auxiliary Panic", "Arm to level 1", "Arm to level 2", "Arm to level 3",
         "Arm to level 4", "Arm to level 5", "Arm to closed level", "Arm to closed level, no delay",
-        "Arm to closed level, latchkey", "Incrimental arming. 0>1, 1>2, 2>3", "All lights on", "All lights off",
-        "All lights toggle", "Nothing" };
+        "Arm to closed level, latchkey", "Incrimental arming. 0>1, 1>2, 2>3", "All lights on",
+        "All lights off", "All lights toggle", "Nothing" };
     return pick(names, code, 3);
 }
 
@@ -190,8 +190,8 @@ QString rfDeviceTypeText(int deviceType, int zoneFunction)
         break;
     }
     static const QStringList names { "Wallmount Touchpad", "Bill Trap", {}, "Pendant panic", "Motion sensor",
-        "Recessed D/W", "Rate of Rise", "Repeater", "System smoke", "Sound sensor", "Door/window", "Panic button",
-        "Fire Pull", "Glass guard", "Freeze" };
+        "Recessed D/W", "Rate of Rise", "Repeater", "System smoke", "Sound sensor", "Door/window",
+        "Panic button", "Fire Pull", "Glass guard", "Freeze" };
     return pick(names, deviceType, 0, QStringLiteral("Unknown Type"));
 }
 
@@ -247,8 +247,9 @@ QString alarmPriorityName(int code)
 QString specificTypeText(int generalType, int specificType)
 {
     const auto missing = [](int general, int specific) {
-        return QStringLiteral("Error - general type ") + QString::number(general) + QStringLiteral("/specific type ")
-            + QString::number(specific) + QStringLiteral(" type not recognized.");
+        return QStringLiteral("Error - general type ") + QString::number(general)
+            + QStringLiteral("/specific type ") + QString::number(specific)
+            + QStringLiteral(" type not recognized.");
     };
     return EventTypeTexts::specificTypeText(generalType, specificType, missing);
 }
@@ -292,8 +293,8 @@ QString bitNumberList(int b)
 
 QString longRangeRadioText(int b5)
 {
-    static const QStringList channels { " Silent ", " Trouble ", " Audible alarm ", " Fire Supervisory ", " Fire ",
-        " Open/Close " };
+    static const QStringList channels { " Silent ", " Trouble ", " Audible alarm ", " Fire Supervisory ",
+        " Fire ", " Open/Close " };
     QString text = QStringLiteral("Long Range Radio:");
     for (int k = 0; k < channels.size(); ++k) {
         if (b5 & (1 << k))

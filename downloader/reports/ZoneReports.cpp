@@ -1,9 +1,8 @@
 #include "ZoneReports.h"
 
-#include "SourceRows.h"
-
 #include "ReportContext.h"
 #include "ReportTexts.h"
+#include "SourceRows.h"
 #include "common/BusDeviceData.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
@@ -14,8 +13,8 @@ namespace ZoneReports
 namespace
 {
 
-using SourceRows::valueOf;
 using SourceRows::intOf;
+using SourceRows::valueOf;
 
 using Kind = ReportTable::Kind;
 using Nullable = ReportTable::Nullable;
@@ -45,8 +44,9 @@ BuiltReport zones(ReportContext &context)
         context.loadUserTextTable(true, 4, 8);
         for (source->moveFirst(); !source->isEOF(); source->moveNext()) {
             t.addRow();
-            for (const char *field : { "PartitionNumber", "SensorNumber", "Group", "DelayedSensor", "SupervisoryTimeB",
-                     "CriticalSensor", "NormallyOpen", "FaultThreshold", "MessageNumber", "ZoneBypassGroup" })
+            for (const char *field :
+                { "PartitionNumber", "SensorNumber", "Group", "DelayedSensor", "SupervisoryTimeB",
+                    "CriticalSensor", "NormallyOpen", "FaultThreshold", "MessageNumber", "ZoneBypassGroup" })
                 t.setValue(QString::fromLatin1(field), valueOf(*source, field));
             // The lookup moves BusModules, not the zones; the current zone's
             // values are read before it.
@@ -56,20 +56,24 @@ BuiltReport zones(ReportContext &context)
             const int zoneFunction = qint16(intOf(*source, "ZoneFunction"));
             t.setValue(QStringLiteral("SensorId"),
                 context.zoneLocationText(sensorType, sensorId, deviceType, zoneFunction));
-            t.setValue(QStringLiteral("Floor"), ReportTexts::floorText(valueOf(*source, "Floor"), context.panelRevision()));
+            t.setValue(QStringLiteral("Floor"),
+                ReportTexts::floorText(valueOf(*source, "Floor"), context.panelRevision()));
             t.setValue(QStringLiteral("SensorText"), context.decode(valueOf(*source, "SensorText")));
         }
     }
 
     report.layout = ReportLayout::table(context.caption(QStringLiteral("Zones")), QStringLiteral("ZONES"),
-        { { "Zone", "SensorNumber", 550, Qt::AlignHCenter }, { "Partition", "PartitionNumber", 850, Qt::AlignHCenter },
+        { { "Zone", "SensorNumber", 550, Qt::AlignHCenter },
+            { "Partition", "PartitionNumber", 850, Qt::AlignHCenter },
             { "Zone ID, Type, Location", "SensorId", 2700, Qt::AlignLeft, true },
-            { "SensorText", "SensorText", 2400, Qt::AlignLeft, true }, { "Type", "Group", 500, Qt::AlignHCenter },
+            { "SensorText", "SensorText", 2400, Qt::AlignLeft, true },
+            { "Type", "Group", 500, Qt::AlignHCenter },
             { "Fault Threshold", "FaultThreshold", 900, Qt::AlignHCenter },
             { "Normal State", "NormallyOpen", 750, Qt::AlignHCenter },
             { "Critical", "CriticalSensor", 750, Qt::AlignHCenter },
             { "Supervisory", "SupervisoryTimeB", 1000, Qt::AlignHCenter },
-            { "Delayed", "DelayedSensor", 750, Qt::AlignHCenter }, { "Floor", "Floor", 600, Qt::AlignHCenter },
+            { "Delayed", "DelayedSensor", 750, Qt::AlignHCenter },
+            { "Floor", "Floor", 600, Qt::AlignHCenter },
             { "Message #", "MessageNumber", 800, Qt::AlignHCenter },
             { "Zone Bypass Group", "ZoneBypassGroup", 900, Qt::AlignHCenter } });
     report.layout.orientation = QPageLayout::Landscape;
@@ -103,9 +107,9 @@ BuiltReport accessories(ReportContext &context)
                 t.setValue(QStringLiteral("UnitNumber"), valueOf(*modules, "UnitNumber"));
                 t.setValue(QStringLiteral("DeviceID"), ReportTexts::eightDigitId(deviceId));
                 t.setValue(QStringLiteral("Type"),
-                    BusDeviceData::getDeviceName(intOf(*modules, "CapabilityByte1"), intOf(*modules, "CapabilityByte2"),
-                        intOf(*modules, "CapabilityByte3"), intOf(*modules, "CapabilityByte4"),
-                        intOf(*modules, "NumberInputs")));
+                    BusDeviceData::getDeviceName(intOf(*modules, "CapabilityByte1"),
+                        intOf(*modules, "CapabilityByte2"), intOf(*modules, "CapabilityByte3"),
+                        intOf(*modules, "CapabilityByte4"), intOf(*modules, "NumberInputs")));
                 t.setValue(QStringLiteral("Partition"), valueOf(*modules, "Partition").toString());
                 t.setValue(QStringLiteral("UserText"), context.busModuleUserText(deviceId));
             }
@@ -126,7 +130,8 @@ BuiltReport accessories(ReportContext &context)
         QStringLiteral("Trannel Modules and Docketts"),
         { { "BUS", "BusId", 600, Qt::AlignHCenter }, { "Unit Number", "UnitNumber", 900, Qt::AlignHCenter },
             { "Device ID", "DeviceID", 1200 }, { "Type", "Type", 2800, Qt::AlignLeft, true },
-            { "Partition", "Partition", 900, Qt::AlignHCenter }, { "Text", "UserText", 3900, Qt::AlignLeft, true } });
+            { "Partition", "Partition", 900, Qt::AlignHCenter },
+            { "Text", "UserText", 3900, Qt::AlignLeft, true } });
     return report;
 }
 
@@ -148,8 +153,10 @@ BuiltReport buddy(ReportContext &context)
             const int slot = intOf(*buddies, "SensorNumber");
             if (slot < 1 || slot > 4)
                 continue;
-            t.setValue(QStringLiteral("SensorNumber%1").arg(slot), valueOf(*buddies, "SensorNumber").toString());
-            t.setValue(QStringLiteral("PartitionNumber%1").arg(slot), valueOf(*buddies, "PartitionNumber").toString());
+            t.setValue(
+                QStringLiteral("SensorNumber%1").arg(slot), valueOf(*buddies, "SensorNumber").toString());
+            t.setValue(QStringLiteral("PartitionNumber%1").arg(slot),
+                valueOf(*buddies, "PartitionNumber").toString());
             t.setValue(QStringLiteral("SensorId%1").arg(slot), valueOf(*buddies, "SensorId"));
         }
     }
@@ -163,9 +170,9 @@ BuiltReport buddy(ReportContext &context)
             bool ok = false;
             const qint64 value = busDevice.toString().toLongLong(&ok, 16);
             t.setValue(QStringLiteral("BusTXDevice"),
-                ok && value >= 256 && value < 16777215
-                    ? QString::number(value) + QStringLiteral("  ") + context.busDeviceText(busDevice.toString())
-                    : QStringLiteral("Not Set"));
+                ok && value >= 256 && value < 16777215 ? QString::number(value) + QStringLiteral("  ")
+                        + context.busDeviceText(busDevice.toString())
+                                                       : QStringLiteral("Not Set"));
         }
     }
 

@@ -29,7 +29,8 @@ frmShowtext::frmShowtext(QWidget *parent)
     : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmShowtext"));
-    m_cmdPrint = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Print"), this);
+    m_cmdPrint
+        = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Print"), this);
     m_cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     m_cmdPrint->setGeometry(px(240), px(60), px(615) + 20, px(495));
     m_cmdSave = new QPushButton(style()->standardIcon(QStyle::SP_DriveFDIcon), QStringLiteral("Save"), this);
@@ -40,7 +41,8 @@ frmShowtext::frmShowtext(QWidget *parent)
     m_rtbTempFileData->setAcceptRichText(false);
     m_rtbTempFileData->setLineWrapMode(QTextEdit::NoWrap);
     m_rtbTempFileData->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    m_rtbTempFileData->setTabStopDistance(8 * QFontMetricsF(m_rtbTempFileData->font()).horizontalAdvance(QLatin1Char(' ')));
+    m_rtbTempFileData->setTabStopDistance(
+        8 * QFontMetricsF(m_rtbTempFileData->font()).horizontalAdvance(QLatin1Char(' ')));
     m_rtbTempFileData->move(0, px(600));
     connect(m_cmdPrint, &QPushButton::clicked, this, &frmShowtext::printClicked);
     connect(m_cmdSave, &QPushButton::clicked, this, &frmShowtext::saveClicked);
@@ -76,8 +78,8 @@ void frmShowtext::printClicked()
     if (error.isEmpty())
         error = ReportOutput::print(ReportPages::textLines(lines), QFileInfo(m_fileName).fileName());
     if (!error.isEmpty()) {
-        MessageBoxService::instance()->messageBox(
-            QStringLiteral("Error :") + error, MessageBoxService::Critical, QStringLiteral("Printing File..."));
+        MessageBoxService::instance()->messageBox(QStringLiteral("Error :") + error,
+            MessageBoxService::Critical, QStringLiteral("Printing File..."));
         return;
     }
     accept();

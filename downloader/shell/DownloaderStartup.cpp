@@ -1,9 +1,9 @@
 #include "DownloaderStartup.h"
 
 #include "common/General.h"
-#include "platform/base/ProgramFolder.h"
 #include "common/ProgramInfo.h"
 #include "common/frmStartupSplash.h"
+#include "platform/base/ProgramFolder.h"
 
 #include <QCoreApplication>
 #include <QLoggingCategory>

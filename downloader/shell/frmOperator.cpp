@@ -3,11 +3,11 @@
 #include "common/General.h"
 #include "common/Operator.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/ui/HelpService.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
-#include "platform/crypto/PasswordHash.h"
 #include "schema/Schema.h"
 
 #include <QHBoxLayout>

@@ -15,7 +15,8 @@ class BindingRelay : public QObject
     Q_OBJECT
 public:
     BindingRelay(BindingCollection *owner, BindingCollection::Binding *binding)
-        : m_owner(owner), m_binding(binding)
+        : m_owner(owner)
+        , m_binding(binding)
     {
     }
 public Q_SLOTS:
@@ -26,8 +27,7 @@ private:
     BindingCollection::Binding *m_binding;
 };
 
-struct BindingCollection::Binding
-{
+struct BindingCollection::Binding {
     QPointer<QObject> object;
     QMetaProperty property;
     QString column;
@@ -38,7 +38,8 @@ struct BindingCollection::Binding
     bool loading = false;
 };
 
-namespace {
+namespace
+{
 
 QMetaProperty findProperty(const QObject *object, const QString &name)
 {
@@ -88,8 +89,10 @@ bool sameValue(const QVariant &column, const QVariant &written)
 {
     if (column.isNull() || written.isNull()) {
         // An empty text over a Null column is no change.
-        const bool emptyColumn = column.isNull() || (column.typeId() == QMetaType::QString && column.toString().isEmpty());
-        const bool emptyWritten = written.isNull() || (written.typeId() == QMetaType::QString && written.toString().isEmpty());
+        const bool emptyColumn
+            = column.isNull() || (column.typeId() == QMetaType::QString && column.toString().isEmpty());
+        const bool emptyWritten
+            = written.isNull() || (written.typeId() == QMetaType::QString && written.toString().isEmpty());
         return emptyColumn && emptyWritten;
     }
     if (column.typeId() == QMetaType::QString || written.typeId() == QMetaType::QString)
@@ -104,7 +107,10 @@ bool sameValue(const QVariant &column, const QVariant &written)
 
 } // namespace
 
-BindingCollection::BindingCollection(QObject *parent) : QObject(parent) {}
+BindingCollection::BindingCollection(QObject *parent)
+    : QObject(parent)
+{
+}
 
 BindingCollection::~BindingCollection()
 {
@@ -120,7 +126,8 @@ void BindingCollection::setRecordSet(RecordSet *recordSet)
     if (recordSet) {
         m_connections << connect(recordSet, &RecordSet::opened, this, &BindingCollection::loadAll);
         m_connections << connect(recordSet, &RecordSet::currentChanged, this, &BindingCollection::loadAll);
-        m_connections << connect(recordSet, &RecordSet::valueChanged, this, &BindingCollection::onValueChanged);
+        m_connections << connect(
+            recordSet, &RecordSet::valueChanged, this, &BindingCollection::onValueChanged);
     }
     loadAll();
 }
@@ -136,7 +143,8 @@ bool BindingCollection::add(QObject *object, const QString &propertyName, const 
         return false;
     const QMetaProperty property = findProperty(object, propertyName);
     if (!property.isValid() || !property.isWritable()) {
-        qCWarning(lcBinding) << "cannot bind" << object << propertyName << "(no such property, or not writable)";
+        qCWarning(lcBinding) << "cannot bind" << object << propertyName
+                             << "(no such property, or not writable)";
         return false;
     }
     auto binding = std::make_unique<Binding>();
@@ -147,8 +155,8 @@ bool BindingCollection::add(QObject *object, const QString &propertyName, const 
     b->relay = std::make_unique<BindingRelay>(this, b);
     if (property.hasNotifySignal()) {
         const int slot = b->relay->metaObject()->indexOfSlot("notified()");
-        b->notifyConnection = QObject::connect(object, property.notifySignal(), b->relay.get(),
-                                               b->relay->metaObject()->method(slot));
+        b->notifyConnection = QObject::connect(
+            object, property.notifySignal(), b->relay.get(), b->relay->metaObject()->method(slot));
     }
     b->destroyedConnection = connect(object, &QObject::destroyed, this, [this, b] {
         for (auto it = m_bindings.begin(); it != m_bindings.end(); ++it) {
@@ -184,8 +192,8 @@ void BindingCollection::remove(QObject *object, const QString &propertyName)
     for (auto it = m_bindings.begin(); it != m_bindings.end();) {
         Binding *b = it->get();
         const bool match = b->object == object
-                           && (propertyName.isEmpty()
-                               || QString::fromLatin1(b->property.name()).compare(propertyName, Qt::CaseInsensitive) == 0);
+            && (propertyName.isEmpty()
+                || QString::fromLatin1(b->property.name()).compare(propertyName, Qt::CaseInsensitive) == 0);
         if (match) {
             release(b);
             it = m_bindings.erase(it);
@@ -242,8 +250,8 @@ void BindingCollection::loadAll()
         bindings << b.get();
     ++m_loadDepth;
     for (Binding *b : bindings) {
-        const bool stillBound = std::any_of(m_bindings.begin(), m_bindings.end(),
-                                            [b](const auto &p) { return p.get() == b; });
+        const bool stillBound
+            = std::any_of(m_bindings.begin(), m_bindings.end(), [b](const auto &p) { return p.get() == b; });
         if (stillBound)
             load(b);
     }
@@ -294,8 +302,8 @@ void BindingCollection::onNotified(Binding *b)
             others << other.get();
     }
     for (Binding *other : others) {
-        const bool stillBound = std::any_of(m_bindings.begin(), m_bindings.end(),
-                                            [other](const auto &p) { return p.get() == other; });
+        const bool stillBound = std::any_of(
+            m_bindings.begin(), m_bindings.end(), [other](const auto &p) { return p.get() == other; });
         if (stillBound)
             load(other);
     }

@@ -3,15 +3,14 @@
 #include <QHash>
 #include <QMultiHash>
 
-namespace {
-struct Entry
+namespace
 {
+struct Entry {
     QObject *object;
     EditRequest::Handler handler;
 };
 
-struct Registry
-{
+struct Registry {
     QHash<int, Entry> entries;
     QMultiHash<QObject *, int> byObject;
     QHash<QObject *, QMetaObject::Connection> watches;
@@ -41,7 +40,7 @@ int EditRequest::addHandler(QObject *object, Handler handler)
 {
     Registry &r = registry();
     const int id = r.nextId++;
-    r.entries.insert(id, Entry{object, std::move(handler)});
+    r.entries.insert(id, Entry { object, std::move(handler) });
     r.byObject.insert(object, id);
     if (!r.watches.contains(object)) {
         r.watches.insert(object, QObject::connect(object, &QObject::destroyed, [object] {

@@ -4,7 +4,8 @@
 #include <sodium.h>
 #include <stdexcept>
 
-namespace {
+namespace
+{
 
 void ensureSodium()
 {
@@ -20,7 +21,8 @@ QByteArray folded(const QString &password)
 
 } // namespace
 
-namespace PasswordHash {
+namespace PasswordHash
+{
 
 QString hashPassword(const QString &password)
 {
@@ -28,7 +30,7 @@ QString hashPassword(const QString &password)
     const QByteArray secret = folded(password);
     char out[crypto_pwhash_STRBYTES];
     if (crypto_pwhash_str(out, secret.constData(), static_cast<unsigned long long>(secret.size()),
-                          crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
+            crypto_pwhash_OPSLIMIT_INTERACTIVE, crypto_pwhash_MEMLIMIT_INTERACTIVE)
         != 0)
         throw std::bad_alloc();
     return QString::fromLatin1(out);
@@ -50,8 +52,8 @@ bool verifyPassword(const QString &stored, const QString &typed)
     ensureSodium();
     const QByteArray hash = stored.toLatin1();
     const QByteArray secret = folded(typed);
-    return crypto_pwhash_str_verify(hash.constData(), secret.constData(),
-                                    static_cast<unsigned long long>(secret.size()))
+    return crypto_pwhash_str_verify(
+               hash.constData(), secret.constData(), static_cast<unsigned long long>(secret.size()))
         == 0;
 }
 

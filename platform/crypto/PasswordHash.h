@@ -6,7 +6,8 @@
 // password with its letters folded to one case, so passwords compare without
 // regard to letter case. A value left in clear text by an older database is
 // still accepted, without regard to letter case, until it is saved again.
-namespace PasswordHash {
+namespace PasswordHash
+{
 
 // The stored form of a password. Throws std::bad_alloc when the hash cannot
 // get its memory.

@@ -1,7 +1,7 @@
 #include "DbConnection.h"
-#include "PrivateFile.h"
 
 #include "DbLogging.h"
+#include "PrivateFile.h"
 #include "SoleUseLock.h"
 #include "TableInfo.h"
 
@@ -14,17 +14,18 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimeZone>
-
 #include <atomic>
 
-namespace {
+namespace
+{
 
-QString requiredValue(const QHash<QString, QString> &pairs, const QString &key, const QString &connectionString)
+QString requiredValue(
+    const QHash<QString, QString> &pairs, const QString &key, const QString &connectionString)
 {
     const QString value = pairs.value(key).trimmed();
     if (value.isEmpty())
         throw DbError(DbErrorClass::Other,
-                      QStringLiteral("The connection string has no \"%1\": %2").arg(key, connectionString));
+            QStringLiteral("The connection string has no \"%1\": %2").arg(key, connectionString));
     return value;
 }
 
@@ -42,7 +43,7 @@ QHash<QString, QString> splitPairs(const QString &connectionString)
             const QString stray = connectionString.mid(i, semicolon < 0 ? -1 : semicolon - i).trimmed();
             if (!stray.isEmpty())
                 throw DbError(DbErrorClass::Other,
-                              QStringLiteral("The connection string part \"%1\" is not key=value").arg(stray));
+                    QStringLiteral("The connection string part \"%1\" is not key=value").arg(stray));
             if (semicolon < 0)
                 break;
             i = semicolon + 1;
@@ -53,12 +54,13 @@ QHash<QString, QString> splitPairs(const QString &connectionString)
         while (j < n && connectionString.at(j).isSpace())
             ++j;
         QString value;
-        if (j < n && (connectionString.at(j) == QLatin1Char('"') || connectionString.at(j) == QLatin1Char('\''))) {
+        if (j < n
+            && (connectionString.at(j) == QLatin1Char('"') || connectionString.at(j) == QLatin1Char('\''))) {
             const QChar quote = connectionString.at(j);
             const int close = connectionString.indexOf(quote, j + 1);
             if (close < 0)
                 throw DbError(DbErrorClass::Other,
-                              QStringLiteral("The connection string has an unclosed quote after \"%1=\"").arg(key));
+                    QStringLiteral("The connection string has an unclosed quote after \"%1=\"").arg(key));
             value = connectionString.mid(j + 1, close - j - 1);
             const int next = connectionString.indexOf(QLatin1Char(';'), close + 1);
             i = next < 0 ? n : next + 1;
@@ -68,7 +70,8 @@ QHash<QString, QString> splitPairs(const QString &connectionString)
             i = next < 0 ? n : next + 1;
         }
         if (key.isEmpty())
-            throw DbError(DbErrorClass::Other, QStringLiteral("The connection string has a value without a key"));
+            throw DbError(
+                DbErrorClass::Other, QStringLiteral("The connection string has a value without a key"));
         pairs.insert(key, value);
     }
     return pairs;
@@ -81,7 +84,7 @@ QString quotedValue(const QString &value)
     return value;
 }
 
-std::atomic<quint64> connectionCounter{0};
+std::atomic<quint64> connectionCounter { 0 };
 
 } // namespace
 
@@ -90,8 +93,8 @@ ConnectionInfo ConnectionInfo::parse(const QString &connectionString, const QStr
     const QHash<QString, QString> pairs = splitPairs(connectionString);
     if (pairs.contains(QStringLiteral("password")) || pairs.contains(QStringLiteral("pwd")))
         throw DbError(DbErrorClass::Other,
-                      QStringLiteral("The connection string must not hold a password; "
-                                     "PGPASSWORD or ~/.pgpass supply it."));
+            QStringLiteral("The connection string must not hold a password; "
+                           "PGPASSWORD or ~/.pgpass supply it."));
     ConnectionInfo info;
     const QString provider = requiredValue(pairs, QStringLiteral("provider"), connectionString);
     if (provider.compare(QLatin1String("SQLite"), Qt::CaseInsensitive) == 0) {
@@ -106,13 +109,14 @@ ConnectionInfo ConnectionInfo::parse(const QString &connectionString, const QStr
             bool ok = false;
             info.port = port.toInt(&ok);
             if (!ok || info.port < 1 || info.port > 65535)
-                throw DbError(DbErrorClass::Other, QStringLiteral("The port \"%1\" is not a port number").arg(port));
+                throw DbError(
+                    DbErrorClass::Other, QStringLiteral("The port \"%1\" is not a port number").arg(port));
         }
         info.database = requiredValue(pairs, QStringLiteral("database"), connectionString);
         info.user = pairs.value(QStringLiteral("user id")).trimmed();
     } else {
         throw DbError(DbErrorClass::Other,
-                      QStringLiteral("The provider \"%1\" is not supported (SQLite or PostgreSQL)").arg(provider));
+            QStringLiteral("The provider \"%1\" is not supported (SQLite or PostgreSQL)").arg(provider));
     }
     return info;
 }
@@ -136,8 +140,8 @@ QString readUdlConnectionString(const QString &udlPath)
     QFile file(udlPath);
     if (!file.open(QIODevice::ReadOnly))
         throw DbError(DbErrorClass::Other,
-                      QStringLiteral("Cannot open the data-link file %1: %2").arg(udlPath, file.errorString()), {},
-                      udlPath);
+            QStringLiteral("Cannot open the data-link file %1: %2").arg(udlPath, file.errorString()), {},
+            udlPath);
     const QByteArray bytes = file.readAll();
     // Data-link files are usually UTF-16 with a byte-order mark; a file
     // written by hand is UTF-8 (with or without its mark).
@@ -167,9 +171,10 @@ QString readUdlConnectionString(const QString &udlPath)
         return line.trimmed();
     }
     throw DbError(DbErrorClass::Other,
-                  inOledb ? QStringLiteral("The data-link file %1 holds no connection string after [oledb]").arg(udlPath)
-                          : QStringLiteral("The data-link file %1 has no [oledb] line").arg(udlPath),
-                  {}, udlPath);
+        inOledb
+            ? QStringLiteral("The data-link file %1 holds no connection string after [oledb]").arg(udlPath)
+            : QStringLiteral("The data-link file %1 has no [oledb] line").arg(udlPath),
+        {}, udlPath);
 }
 
 void writeUdlFile(const QString &udlPath, const QString &connectionString)
@@ -187,12 +192,11 @@ void writeUdlFile(const QString &udlPath, const QString &connectionString)
     if (!file.open(QIODevice::WriteOnly) || !PrivateFile::restrictNew(file, existed)
         || file.write(bytes) != bytes.size() || !file.commit())
         throw DbError(DbErrorClass::Other,
-                      QStringLiteral("Cannot write the data-link file %1: %2").arg(udlPath, file.errorString()), {},
-                      udlPath);
+            QStringLiteral("Cannot write the data-link file %1: %2").arg(udlPath, file.errorString()), {},
+            udlPath);
 }
 
-struct DbConnection::Impl
-{
+struct DbConnection::Impl {
     ~Impl() { close(); }
 
     void close()
@@ -217,11 +221,12 @@ struct DbConnection::Impl
     void checkThread(const QString &source) const
     {
         if (connectionName.isEmpty() || !db.isOpen())
-            throw DbError(DbErrorClass::Other, QStringLiteral("The database connection is not open."), {}, source);
+            throw DbError(
+                DbErrorClass::Other, QStringLiteral("The database connection is not open."), {}, source);
         if (QThread::currentThread() != owner)
             throw DbError(DbErrorClass::Other,
-                          QStringLiteral("A database connection is used only by the thread that opened it."), {},
-                          source);
+                QStringLiteral("A database connection is used only by the thread that opened it."), {},
+                source);
     }
 
     void run(const QString &sql)
@@ -246,9 +251,9 @@ struct DbConnection::Impl
         const int offset = QDateTime::currentDateTime().offsetFromUtc();
         qCWarning(lcDb) << "time zone" << zone << "unknown to the server; using the offset" << offset << "s";
         run(QStringLiteral("SET TIME ZONE INTERVAL '%1%2:%3' HOUR TO MINUTE")
-                     .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-                     .arg(qAbs(offset) / 3600, 2, 10, QLatin1Char('0'))
-                     .arg(qAbs(offset) % 3600 / 60, 2, 10, QLatin1Char('0')));
+                .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
+                .arg(qAbs(offset) / 3600, 2, 10, QLatin1Char('0'))
+                .arg(qAbs(offset) % 3600 / 60, 2, 10, QLatin1Char('0')));
     }
 
     ConnectionInfo info;
@@ -260,7 +265,8 @@ struct DbConnection::Impl
     TableInfoCache tables;
 };
 
-namespace {
+namespace
+{
 
 // A statement after which what the catalog said about tables may be wrong:
 // schema changes, and rollbacks (which take back schema changes on
@@ -268,8 +274,8 @@ namespace {
 bool mayChangeSchema(const QString &sql)
 {
     QStringView text = QStringView(sql).trimmed();
-    for (const QLatin1String word : {QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP"),
-                                     QLatin1String("ROLLBACK")}) {
+    for (const QLatin1String word : { QLatin1String("CREATE"), QLatin1String("ALTER"), QLatin1String("DROP"),
+             QLatin1String("ROLLBACK") }) {
         if (text.startsWith(word, Qt::CaseInsensitive)
             && (text.size() == word.size() || !text.at(word.size()).isLetterOrNumber()))
             return true;
@@ -281,8 +287,8 @@ bool mayChangeSchema(const QString &sql)
 
 DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
 {
-    const SoleUseLock::Mode lockMode = options.testFlag(ExclusiveUse) ? SoleUseLock::Mode::Exclusive
-                                                                      : SoleUseLock::Mode::Shared;
+    const SoleUseLock::Mode lockMode
+        = options.testFlag(ExclusiveUse) ? SoleUseLock::Mode::Exclusive : SoleUseLock::Mode::Shared;
     auto impl = std::make_shared<Impl>();
     impl->info = info;
     impl->owner = QThread::currentThread();
@@ -293,15 +299,15 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
             throw DbError(DbErrorClass::Other, QStringLiteral("No SQLite database file is named."));
         if (options.testFlag(MustExist) && !QFileInfo::exists(info.databasePath))
             throw DbError(DbErrorClass::Other,
-                          QStringLiteral("The database file %1 does not exist.").arg(info.databasePath), {},
-                          info.databasePath);
+                QStringLiteral("The database file %1 does not exist.").arg(info.databasePath), {},
+                info.databasePath);
         // A new database is the user's alone before SQLite writes into it;
         // SQLite gives its -wal and -shm files the database's mode.
         QString createError;
         if (!PrivateFile::createIfMissing(info.databasePath, &createError))
             throw DbError(DbErrorClass::Other,
-                          QStringLiteral("Cannot create the database file %1: %2").arg(info.databasePath, createError),
-                          {}, info.databasePath);
+                QStringLiteral("Cannot create the database file %1: %2").arg(info.databasePath, createError),
+                {}, info.databasePath);
         impl->lock.acquireFile(info.databasePath, lockMode);
         impl->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->connectionName);
         impl->db.setDatabaseName(info.databasePath);
@@ -317,10 +323,10 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
     if (!impl->db.open()) {
         const QSqlError error = impl->db.lastError();
         DbError failure(DbErrorClass::Other,
-                        QStringLiteral("Cannot open the database %1: %2")
-                            .arg(info.dialect == Dialect::SQLite ? info.databasePath : info.database,
-                                 error.text().trimmed()),
-                        error.nativeErrorCode(), info.toConnectionString());
+            QStringLiteral("Cannot open the database %1: %2")
+                .arg(info.dialect == Dialect::SQLite ? info.databasePath : info.database,
+                    error.text().trimmed()),
+            error.nativeErrorCode(), info.toConnectionString());
         impl->close();
         throw failure;
     }
@@ -480,11 +486,11 @@ DbError DbConnection::classify(Dialect dialect, const QSqlError &error, const QS
             || lower.contains(QLatin1String("database table is locked")))
             errorClass = DbErrorClass::Locked;
         else if (code == 2067 || code == 1555
-                 || (primary == 19
-                     && (lower.contains(QLatin1String("unique constraint failed"))
-                         || lower.contains(QLatin1String("is not unique"))
-                         || lower.contains(QLatin1String("primary key must be unique"))))
-                 || lower.contains(QLatin1String("unique constraint failed")))
+            || (primary == 19
+                && (lower.contains(QLatin1String("unique constraint failed"))
+                    || lower.contains(QLatin1String("is not unique"))
+                    || lower.contains(QLatin1String("primary key must be unique"))))
+            || lower.contains(QLatin1String("unique constraint failed")))
             errorClass = DbErrorClass::Duplicate;
         else if (lower.contains(QLatin1String("no such table")))
             errorClass = DbErrorClass::MissingTable;
@@ -494,12 +500,12 @@ DbError DbConnection::classify(Dialect dialect, const QSqlError &error, const QS
         else if (native == QLatin1String("42P01"))
             errorClass = DbErrorClass::MissingTable;
         else if (native == QLatin1String("55P03") || native == QLatin1String("40P01")
-                 || lower.contains(QLatin1String("lock timeout")))
+            || lower.contains(QLatin1String("lock timeout")))
             errorClass = DbErrorClass::Locked;
         else if (native.isEmpty() && lower.contains(QLatin1String("duplicate key")))
             errorClass = DbErrorClass::Duplicate;
         else if (native.isEmpty() && lower.contains(QLatin1String("does not exist"))
-                 && lower.contains(QLatin1String("relation")))
+            && lower.contains(QLatin1String("relation")))
             errorClass = DbErrorClass::MissingTable;
     }
     return DbError(errorClass, text, native, source);

@@ -16,11 +16,10 @@ enum class Dialect { SQLite, PostgreSQL };
 //   Provider=SQLite;Data Source=panels.db
 //   Provider=PostgreSQL;Host=/tmp/sock;Port=5432;Database=korvel;User ID=dealer
 // A password is never part of it: libpq's PGPASSWORD or ~/.pgpass supply it.
-struct ConnectionInfo
-{
+struct ConnectionInfo {
     Dialect dialect = Dialect::SQLite;
     QString databasePath; // SQLite: absolute path of the database file
-    QString host;         // PostgreSQL: host name or Unix socket folder
+    QString host; // PostgreSQL: host name or Unix socket folder
     int port = 5432;
     QString database;
     QString user;

@@ -6,9 +6,9 @@
 // The failure classes that callers act on. A database layer error is always
 // one of these, whatever the driver said.
 enum class DbErrorClass {
-    Locked,       // another connection holds a lock that outlasted the busy timeout
-    Duplicate,    // a unique or primary key refused the row
-    Concurrency,  // a key-only update or delete found no row to change
+    Locked, // another connection holds a lock that outlasted the busy timeout
+    Duplicate, // a unique or primary key refused the row
+    Concurrency, // a key-only update or delete found no row to change
     MissingTable, // the statement names a table the database does not have
     Other
 };

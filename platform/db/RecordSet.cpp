@@ -14,7 +14,8 @@
 #include <algorithm>
 #include <limits>
 
-namespace {
+namespace
+{
 
 DbError noCurrentRow()
 {
@@ -71,8 +72,7 @@ bool isIntegerType(QMetaType type)
 
 // Null sorts before any value; text compares without regard to case, as the
 // operators expect of a sorted list.
-template <typename T>
-int compareNumbers(T x, T y)
+template<typename T> int compareNumbers(T x, T y)
 {
     return x < y ? -1 : (y < x ? 1 : 0);
 }
@@ -87,13 +87,14 @@ int compareValues(const QVariant &a, const QVariant &b)
     if (a.typeId() == b.typeId()) {
         switch (a.typeId()) {
         case QMetaType::Int:
-            return compareNumbers(*static_cast<const int *>(a.constData()), *static_cast<const int *>(b.constData()));
+            return compareNumbers(
+                *static_cast<const int *>(a.constData()), *static_cast<const int *>(b.constData()));
         case QMetaType::LongLong:
             return compareNumbers(*static_cast<const qlonglong *>(a.constData()),
-                                  *static_cast<const qlonglong *>(b.constData()));
+                *static_cast<const qlonglong *>(b.constData()));
         case QMetaType::QString:
             return QString::compare(*static_cast<const QString *>(a.constData()),
-                                    *static_cast<const QString *>(b.constData()), Qt::CaseInsensitive);
+                *static_cast<const QString *>(b.constData()), Qt::CaseInsensitive);
         default:
             break;
         }
@@ -101,8 +102,8 @@ int compareValues(const QVariant &a, const QVariant &b)
     if (a.typeId() == QMetaType::QString && b.typeId() == QMetaType::QString)
         return QString::compare(a.toString(), b.toString(), Qt::CaseInsensitive);
     if (isNumeric(a) && isNumeric(b)) {
-        if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double || a.typeId() == QMetaType::Float
-            || b.typeId() == QMetaType::Float) {
+        if (a.typeId() == QMetaType::Double || b.typeId() == QMetaType::Double
+            || a.typeId() == QMetaType::Float || b.typeId() == QMetaType::Float) {
             const double x = a.toDouble();
             const double y = b.toDouble();
             return x < y ? -1 : (y < x ? 1 : 0);
@@ -213,7 +214,7 @@ void RecordSet::attach(std::shared_ptr<Shared> shared)
 }
 
 void RecordSet::open(DbConnection connection, const QString &sql, const QVariantList &params,
-                     const QString &updateTable, const QStringList &keyColumns)
+    const QString &updateTable, const QStringList &keyColumns)
 {
     auto shared = std::make_shared<Shared>();
     shared->connection = connection;
@@ -285,7 +286,8 @@ void RecordSet::load(Shared &shared)
 {
     RecordSetContent &content = shared.content;
     if (!shared.connection.isOpen())
-        throw DbError(DbErrorClass::Other, QStringLiteral("The record set has no open connection."), {}, content.sql);
+        throw DbError(
+            DbErrorClass::Other, QStringLiteral("The record set has no open connection."), {}, content.sql);
     QSqlQuery query = shared.connection.exec(content.sql, content.params);
     const QSqlRecord record = query.record();
     std::vector<QVariantList> raw;
@@ -306,7 +308,7 @@ void RecordSet::load(Shared &shared)
         table = TableInfo::read(shared.connection, content.updateTable);
         if (!table.exists() && named)
             throw DbError(DbErrorClass::MissingTable,
-                          QStringLiteral("The table \"%1\" does not exist.").arg(content.updateTable), {}, content.sql);
+                QStringLiteral("The table \"%1\" does not exist.").arg(content.updateTable), {}, content.sql);
         // A guessed table that is not one (a catalog view of another schema)
         // leaves the rows read-only.
         content.updateTable = table.name;
@@ -344,8 +346,8 @@ void RecordSet::load(Shared &shared)
             const int index = shared.fieldIndex(column);
             if (index < 0)
                 throw DbError(DbErrorClass::Other,
-                              QStringLiteral("The key column \"%1\" is not a field of the record set.").arg(column), {},
-                              content.sql);
+                    QStringLiteral("The key column \"%1\" is not a field of the record set.").arg(column), {},
+                    content.sql);
             column = content.fields.at(index).name;
         }
     }
@@ -358,9 +360,9 @@ void RecordSet::load(Shared &shared)
     enum class Kind { AsRead, OfTable, DateTime };
     std::vector<Kind> kinds;
     for (const RecordSetField &field : std::as_const(content.fields)) {
-        kinds.push_back(!field.inTable ? Kind::AsRead
-                        : field.type.id() == QMetaType::QDateTime ? Kind::DateTime
-                                                                   : Kind::OfTable);
+        kinds.push_back(!field.inTable                    ? Kind::AsRead
+                : field.type.id() == QMetaType::QDateTime ? Kind::DateTime
+                                                          : Kind::OfTable);
     }
     QHash<QString, QVariant> dateTimes;
     for (QVariantList &values : raw) {
@@ -369,7 +371,8 @@ void RecordSet::load(Shared &shared)
             if (kinds[size_t(i)] == Kind::AsRead)
                 continue;
             QVariant &value = values[i];
-            if (kinds[size_t(i)] == Kind::DateTime && value.typeId() == QMetaType::QString && !value.isNull()) {
+            if (kinds[size_t(i)] == Kind::DateTime && value.typeId() == QMetaType::QString
+                && !value.isNull()) {
                 const QString text = value.toString();
                 auto it = dateTimes.constFind(text);
                 if (it == dateTimes.constEnd()) {
@@ -407,7 +410,8 @@ QString RecordSet::inferredTable(const QSqlRecord &record, const QString &sql)
     if (!table.isEmpty())
         return table;
     static const QRegularExpression single(
-        QLatin1String(R"re(^\s*SELECT\s.+?\sFROM\s+(?:"([^"]+)"|([A-Za-z_][A-Za-z0-9_]*))\s*(?:WHERE\b|ORDER\b|;|$))re"),
+        QLatin1String(
+            R"re(^\s*SELECT\s.+?\sFROM\s+(?:"([^"]+)"|([A-Za-z_][A-Za-z0-9_]*))\s*(?:WHERE\b|ORDER\b|;|$))re"),
         QRegularExpression::CaseInsensitiveOption | QRegularExpression::DotMatchesEverythingOption);
     const QRegularExpressionMatch match = single.match(sql);
     if (!match.hasMatch())
@@ -507,7 +511,8 @@ void RecordSet::setValue(int column, const QVariant &value)
         throw DbError(DbErrorClass::Other, QStringLiteral("The record set has no field %1.").arg(column));
     const RecordSetField &field = m_shared->content.fields.at(column);
     if (!field.isUpdatable())
-        throw DbError(DbErrorClass::Other, QStringLiteral("The field \"%1\" cannot be changed.").arg(field.name));
+        throw DbError(
+            DbErrorClass::Other, QStringLiteral("The field \"%1\" cannot be changed.").arg(field.name));
     const QVariant converted = RecordSet::Shared::converted(field, value);
     RecordSetRow &stored = m_shared->content.rows[size_t(row)];
     if (RecordSet::Shared::sameValue(stored.current.at(column), converted))
@@ -557,8 +562,9 @@ QVariant RecordSet::Shared::converted(const RecordSetField &field, const QVarian
     if (ok && type.id() == QMetaType::QDateTime)
         ok = result.toDateTime().isValid();
     if (!ok)
-        throw DbError(DbErrorClass::Other, QStringLiteral("The value \"%1\" does not fit the field \"%2\" (%3).")
-                                               .arg(value.toString(), field.name, QString::fromLatin1(type.name())));
+        throw DbError(DbErrorClass::Other,
+            QStringLiteral("The value \"%1\" does not fit the field \"%2\" (%3).")
+                .arg(value.toString(), field.name, QString::fromLatin1(type.name())));
     return result;
 }
 
@@ -629,7 +635,8 @@ void RecordSet::move(int rows)
 
 int RecordSet::absolutePosition() const
 {
-    if (m_cursor->deletedCurrent >= 0 || m_cursor->position < 0 || m_cursor->position >= m_cursor->visible.size())
+    if (m_cursor->deletedCurrent >= 0 || m_cursor->position < 0
+        || m_cursor->position >= m_cursor->visible.size())
         return -1;
     return m_cursor->position;
 }
@@ -637,7 +644,8 @@ int RecordSet::absolutePosition() const
 void RecordSet::setAbsolutePosition(int position)
 {
     if (position < 0 || position >= m_cursor->visible.size())
-        throw DbError(DbErrorClass::Other, QStringLiteral("The position %1 is outside the record set.").arg(position));
+        throw DbError(
+            DbErrorClass::Other, QStringLiteral("The position %1 is outside the record set.").arg(position));
     moveTo(position);
 }
 
@@ -661,7 +669,8 @@ void RecordSet::setBookmark(Bookmark bookmark)
 RecordSet::Row RecordSet::row(int position) const
 {
     if (position < 0 || position >= m_cursor->visible.size())
-        throw DbError(DbErrorClass::Other, QStringLiteral("The position %1 is outside the record set.").arg(position));
+        throw DbError(
+            DbErrorClass::Other, QStringLiteral("The position %1 is outside the record set.").arg(position));
     return Row(this, m_cursor->visible.at(position));
 }
 
@@ -676,8 +685,8 @@ void RecordSet::setSort(const QString &sort)
         if (text.isEmpty())
             continue;
         bool descending = false;
-        static const QRegularExpression direction(QLatin1String(R"(\s+(ASC|DESC)$)"),
-                                                  QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression direction(
+            QLatin1String(R"(\s+(ASC|DESC)$)"), QRegularExpression::CaseInsensitiveOption);
         const QRegularExpressionMatch match = direction.match(text);
         if (match.hasMatch()) {
             descending = match.captured(1).compare(QLatin1String("DESC"), Qt::CaseInsensitive) == 0;
@@ -690,7 +699,7 @@ void RecordSet::setSort(const QString &sort)
         const int column = fieldIndex(text);
         if (column < 0)
             throw DbError(DbErrorClass::Other, QStringLiteral("The sort names no field \"%1\".").arg(text));
-        keys.append({column, descending});
+        keys.append({ column, descending });
     }
     const int keep = currentRow();
     Cursor next = *m_cursor;
@@ -763,8 +772,8 @@ void RecordSet::rebuildVisible(Cursor &cursor) const
         const QList<SortKey> keys = cursor.sortKeys;
         std::stable_sort(visible.begin(), visible.end(), [&rows, &keys](int a, int b) {
             for (const SortKey &key : keys) {
-                const int order = compareValues(rows[size_t(a)].current.at(key.column),
-                                                rows[size_t(b)].current.at(key.column));
+                const int order = compareValues(
+                    rows[size_t(a)].current.at(key.column), rows[size_t(b)].current.at(key.column));
                 if (order != 0)
                     return key.descending ? order > 0 : order < 0;
             }

@@ -45,7 +45,11 @@ public:
 
     private:
         friend class RecordSet;
-        Row(const RecordSet *set, int storedRow) : m_set(set), m_row(storedRow) {}
+        Row(const RecordSet *set, int storedRow)
+            : m_set(set)
+            , m_row(storedRow)
+        {
+        }
         const RecordSet *m_set;
         int m_row;
     };
@@ -59,7 +63,7 @@ public:
     // the table's primary key as the catalog or the driver reports it).
     // An autonumber key of an added row is read back after updateBatch().
     void open(DbConnection connection, const QString &sql, const QVariantList &params = {},
-              const QString &updateTable = {}, const QStringList &keyColumns = {});
+        const QString &updateTable = {}, const QStringList &keyColumns = {});
     // requery() and openFile() replace the rows in place: every clone sees
     // the new rows and goes to its first row (keeping its sort and filter).
     // close() leaves the clones with the rows they had.
@@ -80,7 +84,8 @@ public:
     // A column of the update table that the record set may write (not an
     // autonumber, not a computed or joined column).
     bool isFieldUpdatable(int column) const;
-    QVariant value(const QString &field) const; // current row; throws DbError when no current row or no such field
+    QVariant value(
+        const QString &field) const; // current row; throws DbError when no current row or no such field
     QVariant value(int column) const;
     QVariant originalValue(const QString &field) const; // as read from the database
     void setValue(const QString &field, const QVariant &value); // a pending change of the current row
@@ -151,10 +156,10 @@ public:
     void openFile(const QString &path);
 
 Q_SIGNALS:
-    void opened();                  // rows loaded (open, requery, openFile)
-    void currentChanged();          // the current row moved
-    void valueChanged(int column);  // a field of the current row changed
-    void rowsChanged();             // rows added, deleted, sorted or filtered
+    void opened(); // rows loaded (open, requery, openFile)
+    void currentChanged(); // the current row moved
+    void valueChanged(int column); // a field of the current row changed
+    void rowsChanged(); // rows added, deleted, sorted or filtered
     void dataChanged(int position, int column); // a field of a visible row changed (through any clone)
 
 private:
@@ -165,7 +170,7 @@ private:
     void attach(std::shared_ptr<Shared> shared);
     static void load(Shared &shared);
     static QString inferredTable(const class QSqlRecord &record, const QString &sql);
-    int currentRow() const;  // stored index of the current row (a deleted one too), -1 at BOF or EOF
+    int currentRow() const; // stored index of the current row (a deleted one too), -1 at BOF or EOF
     int readableRow() const; // the same, throwing when there is no row to read or write
     int checkedColumn(const QString &field) const;
     void moveTo(int position);

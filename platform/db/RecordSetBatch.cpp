@@ -1,15 +1,15 @@
 // Sending a record set's pending changes: RecordSet::updateBatch().
 
-#include "RecordSet.h"
-
 #include "DbLogging.h"
+#include "RecordSet.h"
 #include "RecordSetShared.h"
 
 #include <QHash>
 #include <QSqlError>
 #include <QSqlQuery>
 
-namespace {
+namespace
+{
 
 // Prepared statements of one batch, reused for rows that write the same
 // columns. A statement is found by its shape (which columns it writes, which
@@ -77,7 +77,7 @@ void keyValues(const QList<int> &keys, const QVariantList &original, QVariantLis
 DbError rowNotFound(const QString &table, const QString &sql)
 {
     return DbError(DbErrorClass::Concurrency,
-                   QStringLiteral("A row of %1 was changed or deleted by another process.").arg(table), {}, sql);
+        QStringLiteral("A row of %1 was changed or deleted by another process.").arg(table), {}, sql);
 }
 
 } // namespace
@@ -107,19 +107,20 @@ void RecordSet::updateBatch()
         return;
 
     if (content.updateTable.isEmpty())
-        throw DbError(DbErrorClass::Other, QStringLiteral("The record set names no table to update."), {},
-                      content.sql);
+        throw DbError(
+            DbErrorClass::Other, QStringLiteral("The record set names no table to update."), {}, content.sql);
     QList<int> keys;
     for (const QString &key : std::as_const(content.keyColumns))
         keys.append(shared.fieldIndex(key));
     if (keys.isEmpty() && (!deletes.empty() || !updates.empty()))
         throw DbError(DbErrorClass::Other,
-                      QStringLiteral("The record set has no key columns to find rows of %1 by.")
-                          .arg(content.updateTable),
-                      {}, content.sql);
+            QStringLiteral("The record set has no key columns to find rows of %1 by.")
+                .arg(content.updateTable),
+            {}, content.sql);
     DbConnection connection = shared.connection;
     if (!connection.isOpen())
-        throw DbError(DbErrorClass::Other, QStringLiteral("The record set has no open connection."), {}, content.sql);
+        throw DbError(
+            DbErrorClass::Other, QStringLiteral("The record set has no open connection."), {}, content.sql);
 
     const QString table = DbConnection::quoteIdentifier(content.updateTable);
     int autoNumber = -1;
@@ -263,7 +264,8 @@ void RecordSet::updateBatch()
     for (int index : inserts) {
         RecordSetRow &row = content.rows[size_t(index)];
         if (numbers.contains(index))
-            row.current[autoNumber] = RecordSet::Shared::converted(content.fields.at(autoNumber), numbers.value(index));
+            row.current[autoNumber]
+                = RecordSet::Shared::converted(content.fields.at(autoNumber), numbers.value(index));
         row.original = row.current;
         row.status = RowStatus::Unmodified;
         row.added = false;

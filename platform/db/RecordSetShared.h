@@ -10,14 +10,13 @@
 #include <QList>
 #include <QPointer>
 
-struct RecordSet::Shared
-{
+struct RecordSet::Shared {
     DbConnection connection;
     RecordSetContent content;
-    QHash<QString, int> index;        // lower-case field name -> column
-    QHash<Bookmark, int> bookmarks;   // bookmark -> stored row
+    QHash<QString, int> index; // lower-case field name -> column
+    QHash<Bookmark, int> bookmarks; // bookmark -> stored row
     Bookmark nextBookmark = 1;
-    QList<RecordSet *> views;         // the record set and its clones
+    QList<RecordSet *> views; // the record set and its clones
     bool isOpen = false;
 
     int fieldIndex(const QString &field) const;
@@ -33,18 +32,16 @@ struct RecordSet::Shared
     static QVariant converted(const RecordSetField &field, const QVariant &value);
 };
 
-struct RecordSet::SortKey
-{
+struct RecordSet::SortKey {
     int column;
     bool descending;
 };
 
-struct RecordSet::Cursor
-{
+struct RecordSet::Cursor {
     QString sort;
     QList<SortKey> sortKeys;
     Predicate filter;
-    QList<int> visible;      // stored rows in the order they are seen
-    int position = 0;        // in visible; -1 is BOF, visible.size() is EOF
+    QList<int> visible; // stored rows in the order they are seen
+    int position = 0; // in visible; -1 is BOF, visible.size() is EOF
     int deletedCurrent = -1; // stored row deleted while current; position then names the row after it
 };

@@ -5,14 +5,14 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
-
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 // One key for every Korvel database: advisory locks are per database, so a
 // constant names "this database's sole-use lock".
@@ -48,8 +48,9 @@ void SoleUseLock::acquireFile(const QString &databasePath, Mode mode)
     if (fd < 0) {
         const int error = errno;
         throw DbError(DbErrorClass::Other,
-                      QStringLiteral("Cannot open the lock file %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
-                      QString::number(error), path);
+            QStringLiteral("Cannot open the lock file %1: %2")
+                .arg(path, QString::fromLocal8Bit(std::strerror(error))),
+            QString::number(error), path);
     }
     const int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     int result;
@@ -62,8 +63,8 @@ void SoleUseLock::acquireFile(const QString &databasePath, Mode mode)
         if (error == EWOULDBLOCK)
             throw DbError(DbErrorClass::Locked, inUseText(mode), QString::number(error), path);
         throw DbError(DbErrorClass::Other,
-                      QStringLiteral("Cannot lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
-                      QString::number(error), path);
+            QStringLiteral("Cannot lock %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(error))),
+            QString::number(error), path);
     }
     m_fd = fd;
     m_held = true;

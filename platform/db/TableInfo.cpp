@@ -2,7 +2,6 @@
 
 #include <QDateTime>
 #include <QSqlQuery>
-
 #include <algorithm>
 
 int TableInfo::indexOf(const QString &column) const
@@ -44,7 +43,8 @@ QMetaType TableInfo::typeOfDeclared(const QString &declaredType)
     return QMetaType::fromType<QString>();
 }
 
-namespace {
+namespace
+{
 
 QMetaType typeOfPostgres(const QString &dataType)
 {
@@ -59,7 +59,8 @@ QMetaType typeOfPostgres(const QString &dataType)
         return QMetaType::fromType<QDateTime>();
     if (type == QLatin1String("bytea"))
         return QMetaType::fromType<QByteArray>();
-    if (type == QLatin1String("real") || type == QLatin1String("double precision") || type == QLatin1String("numeric"))
+    if (type == QLatin1String("real") || type == QLatin1String("double precision")
+        || type == QLatin1String("numeric"))
         return QMetaType::fromType<double>();
     return QMetaType::fromType<QString>();
 }
@@ -70,13 +71,14 @@ TableInfo readSqlite(DbConnection &connection, const QString &table)
     // The table name cannot be bound in a PRAGMA; the table-valued form takes
     // it as a bound argument instead.
     QSqlQuery name = connection.exec(
-        QStringLiteral("SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE"),
-        {table});
+        QStringLiteral(
+            "SELECT name FROM sqlite_master WHERE type IN ('table', 'view') AND name = ? COLLATE NOCASE"),
+        { table });
     if (!name.next())
         return info;
     info.name = name.value(0).toString();
     QSqlQuery columns = connection.exec(
-        QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), {info.name});
+        QStringLiteral("SELECT name, type, pk FROM pragma_table_info(?) ORDER BY cid"), { info.name });
     QList<std::pair<int, QString>> keyParts;
     QString keyType;
     while (columns.next()) {
@@ -86,7 +88,7 @@ TableInfo readSqlite(DbConnection &connection, const QString &table)
         column.type = TableInfo::typeOfDeclared(declared);
         const int pk = columns.value(2).toInt();
         if (pk > 0) {
-            keyParts.append({pk, column.name});
+            keyParts.append({ pk, column.name });
             keyType = declared;
         }
         info.columns.append(column);
@@ -96,7 +98,8 @@ TableInfo readSqlite(DbConnection &connection, const QString &table)
         info.primaryKey.append(part.second);
     // Only a sole key column declared exactly INTEGER is the row id, which
     // SQLite numbers by itself.
-    if (info.primaryKey.size() == 1 && keyType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+    if (info.primaryKey.size() == 1
+        && keyType.trimmed().compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
         info.columns[info.indexOf(info.primaryKey.first())].autoNumber = true;
     return info;
 }
@@ -109,17 +112,18 @@ TableInfo readPostgres(DbConnection &connection, const QString &table)
 {
     TableInfo info;
     QSqlQuery columns = connection.exec(
-        QStringLiteral("SELECT c.relname, a.attname, format_type(a.atttypid, NULL), "
-                       "coalesce(pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false) OR a.attidentity <> '', "
-                       "array_position(i.indkey::int2[], a.attnum) "
-                       "FROM pg_class c "
-                       "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
-                       "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
-                       "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
-                       "WHERE c.relnamespace = current_schema()::regnamespace "
-                       "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND lower(c.relname) = lower(?) "
-                       "ORDER BY (c.relname = ?) DESC, c.relname, a.attnum"),
-        {table, table});
+        QStringLiteral(
+            "SELECT c.relname, a.attname, format_type(a.atttypid, NULL), "
+            "coalesce(pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false) OR a.attidentity <> '', "
+            "array_position(i.indkey::int2[], a.attnum) "
+            "FROM pg_class c "
+            "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
+            "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
+            "LEFT JOIN pg_index i ON i.indrelid = c.oid AND i.indisprimary "
+            "WHERE c.relnamespace = current_schema()::regnamespace "
+            "AND c.relkind IN ('r', 'p', 'v', 'm', 'f') AND lower(c.relname) = lower(?) "
+            "ORDER BY (c.relname = ?) DESC, c.relname, a.attnum"),
+        { table, table });
     QList<std::pair<int, QString>> keyParts;
     while (columns.next()) {
         const QString name = columns.value(0).toString();
@@ -132,7 +136,7 @@ TableInfo readPostgres(DbConnection &connection, const QString &table)
         column.type = typeOfPostgres(columns.value(2).toString());
         column.autoNumber = columns.value(3).toBool();
         if (!columns.value(4).isNull())
-            keyParts.append({columns.value(4).toInt(), column.name});
+            keyParts.append({ columns.value(4).toInt(), column.name });
         info.columns.append(column);
     }
     std::sort(keyParts.begin(), keyParts.end());

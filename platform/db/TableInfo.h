@@ -11,10 +11,8 @@
 // What the database says about one table: its columns with their value
 // types, its primary key and its autonumber column. Record sets use it to
 // know which fields they may write back and how to find a row again.
-struct TableInfo
-{
-    struct Column
-    {
+struct TableInfo {
+    struct Column {
         QString name;
         QMetaType type;
         bool autoNumber = false;
@@ -40,10 +38,9 @@ struct TableInfo
 };
 
 // What TableInfo::read() keeps of one connection's tables.
-struct TableInfoCache
-{
+struct TableInfoCache {
     QHash<QString, TableInfo> tables; // by the name asked for
-    qint64 schemaVersion = -1;        // SQLite's schema version when they were read
+    qint64 schemaVersion = -1; // SQLite's schema version when they were read
 
     void clear()
     {

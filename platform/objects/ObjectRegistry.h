@@ -31,9 +31,9 @@ private:
     QHash<QString, Factory> m_factories; // keyed by the lower-case ProgID
 };
 
-namespace ObjectRegistryDetail {
-struct Registrar
+namespace ObjectRegistryDetail
 {
+struct Registrar {
     Registrar(const QString &progId, ObjectRegistry::Factory factory)
     {
         ObjectRegistry::instance().registerFactory(progId, std::move(factory));
@@ -42,8 +42,7 @@ struct Registrar
 
 // Widgets take a QWidget parent, other classes a QObject one; a template so
 // that only the branch that fits the class is compiled.
-template<typename Class>
-QObject *create(QObject *parent)
+template<typename Class> QObject *create(QObject *parent)
 {
     if constexpr (std::is_base_of_v<QWidget, Class>)
         return new Class(qobject_cast<QWidget *>(parent));
@@ -54,6 +53,6 @@ QObject *create(QObject *parent)
 
 // Registers Class under "KorvelActiveX.<Class>"; Class needs a constructor
 // taking its parent (a QWidget for widgets, else a QObject).
-#define KORVEL_REGISTER_CLASS(Class)                                                                   \
-    static const ObjectRegistryDetail::Registrar korvelRegistrar##Class(                               \
+#define KORVEL_REGISTER_CLASS(Class)                                                                         \
+    static const ObjectRegistryDetail::Registrar korvelRegistrar##Class(                                     \
         QStringLiteral("KorvelActiveX." #Class), &ObjectRegistryDetail::create<Class>)

@@ -3,7 +3,8 @@
 #include "OPCServer.h"
 #include "OpcDBusTypes.h"
 
-namespace OpcClient {
+namespace OpcClient
+{
 
 using namespace Opc;
 
@@ -16,22 +17,22 @@ void OPCBrowser::moveToRoot()
 {
     // Up until the server says there is no parent; the depth of the tree
     // bounds the loop.
-    for (int i = 0; i < 64 && moveUp(); ++i) {
-    }
+    for (int i = 0; i < 64 && moveUp(); ++i) { }
 }
 
 bool OPCBrowser::moveUp()
 {
     const QDBusMessage reply = m_server->call(m_server->serverPath(), OpcDBus::ServerInterface,
-                                              QStringLiteral("ChangeBrowsePosition"), {quint32(BrowseUp), QString()});
+        QStringLiteral("ChangeBrowsePosition"), { quint32(BrowseUp), QString() });
     return reply.type() == QDBusMessage::ReplyMessage && succeeded(reply.arguments().value(0).toInt());
 }
 
 bool OPCBrowser::moveDown(const QString &branch)
 {
     const QDBusMessage reply = m_server->call(m_server->serverPath(), OpcDBus::ServerInterface,
-                                              QStringLiteral("ChangeBrowsePosition"), {quint32(BrowseDown), branch});
-    return reply.type() == QDBusMessage::ReplyMessage && m_server->check(reply.arguments().value(0).toInt(), QStringLiteral("MoveTo"));
+        QStringLiteral("ChangeBrowsePosition"), { quint32(BrowseDown), branch });
+    return reply.type() == QDBusMessage::ReplyMessage
+        && m_server->check(reply.arguments().value(0).toInt(), QStringLiteral("MoveTo"));
 }
 
 bool OPCBrowser::moveTo(const QStringList &branches)
@@ -47,8 +48,8 @@ bool OPCBrowser::moveTo(const QStringList &branches)
 bool OPCBrowser::browse(quint32 type)
 {
     m_names.clear();
-    const QDBusMessage reply = m_server->call(m_server->serverPath(), OpcDBus::ServerInterface, QStringLiteral("BrowseOPCItemIDs"),
-                                              {type, QString(), QVariant::fromValue<quint16>(VT_EMPTY), 0u});
+    const QDBusMessage reply = m_server->call(m_server->serverPath(), OpcDBus::ServerInterface,
+        QStringLiteral("BrowseOPCItemIDs"), { type, QString(), QVariant::fromValue<quint16>(VT_EMPTY), 0u });
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2)
         return false;
     if (!m_server->check(reply.arguments().at(0).toInt(), QStringLiteral("Browse")))
@@ -69,7 +70,8 @@ bool OPCBrowser::showLeafs()
 
 QString OPCBrowser::itemId(const QString &name)
 {
-    const QDBusMessage reply = m_server->call(m_server->serverPath(), OpcDBus::ServerInterface, QStringLiteral("GetItemID"), {name});
+    const QDBusMessage reply = m_server->call(
+        m_server->serverPath(), OpcDBus::ServerInterface, QStringLiteral("GetItemID"), { name });
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 2
         || !m_server->check(reply.arguments().at(0).toInt(), QStringLiteral("GetItemID")))
         return {};

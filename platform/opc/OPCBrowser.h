@@ -5,7 +5,8 @@
 #include <QStringList>
 
 // The automation-style client of the OPC server, over D-Bus.
-namespace OpcClient {
+namespace OpcClient
+{
 
 class OPCServer;
 

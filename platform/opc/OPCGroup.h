@@ -6,7 +6,8 @@
 #include <QObject>
 
 // The automation-style client of the OPC server, over D-Bus.
-namespace OpcClient {
+namespace OpcClient
+{
 
 class OPCItems;
 class OPCServer;
@@ -18,8 +19,8 @@ class OPCGroup : public QObject
     Q_OBJECT
 
 public:
-    OPCGroup(OPCServer *server, const QString &path, const QString &name, quint32 serverHandle, quint32 clientHandle,
-             bool active, int updateRate, QObject *parent = nullptr);
+    OPCGroup(OPCServer *server, const QString &path, const QString &name, quint32 serverHandle,
+        quint32 clientHandle, bool active, int updateRate, QObject *parent = nullptr);
     ~OPCGroup() override;
 
     QString name() const { return m_name; }
@@ -43,7 +44,8 @@ public:
     // The Data Access 1.0 requests; their completions arrive as streams
     // (OPCServer::streamReceived()) at the advise numbered `connection`.
     Opc::AsyncResult asyncRead10(quint32 connection, quint32 source, const QList<quint32> &serverHandles);
-    Opc::AsyncResult asyncWrite10(quint32 connection, const QList<quint32> &serverHandles, const QVariantList &values);
+    Opc::AsyncResult asyncWrite10(
+        quint32 connection, const QList<quint32> &serverHandles, const QVariantList &values);
     Opc::AsyncResult refresh10(quint32 connection, quint32 source);
 
     // The group's Data Access 1.0 data object; dataAdvise() registers the
@@ -52,8 +54,7 @@ public:
     Opc::HResult queryGetData(const Opc::FormatEtc &format);
     Opc::AdviseResult dataAdvise(const Opc::FormatEtc &format, quint32 advf = 0);
     Opc::HResult dataUnadvise(quint32 connection);
-    struct Advise
-    {
+    struct Advise {
         Opc::FormatEtc format;
         quint32 advf = 0;
         QString sinkPath;
@@ -66,7 +67,7 @@ public:
 
 signals:
     void dataChange(quint32 transactionId, const QList<quint32> &clientHandles, const QVariantList &values,
-                    const QList<quint16> &qualities, const QList<QDateTime> &timeStamps);
+        const QList<quint16> &qualities, const QList<QDateTime> &timeStamps);
 
 private:
     friend class OPCServer;

@@ -6,12 +6,14 @@
 
 #include <QDBusObjectPath>
 
-namespace OpcClient {
+namespace OpcClient
+{
 
 using namespace Opc;
 
 OPCGroups::OPCGroups(OPCServer *server)
-    : QObject(server), m_server(server)
+    : QObject(server)
+    , m_server(server)
 {
 }
 
@@ -22,9 +24,10 @@ OPCGroup *OPCGroups::add(const QString &name)
         return nullptr;
     }
     const quint32 clientHandle = m_nextClientHandle++;
-    const QDBusMessage reply = m_server->call(
-        m_server->serverPath(), OpcDBus::ServerInterface, QStringLiteral("AddGroup"),
-        {name, m_defaultActive, quint32(m_defaultRate), clientHandle, false, 0, false, 0.0, quint32(LocaleSystemDefault)});
+    const QDBusMessage reply
+        = m_server->call(m_server->serverPath(), OpcDBus::ServerInterface, QStringLiteral("AddGroup"),
+            { name, m_defaultActive, quint32(m_defaultRate), clientHandle, false, 0, false, 0.0,
+                quint32(LocaleSystemDefault) });
     const QVariantList a = reply.arguments();
     if (reply.type() != QDBusMessage::ReplyMessage || a.size() != 4)
         return nullptr;
@@ -36,7 +39,8 @@ OPCGroup *OPCGroups::add(const QString &name)
     const QDBusMessage state = m_server->call(path, OpcDBus::GroupInterface, QStringLiteral("GetState"), {});
     if (state.type() == QDBusMessage::ReplyMessage && state.arguments().size() == 8)
         groupName = state.arguments().at(2).toString();
-    auto *group = new OPCGroup(m_server, path, groupName, a[1].toUInt(), clientHandle, m_defaultActive, int(a[2].toUInt()), this);
+    auto *group = new OPCGroup(
+        m_server, path, groupName, a[1].toUInt(), clientHandle, m_defaultActive, int(a[2].toUInt()), this);
     m_list.append(group);
     return group;
 }
@@ -65,13 +69,13 @@ bool OPCGroups::removeGroup(OPCGroup *group)
         m_server->check(E_INVALIDARG, QStringLiteral("Remove"));
         return false;
     }
-    const QDBusMessage reply = m_server->call(m_server->serverPath(), OpcDBus::ServerInterface, QStringLiteral("RemoveGroup"),
-                                              {group->serverHandle(), false});
+    const QDBusMessage reply = m_server->call(m_server->serverPath(), OpcDBus::ServerInterface,
+        QStringLiteral("RemoveGroup"), { group->serverHandle(), false });
     m_list.removeOne(group);
     group->release();
     group->deleteLater();
     return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
-           && m_server->check(reply.arguments().at(0).toInt(), QStringLiteral("RemoveGroup"));
+        && m_server->check(reply.arguments().at(0).toInt(), QStringLiteral("RemoveGroup"));
 }
 
 bool OPCGroups::remove(const QString &name)

@@ -4,7 +4,8 @@
 #include <QObject>
 
 // The automation-style client of the OPC server, over D-Bus.
-namespace OpcClient {
+namespace OpcClient
+{
 
 class OPCGroup;
 class OPCServer;

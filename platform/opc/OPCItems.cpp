@@ -4,12 +4,15 @@
 #include "OPCServer.h"
 #include "OpcDBusTypes.h"
 
-namespace OpcClient {
+namespace OpcClient
+{
 
 using namespace Opc;
 
 OPCItems::OPCItems(OPCServer *server, OPCGroup *group)
-    : QObject(group), m_server(server), m_group(group)
+    : QObject(group)
+    , m_server(server)
+    , m_group(group)
 {
 }
 
@@ -23,9 +26,9 @@ OPCItems::AddResult OPCItems::addItems(const QStringList &itemIds, const QList<q
     }
     QList<OpcDBus::ItemDef> defs;
     for (qsizetype i = 0; i < itemIds.size(); ++i)
-        defs.append(OpcDBus::ItemDef{QString(), itemIds[i], true, clientHandles[i], VT_EMPTY});
-    const QDBusMessage reply = m_server->call(m_group->path(), OpcDBus::GroupInterface, QStringLiteral("AddItems"),
-                                              {QVariant::fromValue(defs)});
+        defs.append(OpcDBus::ItemDef { QString(), itemIds[i], true, clientHandles[i], VT_EMPTY });
+    const QDBusMessage reply = m_server->call(
+        m_group->path(), OpcDBus::GroupInterface, QStringLiteral("AddItems"), { QVariant::fromValue(defs) });
     const QVariantList a = reply.arguments();
     if (reply.type() != QDBusMessage::ReplyMessage || a.size() != 3) {
         result.result = E_FAIL;
@@ -49,8 +52,8 @@ OPCItems::AddResult OPCItems::addItems(const QStringList &itemIds, const QList<q
 Errors OPCItems::remove(const QList<quint32> &serverHandles)
 {
     Errors result;
-    const QDBusMessage reply = m_server->call(m_group->path(), OpcDBus::GroupInterface, QStringLiteral("RemoveItems"),
-                                              {QVariant::fromValue(serverHandles)});
+    const QDBusMessage reply = m_server->call(m_group->path(), OpcDBus::GroupInterface,
+        QStringLiteral("RemoveItems"), { QVariant::fromValue(serverHandles) });
     const QVariantList a = reply.arguments();
     if (reply.type() != QDBusMessage::ReplyMessage || a.size() != 2) {
         result.result = E_FAIL;

@@ -6,7 +6,8 @@
 #include <QStringList>
 
 // The automation-style client of the OPC server, over D-Bus.
-namespace OpcClient {
+namespace OpcClient
+{
 
 class OPCGroup;
 class OPCServer;
@@ -19,8 +20,7 @@ class OPCItems : public QObject
 public:
     OPCItems(OPCServer *server, OPCGroup *group);
 
-    struct AddResult
-    {
+    struct AddResult {
         Opc::HResult result = Opc::S_OK;
         QList<quint32> serverHandles;
         QList<Opc::HResult> errors;

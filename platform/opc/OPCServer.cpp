@@ -13,23 +13,26 @@
 #include <QDBusPendingCallWatcher>
 #include <QElapsedTimer>
 #include <QEventLoop>
-#include <QMutex>
-#include <QTimer>
 #include <QLoggingCategory>
+#include <QMutex>
 #include <QRegularExpression>
+#include <QTimer>
 #include <atomic>
 
-namespace OpcClient {
-
+namespace OpcClient
+{
 
 using namespace Opc;
 
-namespace {
-std::atomic<int> nextSink{1};
+namespace
+{
+std::atomic<int> nextSink { 1 };
 }
 
 OPCServer::OPCServer(QObject *parent)
-    : QObject(parent), m_bus(QString()), m_groups(new OPCGroups(this))
+    : QObject(parent)
+    , m_bus(QString())
+    , m_groups(new OPCGroups(this))
 {
     OpcDBus::registerTypes();
 }
@@ -44,11 +47,13 @@ bool OPCServer::check(HResult hr, const QString &what)
     if (succeeded(hr))
         return true;
     m_lastError = hr;
-    m_lastErrorString = QStringLiteral("%1 failed with 0x%2").arg(what).arg(quint32(hr), 8, 16, QLatin1Char('0'));
+    m_lastErrorString
+        = QStringLiteral("%1 failed with 0x%2").arg(what).arg(quint32(hr), 8, 16, QLatin1Char('0'));
     return false;
 }
 
-namespace {
+namespace
+{
 QMutex busyLock;
 int theBusyWait = 0;
 QString theBusyMessage;
@@ -85,9 +90,11 @@ void OPCServer::setBusyHandler(BusyHandler handler)
     theBusyHandler = std::move(handler);
 }
 
-QDBusMessage OPCServer::call(const QString &path, const QString &interface, const QString &member, const QVariantList &arguments)
+QDBusMessage OPCServer::call(
+    const QString &path, const QString &interface, const QString &member, const QVariantList &arguments)
 {
-    QDBusMessage message = QDBusMessage::createMethodCall(m_owner.isEmpty() ? m_service : m_owner, path, interface, member);
+    QDBusMessage message
+        = QDBusMessage::createMethodCall(m_owner.isEmpty() ? m_service : m_owner, path, interface, member);
     message.setArguments(arguments);
     const int wait = busyWait();
     QDBusMessage reply;
@@ -148,7 +155,8 @@ bool OPCServer::connectToServer(const QString &progId, const QDBusConnection &bu
     m_owner.clear();
     // The call to the well-known name starts a registered server that is not
     // running; from then on every call goes to its unique name.
-    const QDBusMessage reply = call(OpcDBus::ClassObjectPath, OpcDBus::ClassObjectInterface, QStringLiteral("CreateInstance"), {});
+    const QDBusMessage reply
+        = call(OpcDBus::ClassObjectPath, OpcDBus::ClassObjectInterface, QStringLiteral("CreateInstance"), {});
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().size() != 1)
         return false;
     m_owner = reply.service();
@@ -195,8 +203,9 @@ bool OPCServer::adviseShutdown()
     if (m_shutdownCookie != 0)
         return true;
     const QDBusMessage reply = call(m_serverPath, OpcDBus::ServerInterface, QStringLiteral("Advise"),
-                                    {QVariant::fromValue(QDBusObjectPath(m_sinkPath))});
-    if (reply.type() != QDBusMessage::ReplyMessage || !check(reply.arguments().value(0).toInt(), QStringLiteral("Advise")))
+        { QVariant::fromValue(QDBusObjectPath(m_sinkPath)) });
+    if (reply.type() != QDBusMessage::ReplyMessage
+        || !check(reply.arguments().value(0).toInt(), QStringLiteral("Advise")))
         return false;
     m_shutdownCookie = reply.arguments().value(1).toUInt();
     return true;
@@ -206,9 +215,11 @@ bool OPCServer::unadviseShutdown()
 {
     if (m_shutdownCookie == 0)
         return true;
-    const QDBusMessage reply = call(m_serverPath, OpcDBus::ServerInterface, QStringLiteral("Unadvise"), {m_shutdownCookie});
+    const QDBusMessage reply
+        = call(m_serverPath, OpcDBus::ServerInterface, QStringLiteral("Unadvise"), { m_shutdownCookie });
     m_shutdownCookie = 0;
-    return reply.type() == QDBusMessage::ReplyMessage && check(reply.arguments().value(0).toInt(), QStringLiteral("Unadvise"));
+    return reply.type() == QDBusMessage::ReplyMessage
+        && check(reply.arguments().value(0).toInt(), QStringLiteral("Unadvise"));
 }
 
 ServerStatus OPCServer::serverStatus()
@@ -231,7 +242,8 @@ ServerStatus OPCServer::serverStatus()
     return s;
 }
 
-void OPCServer::deliverDataChange(quint32 transactionId, quint32 groupClientHandle, const QList<Opc::ItemValue> &items)
+void OPCServer::deliverDataChange(
+    quint32 transactionId, quint32 groupClientHandle, const QList<Opc::ItemValue> &items)
 {
     if (OPCGroup *group = m_groups->byClientHandle(groupClientHandle))
         group->deliver(transactionId, items);

@@ -11,7 +11,8 @@
 #include <memory>
 
 // The automation-style client of the OPC server, over D-Bus.
-namespace OpcClient {
+namespace OpcClient
+{
 
 class OPCBrowser;
 class OPCGroup;
@@ -67,7 +68,8 @@ public:
     QString lastErrorString() const { return m_lastErrorString; }
 
     // Transport for the collection, groups, items and browsers.
-    QDBusMessage call(const QString &path, const QString &interface, const QString &member, const QVariantList &arguments);
+    QDBusMessage call(
+        const QString &path, const QString &interface, const QString &member, const QVariantList &arguments);
     // Records a failed OPC result; false when hr failed.
     bool check(Opc::HResult hr, const QString &what);
     QString serverPath() const { return m_serverPath; }
@@ -82,7 +84,8 @@ signals:
 
 private:
     friend class OpcDBusClientSink;
-    void deliverDataChange(quint32 transactionId, quint32 groupClientHandle, const QList<Opc::ItemValue> &items);
+    void deliverDataChange(
+        quint32 transactionId, quint32 groupClientHandle, const QList<Opc::ItemValue> &items);
 
     QDBusConnection m_bus;
     QString m_service;

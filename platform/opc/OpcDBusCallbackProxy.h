@@ -13,11 +13,11 @@ public:
     OpcDBusCallbackProxy(const QDBusConnection &connection, const QString &owner, const QString &path);
 
     Opc::HResult onDataChange(quint32 transactionId, quint32 groupClientHandle, Opc::HResult masterQuality,
-                              Opc::HResult masterError, const QList<Opc::ItemValue> &items) override;
+        Opc::HResult masterError, const QList<Opc::ItemValue> &items) override;
     Opc::HResult onReadComplete(quint32 transactionId, quint32 groupClientHandle, Opc::HResult masterQuality,
-                                Opc::HResult masterError, const QList<Opc::ItemValue> &items) override;
+        Opc::HResult masterError, const QList<Opc::ItemValue> &items) override;
     Opc::HResult onWriteComplete(quint32 transactionId, quint32 groupClientHandle, Opc::HResult masterError,
-                                 const QList<quint32> &clientHandles, const QList<Opc::HResult> &errors) override;
+        const QList<quint32> &clientHandles, const QList<Opc::HResult> &errors) override;
     Opc::HResult onCancelComplete(quint32 transactionId, quint32 groupClientHandle) override;
 
 private:

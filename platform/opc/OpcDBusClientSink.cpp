@@ -7,7 +7,8 @@
 #include <QDBusConnection>
 #include <QDBusMessage>
 
-namespace OpcClient {
+namespace OpcClient
+{
 
 OpcDBusClientSink::OpcDBusClientSink(OPCServer *server)
     : m_server(server)
@@ -16,8 +17,9 @@ OpcDBusClientSink::OpcDBusClientSink(OPCServer *server)
 
 QString OpcDBusClientSink::introspect(const QString &) const
 {
-    return OpcDBusInterfaces::interfaceXml(OpcDBus::CallbackInterface) + OpcDBusInterfaces::interfaceXml(OpcDBus::AdviseSinkInterface)
-           + OpcDBusInterfaces::interfaceXml(OpcDBus::ShutdownInterface);
+    return OpcDBusInterfaces::interfaceXml(OpcDBus::CallbackInterface)
+        + OpcDBusInterfaces::interfaceXml(OpcDBus::AdviseSinkInterface)
+        + OpcDBusInterfaces::interfaceXml(OpcDBus::ShutdownInterface);
 }
 
 bool OpcDBusClientSink::handleMessage(const QDBusMessage &message, const QDBusConnection &connection)
@@ -32,7 +34,8 @@ bool OpcDBusClientSink::handleMessage(const QDBusMessage &message, const QDBusCo
         return false;
     // Data changes are taken from the connected server only.
     if (message.service() != server->serverOwner()) {
-        connection.send(message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Not the connected server")));
+        connection.send(
+            message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("Not the connected server")));
         return true;
     }
     connection.send(message.createReply());

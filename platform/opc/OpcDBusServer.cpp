@@ -1,12 +1,11 @@
 #include "OpcDBusServer.h"
 
-#include "OpcLogging.h"
-
 #include "OpcDBusAdviseProxy.h"
 #include "OpcDBusCallbackProxy.h"
 #include "OpcDBusInterfaces.h"
 #include "OpcDBusShutdownProxy.h"
 #include "OpcDBusTypes.h"
+#include "OpcLogging.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
@@ -14,14 +13,14 @@
 #include <QLoggingCategory>
 #include <QRegularExpression>
 
-
 using namespace Opc;
 
-namespace {
+namespace
+{
 
-const QStringList ClassObjectInterfaces{OpcDBus::ClassObjectInterface};
-const QStringList ServerInterfaces{OpcDBus::ServerInterface};
-const QStringList GroupInterfaces{OpcDBus::GroupInterface, OpcDBus::DataObjectInterface};
+const QStringList ClassObjectInterfaces { OpcDBus::ClassObjectInterface };
+const QStringList ServerInterfaces { OpcDBus::ServerInterface };
+const QStringList GroupInterfaces { OpcDBus::GroupInterface, OpcDBus::DataObjectInterface };
 const QString IntrospectableInterface = QStringLiteral("org.freedesktop.DBus.Introspectable");
 
 const QRegularExpression ServerPath(QStringLiteral("^/Orv/KorvelServer/S\\d+$"));
@@ -32,14 +31,15 @@ const QRegularExpression GroupPath(QStringLiteral("^/Orv/KorvelServer/S\\d+/G\\d
 QDBusMessage checkCall(const QDBusMessage &message, const QStringList &interfaces)
 {
     const QString interface = message.interface().isEmpty()
-                                  ? OpcDBusInterfaces::interfaceOf(interfaces, message.member())
-                                  : message.interface();
+        ? OpcDBusInterfaces::interfaceOf(interfaces, message.member())
+        : message.interface();
     QString signature;
-    if (!interfaces.contains(interface) || !OpcDBusInterfaces::inSignature(interface, message.member(), &signature))
+    if (!interfaces.contains(interface)
+        || !OpcDBusInterfaces::inSignature(interface, message.member(), &signature))
         return message.createErrorReply(QDBusError::UnknownMethod, message.member());
     if (signature != message.signature())
-        return message.createErrorReply(QDBusError::InvalidArgs, QStringLiteral("%1 takes (%2), not (%3)")
-                                                                     .arg(message.member(), signature, message.signature()));
+        return message.createErrorReply(QDBusError::InvalidArgs,
+            QStringLiteral("%1 takes (%2), not (%3)").arg(message.member(), signature, message.signature()));
     return {};
 }
 
@@ -48,17 +48,17 @@ QString lastSegment(const QString &path)
     return path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
 }
 
-template<typename T>
-QVariant var(const T &value)
+template<typename T> QVariant var(const T &value)
 {
     return QVariant::fromValue(value);
 }
 
 } // namespace
 
-
 OpcDBusServer::OpcDBusServer(Factory factory, QObject *parent)
-    : QDBusVirtualObject(parent), m_factory(std::move(factory)), m_connection(QString())
+    : QDBusVirtualObject(parent)
+    , m_factory(std::move(factory))
+    , m_connection(QString())
 {
     OpcDBus::registerTypes();
     m_pool.setMaxThreadCount(16);
@@ -73,19 +73,23 @@ bool OpcDBusServer::start(const QDBusConnection &connection)
 {
     m_connection = connection;
     if (!m_connection.isConnected()) {
-        m_error = QStringLiteral("The session bus cannot be reached: %1").arg(m_connection.lastError().message());
+        m_error
+            = QStringLiteral("The session bus cannot be reached: %1").arg(m_connection.lastError().message());
         return false;
     }
     if (!m_connection.registerVirtualObject(OpcDBus::ClassObjectPath, this, QDBusConnection::SubPath)) {
         m_error = QStringLiteral("The object path %1 is taken.").arg(OpcDBus::ClassObjectPath);
         return false;
     }
-    m_watcher = new QDBusServiceWatcher(QString(), m_connection, QDBusServiceWatcher::WatchForUnregistration, this);
-    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this, [this](const QString &owner) { releaseOwner(owner); });
-    const auto reply = m_connection.interface()->registerService(OpcDBus::ServiceName, QDBusConnectionInterface::DontQueueService,
-                                                                 QDBusConnectionInterface::DontAllowReplacement);
+    m_watcher
+        = new QDBusServiceWatcher(QString(), m_connection, QDBusServiceWatcher::WatchForUnregistration, this);
+    connect(m_watcher, &QDBusServiceWatcher::serviceUnregistered, this,
+        [this](const QString &owner) { releaseOwner(owner); });
+    const auto reply = m_connection.interface()->registerService(OpcDBus::ServiceName,
+        QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
     if (!reply.isValid() || reply.value() != QDBusConnectionInterface::ServiceRegistered) {
-        m_error = QStringLiteral("The bus name %1 is taken: another KorvelServer runs.").arg(OpcDBus::ServiceName);
+        m_error = QStringLiteral("The bus name %1 is taken: another KorvelServer runs.")
+                      .arg(OpcDBus::ServiceName);
         m_connection.unregisterObject(OpcDBus::ClassObjectPath, QDBusConnection::UnregisterTree);
         return false;
     }
@@ -154,18 +158,19 @@ QDBusMessage OpcDBusServer::introspection(const QDBusMessage &message)
     } else if (GroupPath.match(path).hasMatch()) {
         interfaces = GroupInterfaces;
     } else {
-        return message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object at %1").arg(path));
+        return message.createErrorReply(
+            QDBusError::UnknownObject, QStringLiteral("No object at %1").arg(path));
     }
-    std::sort(children.begin(), children.end(), [](const QString &a, const QString &b) {
-        return a.mid(1).toULongLong() < b.mid(1).toULongLong();
-    });
+    std::sort(children.begin(), children.end(),
+        [](const QString &a, const QString &b) { return a.mid(1).toULongLong() < b.mid(1).toULongLong(); });
     return message.createReply(OpcDBusInterfaces::introspection(interfaces, children));
 }
 
 void OpcDBusServer::watch(const QString &owner)
 {
     // The watcher belongs to this object's thread.
-    QMetaObject::invokeMethod(this, [this, owner] { m_watcher->addWatchedService(owner); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, owner] { m_watcher->addWatchedService(owner); }, Qt::QueuedConnection);
     if (!m_connection.interface()->isServiceRegistered(owner))
         releaseOwner(owner);
 }
@@ -198,12 +203,14 @@ void OpcDBusServer::releaseOwner(const QString &owner)
     for (int i = 0; m_lockHandler && i < locks; ++i)
         m_lockHandler(false);
     if (!servers.isEmpty() || !groups.isEmpty())
-        qCDebug(lcOpc) << "client" << owner << "left; released" << servers.size() << "server and" << groups.size() << "group objects";
+        qCDebug(lcOpc) << "client" << owner << "left; released" << servers.size() << "server and"
+                       << groups.size() << "group objects";
     // The objects end here, outside the lock.
     groups.clear();
     servers.clear();
     if (m_watcher)
-        QMetaObject::invokeMethod(this, [this, owner] { m_watcher->removeWatchedService(owner); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            this, [this, owner] { m_watcher->removeWatchedService(owner); }, Qt::QueuedConnection);
 }
 
 bool OpcDBusServer::handleMessage(const QDBusMessage &message, const QDBusConnection &)
@@ -224,8 +231,9 @@ void OpcDBusServer::dispatch(const QDBusMessage &message)
     QDBusMessage reply;
     if (message.member() == QLatin1String("Introspect")
         && (message.interface().isEmpty() || message.interface() == IntrospectableInterface)) {
-        reply = message.signature().isEmpty() ? introspection(message)
-                                              : message.createErrorReply(QDBusError::InvalidArgs, message.signature());
+        reply = message.signature().isEmpty()
+            ? introspection(message)
+            : message.createErrorReply(QDBusError::InvalidArgs, message.signature());
     } else if (path == OpcDBus::ClassObjectPath) {
         reply = callClassObject(message);
     } else {
@@ -243,10 +251,12 @@ void OpcDBusServer::dispatch(const QDBusMessage &message)
             }
         }
         if (!server && !group) {
-            reply = message.createErrorReply(QDBusError::UnknownObject, QStringLiteral("No object at %1").arg(path));
+            reply = message.createErrorReply(
+                QDBusError::UnknownObject, QStringLiteral("No object at %1").arg(path));
         } else if (owner != sender) {
             // Each client reaches its own objects only.
-            reply = message.createErrorReply(QDBusError::AccessDenied, QStringLiteral("%1 belongs to another client").arg(path));
+            reply = message.createErrorReply(
+                QDBusError::AccessDenied, QStringLiteral("%1 belongs to another client").arg(path));
         } else if (server) {
             reply = callServer(message, server);
         } else {
@@ -258,19 +268,21 @@ void OpcDBusServer::dispatch(const QDBusMessage &message)
 
 QDBusMessage OpcDBusServer::callClassObject(const QDBusMessage &message)
 {
-    if (const QDBusMessage refused = checkCall(message, ClassObjectInterfaces); refused.type() == QDBusMessage::ErrorMessage)
+    if (const QDBusMessage refused = checkCall(message, ClassObjectInterfaces);
+        refused.type() == QDBusMessage::ErrorMessage)
         return refused;
     const QString member = message.member();
     const QString owner = message.service();
     if (member == QLatin1String("CreateInstance")) {
         std::shared_ptr<OpcServerInterface> server = m_factory ? m_factory() : nullptr;
         if (!server)
-            return message.createErrorReply(QDBusError::Failed, QStringLiteral("The server object cannot be created."));
+            return message.createErrorReply(
+                QDBusError::Failed, QStringLiteral("The server object cannot be created."));
         QString path;
         {
             QMutexLocker locker(&m_lock);
             path = OpcDBus::ClassObjectPath + QStringLiteral("/S%1").arg(m_nextId++);
-            m_servers.insert(path, ServerEntry{owner, server});
+            m_servers.insert(path, ServerEntry { owner, server });
         }
         watch(owner);
         return message.createReply(var(QDBusObjectPath(path)));
@@ -296,7 +308,8 @@ QDBusMessage OpcDBusServer::callClassObject(const QDBusMessage &message)
     return message.createErrorReply(QDBusError::UnknownMethod, member);
 }
 
-QString OpcDBusServer::exportGroup(const QString &owner, const QString &serverPath, const std::shared_ptr<OpcGroupInterface> &group)
+QString OpcDBusServer::exportGroup(
+    const QString &owner, const QString &serverPath, const std::shared_ptr<OpcGroupInterface> &group)
 {
     QMutexLocker locker(&m_lock);
     for (auto it = m_groups.cbegin(); it != m_groups.cend(); ++it) {
@@ -304,13 +317,15 @@ QString OpcDBusServer::exportGroup(const QString &owner, const QString &serverPa
             return it.key();
     }
     const QString path = serverPath + QStringLiteral("/G%1").arg(m_nextId++);
-    m_groups.insert(path, GroupEntry{owner, serverPath, group});
+    m_groups.insert(path, GroupEntry { owner, serverPath, group });
     return path;
 }
 
-QDBusMessage OpcDBusServer::callServer(const QDBusMessage &message, const std::shared_ptr<OpcServerInterface> &server)
+QDBusMessage OpcDBusServer::callServer(
+    const QDBusMessage &message, const std::shared_ptr<OpcServerInterface> &server)
 {
-    if (const QDBusMessage refused = checkCall(message, ServerInterfaces); refused.type() == QDBusMessage::ErrorMessage)
+    if (const QDBusMessage refused = checkCall(message, ServerInterfaces);
+        refused.type() == QDBusMessage::ErrorMessage)
         return refused;
     const QString member = message.member();
     const QVariantList a = message.arguments();
@@ -318,27 +333,30 @@ QDBusMessage OpcDBusServer::callServer(const QDBusMessage &message, const std::s
 
     if (member == QLatin1String("AddGroup")) {
         const auto r = server->addGroup(a[0].toString(), a[1].toBool(), a[2].toUInt(), a[3].toUInt(),
-                                        a[4].toBool() ? std::optional<qint32>(a[5].toInt()) : std::nullopt,
-                                        a[6].toBool() ? std::optional<float>(float(a[7].toDouble())) : std::nullopt, a[8].toUInt());
-        const QString groupPath = r.group ? exportGroup(message.service(), path, r.group) : QStringLiteral("/");
-        return message.createReply({r.result, r.serverHandle, r.revisedUpdateRate, var(QDBusObjectPath(groupPath))});
+            a[4].toBool() ? std::optional<qint32>(a[5].toInt()) : std::nullopt,
+            a[6].toBool() ? std::optional<float>(float(a[7].toDouble())) : std::nullopt, a[8].toUInt());
+        const QString groupPath
+            = r.group ? exportGroup(message.service(), path, r.group) : QStringLiteral("/");
+        return message.createReply(
+            { r.result, r.serverHandle, r.revisedUpdateRate, var(QDBusObjectPath(groupPath)) });
     }
     if (member == QLatin1String("GetGroupByName")) {
         const auto r = server->groupByName(a[0].toString());
-        const QString groupPath = r.group ? exportGroup(message.service(), path, r.group) : QStringLiteral("/");
-        return message.createReply({r.result, var(QDBusObjectPath(groupPath))});
+        const QString groupPath
+            = r.group ? exportGroup(message.service(), path, r.group) : QStringLiteral("/");
+        return message.createReply({ r.result, var(QDBusObjectPath(groupPath)) });
     }
     if (member == QLatin1String("GetStatus")) {
         const ServerStatus s = server->status();
-        return message.createReply({OpcDBus::toDBusTime(s.startTime), OpcDBus::toDBusTime(s.currentTime),
-                                    OpcDBus::toDBusTime(s.lastUpdateTime), s.serverState, s.groupCount, s.bandWidth,
-                                    var(s.majorVersion), var(s.minorVersion), var(s.buildNumber), s.vendorInfo});
+        return message.createReply({ OpcDBus::toDBusTime(s.startTime), OpcDBus::toDBusTime(s.currentTime),
+            OpcDBus::toDBusTime(s.lastUpdateTime), s.serverState, s.groupCount, s.bandWidth,
+            var(s.majorVersion), var(s.minorVersion), var(s.buildNumber), s.vendorInfo });
     }
     if (member == QLatin1String("RemoveGroup"))
         return message.createReply(server->removeGroup(a[0].toUInt(), a[1].toBool()));
     if (member == QLatin1String("GetErrorString")) {
         const auto r = server->errorString(a[0].toInt(), a[1].toUInt());
-        return message.createReply({r.result, r.text});
+        return message.createReply({ r.result, r.text });
     }
     if (member == QLatin1String("SetLocaleID"))
         return message.createReply(server->setLocaleId(a[0].toUInt()));
@@ -348,7 +366,7 @@ QDBusMessage OpcDBusServer::callServer(const QDBusMessage &message, const std::s
         return message.createReply(var(server->availableLocaleIds()));
     if (member == QLatin1String("GetCommonErrorString")) {
         const auto r = server->commonErrorString(a[0].toInt());
-        return message.createReply({r.result, r.text});
+        return message.createReply({ r.result, r.text });
     }
     if (member == QLatin1String("SetClientName"))
         return message.createReply(server->setClientName(a[0].toString()));
@@ -356,37 +374,39 @@ QDBusMessage OpcDBusServer::callServer(const QDBusMessage &message, const std::s
         const auto r = server->queryAvailableProperties(a[0].toString());
         QList<OpcDBus::Property> list;
         for (const ItemProperty &p : r.properties)
-            list.append(OpcDBus::Property{p.id, p.description, p.dataType});
-        return message.createReply({r.result, var(list)});
+            list.append(OpcDBus::Property { p.id, p.description, p.dataType });
+        return message.createReply({ r.result, var(list) });
     }
     if (member == QLatin1String("GetItemProperties")) {
         const auto r = server->itemProperties(a[0].toString(), qdbus_cast<QList<quint32>>(a[1]));
-        return message.createReply({r.result, var(OpcDBus::toDBus(r.values)), var(r.errors)});
+        return message.createReply({ r.result, var(OpcDBus::toDBus(r.values)), var(r.errors) });
     }
     if (member == QLatin1String("LookupItemIDs")) {
         const auto r = server->lookupItemIds(a[0].toString(), qdbus_cast<QList<quint32>>(a[1]));
-        return message.createReply({r.result, r.itemIds, var(r.errors)});
+        return message.createReply({ r.result, r.itemIds, var(r.errors) });
     }
     if (member == QLatin1String("QueryOrganization"))
         return message.createReply(server->queryOrganization());
     if (member == QLatin1String("ChangeBrowsePosition"))
         return message.createReply(server->changeBrowsePosition(a[0].toUInt(), a[1].toString()));
     if (member == QLatin1String("BrowseOPCItemIDs")) {
-        const auto r = server->browseItemIds(a[0].toUInt(), a[1].toString(), quint16(a[2].toUInt()), a[3].toUInt());
-        return message.createReply({r.result, r.strings});
+        const auto r
+            = server->browseItemIds(a[0].toUInt(), a[1].toString(), quint16(a[2].toUInt()), a[3].toUInt());
+        return message.createReply({ r.result, r.strings });
     }
     if (member == QLatin1String("GetItemID")) {
         const auto r = server->itemId(a[0].toString());
-        return message.createReply({r.result, r.text});
+        return message.createReply({ r.result, r.text });
     }
     if (member == QLatin1String("BrowseAccessPaths")) {
         const auto r = server->browseAccessPaths(a[0].toString());
-        return message.createReply({r.result, r.strings});
+        return message.createReply({ r.result, r.strings });
     }
     if (member == QLatin1String("Advise")) {
         const QString sinkPath = qdbus_cast<QDBusObjectPath>(a[0]).path();
-        const auto r = server->adviseShutdown(std::make_shared<OpcDBusShutdownProxy>(m_connection, message.service(), sinkPath));
-        return message.createReply({r.result, r.cookie});
+        const auto r = server->adviseShutdown(
+            std::make_shared<OpcDBusShutdownProxy>(m_connection, message.service(), sinkPath));
+        return message.createReply({ r.result, r.cookie });
     }
     if (member == QLatin1String("Unadvise"))
         return message.createReply(server->unadviseShutdown(a[0].toUInt()));
@@ -400,9 +420,11 @@ QDBusMessage OpcDBusServer::callServer(const QDBusMessage &message, const std::s
     return message.createReply();
 }
 
-QDBusMessage OpcDBusServer::callGroup(const QDBusMessage &message, const std::shared_ptr<OpcGroupInterface> &group)
+QDBusMessage OpcDBusServer::callGroup(
+    const QDBusMessage &message, const std::shared_ptr<OpcGroupInterface> &group)
 {
-    if (const QDBusMessage refused = checkCall(message, GroupInterfaces); refused.type() == QDBusMessage::ErrorMessage)
+    if (const QDBusMessage refused = checkCall(message, GroupInterfaces);
+        refused.type() == QDBusMessage::ErrorMessage)
         return refused;
     const QString member = message.member();
     const QVariantList a = message.arguments();
@@ -415,14 +437,14 @@ QDBusMessage OpcDBusServer::callGroup(const QDBusMessage &message, const std::sh
             list.append(OpcDBus::fromDBus(d));
         return list;
     };
-    const auto errors = [&](const Errors &e) { return message.createReply({e.result, var(e.errors)}); };
+    const auto errors = [&](const Errors &e) { return message.createReply({ e.result, var(e.errors) }); };
 
     if (member == QLatin1String("AddItems")) {
         const AddItemsResult r = group->addItems(defs(0));
         QList<OpcDBus::ItemResult> items;
         for (const ItemResult &i : r.items)
-            items.append(OpcDBus::ItemResult{i.serverHandle, i.canonicalType, i.accessRights});
-        return message.createReply({r.result, var(items), var(r.errors)});
+            items.append(OpcDBus::ItemResult { i.serverHandle, i.canonicalType, i.accessRights });
+        return message.createReply({ r.result, var(items), var(r.errors) });
     }
     if (member == QLatin1String("ValidateItems"))
         return message.createReply(group->validateItems(defs(0)));
@@ -442,17 +464,17 @@ QDBusMessage OpcDBusServer::callGroup(const QDBusMessage &message, const std::sh
     }
     if (member == QLatin1String("GetState")) {
         const GroupState s = group->state();
-        return message.createReply({s.updateRate, s.active, s.name, s.timeBias, double(s.percentDeadband), s.locale,
-                                    s.clientHandle, s.serverHandle});
+        return message.createReply({ s.updateRate, s.active, s.name, s.timeBias, double(s.percentDeadband),
+            s.locale, s.clientHandle, s.serverHandle });
     }
     if (member == QLatin1String("SetState")) {
         const auto r = group->setState(a[0].toBool() ? std::optional<quint32>(a[1].toUInt()) : std::nullopt,
-                                       a[2].toBool() ? std::optional<bool>(a[3].toBool()) : std::nullopt,
-                                       a[4].toBool() ? std::optional<qint32>(a[5].toInt()) : std::nullopt,
-                                       a[6].toBool() ? std::optional<float>(float(a[7].toDouble())) : std::nullopt,
-                                       a[8].toBool() ? std::optional<quint32>(a[9].toUInt()) : std::nullopt,
-                                       a[10].toBool() ? std::optional<quint32>(a[11].toUInt()) : std::nullopt);
-        return message.createReply({r.result, r.revisedUpdateRate});
+            a[2].toBool() ? std::optional<bool>(a[3].toBool()) : std::nullopt,
+            a[4].toBool() ? std::optional<qint32>(a[5].toInt()) : std::nullopt,
+            a[6].toBool() ? std::optional<float>(float(a[7].toDouble())) : std::nullopt,
+            a[8].toBool() ? std::optional<quint32>(a[9].toUInt()) : std::nullopt,
+            a[10].toBool() ? std::optional<quint32>(a[11].toUInt()) : std::nullopt);
+        return message.createReply({ r.result, r.revisedUpdateRate });
     }
     if (member == QLatin1String("SetName"))
         return message.createReply(group->setName(a[0].toString()));
@@ -463,8 +485,9 @@ QDBusMessage OpcDBusServer::callGroup(const QDBusMessage &message, const std::sh
             QMutexLocker locker(&m_lock);
             serverPath = m_groups.value(path).serverPath;
         }
-        const QString clonePath = r.group ? exportGroup(message.service(), serverPath, r.group) : QStringLiteral("/");
-        return message.createReply({r.result, var(QDBusObjectPath(clonePath))});
+        const QString clonePath
+            = r.group ? exportGroup(message.service(), serverPath, r.group) : QStringLiteral("/");
+        return message.createReply({ r.result, var(QDBusObjectPath(clonePath)) });
     }
     if (member == QLatin1String("GetPublicState"))
         return message.createReply(group->isPublic());
@@ -475,12 +498,12 @@ QDBusMessage OpcDBusServer::callGroup(const QDBusMessage &message, const std::sh
         QList<OpcDBus::ItemValue> items;
         for (const Opc::ItemValue &v : r.items)
             items.append(OpcDBus::toDBus(v));
-        return message.createReply({r.result, var(items), var(r.errors)});
+        return message.createReply({ r.result, var(items), var(r.errors) });
     }
     if (member == QLatin1String("Write"))
         return errors(group->write(handles(0), values(1)));
     const auto async = [&](const AsyncResult &r, bool transaction) {
-        return message.createReply({r.result, transaction ? r.transactionId : r.cancelId, var(r.errors)});
+        return message.createReply({ r.result, transaction ? r.transactionId : r.cancelId, var(r.errors) });
     };
     if (member == QLatin1String("Read10"))
         return async(group->asyncRead10(a[0].toUInt(), a[1].toUInt(), handles(2)), true);
@@ -502,8 +525,9 @@ QDBusMessage OpcDBusServer::callGroup(const QDBusMessage &message, const std::sh
         return message.createReply(group->enable());
     if (member == QLatin1String("Advise")) {
         const QString sinkPath = qdbus_cast<QDBusObjectPath>(a[0]).path();
-        const auto r = group->advise(std::make_shared<OpcDBusCallbackProxy>(m_connection, message.service(), sinkPath));
-        return message.createReply({r.result, r.cookie});
+        const auto r = group->advise(
+            std::make_shared<OpcDBusCallbackProxy>(m_connection, message.service(), sinkPath));
+        return message.createReply({ r.result, r.cookie });
     }
     if (member == QLatin1String("Unadvise"))
         return message.createReply(group->unadvise(a[0].toUInt()));
@@ -519,22 +543,23 @@ QDBusMessage OpcDBusServer::callGroup(const QDBusMessage &message, const std::sh
     return message.createReply();
 }
 
-QDBusMessage OpcDBusServer::callDataObject(const QDBusMessage &message, const std::shared_ptr<OpcGroupInterface> &group)
+QDBusMessage OpcDBusServer::callDataObject(
+    const QDBusMessage &message, const std::shared_ptr<OpcGroupInterface> &group)
 {
     const QString member = message.member();
     const QVariantList a = message.arguments();
     const auto format = [&] { return qdbus_cast<FormatEtc>(a[0]); };
     if (member == QLatin1String("GetData")) {
         const DataResult r = group->getData(format());
-        return message.createReply({r.result, r.stream});
+        return message.createReply({ r.result, r.stream });
     }
     if (member == QLatin1String("QueryGetData"))
         return message.createReply(group->queryGetData(format()));
     if (member == QLatin1String("DAdvise")) {
         const QString sinkPath = qdbus_cast<QDBusObjectPath>(a[2]).path();
         const auto r = group->dAdvise(format(), a[1].toUInt(),
-                                      std::make_shared<OpcDBusAdviseProxy>(m_connection, message.service(), sinkPath));
-        return message.createReply({r.result, r.cookie});
+            std::make_shared<OpcDBusAdviseProxy>(m_connection, message.service(), sinkPath));
+        return message.createReply({ r.result, r.cookie });
     }
     if (member == QLatin1String("DUnadvise"))
         return message.createReply(group->dUnadvise(a[0].toUInt()));
@@ -543,10 +568,10 @@ QDBusMessage OpcDBusServer::callDataObject(const QDBusMessage &message, const st
         QList<OpcDBus::StatData> list;
         for (const OpcGroupInterface::StatData &advise : r.advises) {
             const auto *proxy = dynamic_cast<const OpcDBusAdviseProxy *>(advise.sink.get());
-            list.append(OpcDBus::StatData{advise.format, advise.advf,
-                                          QDBusObjectPath(proxy ? proxy->path() : QStringLiteral("/")), advise.connection});
+            list.append(OpcDBus::StatData { advise.format, advise.advf,
+                QDBusObjectPath(proxy ? proxy->path() : QStringLiteral("/")), advise.connection });
         }
-        return message.createReply({r.result, var(list)});
+        return message.createReply({ r.result, var(list) });
     }
     // GetDataHere, GetCanonicalFormatEtc, SetData, EnumFormatEtc
     return message.createReply(E_NOTIMPL);

@@ -47,13 +47,11 @@ public:
     bool handleMessage(const QDBusMessage &message, const QDBusConnection &connection) override;
 
 private:
-    struct ServerEntry
-    {
+    struct ServerEntry {
         QString owner;
         std::shared_ptr<OpcServerInterface> server;
     };
-    struct GroupEntry
-    {
+    struct GroupEntry {
         QString owner;
         QString serverPath;
         std::shared_ptr<OpcGroupInterface> group;
@@ -67,7 +65,8 @@ private:
     // The answer to Introspect: the path's interfaces and, as child nodes,
     // the caller's own objects below it.
     QDBusMessage introspection(const QDBusMessage &message);
-    QString exportGroup(const QString &owner, const QString &serverPath, const std::shared_ptr<OpcGroupInterface> &group);
+    QString exportGroup(
+        const QString &owner, const QString &serverPath, const std::shared_ptr<OpcGroupInterface> &group);
     void releaseOwner(const QString &owner);
     void watch(const QString &owner);
 
@@ -79,8 +78,8 @@ private:
 
     mutable QMutex m_lock;
     QHash<QString, ServerEntry> m_servers; // path -> server object
-    QHash<QString, GroupEntry> m_groups;   // path -> group object
-    QHash<QString, int> m_locks;           // owner -> LockServer count
+    QHash<QString, GroupEntry> m_groups; // path -> group object
+    QHash<QString, int> m_locks; // owner -> LockServer count
     quint64 m_nextId = 1;
 
     QDBusServiceWatcher *m_watcher = nullptr;

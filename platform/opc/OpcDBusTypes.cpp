@@ -74,8 +74,8 @@ const QDBusArgument &operator>>(const QDBusArgument &arg, OpcDBus::ItemResult &v
 QDBusArgument &operator<<(QDBusArgument &arg, const OpcDBus::ItemAttributes &v)
 {
     arg.beginStructure();
-    arg << v.accessPath << v.itemId << v.active << v.clientHandle << v.serverHandle << v.accessRights << v.requestedType
-        << v.canonicalType << v.euType << v.euInfo;
+    arg << v.accessPath << v.itemId << v.active << v.clientHandle << v.serverHandle << v.accessRights
+        << v.requestedType << v.canonicalType << v.euType << v.euInfo;
     arg.endStructure();
     return arg;
 }
@@ -83,8 +83,8 @@ QDBusArgument &operator<<(QDBusArgument &arg, const OpcDBus::ItemAttributes &v)
 const QDBusArgument &operator>>(const QDBusArgument &arg, OpcDBus::ItemAttributes &v)
 {
     arg.beginStructure();
-    arg >> v.accessPath >> v.itemId >> v.active >> v.clientHandle >> v.serverHandle >> v.accessRights >> v.requestedType
-        >> v.canonicalType >> v.euType >> v.euInfo;
+    arg >> v.accessPath >> v.itemId >> v.active >> v.clientHandle >> v.serverHandle >> v.accessRights
+        >> v.requestedType >> v.canonicalType >> v.euType >> v.euInfo;
     arg.endStructure();
     return arg;
 }
@@ -137,7 +137,8 @@ const QDBusArgument &operator>>(const QDBusArgument &arg, OpcDBus::Property &v)
     return arg;
 }
 
-namespace OpcDBus {
+namespace OpcDBus
+{
 
 void registerTypes()
 {
@@ -225,28 +226,30 @@ QVariant fromDBus(const Value &value)
 
 ItemValue toDBus(const Opc::ItemValue &item)
 {
-    return ItemValue{item.clientHandle, toDBus(item.value), item.quality, toDBusTime(item.timeStamp), item.error};
+    return ItemValue { item.clientHandle, toDBus(item.value), item.quality, toDBusTime(item.timeStamp),
+        item.error };
 }
 
 Opc::ItemValue fromDBus(const ItemValue &item)
 {
-    return Opc::ItemValue{item.clientHandle, fromDBus(item.value), item.quality, fromDBusTime(item.time), item.error};
+    return Opc::ItemValue { item.clientHandle, fromDBus(item.value), item.quality, fromDBusTime(item.time),
+        item.error };
 }
 
 ItemDef toDBus(const Opc::ItemDef &def)
 {
-    return ItemDef{def.accessPath, def.itemId, def.active, def.clientHandle, def.requestedType};
+    return ItemDef { def.accessPath, def.itemId, def.active, def.clientHandle, def.requestedType };
 }
 
 Opc::ItemDef fromDBus(const ItemDef &def)
 {
-    return Opc::ItemDef{def.accessPath, def.itemId, def.active, def.clientHandle, def.requestedType};
+    return Opc::ItemDef { def.accessPath, def.itemId, def.active, def.clientHandle, def.requestedType };
 }
 
 ItemAttributes toDBus(const Opc::ItemAttributes &a)
 {
-    ItemAttributes d{a.accessPath, a.itemId, a.active, a.clientHandle, a.serverHandle, a.accessRights,
-                     a.requestedType, a.canonicalType, a.euType, {}};
+    ItemAttributes d { a.accessPath, a.itemId, a.active, a.clientHandle, a.serverHandle, a.accessRights,
+        a.requestedType, a.canonicalType, a.euType, {} };
     for (const QVariant &v : a.euInfo.toList())
         d.euInfo.append(v.toDouble());
     return d;
@@ -254,8 +257,8 @@ ItemAttributes toDBus(const Opc::ItemAttributes &a)
 
 Opc::ItemAttributes fromDBus(const ItemAttributes &d)
 {
-    Opc::ItemAttributes a{d.accessPath, d.itemId, d.active, d.clientHandle, d.serverHandle, d.accessRights,
-                          d.requestedType, d.canonicalType, d.euType, {}};
+    Opc::ItemAttributes a { d.accessPath, d.itemId, d.active, d.clientHandle, d.serverHandle, d.accessRights,
+        d.requestedType, d.canonicalType, d.euType, {} };
     if (!d.euInfo.isEmpty()) {
         QVariantList list;
         for (double x : d.euInfo)

@@ -11,7 +11,8 @@
 // clients: the bus name and paths, and one D-Bus struct per record. A value
 // travels as its VARTYPE and a variant, so VT_EMPTY, VT_R4 and VT_DATE (which
 // D-Bus has no type for) come back as they went.
-namespace OpcDBus {
+namespace OpcDBus
+{
 
 inline const QString ServiceName = QStringLiteral("Orv.KorvelServer");
 inline const QString ClassObjectPath = QStringLiteral("/Orv/KorvelServer");
@@ -23,14 +24,12 @@ inline const QString CallbackInterface = QStringLiteral("Orv.Opc.DataCallback");
 inline const QString AdviseSinkInterface = QStringLiteral("Orv.Opc.AdviseSink");
 inline const QString ShutdownInterface = QStringLiteral("Orv.Opc.Shutdown");
 
-struct Value
-{
+struct Value {
     quint16 vt = 0;
     QDBusVariant v;
 };
 
-struct ItemValue
-{
+struct ItemValue {
     quint32 clientHandle = 0;
     Value value;
     quint16 quality = 0;
@@ -38,8 +37,7 @@ struct ItemValue
     qint32 error = 0;
 };
 
-struct ItemDef
-{
+struct ItemDef {
     QString accessPath;
     QString itemId;
     bool active = true;
@@ -47,15 +45,13 @@ struct ItemDef
     quint16 requestedType = 0;
 };
 
-struct ItemResult
-{
+struct ItemResult {
     quint32 serverHandle = 0;
     quint16 canonicalType = 0;
     quint32 accessRights = 0;
 };
 
-struct ItemAttributes
-{
+struct ItemAttributes {
     QString accessPath;
     QString itemId;
     bool active = false;
@@ -68,16 +64,14 @@ struct ItemAttributes
     QList<double> euInfo;
 };
 
-struct Property
-{
+struct Property {
     quint32 id = 0;
     QString description;
     quint16 dataType = 0;
 };
 
 // One advise of a group's data object, as EnumDAdvise lists it.
-struct StatData
-{
+struct StatData {
     Opc::FormatEtc format;
     quint32 advf = 0;
     QDBusObjectPath sink;

@@ -17,18 +17,17 @@ public:
     virtual ~OpcServerInterface() = default;
 
     // IOPCServer
-    struct AddGroupResult
-    {
+    struct AddGroupResult {
         Opc::HResult result = Opc::S_OK;
         std::shared_ptr<OpcGroupInterface> group;
         quint32 serverHandle = 0;
         quint32 revisedUpdateRate = 0;
     };
     virtual AddGroupResult addGroup(const QString &name, bool active, quint32 requestedUpdateRate,
-                                    quint32 clientHandle, std::optional<qint32> timeBias,
-                                    std::optional<float> percentDeadband, quint32 locale) = 0;
-    struct GroupResult
-    {
+        quint32 clientHandle, std::optional<qint32> timeBias, std::optional<float> percentDeadband,
+        quint32 locale)
+        = 0;
+    struct GroupResult {
         Opc::HResult result = Opc::S_OK;
         std::shared_ptr<OpcGroupInterface> group;
     };
@@ -46,14 +45,16 @@ public:
 
     // IOPCItemProperties
     virtual Opc::PropertiesResult queryAvailableProperties(const QString &itemId) = 0;
-    virtual Opc::PropertyValuesResult itemProperties(const QString &itemId, const QList<quint32> &propertyIds) = 0;
+    virtual Opc::PropertyValuesResult itemProperties(const QString &itemId, const QList<quint32> &propertyIds)
+        = 0;
     virtual Opc::LookupResult lookupItemIds(const QString &itemId, const QList<quint32> &propertyIds) = 0;
 
     // IOPCBrowseServerAddressSpace
     virtual quint32 queryOrganization() = 0;
     virtual Opc::HResult changeBrowsePosition(quint32 direction, const QString &name) = 0;
-    virtual Opc::StringsResult browseItemIds(quint32 browseType, const QString &filter, quint16 dataTypeFilter,
-                                             quint32 accessRightsFilter) = 0;
+    virtual Opc::StringsResult browseItemIds(
+        quint32 browseType, const QString &filter, quint16 dataTypeFilter, quint32 accessRightsFilter)
+        = 0;
     virtual Opc::StringResult itemId(const QString &itemDataId) = 0;
     virtual Opc::StringsResult browseAccessPaths(const QString &itemId) = 0;
 

@@ -12,7 +12,8 @@
 // Values are QVariants of the canonical types: QString (VT_BSTR), qint16
 // (VT_I2), bool (VT_BOOL), qint32 (VT_I4), float (VT_R4), double (VT_R8);
 // an invalid QVariant is VT_EMPTY.
-namespace Opc {
+namespace Opc
+{
 
 using HResult = qint32;
 
@@ -35,8 +36,14 @@ constexpr HResult OLE_E_NOCONNECTION = qint32(0x80040004u);
 constexpr HResult DV_E_FORMATETC = qint32(0x80040064u);
 constexpr HResult DV_E_TYMED = qint32(0x80040069u);
 
-inline bool succeeded(HResult hr) { return hr >= 0; }
-inline bool failed(HResult hr) { return hr < 0; }
+inline bool succeeded(HResult hr)
+{
+    return hr >= 0;
+}
+inline bool failed(HResult hr)
+{
+    return hr < 0;
+}
 
 // VARTYPE values of the canonical and requested types.
 enum VarType : quint16 {
@@ -55,8 +62,8 @@ enum VarType : quint16 {
 enum Quality : quint16 {
     QualityBad = 0x00,
     QualityOutOfService = 0x1C, // 28
-    QualityUncertain = 0x40,    // 64
-    QualityGood = 0xC0,         // 192
+    QualityUncertain = 0x40, // 64
+    QualityGood = 0xC0, // 192
 };
 
 enum AccessRights : quint32 { Readable = 1, Writeable = 2 };
@@ -87,12 +94,11 @@ inline const QString FormatDataTime = QStringLiteral("OPCSTMFORMATDATATIME");
 inline const QString FormatWriteComplete = QStringLiteral("OPCSTMFORMATWRITECOMPLETE");
 
 constexpr quint32 AspectContent = 1; // DVASPECT_CONTENT
-constexpr quint32 TymedHGlobal = 1;  // TYMED_HGLOBAL
+constexpr quint32 TymedHGlobal = 1; // TYMED_HGLOBAL
 
 // A FORMATETC: the format by its registered name, whether a target device is
 // given, the aspect, the index and the medium.
-struct FormatEtc
-{
+struct FormatEtc {
     QString format;
     bool targetDevice = false;
     quint32 aspect = AspectContent;
@@ -102,8 +108,7 @@ struct FormatEtc
     bool operator==(const FormatEtc &) const = default;
 };
 
-struct ItemDef
-{
+struct ItemDef {
     QString accessPath;
     QString itemId;
     bool active = true;
@@ -111,16 +116,14 @@ struct ItemDef
     quint16 requestedType = VT_EMPTY;
 };
 
-struct ItemResult
-{
+struct ItemResult {
     quint32 serverHandle = 0;
     quint16 canonicalType = VT_EMPTY;
     quint32 accessRights = 0;
 };
 
 // One item of a read, a data change or a read completion.
-struct ItemValue
-{
+struct ItemValue {
     quint32 clientHandle = 0;
     QVariant value;
     quint16 quality = QualityBad;
@@ -128,8 +131,7 @@ struct ItemValue
     HResult error = S_OK;
 };
 
-struct ItemAttributes
-{
+struct ItemAttributes {
     QString accessPath;
     QString itemId;
     bool active = false;
@@ -142,8 +144,7 @@ struct ItemAttributes
     QVariant euInfo; // for analog items a QVariantList of the low and high limits
 };
 
-struct ServerStatus
-{
+struct ServerStatus {
     QDateTime startTime;
     QDateTime currentTime;
     QDateTime lastUpdateTime; // invalid until a group first sends a data change
@@ -156,8 +157,7 @@ struct ServerStatus
     QString vendorInfo;
 };
 
-struct GroupState
-{
+struct GroupState {
     quint32 updateRate = 0;
     bool active = false;
     QString name;
@@ -168,89 +168,76 @@ struct GroupState
     quint32 serverHandle = 0;
 };
 
-struct ItemProperty
-{
+struct ItemProperty {
     quint32 id = 0;
     QString description;
     quint16 dataType = VT_EMPTY;
 };
 
 // Per-item errors with the call's own result.
-struct Errors
-{
+struct Errors {
     HResult result = S_OK;
     QList<HResult> errors;
 };
 
-struct AddItemsResult
-{
+struct AddItemsResult {
     HResult result = S_OK;
     QList<ItemResult> items;
     QList<HResult> errors;
 };
 
-struct ReadResult
-{
+struct ReadResult {
     HResult result = S_OK;
     QList<ItemValue> items;
     QList<HResult> errors;
 };
 
-struct AsyncResult
-{
+struct AsyncResult {
     HResult result = S_OK;
-    quint32 cancelId = 0;      // Data Access 2.0 requests
+    quint32 cancelId = 0; // Data Access 2.0 requests
     quint32 transactionId = 0; // Data Access 1.0 requests
     QList<HResult> errors;
 };
 
-struct SetStateResult
-{
+struct SetStateResult {
     HResult result = S_OK;
     quint32 revisedUpdateRate = 0;
 };
 
-struct AdviseResult
-{
+struct AdviseResult {
     HResult result = S_OK;
     quint32 cookie = 0;
 };
 
 // GetData: the stream in global memory.
-struct DataResult
-{
+struct DataResult {
     HResult result = S_OK;
     QByteArray stream;
 };
 
-struct PropertiesResult
-{
+struct PropertiesResult {
     HResult result = S_OK;
     QList<ItemProperty> properties;
 };
 
-struct PropertyValuesResult
-{
+struct PropertyValuesResult {
     HResult result = S_OK;
     QVariantList values;
     QList<HResult> errors;
 };
 
-struct LookupResult
-{
+struct LookupResult {
     HResult result = S_OK;
     QStringList itemIds;
     QList<HResult> errors;
 };
 
-struct StringsResult
-{
+struct StringsResult {
     HResult result = S_OK;
     QStringList strings;
 };
 
-struct StringResult
-{
+struct StringResult {
     HResult result = S_OK;
     QString text;
 };

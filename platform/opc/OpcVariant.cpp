@@ -4,7 +4,8 @@
 #include <cmath>
 #include <limits>
 
-namespace OpcVariant {
+namespace OpcVariant
+{
 
 using namespace Opc;
 
@@ -34,7 +35,8 @@ quint16 varType(const QVariant &value)
     }
 }
 
-namespace {
+namespace
+{
 
 // A number out of a value of any supported type; texts must be numbers.
 bool toNumber(const QVariant &value, double *out)
@@ -75,8 +77,7 @@ bool toNumber(const QVariant &value, double *out)
     }
 }
 
-template<typename T>
-bool toInteger(double number, T *out)
+template<typename T> bool toInteger(double number, T *out)
 {
     const double rounded = std::nearbyint(number);
     if (rounded < double(std::numeric_limits<T>::min()) || rounded > double(std::numeric_limits<T>::max()))

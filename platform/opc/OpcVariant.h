@@ -5,7 +5,8 @@
 // VARIANT rules on QVariants: the VARTYPE of a value, conversion between
 // the canonical types, the empty value of a type and comparison of values
 // by type and content.
-namespace OpcVariant {
+namespace OpcVariant
+{
 
 // VT_EMPTY for an invalid QVariant; VT_BSTR, VT_I2, VT_I4, VT_R4, VT_R8,
 // VT_BOOL, VT_UI2 or VT_DATE by the value's type; VT_EMPTY for anything else.

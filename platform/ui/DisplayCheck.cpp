@@ -2,13 +2,14 @@
 
 #include <QFileInfo>
 #include <QRegularExpression>
-
 #include <cstdio>
 #include <cstring>
 
-namespace DisplayCheck {
+namespace DisplayCheck
+{
 
-namespace {
+namespace
+{
 
 bool platformChosen(int argc, char *argv[])
 {

@@ -5,7 +5,8 @@
 // A desktop program started without a display would be aborted by Qt with a
 // message about platform plugins. Checked before the QApplication exists, so
 // the user gets one line that says what is missing and how to run anyway.
-namespace DisplayCheck {
+namespace DisplayCheck
+{
 
 // Empty when a display can be opened as far as the environment tells (a
 // platform chosen with -platform or QT_QPA_PLATFORM, a Wayland display, or

@@ -7,7 +7,8 @@
 #include <QStandardPaths>
 #include <QStyle>
 
-namespace {
+namespace
+{
 
 // Icons and type texts from the file name and the directory entry, never from
 // the file's bytes (Qt's own provider sniffs contents to guess a type).
@@ -20,13 +21,20 @@ public:
     {
         QStyle *style = QApplication::style();
         switch (type) {
-        case Computer: return style->standardIcon(QStyle::SP_ComputerIcon);
-        case Desktop: return style->standardIcon(QStyle::SP_DesktopIcon);
-        case Trashcan: return style->standardIcon(QStyle::SP_TrashIcon);
-        case Network: return style->standardIcon(QStyle::SP_DriveNetIcon);
-        case Drive: return style->standardIcon(QStyle::SP_DriveHDIcon);
-        case Folder: return style->standardIcon(QStyle::SP_DirIcon);
-        case File: break;
+        case Computer:
+            return style->standardIcon(QStyle::SP_ComputerIcon);
+        case Desktop:
+            return style->standardIcon(QStyle::SP_DesktopIcon);
+        case Trashcan:
+            return style->standardIcon(QStyle::SP_TrashIcon);
+        case Network:
+            return style->standardIcon(QStyle::SP_DriveNetIcon);
+        case Drive:
+            return style->standardIcon(QStyle::SP_DriveHDIcon);
+        case Folder:
+            return style->standardIcon(QStyle::SP_DirIcon);
+        case File:
+            break;
         }
         return style->standardIcon(QStyle::SP_FileIcon);
     }
@@ -69,25 +77,28 @@ FileDialog::~FileDialog() = default;
 QString FileDialog::defaultFolder()
 {
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return QFileInfo(documents).isDir() ? documents : QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
+    return QFileInfo(documents).isDir() ? documents
+                                        : QStandardPaths::writableLocation(QStandardPaths::HomeLocation);
 }
 
-QString FileDialog::getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
-                                    const QString &filter)
+QString FileDialog::getOpenFileName(
+    QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
 {
     FileDialog dialog(parent, caption, folder, filter);
     dialog.setAcceptMode(AcceptOpen);
     dialog.setFileMode(ExistingFile);
-    return dialog.exec() == Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
-                                                                           : QString();
+    return dialog.exec() == Accepted && !dialog.selectedFiles().isEmpty()
+        ? dialog.selectedFiles().constFirst()
+        : QString();
 }
 
-QString FileDialog::getSaveFileName(QWidget *parent, const QString &caption, const QString &folder,
-                                    const QString &filter)
+QString FileDialog::getSaveFileName(
+    QWidget *parent, const QString &caption, const QString &folder, const QString &filter)
 {
     FileDialog dialog(parent, caption, folder, filter);
     dialog.setAcceptMode(AcceptSave);
     dialog.setFileMode(AnyFile);
-    return dialog.exec() == Accepted && !dialog.selectedFiles().isEmpty() ? dialog.selectedFiles().constFirst()
-                                                                           : QString();
+    return dialog.exec() == Accepted && !dialog.selectedFiles().isEmpty()
+        ? dialog.selectedFiles().constFirst()
+        : QString();
 }

@@ -14,14 +14,14 @@ class FileDialog : public QFileDialog
 
 public:
     explicit FileDialog(QWidget *parent = nullptr, const QString &caption = {}, const QString &folder = {},
-                        const QString &filter = {});
+        const QString &filter = {});
     ~FileDialog() override;
 
     // The folder a dialog starts in when the caller names none.
     static QString defaultFolder();
 
-    static QString getOpenFileName(QWidget *parent, const QString &caption, const QString &folder,
-                                   const QString &filter);
-    static QString getSaveFileName(QWidget *parent, const QString &caption, const QString &folder,
-                                   const QString &filter);
+    static QString getOpenFileName(
+        QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
+    static QString getSaveFileName(
+        QWidget *parent, const QString &caption, const QString &folder, const QString &filter);
 };

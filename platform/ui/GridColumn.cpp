@@ -27,7 +27,8 @@ GridColumn GridColumn::checkBox(const QString &caption, const QString &field)
     return c;
 }
 
-GridColumn GridColumn::valueList(const QString &caption, const QString &field, const QList<GridValueItem> &items)
+GridColumn GridColumn::valueList(
+    const QString &caption, const QString &field, const QList<GridValueItem> &items)
 {
     GridColumn c = text(caption, field);
     c.kind = Kind::ValueList;
@@ -35,15 +36,16 @@ GridColumn GridColumn::valueList(const QString &caption, const QString &field, c
     return c;
 }
 
-GridColumn GridColumn::popupList(const QString &caption, const QString &field, const QList<GridValueItem> &items)
+GridColumn GridColumn::popupList(
+    const QString &caption, const QString &field, const QList<GridValueItem> &items)
 {
     GridColumn c = valueList(caption, field, items);
     c.kind = Kind::PopupList;
     return c;
 }
 
-GridColumn GridColumn::descriptorText(const QString &caption, const QString &field, DisplayFunction display,
-                                      ParseFunction parse)
+GridColumn GridColumn::descriptorText(
+    const QString &caption, const QString &field, DisplayFunction display, ParseFunction parse)
 {
     GridColumn c = text(caption, field);
     c.kind = Kind::DescriptorText;
@@ -184,7 +186,8 @@ std::optional<QVariant> GridColumn::convertedValue(const QVariant &edited, QStri
         return std::nullopt;
     }
     case Kind::Time: {
-        if (edited.isNull() || (edited.typeId() == QMetaType::QString && edited.toString().trimmed().isEmpty())) {
+        if (edited.isNull()
+            || (edited.typeId() == QMetaType::QString && edited.toString().trimmed().isEmpty())) {
             if (nullable)
                 return QVariant();
             if (error)
@@ -248,7 +251,8 @@ std::optional<QVariant> GridColumn::convertedValue(const QVariant &edited, QStri
     return QVariant(t);
 }
 
-namespace DeviceId {
+namespace DeviceId
+{
 
 QString displayFromHex(const QString &hex)
 {

@@ -9,34 +9,32 @@
 class QWidget;
 
 // One entry of a grid column's value list: the stored code and its text.
-struct GridValueItem
-{
+struct GridValueItem {
     QVariant value;
     QString text;
 };
 
 // One column of a record-set grid: what it shows, from which field, and how
 // an edit is taken back. The kinds cover every grid of the programming pages.
-struct GridColumn
-{
+struct GridColumn {
     enum class Kind {
-        Text,           // the field as text
-        Number,         // an integer field
-        CheckBox,       // a Yes/No field shown as a tick (-1 true, 0 false)
-        ValueList,      // a code shown as the text of its value-list entry
-        PopupList,      // the value itself, chosen from a drop-down of allowed values
+        Text, // the field as text
+        Number, // an integer field
+        CheckBox, // a Yes/No field shown as a tick (-1 true, 0 false)
+        ValueList, // a code shown as the text of its value-list entry
+        PopupList, // the value itself, chosen from a drop-down of allowed values
         DescriptorText, // a stored form converted for display and back by the two hooks
-        HexDeviceId,    // a bus device id stored as 6 hex digits, shown as 8 decimal digits
-        Date,           // a date (the day of a date-time field)
-        Time,           // a time of day, shown "h:mm AP"; Null when the field allows it
-        Options,        // a code chosen among option buttons (forms), shown as its entry's text
+        HexDeviceId, // a bus device id stored as 6 hex digits, shown as 8 decimal digits
+        Date, // a date (the day of a date-time field)
+        Time, // a time of day, shown "h:mm AP"; Null when the field allows it
+        Options, // a code chosen among option buttons (forms), shown as its entry's text
     };
 
     // What a list shows for a stored code that none of its entries carries.
     // Whatever is shown, the stored value is kept until the operator chooses.
     enum class Unoffered {
         KeepShown, // the control keeps what it showed; a grid cell shows the code
-        ShowNone,  // no selection; a grid cell shows nothing
+        ShowNone, // no selection; a grid cell shows nothing
         ShowUnknown, // an added entry "Unknown" that carries the code
     };
 
@@ -71,10 +69,12 @@ struct GridColumn
     static GridColumn text(const QString &caption, const QString &field, int maxLength = 0);
     static GridColumn number(const QString &caption, const QString &field);
     static GridColumn checkBox(const QString &caption, const QString &field);
-    static GridColumn valueList(const QString &caption, const QString &field, const QList<GridValueItem> &items);
-    static GridColumn popupList(const QString &caption, const QString &field, const QList<GridValueItem> &items);
-    static GridColumn descriptorText(const QString &caption, const QString &field, DisplayFunction display,
-                                     ParseFunction parse);
+    static GridColumn valueList(
+        const QString &caption, const QString &field, const QList<GridValueItem> &items);
+    static GridColumn popupList(
+        const QString &caption, const QString &field, const QList<GridValueItem> &items);
+    static GridColumn descriptorText(
+        const QString &caption, const QString &field, DisplayFunction display, ParseFunction parse);
     static GridColumn hexDeviceId(const QString &caption, const QString &field);
     static GridColumn date(const QString &caption, const QString &field);
     static GridColumn time(const QString &caption, const QString &field);
@@ -103,7 +103,8 @@ private:
 
 // Bus device ids: 24-bit numbers that the operator types in decimal
 // (256 to 16777215) and the tables keep as 6 upper-case hex digits.
-namespace DeviceId {
+namespace DeviceId
+{
 inline constexpr qint64 Minimum = 256;
 inline constexpr qint64 Maximum = 16777215;
 // "00012C" -> "00000300"; an empty or malformed stored id is shown as stored.

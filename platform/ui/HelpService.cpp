@@ -10,7 +10,8 @@
 
 Q_LOGGING_CATEGORY(lcHelp, "korvel.help")
 
-namespace {
+namespace
+{
 
 HelpService *g_installed = nullptr;
 
@@ -34,8 +35,7 @@ void HelpService::install(HelpService *service)
     g_installed = service == defaultService() ? nullptr : service;
 }
 
-void HelpService::showHelp(const QString &helpFile, Command command, int context,
-                           const QString &keyword)
+void HelpService::showHelp(const QString &helpFile, Command command, int context, const QString &keyword)
 {
     Request request;
     request.helpFile = helpFile;
@@ -54,14 +54,13 @@ QString HelpService::missingHelpText(const QString &helpFile)
 void HelpService::show(const Request &request)
 {
     if (request.helpFile.isEmpty() || !QFileInfo(request.helpFile).isFile()) {
-        MessageBoxService::instance()->messageBox(missingHelpText(request.helpFile),
-                                                  MessageBoxService::Information);
+        MessageBoxService::instance()->messageBox(
+            missingHelpText(request.helpFile), MessageBoxService::Information);
         return;
     }
     // The desktop's viewer for the file opens it; the topic of a context or
     // keyword is found there by the operator.
-    qCDebug(lcHelp) << "help" << request.helpFile << request.command << request.context
-                    << request.keyword;
+    qCDebug(lcHelp) << "help" << request.helpFile << request.command << request.context << request.keyword;
     if (!QDesktopServices::openUrl(QUrl::fromLocalFile(request.helpFile))) {
         MessageBoxService::instance()->messageBox(
             QStringLiteral("Help could not be opened: no program is set up to show %1.")

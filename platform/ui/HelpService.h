@@ -15,8 +15,7 @@ public:
         KeywordLookup = 257,
     };
 
-    struct Request
-    {
+    struct Request {
         QString helpFile;
         Command command = HelpTopics;
         int context = 0;
@@ -30,8 +29,8 @@ public:
     static void install(HelpService *service);
 
     // Convenience: instance()->show({helpFile, command, context, keyword}).
-    static void showHelp(const QString &helpFile, Command command, int context = 0,
-                         const QString &keyword = {});
+    static void showHelp(
+        const QString &helpFile, Command command, int context = 0, const QString &keyword = {});
 
     // The text shown when the help file is missing.
     static QString missingHelpText(const QString &helpFile);

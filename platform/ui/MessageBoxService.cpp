@@ -2,54 +2,79 @@
 
 #include "FileDialog.h"
 #include "HelpService.h"
+#include "platform/ui/WindowFit.h"
 
 #include <QApplication>
 #include <QGuiApplication>
 #include <QInputDialog>
 #include <QLabel>
-#include "platform/ui/WindowFit.h"
 #include <QMessageBox>
 #include <QPushButton>
 
-namespace {
+namespace
+{
 
 // Shows real Qt dialogs, parented to the active window.
 // Message and input boxes have a title and a close button, no minimize or
 // maximize button: they are of fixed size.
 constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                                             | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
+    | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint;
 // The width of an input box's prompt, in pixels.
 constexpr int InputPromptWidth = 360;
 
 class WidgetMessageBoxService final : public MessageBoxService
 {
 protected:
-    int showMessageBox(const QString &text, int style, const QString &title,
-                       const QString &helpFile, int context) override
+    int showMessageBox(
+        const QString &text, int style, const QString &title, const QString &helpFile, int context) override
     {
         QMessageBox box(QApplication::activeWindow());
         box.setWindowFlags(FixedDialogFlags);
         box.setWindowTitle(title);
         box.setText(text);
         switch (iconOf(style)) {
-        case Critical: box.setIcon(QMessageBox::Critical); break;
-        case Question: box.setIcon(QMessageBox::Question); break;
-        case Exclamation: box.setIcon(QMessageBox::Warning); break;
-        case Information: box.setIcon(QMessageBox::Information); break;
-        default: box.setIcon(QMessageBox::NoIcon); break;
+        case Critical:
+            box.setIcon(QMessageBox::Critical);
+            break;
+        case Question:
+            box.setIcon(QMessageBox::Question);
+            break;
+        case Exclamation:
+            box.setIcon(QMessageBox::Warning);
+            break;
+        case Information:
+            box.setIcon(QMessageBox::Information);
+            break;
+        default:
+            box.setIcon(QMessageBox::NoIcon);
+            break;
         }
         const QList<Answer> answers = answersOf(style);
         QList<QAbstractButton *> buttons;
         for (Answer answer : answers) {
             QMessageBox::StandardButton standard = QMessageBox::Ok;
             switch (answer) {
-            case Ok: standard = QMessageBox::Ok; break;
-            case Cancel: standard = QMessageBox::Cancel; break;
-            case Abort: standard = QMessageBox::Abort; break;
-            case Retry: standard = QMessageBox::Retry; break;
-            case Ignore: standard = QMessageBox::Ignore; break;
-            case Yes: standard = QMessageBox::Yes; break;
-            case No: standard = QMessageBox::No; break;
+            case Ok:
+                standard = QMessageBox::Ok;
+                break;
+            case Cancel:
+                standard = QMessageBox::Cancel;
+                break;
+            case Abort:
+                standard = QMessageBox::Abort;
+                break;
+            case Retry:
+                standard = QMessageBox::Retry;
+                break;
+            case Ignore:
+                standard = QMessageBox::Ignore;
+                break;
+            case Yes:
+                standard = QMessageBox::Yes;
+                break;
+            case No:
+                standard = QMessageBox::No;
+                break;
             }
             buttons.append(box.addButton(standard));
         }
@@ -78,8 +103,8 @@ protected:
         }
     }
 
-    std::optional<QString> showInputBox(const QString &prompt, const QString &title,
-                                        const QString &defaultText) override
+    std::optional<QString> showInputBox(
+        const QString &prompt, const QString &title, const QString &defaultText) override
     {
         QInputDialog dialog(QApplication::activeWindow(), FixedDialogFlags);
         dialog.setWindowTitle(title);
@@ -93,14 +118,12 @@ protected:
         return dialog.textValue();
     }
 
-    QString showOpenFileDialog(const QString &title, const QString &folder,
-                               const QString &filter) override
+    QString showOpenFileDialog(const QString &title, const QString &folder, const QString &filter) override
     {
         return FileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
     }
 
-    QString showSaveFileDialog(const QString &title, const QString &folder,
-                               const QString &filter) override
+    QString showSaveFileDialog(const QString &title, const QString &folder, const QString &filter) override
     {
         return FileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
     }
@@ -121,13 +144,19 @@ MessageBoxService::~MessageBoxService() = default;
 QList<MessageBoxService::Answer> MessageBoxService::answersOf(int style)
 {
     switch (buttonsOf(style)) {
-    case OkCancel: return {Ok, Cancel};
-    case AbortRetryIgnore: return {Abort, Retry, Ignore};
-    case YesNoCancel: return {Yes, No, Cancel};
-    case YesNo: return {Yes, No};
-    case RetryCancel: return {Retry, Cancel};
+    case OkCancel:
+        return { Ok, Cancel };
+    case AbortRetryIgnore:
+        return { Abort, Retry, Ignore };
+    case YesNoCancel:
+        return { Yes, No, Cancel };
+    case YesNo:
+        return { Yes, No };
+    case RetryCancel:
+        return { Retry, Cancel };
     case OkOnly:
-    default: return {Ok};
+    default:
+        return { Ok };
     }
 }
 
@@ -138,7 +167,8 @@ MessageBoxService::Answer MessageBoxService::defaultAnswerOf(int style)
     return answers.value(index, answers.first());
 }
 
-namespace {
+namespace
+{
 QString g_programTitle;
 }
 
@@ -162,26 +192,24 @@ void MessageBoxService::install(MessageBoxService *service)
     g_installed = service == widgetService() ? nullptr : service;
 }
 
-int MessageBoxService::messageBox(const QString &text, int style, const QString &title,
-                                  const QString &helpFile, int context)
+int MessageBoxService::messageBox(
+    const QString &text, int style, const QString &title, const QString &helpFile, int context)
 {
     return showMessageBox(text, style, title.isEmpty() ? programTitle() : title, helpFile, context);
 }
 
-std::optional<QString> MessageBoxService::inputBox(const QString &prompt, const QString &title,
-                                                   const QString &defaultText)
+std::optional<QString> MessageBoxService::inputBox(
+    const QString &prompt, const QString &title, const QString &defaultText)
 {
     return showInputBox(prompt, title.isEmpty() ? programTitle() : title, defaultText);
 }
 
-QString MessageBoxService::openFileName(const QString &title, const QString &folder,
-                                        const QString &filter)
+QString MessageBoxService::openFileName(const QString &title, const QString &folder, const QString &filter)
 {
     return showOpenFileDialog(title, folder, filter);
 }
 
-QString MessageBoxService::saveFileName(const QString &title, const QString &folder,
-                                        const QString &filter)
+QString MessageBoxService::saveFileName(const QString &title, const QString &folder, const QString &filter)
 {
     return showSaveFileDialog(title, folder, filter);
 }

@@ -25,7 +25,7 @@ public:
     };
     enum Icon {
         NoIcon = 0,
-        Critical = 16,    // stop
+        Critical = 16, // stop
         Question = 32,
         Exclamation = 48,
         Information = 64,
@@ -73,10 +73,10 @@ public:
     // Shows a message box and returns the button pressed. An empty title
     // means the program's title. helpFile and context attach help to the box.
     int messageBox(const QString &text, int style = OkOnly, const QString &title = {},
-                   const QString &helpFile = {}, int context = 0);
+        const QString &helpFile = {}, int context = 0);
     // Asks for one line of text; no value when the operator cancels.
-    std::optional<QString> inputBox(const QString &prompt, const QString &title = {},
-                                    const QString &defaultText = {});
+    std::optional<QString> inputBox(
+        const QString &prompt, const QString &title = {}, const QString &defaultText = {});
     // File dialogs; an empty result when the operator cancels. filter is in
     // Qt's form, e.g. "Databases (*.db *.mdb)". An empty folder is the user's
     // documents folder. The dialogs never read the contents of the files they
@@ -86,12 +86,14 @@ public:
 
 protected:
     // The same requests with the title already resolved.
-    virtual int showMessageBox(const QString &text, int style, const QString &title,
-                               const QString &helpFile, int context) = 0;
-    virtual std::optional<QString> showInputBox(const QString &prompt, const QString &title,
-                                                const QString &defaultText) = 0;
-    virtual QString showOpenFileDialog(const QString &title, const QString &folder,
-                                       const QString &filter) = 0;
-    virtual QString showSaveFileDialog(const QString &title, const QString &folder,
-                                       const QString &filter) = 0;
+    virtual int showMessageBox(
+        const QString &text, int style, const QString &title, const QString &helpFile, int context)
+        = 0;
+    virtual std::optional<QString> showInputBox(
+        const QString &prompt, const QString &title, const QString &defaultText)
+        = 0;
+    virtual QString showOpenFileDialog(const QString &title, const QString &folder, const QString &filter)
+        = 0;
+    virtual QString showSaveFileDialog(const QString &title, const QString &folder, const QString &filter)
+        = 0;
 };

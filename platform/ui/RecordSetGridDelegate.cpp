@@ -1,15 +1,15 @@
 #include "RecordSetGridDelegate.h"
 
-#include "RecordSetModel.h"
-
 #include "NullableTimeEdit.h"
+#include "RecordSetModel.h"
 
 #include <QComboBox>
 #include <QDateEdit>
 #include <QIntValidator>
 #include <QLineEdit>
 
-namespace {
+namespace
+{
 const GridColumn *columnOf(const QModelIndex &index)
 {
     const auto *model = qobject_cast<const RecordSetModel *>(index.model());
@@ -21,15 +21,18 @@ const GridColumn *columnOf(const QModelIndex &index)
 bool isList(const GridColumn *column)
 {
     return column
-           && (column->kind == GridColumn::Kind::ValueList || column->kind == GridColumn::Kind::PopupList
-               || column->kind == GridColumn::Kind::Options);
+        && (column->kind == GridColumn::Kind::ValueList || column->kind == GridColumn::Kind::PopupList
+            || column->kind == GridColumn::Kind::Options);
 }
 } // namespace
 
-RecordSetGridDelegate::RecordSetGridDelegate(QObject *parent) : QStyledItemDelegate(parent) {}
+RecordSetGridDelegate::RecordSetGridDelegate(QObject *parent)
+    : QStyledItemDelegate(parent)
+{
+}
 
-QWidget *RecordSetGridDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &option,
-                                             const QModelIndex &index) const
+QWidget *RecordSetGridDelegate::createEditor(
+    QWidget *parent, const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     const GridColumn *column = columnOf(index);
     QWidget *editor = nullptr;
@@ -38,7 +41,8 @@ QWidget *RecordSetGridDelegate::createEditor(QWidget *parent, const QStyleOption
         const std::optional<QVariant> chosen
             = column->dialog(parent->window(), index.data(RecordSetModel::StoredValueRole));
         if (chosen)
-            const_cast<QAbstractItemModel *>(index.model())->setData(index, *chosen, RecordSetModel::StoredValueRole);
+            const_cast<QAbstractItemModel *>(index.model())
+                ->setData(index, *chosen, RecordSetModel::StoredValueRole);
         return nullptr;
     }
     if (column && column->kind == GridColumn::Kind::Time) {
@@ -104,8 +108,8 @@ void RecordSetGridDelegate::setEditorData(QWidget *editor, const QModelIndex &in
     QStyledItemDelegate::setEditorData(editor, index);
 }
 
-void RecordSetGridDelegate::setModelData(QWidget *editor, QAbstractItemModel *model,
-                                         const QModelIndex &index) const
+void RecordSetGridDelegate::setModelData(
+    QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
     if (auto *combo = qobject_cast<QComboBox *>(editor); combo && isList(columnOf(index))) {
         if (combo->currentIndex() >= 0)

@@ -7,13 +7,14 @@
 #include <QScrollBar>
 
 RecordSetGridView::RecordSetGridView(QWidget *parent)
-    : QTableView(parent), m_delegate(new RecordSetGridDelegate(this))
+    : QTableView(parent)
+    , m_delegate(new RecordSetGridDelegate(this))
 {
     setItemDelegate(m_delegate);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed
-                    | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
+        | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(false);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
@@ -33,7 +34,8 @@ void RecordSetGridView::setRecordSetModel(RecordSetModel *model)
     updateFrozenView();
     connect(model, &RecordSetModel::currentRowChanged, this, &RecordSetGridView::followRecordSet);
     connect(selectionModel(), &QItemSelectionModel::currentChanged, this, &RecordSetGridView::followView);
-    connect(selectionModel(), &QItemSelectionModel::selectionChanged, this, &RecordSetGridView::followSelection);
+    connect(
+        selectionModel(), &QItemSelectionModel::selectionChanged, this, &RecordSetGridView::followSelection);
     connect(model, &QAbstractItemModel::modelReset, this, [this] { m_selectionOrder.clear(); });
     // The selection model is replaced with every model reset of a new model only;
     // keep following after a reset too.
@@ -71,7 +73,8 @@ void RecordSetGridView::setRecordSelectors(bool on, bool severalRows)
     verticalHeader()->setVisible(on);
     if (on) {
         setSelectionBehavior(QAbstractItemView::SelectRows);
-        setSelectionMode(severalRows ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+        setSelectionMode(
+            severalRows ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
     } else {
         setSelectionBehavior(QAbstractItemView::SelectItems);
         setSelectionMode(QAbstractItemView::SingleSelection);
@@ -163,9 +166,9 @@ void RecordSetGridView::setFrozenColumnCount(int count)
         setVerticalScrollMode(ScrollPerPixel);
         viewport()->stackUnder(m_frozen);
         connect(m_frozen->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-                &QAbstractSlider::setValue);
+            &QAbstractSlider::setValue);
         connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
-                &QAbstractSlider::setValue);
+            &QAbstractSlider::setValue);
         connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
             if (m_frozen && section < m_frozenCount) {
                 m_frozen->setColumnWidth(section, size);
@@ -218,7 +221,7 @@ void RecordSetGridView::updateFrozenGeometry()
     if (!m_frozen || m_frozenCount == 0)
         return;
     m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth(),
-                          viewport()->height() + horizontalHeader()->height());
+        viewport()->height() + horizontalHeader()->height());
 }
 
 void RecordSetGridView::resizeEvent(QResizeEvent *event)
@@ -233,7 +236,8 @@ QModelIndex RecordSetGridView::moveCursor(CursorAction cursorAction, Qt::Keyboar
     // Keep a cell that moves under the fixed columns in sight.
     if (m_frozen && m_frozenCount > 0 && cursorAction == MoveLeft && current.column() >= m_frozenCount
         && visualRect(current).topLeft().x() < frozenWidth()) {
-        const int newValue = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
+        const int newValue
+            = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
         horizontalScrollBar()->setValue(newValue);
     }
     return current;

@@ -7,7 +7,8 @@
 
 Q_LOGGING_CATEGORY(lcGrid, "korvel.grid")
 
-namespace {
+namespace
+{
 
 // Moves the record set's cursor to write a pending edit into another row and
 // puts it back afterwards, with the record set's signals held so that nobody
@@ -16,7 +17,10 @@ class CursorExcursion
 {
 public:
     explicit CursorExcursion(RecordSet *rs)
-        : m_rs(rs), m_blocker(rs), m_bof(rs->isBOF()), m_eof(rs->isEOF())
+        : m_rs(rs)
+        , m_blocker(rs)
+        , m_bof(rs->isBOF())
+        , m_eof(rs->isEOF())
     {
         if (!m_bof && !m_eof)
             m_bookmark = rs->bookmark();
@@ -67,7 +71,10 @@ bool sameValue(const QVariant &a, const QVariant &b)
 
 } // namespace
 
-RecordSetModel::RecordSetModel(QObject *parent) : QAbstractTableModel(parent) {}
+RecordSetModel::RecordSetModel(QObject *parent)
+    : QAbstractTableModel(parent)
+{
+}
 
 RecordSetModel::~RecordSetModel()
 {
@@ -103,7 +110,8 @@ void RecordSetModel::connectRecordSet()
         Q_EMIT currentRowChanged(currentRow());
     });
     m_connections << connect(m_recordSet, &RecordSet::rowsChanged, this, &RecordSetModel::onRowsChanged);
-    m_connections << connect(m_recordSet, &RecordSet::currentChanged, this, &RecordSetModel::onCurrentChanged);
+    m_connections << connect(
+        m_recordSet, &RecordSet::currentChanged, this, &RecordSetModel::onCurrentChanged);
     m_connections << connect(m_recordSet, &RecordSet::valueChanged, this, &RecordSetModel::onValueChanged);
     m_connections << connect(m_recordSet, &RecordSet::dataChanged, this, &RecordSetModel::onDataChanged);
     m_connections << connect(m_recordSet, &QObject::destroyed, this, [this] {
@@ -283,8 +291,8 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
     if (col.kind == GridColumn::Kind::ValueList || col.kind == GridColumn::Kind::PopupList
         || col.kind == GridColumn::Kind::Options)
         rowColumn.items = valueItems(index.row(), index.column());
-    const std::optional<QVariant> stored = role == StoredValueRole ? std::optional<QVariant>(edited)
-                                                                  : rowColumn.storedValue(edited, &error);
+    const std::optional<QVariant> stored
+        = role == StoredValueRole ? std::optional<QVariant>(edited) : rowColumn.storedValue(edited, &error);
     if (!stored) {
         Q_EMIT editRefused(index.row(), index.column(), error);
         return false;
@@ -304,7 +312,7 @@ bool RecordSetModel::setData(const QModelIndex &index, const QVariant &value, in
 
 QList<GridValueItem> RecordSetModel::valueItems(int, int column) const
 {
-    return column >= 0 && column < m_columns.size() ? m_columns.at(column).items : QList<GridValueItem>{};
+    return column >= 0 && column < m_columns.size() ? m_columns.at(column).items : QList<GridValueItem> {};
 }
 
 Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const
@@ -322,7 +330,8 @@ Qt::ItemFlags RecordSetModel::flags(const QModelIndex &index) const
 
 QVariant RecordSetModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0 && section < m_columns.size())
+    if (orientation == Qt::Horizontal && role == Qt::DisplayRole && section >= 0
+        && section < m_columns.size())
         return m_columns.at(section).caption;
     return QAbstractTableModel::headerData(section, orientation, role);
 }
@@ -359,8 +368,8 @@ bool RecordSetModel::commitPendingEdit()
     m_committing = true;
     bool ok = true;
     try {
-        const bool onCurrent = !m_recordSet->isBOF() && !m_recordSet->isEOF()
-                               && m_recordSet->bookmark() == bookmark;
+        const bool onCurrent
+            = !m_recordSet->isBOF() && !m_recordSet->isEOF() && m_recordSet->bookmark() == bookmark;
         std::optional<CursorExcursion> excursion;
         if (!onCurrent) {
             excursion.emplace(m_recordSet);
@@ -470,8 +479,8 @@ void RecordSetModel::onRowsChanged()
 void RecordSetModel::onCurrentChanged()
 {
     if (!m_committing && m_pendingBookmark != RecordSet::NoBookmark) {
-        const bool stillOnPendingRow = !m_recordSet->isBOF() && !m_recordSet->isEOF()
-                                       && m_recordSet->bookmark() == m_pendingBookmark;
+        const bool stillOnPendingRow
+            = !m_recordSet->isBOF() && !m_recordSet->isEOF() && m_recordSet->bookmark() == m_pendingBookmark;
         if (!stillOnPendingRow)
             commitPendingEdit();
     }

@@ -8,8 +8,7 @@
 // One element of a report section: a fixed label, a text box bound to a
 // report field by name, or a rule. Positions and sizes are in twips (1/1440
 // inch) from the section's top-left corner.
-struct ReportCell
-{
+struct ReportCell {
     enum class Kind { Label, Field, Rule };
 
     Kind kind = Kind::Label;
@@ -70,8 +69,7 @@ struct ReportCell
 // A report's fixed design: the window caption, the title of the report
 // header, the page header repeated on every page, the detail section
 // repeated once per row, and the report footer after the last row.
-struct ReportLayout
-{
+struct ReportLayout {
     QString caption;
     QString title;
     int titleLeft = 0; // twips; -1 centres the title
@@ -84,8 +82,7 @@ struct ReportLayout
     bool detailVerticalRules = false; // between the detail's field columns
 
     // One table column: a heading over a bound field of the same place.
-    struct Column
-    {
+    struct Column {
         QString heading;
         QString field;
         int width = 1000;

@@ -9,8 +9,7 @@
 namespace
 {
 
-struct PrintRedirect
-{
+struct PrintRedirect {
     QString folder;
     QList<ReportOutput::PrintedDocument> documents;
 };
@@ -52,7 +51,8 @@ QString writePdf(const ReportPages &pages, const QString &path, const QString &d
     writer.setResolution(600);
     writer.setPageLayout(pages.pageLayout());
     if (!pages.render(&writer))
-        return QStringLiteral("The file ") + QDir::toNativeSeparators(path) + QStringLiteral(" could not be written.");
+        return QStringLiteral("The file ") + QDir::toNativeSeparators(path)
+            + QStringLiteral(" could not be written.");
     return {};
 }
 
@@ -60,8 +60,9 @@ QString print(const ReportPages &pages, const QString &documentName)
 {
     PrintRedirect &target = redirect();
     if (!target.folder.isEmpty()) {
-        const QString path = QDir(target.folder)
-                                 .filePath(QString::number(target.documents.size() + 1) + QStringLiteral(".pdf"));
+        const QString path
+            = QDir(target.folder)
+                  .filePath(QString::number(target.documents.size() + 1) + QStringLiteral(".pdf"));
         const QString error = writePdf(pages, path, documentName);
         if (error.isEmpty())
             target.documents.append({ documentName, path, pages.pageCount() });

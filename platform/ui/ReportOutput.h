@@ -33,8 +33,7 @@ QString writePdf(const ReportPages &pages, const QString &path, const QString &d
 void setPrintFolder(const QString &folder);
 QString printFolder();
 
-struct PrintedDocument
-{
+struct PrintedDocument {
     QString name;
     QString path;
     int pages = 0;

@@ -20,7 +20,8 @@ constexpr int RulePen = 10;
 
 QFont fontOf(int size, bool bold, bool fixedPitch = false)
 {
-    QFont font = QFontDatabase::systemFont(fixedPitch ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
+    QFont font
+        = QFontDatabase::systemFont(fixedPitch ? QFontDatabase::FixedFont : QFontDatabase::GeneralFont);
     font.setPixelSize(size); // twips, so the painter's scale sizes it for every device
     font.setBold(bold);
     return font;
@@ -32,8 +33,7 @@ double wrappedHeight(const QString &text, double width, int fontSize, bool bold)
     return metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text).height();
 }
 
-struct Band
-{
+struct Band {
     QList<ReportPages::Item> items;
     double height = 0;
 };
@@ -46,12 +46,14 @@ void moveBand(Band &band, double dy)
 
 // Places a section's cells for one row. A growing cell pushes down every
 // cell that stands wholly below it, by as much as it grew.
-Band layoutBand(const QList<ReportCell> &cells, const ReportTable *table, int row, ReportPages::Section section)
+Band layoutBand(
+    const QList<ReportCell> &cells, const ReportTable *table, int row, ReportPages::Section section)
 {
     QList<int> order(cells.size());
     for (int i = 0; i < cells.size(); ++i)
         order[i] = i;
-    std::stable_sort(order.begin(), order.end(), [&](int a, int b) { return cells.at(a).top < cells.at(b).top; });
+    std::stable_sort(
+        order.begin(), order.end(), [&](int a, int b) { return cells.at(a).top < cells.at(b).top; });
 
     QList<double> offset(cells.size(), 0.0);
     QList<double> growth(cells.size(), 0.0);
@@ -162,8 +164,8 @@ QSizeF ReportPages::printableSize(QPageLayout::Orientation orientation)
 QPageLayout ReportPages::pageLayoutFor(QPageLayout::Orientation orientation)
 {
     const double inch = Margin / 1440.0;
-    return QPageLayout(QPageSize(QPageSize::Letter), orientation, QMarginsF(inch, inch, inch, inch),
-        QPageLayout::Inch);
+    return QPageLayout(
+        QPageSize(QPageSize::Letter), orientation, QMarginsF(inch, inch, inch, inch), QPageLayout::Inch);
 }
 
 ReportPages ReportPages::paginate(const ReportLayout &layout, const ReportTable &table)

@@ -19,13 +19,12 @@ class ReportPages
 public:
     enum class Section { ReportHeader, PageHeader, Detail, ReportFooter };
 
-    struct Item
-    {
+    struct Item {
         enum class Kind { Text, Rule, Frame };
         Kind kind = Kind::Text;
         Section section = Section::Detail;
         int row = -1; // the table row of a detail item
-        QRectF rect;  // twips
+        QRectF rect; // twips
         QString text;
         Qt::Alignment alignment = Qt::AlignLeft;
         bool bold = false;
@@ -59,7 +58,7 @@ public:
     static QSizeF printableSize(QPageLayout::Orientation orientation);
     static QPageLayout pageLayoutFor(QPageLayout::Orientation orientation);
 
-    static constexpr int FontSize = 150;      // 7.5 pt: the designers' narrow columns
+    static constexpr int FontSize = 150; // 7.5 pt: the designers' narrow columns
     static constexpr int TitleFontSize = 320; // 16 pt
 
 private:

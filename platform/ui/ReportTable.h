@@ -14,8 +14,7 @@ public:
     enum class Kind { Text, Integer, YesNo };
     enum class Nullable { No, Yes };
 
-    struct Field
-    {
+    struct Field {
         QString name;
         Kind kind = Kind::Text;
         int width = 0; // characters, for text

@@ -52,7 +52,7 @@ QStringList ScriptedMessageBoxService::texts() const
 
 ScriptedMessageBoxService::Request ScriptedMessageBoxService::last() const
 {
-    return m_requests.isEmpty() ? Request{} : m_requests.last();
+    return m_requests.isEmpty() ? Request {} : m_requests.last();
 }
 
 int ScriptedMessageBoxService::pendingAnswers() const
@@ -68,8 +68,8 @@ void ScriptedMessageBoxService::clear()
     m_fileNames.clear();
 }
 
-int ScriptedMessageBoxService::showMessageBox(const QString &text, int style, const QString &title,
-                                              const QString &helpFile, int context)
+int ScriptedMessageBoxService::showMessageBox(
+    const QString &text, int style, const QString &title, const QString &helpFile, int context)
 {
     Request request;
     request.kind = Kind::MessageBox;
@@ -88,9 +88,8 @@ int ScriptedMessageBoxService::showMessageBox(const QString &text, int style, co
     return defaultAnswerOf(style);
 }
 
-std::optional<QString> ScriptedMessageBoxService::showInputBox(const QString &prompt,
-                                                               const QString &title,
-                                                               const QString &defaultText)
+std::optional<QString> ScriptedMessageBoxService::showInputBox(
+    const QString &prompt, const QString &title, const QString &defaultText)
 {
     Request request;
     request.kind = Kind::InputBox;
@@ -103,20 +102,20 @@ std::optional<QString> ScriptedMessageBoxService::showInputBox(const QString &pr
     return defaultText;
 }
 
-QString ScriptedMessageBoxService::showOpenFileDialog(const QString &title, const QString &folder,
-                                                      const QString &filter)
+QString ScriptedMessageBoxService::showOpenFileDialog(
+    const QString &title, const QString &folder, const QString &filter)
 {
     return answerFileDialog(Kind::OpenFile, title, folder, filter);
 }
 
-QString ScriptedMessageBoxService::showSaveFileDialog(const QString &title, const QString &folder,
-                                                      const QString &filter)
+QString ScriptedMessageBoxService::showSaveFileDialog(
+    const QString &title, const QString &folder, const QString &filter)
 {
     return answerFileDialog(Kind::SaveFile, title, folder, filter);
 }
 
-QString ScriptedMessageBoxService::answerFileDialog(Kind kind, const QString &title, const QString &folder,
-                                                    const QString &filter)
+QString ScriptedMessageBoxService::answerFileDialog(
+    Kind kind, const QString &title, const QString &folder, const QString &filter)
 {
     Request request;
     request.kind = kind;

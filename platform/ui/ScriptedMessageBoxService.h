@@ -17,16 +17,15 @@ class ScriptedMessageBoxService : public MessageBoxService
 public:
     enum class Kind { MessageBox, InputBox, OpenFile, SaveFile };
 
-    struct Request
-    {
+    struct Request {
         Kind kind = Kind::MessageBox;
-        QString text;      // message, prompt, or dialog title for file dialogs
-        QString title;     // resolved: the program's title when none was given
-        int style = 0;     // message boxes: buttons + icon + default button
+        QString text; // message, prompt, or dialog title for file dialogs
+        QString title; // resolved: the program's title when none was given
+        int style = 0; // message boxes: buttons + icon + default button
         QString helpFile;
         int context = 0;
         QString defaultText; // input boxes; the folder for file dialogs
-        QString filter;      // file dialogs
+        QString filter; // file dialogs
 
         Buttons buttons() const { return buttonsOf(style); }
         Icon icon() const { return iconOf(style); }
@@ -52,14 +51,12 @@ public:
     void clear();
 
 protected:
-    int showMessageBox(const QString &text, int style, const QString &title,
-                       const QString &helpFile, int context) override;
-    std::optional<QString> showInputBox(const QString &prompt, const QString &title,
-                                        const QString &defaultText) override;
-    QString showOpenFileDialog(const QString &title, const QString &folder,
-                               const QString &filter) override;
-    QString showSaveFileDialog(const QString &title, const QString &folder,
-                               const QString &filter) override;
+    int showMessageBox(
+        const QString &text, int style, const QString &title, const QString &helpFile, int context) override;
+    std::optional<QString> showInputBox(
+        const QString &prompt, const QString &title, const QString &defaultText) override;
+    QString showOpenFileDialog(const QString &title, const QString &folder, const QString &filter) override;
+    QString showSaveFileDialog(const QString &title, const QString &folder, const QString &filter) override;
 
 private:
     // Both file dialogs are recorded and answered alike, from one queue.

@@ -4,7 +4,8 @@
 #include <QLabel>
 #include <QLayout>
 
-namespace WindowFit {
+namespace WindowFit
+{
 
 void fitWrappedLabel(QLabel *label, int width)
 {
@@ -23,7 +24,7 @@ void fixedDialog(QDialog *dialog)
         dialog->setWindowFlags(flags & ~Qt::WindowMinMaxButtonsHint);
     else
         dialog->setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                               | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+            | Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
 }
 
 } // namespace WindowFit

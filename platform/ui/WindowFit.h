@@ -6,7 +6,8 @@ class QLabel;
 // Dialogs sized to their contents. A wrapped label is only as high as the
 // toolkit's guess unless it is told the width it will have, and a dialog of
 // fixed size offers no minimize or maximize button.
-namespace WindowFit {
+namespace WindowFit
+{
 
 // Gives a word-wrapped label the width it is laid out at and the height its
 // whole text needs at that width. Call again after its text changes.

@@ -13,25 +13,30 @@
 #include <QTextStream>
 #include <new>
 
-namespace {
+namespace
+{
 
 const QString DatabaseName = QStringLiteral("panels.db");
 const QString UdlName = QStringLiteral("panels.udl");
-const char Usage[] = "usage: korvel-newdb <folder>\n"
-                     "Creates panels.db (SQLite, every table and the seed rows) and panels.udl in the folder.\n"
-                     "  -h, --help  show this text\n";
+const char Usage[]
+    = "usage: korvel-newdb <folder>\n"
+      "Creates panels.db (SQLite, every table and the seed rows) and panels.udl in the folder.\n"
+      "  -h, --help  show this text\n";
 
 // Tells the first administrator which password their login starts with.
 QString passwordSource()
 {
-    if (QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelDL")).contains(QStringLiteral("DefaultPassword")))
+    if (QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelDL"))
+            .contains(QStringLiteral("DefaultPassword")))
         return QStringLiteral("the DefaultPassword setting of Orv/KorvelDL");
-    return Schema::defaultPassword() + QStringLiteral(", the shipped default; change it after the first login");
+    return Schema::defaultPassword()
+        + QStringLiteral(", the shipped default; change it after the first login");
 }
 
 void removeDatabaseFiles(const QString &databasePath)
 {
-    for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".lock")})
+    for (const QString &suffix :
+        { QString(), QStringLiteral("-wal"), QStringLiteral("-shm"), QStringLiteral(".lock") })
         QFile::remove(databasePath + suffix);
 }
 
@@ -71,7 +76,7 @@ int main(int argc, char *argv[])
     }
     const QString databasePath = folder.filePath(DatabaseName);
     const QString udlPath = folder.filePath(UdlName);
-    for (const QString &path : {databasePath, udlPath}) {
+    for (const QString &path : { databasePath, udlPath }) {
         if (QFileInfo::exists(path)) {
             err << "korvel-newdb: " << path << " already exists; nothing was changed.\n";
             return 1;
@@ -99,7 +104,6 @@ int main(int argc, char *argv[])
     }
 
     out << "Created " << databasePath << " and " << udlPath << "\n"
-        << "Administrator login: " << options.adminLoginName
-        << " (password: " << passwordSource() << ")\n";
+        << "Administrator login: " << options.adminLoginName << " (password: " << passwordSource() << ")\n";
     return 0;
 }

@@ -9,7 +9,8 @@ class ArchiveError : public std::exception
 {
 public:
     explicit ArchiveError(QString text)
-        : m_text(std::move(text)), m_what(m_text.toUtf8())
+        : m_text(std::move(text))
+        , m_what(m_text.toUtf8())
     {
     }
     QString text() const { return m_text; }

@@ -15,8 +15,7 @@ public:
     explicit ArchiveReader(QByteArray data);
 
     // What stands where a list holds an object reference.
-    struct ObjectRef
-    {
+    struct ObjectRef {
         enum Kind { Null, New, Existing } kind = Null;
         QString className; // New: the object's class
         quint32 index = 0; // New or Existing: the object's index
@@ -48,6 +47,6 @@ private:
     QByteArray m_data;
     qsizetype m_pos = 0;
     QHash<quint32, QString> m_classes; // index -> class name
-    QHash<quint32, bool> m_objects;    // indexes of objects already read
+    QHash<quint32, bool> m_objects; // indexes of objects already read
     quint32 m_nextIndex = 1;
 };

@@ -15,7 +15,7 @@ CAboutBox::CAboutBox(QWidget *parent)
     setWindowTitle(QStringLiteral("About KorvelServer"));
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("KorvelServer Version 2.0"), this));
-    for (const QString &text : {freeSpaceText(), memoryText()}) {
+    for (const QString &text : { freeSpaceText(), memoryText() }) {
         auto *field = new QLineEdit(text, this);
         field->setReadOnly(true);
         layout->addWidget(field);

@@ -7,7 +7,6 @@
 #include "ServerLogging.h"
 #include "ServerMessageBox.h"
 #include "TagValueLock.h"
-
 #include "platform/base/ProgramFolder.h"
 #include "platform/db/PrivateFile.h"
 
@@ -16,11 +15,11 @@
 #include <QSaveFile>
 #include <atomic>
 
+namespace
+{
 
-namespace {
-
-std::atomic<CDoc *> theDocument{nullptr};
-std::atomic<qint16> theServerId{0};
+std::atomic<CDoc *> theDocument { nullptr };
+std::atomic<qint16> theServerId { 0 };
 QMutex connectionStringLock;
 QString theConnectionString;
 QMutex schedulerFactoryLock;
@@ -116,9 +115,10 @@ void CDoc::createDefaultDevice()
 {
     auto device = std::make_shared<ODevice>(DeviceName);
     m_root->insertGroup(device);
-    for (auto kind : {OKorvelServerTag::PortSettings, OKorvelServerTag::ServerId}) {
-        TagPtr tag = OKorvelServerTag::create(
-            kind, kind == OKorvelServerTag::PortSettings ? QStringLiteral("Comm_Port_Settings") : QStringLiteral("Server_ID"));
+    for (auto kind : { OKorvelServerTag::PortSettings, OKorvelServerTag::ServerId }) {
+        TagPtr tag = OKorvelServerTag::create(kind,
+            kind == OKorvelServerTag::PortSettings ? QStringLiteral("Comm_Port_Settings")
+                                                   : QStringLiteral("Server_ID"));
         tag->setDevice(device.get());
         insertTag(tag, device.get());
     }
@@ -128,7 +128,7 @@ bool CDoc::onNewDocument()
 {
     if (ServerLock::count() > 0) {
         ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"),
-                               QStringLiteral("Cannot change files while OPC Clients are connected to this server."));
+            QStringLiteral("Cannot change files while OPC Clients are connected to this server."));
         return false;
     }
     stopScheduler();
@@ -147,7 +147,7 @@ bool CDoc::onOpenDocument(const QString &path)
 {
     if (ServerLock::count() > 0) {
         ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"),
-                               QStringLiteral("Cannot change files while OPC Clients are connected to this server."));
+            QStringLiteral("Cannot change files while OPC Clients are connected to this server."));
         return false;
     }
     stopScheduler();
@@ -156,7 +156,7 @@ bool CDoc::onOpenDocument(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),
-                               QStringLiteral("Unable to open %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Unable to open %1: %2").arg(path, file.errorString()));
         return false;
     }
     try {
@@ -164,12 +164,12 @@ bool CDoc::onOpenDocument(const QString &path)
         // file stays as it is, and the log says so.
         const qsizetype trailing = load(file.readAll());
         if (trailing > 0)
-            qCWarning(lcServer).noquote() << path << "holds" << trailing
-                                       << "bytes after the end of the document; they were not read";
+            qCWarning(lcServer).noquote()
+                << path << "holds" << trailing << "bytes after the end of the document; they were not read";
     } catch (const ArchiveError &error) {
         qCWarning(lcServer).noquote() << "cannot read" << path << error.text();
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),
-                               QStringLiteral("Unable to read %1: unexpected file format. %2").arg(path, error.text()));
+            QStringLiteral("Unable to read %1: unexpected file format. %2").arg(path, error.text()));
         return false;
     }
     RecentFileList::add(path);
@@ -245,11 +245,11 @@ bool CDoc::saveConfiguration()
     const QString path = documentPath();
     QSaveFile file(path);
     const bool existed = QFileInfo::exists(path);
-    if (!file.open(QIODevice::WriteOnly) || !PrivateFile::restrictNew(file, existed) || file.write(serialize()) < 0
-        || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !PrivateFile::restrictNew(file, existed)
+        || file.write(serialize()) < 0 || !file.commit()) {
         qCWarning(lcServer).noquote() << "cannot save" << path << file.errorString();
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),
-                               QStringLiteral("Unable to save %1: %2").arg(path, file.errorString()));
+            QStringLiteral("Unable to save %1: %2").arg(path, file.errorString()));
         return false;
     }
     RecentFileList::add(path);
@@ -270,7 +270,8 @@ bool CDoc::exportCsv(const QString &path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         qCWarning(lcServer).noquote() << "cannot create" << path << file.errorString();
-        ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"), QStringLiteral("Unable to create file."));
+        ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"),
+            QStringLiteral("Unable to create file."));
         return false;
     }
     QMutexLocker locker(&m_csvLock);
@@ -318,10 +319,11 @@ bool CDoc::insertTag(const TagPtr &tag, OTagGroup *group)
         return true;
     case OTagGroup::InsertResult::NameHasDot:
         ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"),
-                               QStringLiteral("Tag Name does not Accept Dots!"));
+            QStringLiteral("Tag Name does not Accept Dots!"));
         return false;
     case OTagGroup::InsertResult::NameExists:
-        ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"), QStringLiteral("Tag Already Exist!"));
+        ServerMessageBox::show(
+            ServerMessageBox::Warning, QStringLiteral("KorvelServer"), QStringLiteral("Tag Already Exist!"));
         return false;
     }
     return false;
@@ -479,7 +481,7 @@ bool CDoc::openDatabase()
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("Error in KorvelServer"),
-                               QStringLiteral("Error in opening %1.").arg(QStringLiteral("panels.udl")));
+            QStringLiteral("Error in opening %1.").arg(QStringLiteral("panels.udl")));
         return false;
     }
     file.close();
@@ -488,7 +490,8 @@ bool CDoc::openDatabase()
         connect = readUdlConnectionString(path);
     } catch (const DbError &error) {
         qCWarning(lcServer).noquote() << "no connection string in" << path << error.text();
-        ServerMessageBox::show(ServerMessageBox::Critical, CaptionError, QStringLiteral("Could not get Connect String."));
+        ServerMessageBox::show(
+            ServerMessageBox::Critical, CaptionError, QStringLiteral("Could not get Connect String."));
         return false;
     }
     {
@@ -499,10 +502,12 @@ bool CDoc::openDatabase()
     try {
         // A missing SQLite file is refused rather than created empty: an
         // empty database would run the server without a single table.
-        m_connection = DbConnection::open(ConnectionInfo::parse(connect, programFolder()), DbConnection::MustExist);
+        m_connection
+            = DbConnection::open(ConnectionInfo::parse(connect, programFolder()), DbConnection::MustExist);
     } catch (const DbError &error) {
         qCWarning(lcServer).noquote() << "cannot open the database:" << error.text();
-        ServerMessageBox::show(ServerMessageBox::Critical, CaptionError, QStringLiteral("Could not open Database."));
+        ServerMessageBox::show(
+            ServerMessageBox::Critical, CaptionError, QStringLiteral("Could not open Database."));
         return false;
     }
     m_databaseOpen = true;

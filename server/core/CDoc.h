@@ -6,7 +6,6 @@
 #include "OPortBase.h"
 #include "OTagGroup.h"
 #include "OpcWorkerPool.h"
-
 #include "platform/db/DbConnection.h"
 
 #include <QByteArray>

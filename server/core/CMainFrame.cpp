@@ -4,7 +4,6 @@
 #include "CDoc.h"
 #include "ServerLock.h"
 #include "ServerMessageBox.h"
-
 #include "platform/base/ProgramFolder.h"
 #include "platform/ui/FileDialog.h"
 
@@ -16,7 +15,8 @@
 #include <QUrl>
 
 CMainFrame::CMainFrame(CDoc *document, QWidget *parent)
-    : QMainWindow(parent), m_document(document)
+    : QMainWindow(parent)
+    , m_document(document)
 {
     setWindowTitle(QStringLiteral("KorvelServer"));
     QMenu *file = menuBar()->addMenu(tr("&File"));
@@ -34,11 +34,12 @@ bool CMainFrame::mayClose(Asker asker)
 {
     if (ServerLock::count() == 0)
         return true;
-    return ServerMessageBox::show(asker == Asker::SystemClose ? ServerMessageBox::Critical : ServerMessageBox::Warning,
-                                  QStringLiteral("KorvelServer"),
-                                  QStringLiteral("OPC Clients are currently connected to this server, Exit anyway?"),
-                                  ServerMessageBox::YesNo)
-           == ServerMessageBox::AnswerYes;
+    return ServerMessageBox::show(
+               asker == Asker::SystemClose ? ServerMessageBox::Critical : ServerMessageBox::Warning,
+               QStringLiteral("KorvelServer"),
+               QStringLiteral("OPC Clients are currently connected to this server, Exit anyway?"),
+               ServerMessageBox::YesNo)
+        == ServerMessageBox::AnswerYes;
 }
 
 void CMainFrame::onExit()
@@ -76,7 +77,8 @@ void CMainFrame::onOpen()
 {
     // Never the program folder, and never a look into the files: the live
     // database lies there (see FileDialog).
-    const QString path = FileDialog::getOpenFileName(this, tr("Open"), QString(), QStringLiteral("Korvel (*.kvs)"));
+    const QString path
+        = FileDialog::getOpenFileName(this, tr("Open"), QString(), QStringLiteral("Korvel (*.kvs)"));
     if (!path.isEmpty())
         m_document->onOpenDocument(path);
 }
@@ -97,5 +99,5 @@ void CMainFrame::onHelp()
     const QString helpFile = programFile(QStringLiteral("KorvelServer.HLP"));
     if (!QFileInfo::exists(helpFile) || !QDesktopServices::openUrl(QUrl::fromLocalFile(helpFile)))
         ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"),
-                               QStringLiteral("Could not run ") + QStringLiteral("KorvelServer.HLP") + QLatin1Char('.'));
+            QStringLiteral("Could not run ") + QStringLiteral("KorvelServer.HLP") + QLatin1Char('.'));
 }

@@ -6,12 +6,10 @@
 #include "RecentFileList.h"
 #include "ServerLock.h"
 #include "ServerLogging.h"
-
 #include "platform/opc/OpcDBusServer.h"
 
 #include <QFileInfo>
 #include <QThread>
-
 
 CServerApp::CServerApp() = default;
 
@@ -26,7 +24,8 @@ bool CServerApp::start(const QDBusConnection &bus)
     RecentFileList::load();
     m_document = std::make_unique<CDoc>();
     const QString path = CDoc::documentPath();
-    const bool ready = QFileInfo::exists(path) ? m_document->onOpenDocument(path) : m_document->onNewDocument();
+    const bool ready
+        = QFileInfo::exists(path) ? m_document->onOpenDocument(path) : m_document->onNewDocument();
     if (!ready) {
         m_document.reset();
         return false;
@@ -38,7 +37,8 @@ bool CServerApp::start(const QDBusConnection &bus)
     m_classObjectThread->start();
     m_transport->moveToThread(m_classObjectThread.get());
     QMetaObject::invokeMethod(
-        m_transport.get(), [this, bus] { m_serving = m_transport->start(bus); }, Qt::BlockingQueuedConnection);
+        m_transport.get(), [this, bus] { m_serving = m_transport->start(bus); },
+        Qt::BlockingQueuedConnection);
     // Without the bus the server still serves its ports; clients cannot reach it.
     if (!m_serving)
         qCWarning(lcServer).noquote() << "the OPC server is not on the bus:" << m_transport->errorString();
@@ -57,7 +57,8 @@ void CServerApp::shutdown()
     m_mainWindow.reset();
     // Clients' objects go first: their groups refer to the document's tree.
     if (m_transport) {
-        QMetaObject::invokeMethod(m_transport.get(), [this] { m_transport->stop(); }, Qt::BlockingQueuedConnection);
+        QMetaObject::invokeMethod(
+            m_transport.get(), [this] { m_transport->stop(); }, Qt::BlockingQueuedConnection);
         m_classObjectThread->quit();
         // An exit goes on even when the thread does not end in time.
         if (!m_classObjectThread->wait(1000))

@@ -4,7 +4,9 @@
 #include "ArchiveWriter.h"
 
 OAnalogData::OAnalogData()
-    : m_reals{0, 0, 10.0, 0, 1000.0}, m_raw1(8, '\0'), m_raw2(8, '\0')
+    : m_reals { 0, 0, 10.0, 0, 1000.0 }
+    , m_raw1(8, '\0')
+    , m_raw2(8, '\0')
 {
 }
 

@@ -5,7 +5,8 @@
 
 #include <QMutex>
 
-namespace {
+namespace
+{
 QMutex factoryLock;
 ODevice::PortFactory &factory()
 {

@@ -4,13 +4,13 @@
 #include "ArchiveWriter.h"
 #include "CDoc.h"
 #include "TagValueLock.h"
-
 #include "platform/opc/OpcVariant.h"
 
 using namespace Opc;
 
 OKorvelServerTag::OKorvelServerTag(Kind kind, const QString &name, quint16 canonicalType)
-    : OTag(name, canonicalType), m_kind(kind)
+    : OTag(name, canonicalType)
+    , m_kind(kind)
 {
 }
 
@@ -30,7 +30,8 @@ quint16 OKorvelServerTag::canonicalTypeOf(Kind kind)
 
 const QList<OKorvelServerTag::Kind> &OKorvelServerTag::portItemKinds()
 {
-    static const QList<Kind> kinds{AccountNumber, CallDirection, LoadProgress, Status, Redial, AbortJob, HangUpRedial};
+    static const QList<Kind> kinds { AccountNumber, CallDirection, LoadProgress, Status, Redial, AbortJob,
+        HangUpRedial };
     return kinds;
 }
 

@@ -58,7 +58,7 @@ public:
 
 private:
     Kind m_kind;
-    quint16 m_values[3] = {0, 0, 1};
+    quint16 m_values[3] = { 0, 0, 1 };
 };
 
 using TagPtr = std::shared_ptr<OKorvelServerTag>;

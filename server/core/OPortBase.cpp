@@ -48,9 +48,7 @@ bool OPortBase::open()
     return true;
 }
 
-void OPortBase::shutdown()
-{
-}
+void OPortBase::shutdown() { }
 
 void OPortBase::serialize(ArchiveWriter &archive) const
 {

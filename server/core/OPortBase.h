@@ -64,8 +64,8 @@ private:
     mutable QMutex m_lock; // settings and item group
     PortSettings m_settings;
     std::shared_ptr<OTagGroup> m_group;
-    std::atomic<bool> m_busy{false};
-    std::atomic<bool> m_needsInit{true};
+    std::atomic<bool> m_busy { false };
+    std::atomic<bool> m_needsInit { true };
 };
 
 using PortPtr = std::shared_ptr<OPortBase>;

@@ -2,15 +2,14 @@
 
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
-
 #include "platform/opc/OpcVariant.h"
 
 OTag::OTag(const QString &name, quint16 canonicalType)
-    : m_name(name),
-      m_canonicalType(canonicalType),
-      m_value(OpcVariant::emptyValue(canonicalType)),
-      m_timeStamp(QDateTime::currentDateTimeUtc()),
-      m_quality(Opc::QualityUncertain)
+    : m_name(name)
+    , m_canonicalType(canonicalType)
+    , m_value(OpcVariant::emptyValue(canonicalType))
+    , m_timeStamp(QDateTime::currentDateTimeUtc())
+    , m_quality(Opc::QualityUncertain)
 {
 }
 

@@ -69,6 +69,6 @@ protected:
     quint16 m_quality;
     quint32 m_analog = 0;
     OAnalogData m_scaling;
-    std::atomic<int> m_useCount{0};
+    std::atomic<int> m_useCount { 0 };
     ODevice *m_device = nullptr;
 };

@@ -3,14 +3,14 @@
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "ODevice.h"
-
 #include "platform/opc/OpcTypes.h"
 
-namespace {
+namespace
+{
 // Groups nest only device > port in files this server writes; a deeper tree
 // is a damaged file, not a reason to exhaust the stack.
 constexpr int MaxDepth = 16;
-}
+} // namespace
 
 OTagGroup::OTagGroup(const QString &name)
     : m_name(name)
@@ -63,9 +63,9 @@ GroupPtr OTagGroup::findGroup(const QString &name, Qt::CaseSensitivity cs) const
     return {};
 }
 
-namespace {
-template<typename Ptr>
-OTagGroup::InsertResult insertSorted(QList<Ptr> &list, const Ptr &item)
+namespace
+{
+template<typename Ptr> OTagGroup::InsertResult insertSorted(QList<Ptr> &list, const Ptr &item)
 {
     const QString name = item->name();
     if (name.contains(QLatin1Char('.')))
@@ -153,11 +153,13 @@ void OTagGroup::loadGroupData(ArchiveReader &archive, int depth)
         const ArchiveReader::ObjectRef ref = archive.readObjectRef();
         if (ref.kind != ArchiveReader::ObjectRef::New || ref.className != QLatin1String("OKorvelServerTag"))
             throw ArchiveError(QStringLiteral("The group %1 holds something that is not a tag.").arg(m_name));
-        auto tag = std::make_shared<OKorvelServerTag>(OKorvelServerTag::PortSettings, QString(), Opc::VT_BSTR);
+        auto tag
+            = std::make_shared<OKorvelServerTag>(OKorvelServerTag::PortSettings, QString(), Opc::VT_BSTR);
         tag->load(archive);
         tag->setDevice(dev);
         if (insertTag(tag) != InsertResult::Inserted)
-            throw ArchiveError(QStringLiteral("The group %1 holds the tag %2 twice or a name with a dot.").arg(m_name, tag->name()));
+            throw ArchiveError(QStringLiteral("The group %1 holds the tag %2 twice or a name with a dot.")
+                                   .arg(m_name, tag->name()));
     }
     const quint32 groupCount = archive.readCount();
     for (quint32 i = 0; i < groupCount; ++i) {
@@ -170,10 +172,12 @@ void OTagGroup::loadGroupData(ArchiveReader &archive, int depth)
         else if (ref.className == QLatin1String("OTagGroup"))
             group = std::make_shared<OTagGroup>();
         else
-            throw ArchiveError(QStringLiteral("The group %1 holds an object of class %2.").arg(m_name, ref.className));
+            throw ArchiveError(
+                QStringLiteral("The group %1 holds an object of class %2.").arg(m_name, ref.className));
         group->setParent(this);
         group->load(archive, depth + 1);
         if (insertGroup(group) != InsertResult::Inserted)
-            throw ArchiveError(QStringLiteral("The group %1 holds the sub-group %2 twice.").arg(m_name, group->name()));
+            throw ArchiveError(
+                QStringLiteral("The group %1 holds the sub-group %2 twice.").arg(m_name, group->name()));
     }
 }

@@ -79,5 +79,5 @@ protected:
     mutable QMutex m_listLock;
     QList<TagPtr> m_tags;
     QList<GroupPtr> m_subGroups;
-    std::atomic<int> m_topicCount{0};
+    std::atomic<int> m_topicCount { 0 };
 };

@@ -5,28 +5,28 @@
 #include "OpcUpdateThread.h"
 #include "OpcWorkerPool.h"
 #include "TagValueLock.h"
-
 #include "platform/opc/OpcStream.h"
 #include "platform/opc/OpcVariant.h"
 
 using namespace Opc;
 
-namespace {
-std::atomic<quint32> nextServerHandle{1};
+namespace
+{
+std::atomic<quint32> nextServerHandle { 1 };
 }
 
 OpcGroup::OpcGroup(const std::shared_ptr<OpcServer> &server, const Settings &settings)
-    : m_server(server),
-      m_serverLastUpdate(server ? server->lastUpdateCell() : std::make_shared<std::atomic<qint64>>(0)),
-      m_serverHandle(nextServerHandle++),
-      m_workers(CDoc::instance() ? &CDoc::instance()->opcWorkers() : nullptr),
-      m_name(settings.name),
-      m_active(settings.active),
-      m_updateRate(qMax(settings.updateRate, MinimumRate)),
-      m_clientHandle(settings.clientHandle),
-      m_timeBias(settings.timeBias.value_or(0)),
-      m_percentDeadband(settings.percentDeadband.value_or(0)),
-      m_locale(settings.locale)
+    : m_server(server)
+    , m_serverLastUpdate(server ? server->lastUpdateCell() : std::make_shared<std::atomic<qint64>>(0))
+    , m_serverHandle(nextServerHandle++)
+    , m_workers(CDoc::instance() ? &CDoc::instance()->opcWorkers() : nullptr)
+    , m_name(settings.name)
+    , m_active(settings.active)
+    , m_updateRate(qMax(settings.updateRate, MinimumRate))
+    , m_clientHandle(settings.clientHandle)
+    , m_timeBias(settings.timeBias.value_or(0))
+    , m_percentDeadband(settings.percentDeadband.value_or(0))
+    , m_locale(settings.locale)
 {
 }
 
@@ -35,8 +35,8 @@ std::shared_ptr<OpcGroup> OpcGroup::create(const std::shared_ptr<OpcServer> &ser
     auto group = std::make_shared<OpcGroup>(server, settings);
     // The thread holds no reference: the group stops it before it goes.
     OpcGroup *g = group.get();
-    group->m_updateThread = std::make_unique<OpcUpdateThread>([g] { g->scan(); }, [g] { return g->updateRate(); },
-                                                              MinimumRate);
+    group->m_updateThread
+        = std::make_unique<OpcUpdateThread>([g] { g->scan(); }, [g] { return g->updateRate(); }, MinimumRate);
     group->m_updateThread->start();
     return group;
 }
@@ -93,15 +93,16 @@ HResult OpcGroup::sendPendingChange()
         HResult masterQuality = S_OK;
         const quint32 handle = groupHandle();
         const QList<ItemValue> values = m_items.collectChanged(&masterQuality);
-        const HResult result = m_sinks.send(OpcGroupSinks::Delivery::DataChange, 0, handle, masterQuality, values);
+        const HResult result
+            = m_sinks.send(OpcGroupSinks::Delivery::DataChange, 0, handle, masterQuality, values);
         if (succeeded(result))
             delivered();
         return result;
     }
     // Each sink's stream is built as its GetData would: the first advise
     // takes the marks.
-    const std::optional<HResult> result =
-        m_sinks.sendToAdvises(pending, [this](const FormatEtc &format) { return getData(format); });
+    const std::optional<HResult> result
+        = m_sinks.sendToAdvises(pending, [this](const FormatEtc &format) { return getData(format); });
     if (!result)
         return S_FALSE;
     if (succeeded(*result))
@@ -151,13 +152,13 @@ QList<ItemAttributes> OpcGroup::itemAttributes()
 GroupState OpcGroup::state()
 {
     QMutexLocker locker(&m_stateLock);
-    return GroupState{m_updateRate.load(), m_active.load(), m_name, m_timeBias, m_percentDeadband,
-                      m_locale,            m_clientHandle,  m_serverHandle};
+    return GroupState { m_updateRate.load(), m_active.load(), m_name, m_timeBias, m_percentDeadband, m_locale,
+        m_clientHandle, m_serverHandle };
 }
 
 SetStateResult OpcGroup::setState(std::optional<quint32> updateRate, std::optional<bool> active,
-                                  std::optional<qint32> timeBias, std::optional<float> percentDeadband,
-                                  std::optional<quint32> locale, std::optional<quint32> clientHandle)
+    std::optional<qint32> timeBias, std::optional<float> percentDeadband, std::optional<quint32> locale,
+    std::optional<quint32> clientHandle)
 {
     bool activated = false;
     {
@@ -177,7 +178,7 @@ SetStateResult OpcGroup::setState(std::optional<quint32> updateRate, std::option
             m_active = *active;
         }
     }
-    SetStateResult result{S_OK, m_updateRate.load()};
+    SetStateResult result { S_OK, m_updateRate.load() };
     if (activated)
         result.result = sendPendingChange();
     return result;
@@ -199,10 +200,11 @@ OpcGroupInterface::CloneResult OpcGroup::cloneGroup(const QString &name)
 {
     auto server = m_server.lock();
     if (!server)
-        return {E_FAIL, {}};
+        return { E_FAIL, {} };
     const GroupState s = state();
-    auto added = server->addGroup(name, false, s.updateRate, s.clientHandle, s.timeBias, s.percentDeadband, s.locale);
-    return {added.result, added.group};
+    auto added = server->addGroup(
+        name, false, s.updateRate, s.clientHandle, s.timeBias, s.percentDeadband, s.locale);
+    return { added.result, added.group };
 }
 
 // --- synchronous I/O --------------------------------------------------------------
@@ -234,7 +236,7 @@ HResult OpcGroup::writeItem(const TagPtr &tag, const QVariant &value, bool *acce
 Errors OpcGroup::write(const QList<quint32> &handles, const QVariantList &values)
 {
     if (handles.size() != values.size())
-        return Errors{E_INVALIDARG, {}};
+        return Errors { E_INVALIDARG, {} };
     Errors result;
     for (qsizetype i = 0; i < handles.size(); ++i) {
         const TagPtr tag = m_items.tag(handles[i]);
@@ -264,7 +266,7 @@ AsyncResult OpcGroup::queue(Request request, const QList<HResult> &errors)
             result.result = S_FALSE;
     }
     if (!m_workers)
-        return AsyncResult{E_FAIL, 0, 0, {}};
+        return AsyncResult { E_FAIL, 0, 0, {} };
     m_requests.push(std::move(request));
     // The worker owns a reference, so the group outlives its requests even
     // when the client releases it meanwhile.
@@ -284,10 +286,11 @@ AsyncResult OpcGroup::asyncRead10(quint32 connection, quint32 source, const QLis
     return queue(std::move(r), errors);
 }
 
-AsyncResult OpcGroup::asyncWrite10(quint32 connection, const QList<quint32> &handles, const QVariantList &values)
+AsyncResult OpcGroup::asyncWrite10(
+    quint32 connection, const QList<quint32> &handles, const QVariantList &values)
 {
     if (handles.size() != values.size())
-        return AsyncResult{E_INVALIDARG, 0, 0, {}};
+        return AsyncResult { E_INVALIDARG, 0, 0, {} };
     Request r;
     r.kind = RequestKind::Write;
     r.connection = connection;
@@ -317,10 +320,11 @@ AsyncResult OpcGroup::asyncRead(quint32 transactionId, const QList<quint32> &han
     return queue(std::move(r), errors);
 }
 
-AsyncResult OpcGroup::asyncWrite(quint32 transactionId, const QList<quint32> &handles, const QVariantList &values)
+AsyncResult OpcGroup::asyncWrite(
+    quint32 transactionId, const QList<quint32> &handles, const QVariantList &values)
 {
     if (handles.size() != values.size())
-        return AsyncResult{E_INVALIDARG, 0, 0, {}};
+        return AsyncResult { E_INVALIDARG, 0, 0, {} };
     Request r;
     r.kind = RequestKind::Write;
     r.transactionId = transactionId;
@@ -366,13 +370,15 @@ void OpcGroup::runRequest()
         completeWrite(request, handle);
         return;
     }
-    const OpcItemTable::ReadMark mark{request.kind == RequestKind::Refresh, request.source, request.handles};
+    const OpcItemTable::ReadMark mark { request.kind == RequestKind::Refresh, request.source,
+        request.handles };
     if (!m_sinks.hasCallbacks()) {
         HResult unused = S_OK;
         m_items.markRead(mark, m_active.load(), false, &unused);
         // A value the stream cannot hold: nothing goes out, never half a stream.
         m_sinks.sendToConnection(request.connection, [&](FormatEtc *format) {
-            const DataResult data = m_items.buildStream(handle, format->format != FormatData, request.transactionId);
+            const DataResult data
+                = m_items.buildStream(handle, format->format != FormatData, request.transactionId);
             return succeeded(data.result) ? data.stream : QByteArray();
         });
         return;
@@ -381,7 +387,7 @@ void OpcGroup::runRequest()
     const QList<ItemValue> values = m_items.markRead(mark, m_active.load(), true, &masterQuality);
     m_sinks.send(request.kind == RequestKind::Read ? OpcGroupSinks::Delivery::ReadComplete
                                                    : OpcGroupSinks::Delivery::DataChange,
-                 request.transactionId, handle, masterQuality, values);
+        request.transactionId, handle, masterQuality, values);
 }
 
 void OpcGroup::completeWrite(const Request &request, quint32 handle)
@@ -408,7 +414,7 @@ void OpcGroup::completeWrite(const Request &request, quint32 handle)
     m_sinks.sendToConnection(request.connection, [&](FormatEtc *format) {
         QList<OpcStream::WriteItem> items;
         for (qsizetype i = 0; i < clientHandles.size(); ++i)
-            items.append(OpcStream::WriteItem{clientHandles[i], errors.value(i)});
+            items.append(OpcStream::WriteItem { clientHandles[i], errors.value(i) });
         format->format = FormatWriteComplete;
         return OpcStream::writeComplete(handle, request.transactionId, items);
     });

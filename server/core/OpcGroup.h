@@ -5,7 +5,6 @@
 #include "OpcItemTable.h"
 #include "OpcRequestQueue.h"
 #include "ServerLock.h"
-
 #include "platform/opc/OpcGroupInterface.h"
 
 #include <QMutex>
@@ -27,8 +26,7 @@ class OpcWorkerPool;
 class OpcGroup : public OpcGroupInterface, public std::enable_shared_from_this<OpcGroup>
 {
 public:
-    struct Settings
-    {
+    struct Settings {
         QString name;
         bool active = true;
         quint32 updateRate = 1000;
@@ -41,7 +39,8 @@ public:
     // A new group with its update thread running; the rate is raised to
     // at least MinimumRate. Its asynchronous requests run on the pool of the
     // document open at creation.
-    static std::shared_ptr<OpcGroup> create(const std::shared_ptr<OpcServer> &server, const Settings &settings);
+    static std::shared_ptr<OpcGroup> create(
+        const std::shared_ptr<OpcServer> &server, const Settings &settings);
     ~OpcGroup() override;
 
     static constexpr quint32 MinimumRate = 10;
@@ -64,26 +63,29 @@ public:
     Opc::HResult validateItems(const QList<Opc::ItemDef> &items) override;
     Opc::Errors removeItems(const QList<quint32> &serverHandles) override;
     Opc::Errors setActiveState(const QList<quint32> &serverHandles, bool active) override;
-    Opc::Errors setClientHandles(const QList<quint32> &serverHandles, const QList<quint32> &clientHandles) override;
-    Opc::Errors setDatatypes(const QList<quint32> &serverHandles, const QList<quint16> &requestedTypes) override;
+    Opc::Errors setClientHandles(
+        const QList<quint32> &serverHandles, const QList<quint32> &clientHandles) override;
+    Opc::Errors setDatatypes(
+        const QList<quint32> &serverHandles, const QList<quint16> &requestedTypes) override;
     QList<Opc::ItemAttributes> itemAttributes() override;
     Opc::GroupState state() override;
     Opc::SetStateResult setState(std::optional<quint32> updateRate, std::optional<bool> active,
-                                 std::optional<qint32> timeBias, std::optional<float> percentDeadband,
-                                 std::optional<quint32> locale, std::optional<quint32> clientHandle) override;
+        std::optional<qint32> timeBias, std::optional<float> percentDeadband, std::optional<quint32> locale,
+        std::optional<quint32> clientHandle) override;
     Opc::HResult setName(const QString &name) override;
     CloneResult cloneGroup(const QString &name) override;
     bool isPublic() override { return false; }
     Opc::HResult moveToPublic() override { return Opc::E_NOTIMPL; }
     Opc::ReadResult read(quint32 source, const QList<quint32> &serverHandles) override;
     Opc::Errors write(const QList<quint32> &serverHandles, const QVariantList &values) override;
-    Opc::AsyncResult asyncRead10(quint32 connection, quint32 source, const QList<quint32> &serverHandles) override;
-    Opc::AsyncResult asyncWrite10(quint32 connection, const QList<quint32> &serverHandles,
-                                  const QVariantList &values) override;
+    Opc::AsyncResult asyncRead10(
+        quint32 connection, quint32 source, const QList<quint32> &serverHandles) override;
+    Opc::AsyncResult asyncWrite10(
+        quint32 connection, const QList<quint32> &serverHandles, const QVariantList &values) override;
     Opc::AsyncResult refresh10(quint32 connection, quint32 source) override;
     Opc::AsyncResult asyncRead(quint32 transactionId, const QList<quint32> &serverHandles) override;
-    Opc::AsyncResult asyncWrite(quint32 transactionId, const QList<quint32> &serverHandles,
-                                const QVariantList &values) override;
+    Opc::AsyncResult asyncWrite(
+        quint32 transactionId, const QList<quint32> &serverHandles, const QVariantList &values) override;
     Opc::AsyncResult refresh2(quint32 source, quint32 transactionId) override;
     Opc::HResult cancel2(quint32 cancelId) override;
     Opc::HResult setEnable(bool enable) override;
@@ -92,7 +94,8 @@ public:
     Opc::HResult unadvise(quint32 cookie) override;
     Opc::DataResult getData(const Opc::FormatEtc &format) override;
     Opc::HResult queryGetData(const Opc::FormatEtc &format) override;
-    Opc::AdviseResult dAdvise(const Opc::FormatEtc &format, quint32 advf, std::shared_ptr<OpcAdviseSink> sink) override;
+    Opc::AdviseResult dAdvise(
+        const Opc::FormatEtc &format, quint32 advf, std::shared_ptr<OpcAdviseSink> sink) override;
     Opc::HResult dUnadvise(quint32 connection) override;
     EnumAdviseResult enumDAdvise() override;
 
@@ -129,7 +132,7 @@ private:
     quint32 m_locale;
     bool m_pendingChange = false;
     quint32 m_transactionCounter = 2;
-    std::atomic<bool> m_removed{false};
+    std::atomic<bool> m_removed { false };
 
     OpcItemTable m_items;
     OpcRequestQueue m_requests;

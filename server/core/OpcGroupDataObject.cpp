@@ -17,7 +17,7 @@ DataResult OpcGroup::getData(const FormatEtc &format)
 {
     const HResult query = queryGetData(format);
     if (failed(query))
-        return {query, {}};
+        return { query, {} };
     return m_items.buildStream(groupHandle(), format.format != FormatData, 0);
 }
 

@@ -5,11 +5,11 @@ using namespace Opc;
 AdviseResult OpcGroupSinks::advise(std::shared_ptr<OpcDataCallback> sink)
 {
     if (!sink)
-        return {E_INVALIDARG, 0};
+        return { E_INVALIDARG, 0 };
     QMutexLocker locker(&m_callbackLock);
     const quint32 cookie = m_nextCookie++;
     m_callbacks.emplace(cookie, std::move(sink));
-    return {S_OK, cookie};
+    return { S_OK, cookie };
 }
 
 HResult OpcGroupSinks::unadvise(quint32 cookie)
@@ -24,8 +24,8 @@ bool OpcGroupSinks::hasCallbacks() const
     return !m_callbacks.empty();
 }
 
-HResult OpcGroupSinks::send(Delivery delivery, quint32 transactionId, quint32 groupHandle, HResult masterQuality,
-                            const QList<ItemValue> &values)
+HResult OpcGroupSinks::send(Delivery delivery, quint32 transactionId, quint32 groupHandle,
+    HResult masterQuality, const QList<ItemValue> &values)
 {
     HResult result = S_OK;
     QMutexLocker locker(&m_callbackLock);
@@ -39,7 +39,7 @@ HResult OpcGroupSinks::send(Delivery delivery, quint32 transactionId, quint32 gr
 }
 
 void OpcGroupSinks::sendWriteComplete(quint32 transactionId, quint32 groupHandle, HResult masterError,
-                                      const QList<quint32> &clientHandles, const QList<HResult> &errors)
+    const QList<quint32> &clientHandles, const QList<HResult> &errors)
 {
     QMutexLocker locker(&m_callbackLock);
     for (const auto &[cookie, sink] : m_callbacks)
@@ -53,16 +53,18 @@ void OpcGroupSinks::sendCancelComplete(quint32 transactionId, quint32 groupHandl
         sink->onCancelComplete(transactionId, groupHandle);
 }
 
-AdviseResult OpcGroupSinks::dAdvise(const FormatEtc &format, quint32 advf, std::shared_ptr<OpcAdviseSink> sink)
+AdviseResult OpcGroupSinks::dAdvise(
+    const FormatEtc &format, quint32 advf, std::shared_ptr<OpcAdviseSink> sink)
 {
     if (!sink)
-        return {E_INVALIDARG, 0};
-    if (format.aspect != AspectContent || format.targetDevice || format.index != -1 || format.tymed != TymedHGlobal)
-        return {E_FAIL, 0};
+        return { E_INVALIDARG, 0 };
+    if (format.aspect != AspectContent || format.targetDevice || format.index != -1
+        || format.tymed != TymedHGlobal)
+        return { E_FAIL, 0 };
     QMutexLocker locker(&m_adviseLock);
     if (!m_adviseHolder)
         m_adviseHolder = std::make_unique<OpcDataAdviseHolder>();
-    return {S_OK, m_adviseHolder->advise(format, advf, std::move(sink))};
+    return { S_OK, m_adviseHolder->advise(format, advf, std::move(sink)) };
 }
 
 HResult OpcGroupSinks::dUnadvise(quint32 connection)
@@ -77,12 +79,12 @@ OpcGroupInterface::EnumAdviseResult OpcGroupSinks::enumDAdvise() const
 {
     QMutexLocker locker(&m_adviseLock);
     if (!m_adviseHolder)
-        return {OLE_E_ADVISENOTSUPPORTED, {}};
-    return {S_OK, m_adviseHolder->advises()};
+        return { OLE_E_ADVISENOTSUPPORTED, {} };
+    return { S_OK, m_adviseHolder->advises() };
 }
 
-std::optional<HResult> OpcGroupSinks::sendToAdvises(const std::function<bool()> &pending,
-                                                    const OpcDataAdviseHolder::GetData &getData)
+std::optional<HResult> OpcGroupSinks::sendToAdvises(
+    const std::function<bool()> &pending, const OpcDataAdviseHolder::GetData &getData)
 {
     QMutexLocker locker(&m_adviseLock);
     if (!m_adviseHolder || !pending())
@@ -90,7 +92,8 @@ std::optional<HResult> OpcGroupSinks::sendToAdvises(const std::function<bool()> 
     return m_adviseHolder->sendOnDataChange(getData);
 }
 
-void OpcGroupSinks::sendToConnection(quint32 connection, const std::function<QByteArray(FormatEtc *format)> &makeStream)
+void OpcGroupSinks::sendToConnection(
+    quint32 connection, const std::function<QByteArray(FormatEtc *format)> &makeStream)
 {
     QMutexLocker locker(&m_adviseLock);
     // A 2.0 request has no connection (0 is never one), so nothing is sent.

@@ -4,7 +4,6 @@
 #include "ODevice.h"
 #include "OKorvelServerTag.h"
 #include "TagValueLock.h"
-
 #include "platform/opc/OpcStream.h"
 #include "platform/opc/OpcVariant.h"
 
@@ -12,8 +11,9 @@
 
 using namespace Opc;
 
-namespace {
-std::atomic<quint32> nextItemHandle{1};
+namespace
+{
+std::atomic<quint32> nextItemHandle { 1 };
 }
 
 OpcItemTable::~OpcItemTable()
@@ -54,14 +54,15 @@ AddItemsResult OpcItemTable::add(CDoc *doc, const QList<ItemDef> &defs)
         ODevice *device = nullptr;
         TagPtr tag = doc ? doc->findItem(def.itemId, &device) : TagPtr();
         if (!tag || !device) {
-            result.items.append(ItemResult{});
+            result.items.append(ItemResult {});
             result.errors.append(OPC_E_UNKNOWNITEMID);
             continue;
         }
-        auto topic = std::find_if(m_topics.begin(), m_topics.end(), [device](const Topic &t) { return t.device == device; });
+        auto topic = std::find_if(
+            m_topics.begin(), m_topics.end(), [device](const Topic &t) { return t.device == device; });
         if (topic == m_topics.end()) {
             device->addTopic();
-            m_topics.append(Topic{device, {}});
+            m_topics.append(Topic { device, {} });
             topic = m_topics.end() - 1;
         }
         topic->tags.append(tag);
@@ -74,21 +75,21 @@ AddItemsResult OpcItemTable::add(CDoc *doc, const QList<ItemDef> &defs)
         tag->addUse();
         const quint32 handle = nextItemHandle++;
         m_items.emplace(handle, item);
-        result.items.append(ItemResult{handle, tag->canonicalType(), tag->accessRights()});
+        result.items.append(ItemResult { handle, tag->canonicalType(), tag->accessRights() });
         result.errors.append(S_OK);
     }
     return result;
 }
 
-Errors OpcItemTable::changeItems(const QList<quint32> &handles,
-                                 const std::function<void(qsizetype, ItemMap::iterator)> &change)
+Errors OpcItemTable::changeItems(
+    const QList<quint32> &handles, const std::function<void(qsizetype, ItemMap::iterator)> &change)
 {
     Errors result;
     QMutexLocker locker(&m_lock);
     for (qsizetype i = 0; i < handles.size(); ++i) {
         // A zero handle ends the call: the items before it stay changed.
         if (handles[i] == 0)
-            return Errors{E_FAIL, result.errors};
+            return Errors { E_FAIL, result.errors };
         const auto found = m_items.find(handles[i]);
         if (found == m_items.end()) {
             result.errors.append(OPC_E_INVALIDHANDLE);
@@ -117,13 +118,14 @@ Errors OpcItemTable::remove(const QList<quint32> &handles)
 
 Errors OpcItemTable::setActiveState(const QList<quint32> &handles, bool active)
 {
-    return changeItems(handles, [active](qsizetype, ItemMap::iterator found) { found->second.active = active; });
+    return changeItems(
+        handles, [active](qsizetype, ItemMap::iterator found) { found->second.active = active; });
 }
 
 Errors OpcItemTable::setClientHandles(const QList<quint32> &handles, const QList<quint32> &clientHandles)
 {
     if (handles.size() != clientHandles.size())
-        return Errors{E_INVALIDARG, {}};
+        return Errors { E_INVALIDARG, {} };
     return changeItems(handles, [&clientHandles](qsizetype i, ItemMap::iterator found) {
         found->second.clientHandle = clientHandles[i];
     });
@@ -132,7 +134,7 @@ Errors OpcItemTable::setClientHandles(const QList<quint32> &handles, const QList
 Errors OpcItemTable::setDatatypes(const QList<quint32> &handles, const QList<quint16> &types)
 {
     if (handles.size() != types.size())
-        return Errors{E_INVALIDARG, {}};
+        return Errors { E_INVALIDARG, {} };
     return changeItems(handles, [&types](qsizetype i, ItemMap::iterator found) {
         found->second.requestedType = types[i] == VT_EMPTY ? found->second.tag->canonicalType() : types[i];
     });
@@ -156,7 +158,7 @@ QList<ItemAttributes> OpcItemTable::attributes() const
         }
         if (item.tag->isAnalog()) {
             a.euType = 1;
-            a.euInfo = QVariantList{item.tag->scaling().lowLimit(), item.tag->scaling().highLimit()};
+            a.euInfo = QVariantList { item.tag->scaling().lowLimit(), item.tag->scaling().highLimit() };
         }
         list.append(a);
     }
@@ -180,7 +182,7 @@ QList<HResult> OpcItemTable::checkHandles(const QList<quint32> &handles, QList<q
 }
 
 QList<HResult> OpcItemTable::checkWrites(const QList<quint32> &handles, const QVariantList &values,
-                                         QList<quint32> *knownHandles, QVariantList *knownValues) const
+    QList<quint32> *knownHandles, QVariantList *knownValues) const
 {
     QList<HResult> errors;
     QMutexLocker locker(&m_lock);
@@ -254,9 +256,8 @@ bool OpcItemTable::scan()
     for (auto &[handle, item] : m_items) {
         const QVariant value = item.tag->value();
         const bool differs = item.tag->canonicalType() == VT_UI2
-                                 ? (OpcVariant::varType(item.cachedValue) != VT_UI2
-                                    || item.cachedValue.toUInt() != value.toUInt())
-                                 : !OpcVariant::sameValue(value, item.cachedValue);
+            ? (OpcVariant::varType(item.cachedValue) != VT_UI2 || item.cachedValue.toUInt() != value.toUInt())
+            : !OpcVariant::sameValue(value, item.cachedValue);
         if (differs) {
             item.cachedValue = value;
             item.changed = true;
@@ -284,7 +285,8 @@ QList<ItemValue> OpcItemTable::collectChanged(HResult *masterQuality)
         v.clientHandle = item.clientHandle;
         const quint16 type = item.requestedType == VT_EMPTY ? item.tag->canonicalType() : item.requestedType;
         bool ok = true;
-        v.value = item.cachedValue.isValid() ? OpcVariant::changeType(item.cachedValue, type, &ok) : QVariant();
+        v.value
+            = item.cachedValue.isValid() ? OpcVariant::changeType(item.cachedValue, type, &ok) : QVariant();
         v.error = ok ? S_OK : OPC_E_BADTYPE;
         v.quality = item.cachedQuality;
         {
@@ -313,7 +315,8 @@ void OpcItemTable::refreshCache(bool groupActive)
     }
 }
 
-QList<ItemValue> OpcItemTable::markRead(const ReadMark &mark, bool groupActive, bool collect, HResult *masterQuality)
+QList<ItemValue> OpcItemTable::markRead(
+    const ReadMark &mark, bool groupActive, bool collect, HResult *masterQuality)
 {
     {
         // Marked and collected under one hold of the lock (it is recursive
@@ -365,7 +368,7 @@ DataResult OpcItemTable::buildStream(quint32 groupHandle, bool withTime, quint32
             bool ok = false;
             d.value = OpcVariant::changeType(item.cachedValue, type, &ok);
             if (!ok || !OpcStream::canHold(type))
-                return {E_FAIL, {}};
+                return { E_FAIL, {} };
         }
         d.quality = item.cachedQuality;
         {
@@ -378,8 +381,8 @@ DataResult OpcItemTable::buildStream(quint32 groupHandle, bool withTime, quint32
     bool ok = false;
     const QByteArray stream = OpcStream::data(groupHandle, transactionId, items, withTime, &ok);
     if (!ok)
-        return {E_FAIL, {}};
+        return { E_FAIL, {} };
     for (Item *item : std::as_const(taken))
         item->changed = false;
-    return {S_OK, stream};
+    return { S_OK, stream };
 }

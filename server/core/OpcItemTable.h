@@ -1,7 +1,6 @@
 #pragma once
 
 #include "OKorvelServerTag.h"
-
 #include "platform/opc/OpcGroupInterface.h"
 
 #include <QList>
@@ -25,8 +24,7 @@ public:
     OpcItemTable &operator=(const OpcItemTable &) = delete;
 
     // What a read or refresh request marks for delivery.
-    struct ReadMark
-    {
+    struct ReadMark {
         bool refresh = false; // every active item, from the cache
         quint32 source = Opc::SourceDevice;
         QList<quint32> handles;
@@ -44,7 +42,7 @@ public:
     // As checkHandles, for a write: each known handle goes into knownHandles
     // with its value into knownValues.
     QList<Opc::HResult> checkWrites(const QList<quint32> &handles, const QVariantList &values,
-                                    QList<quint32> *knownHandles, QVariantList *knownValues) const;
+        QList<quint32> *knownHandles, QVariantList *knownValues) const;
     // The tag of a handle (none for an unknown one) and its client handle.
     TagPtr tag(quint32 handle, quint32 *clientHandle = nullptr) const;
     void markChanged(quint32 handle);
@@ -57,14 +55,14 @@ public:
     QList<Opc::ItemValue> collectChanged(Opc::HResult *masterQuality);
     // Marks what the request delivers and, when collect is set, takes the
     // marks in the same hold of the lock.
-    QList<Opc::ItemValue> markRead(const ReadMark &mark, bool groupActive, bool collect, Opc::HResult *masterQuality);
+    QList<Opc::ItemValue> markRead(
+        const ReadMark &mark, bool groupActive, bool collect, Opc::HResult *masterQuality);
     // The Data Access 1.0 stream of the marked items, which it takes; E_FAIL
     // (and the marks kept) when a value has a type the stream cannot hold.
     Opc::DataResult buildStream(quint32 groupHandle, bool withTime, quint32 transactionId);
 
 private:
-    struct Item
-    {
+    struct Item {
         bool active = true;
         quint32 clientHandle = 0;
         quint16 requestedType = Opc::VT_EMPTY;
@@ -74,8 +72,7 @@ private:
         TagPtr tag;
         ODevice *device = nullptr;
     };
-    struct Topic
-    {
+    struct Topic {
         ODevice *device = nullptr;
         QList<TagPtr> tags;
     };
@@ -84,7 +81,8 @@ private:
     // Calls change(index, item) for each known handle, with the per-handle
     // errors the item calls report: an unknown handle is OPC_E_INVALIDHANDLE
     // and makes the result S_FALSE, a zero handle ends the call with E_FAIL.
-    Opc::Errors changeItems(const QList<quint32> &handles, const std::function<void(qsizetype, ItemMap::iterator)> &change);
+    Opc::Errors changeItems(
+        const QList<quint32> &handles, const std::function<void(qsizetype, ItemMap::iterator)> &change);
     void refreshCache(bool groupActive);
     QList<TagPtr> topicTags() const;
     static quint16 deliveredType(const TagPtr &tag, quint16 requested);

@@ -6,7 +6,7 @@ using namespace Opc;
 
 quint32 OpcRequestQueue::nextCancelId()
 {
-    static std::atomic<quint32> next{1};
+    static std::atomic<quint32> next { 1 };
     return next++;
 }
 

@@ -14,8 +14,7 @@ class OpcRequestQueue
 {
 public:
     enum class Kind { Read, Write, Refresh };
-    struct Request
-    {
+    struct Request {
         Kind kind = Kind::Read;
         quint32 cancelId = 0;
         bool cancelled = false;

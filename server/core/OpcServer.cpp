@@ -4,34 +4,33 @@
 #include "OpcGroup.h"
 #include "ServerLock.h"
 #include "TagValueLock.h"
-
 #include "platform/opc/OpcVariant.h"
 
 #include <QSettings>
 
 using namespace Opc;
 
-namespace {
-
-std::atomic<qint64> theStartTime{0};
-std::atomic<int> theLiveCount{0};
-
-struct PropertyRow
+namespace
 {
+
+std::atomic<qint64> theStartTime { 0 };
+std::atomic<int> theLiveCount { 0 };
+
+struct PropertyRow {
     quint32 id;
     const char *description;
     quint16 type; // VT_EMPTY: the item's canonical type
 };
 
 constexpr PropertyRow Properties[] = {
-    {PropCanonicalType, "Item Canonical DataType", VT_I2},
-    {PropValue, "Item Value", VT_EMPTY},
-    {PropQuality, "Item Quality", VT_I2},
-    {PropTimestamp, "Item Timestamp", VT_DATE},
-    {PropAccessRights, "Item Access Rights", VT_I4},
-    {PropScanRate, "Server Scan Rate", VT_R4},
-    {PropHighEU, "High EU", VT_R8},
-    {PropLowEU, "Low EU", VT_R8},
+    { PropCanonicalType, "Item Canonical DataType", VT_I2 },
+    { PropValue, "Item Value", VT_EMPTY },
+    { PropQuality, "Item Quality", VT_I2 },
+    { PropTimestamp, "Item Timestamp", VT_DATE },
+    { PropAccessRights, "Item Access Rights", VT_I4 },
+    { PropScanRate, "Server Scan Rate", VT_R4 },
+    { PropHighEU, "High EU", VT_R8 },
+    { PropLowEU, "Low EU", VT_R8 },
 };
 
 } // namespace
@@ -89,9 +88,9 @@ bool OpcServer::isGroupNameInUse(const QString &name, const OpcGroup *except) co
     return false;
 }
 
-OpcServerInterface::AddGroupResult OpcServer::addGroup(const QString &name, bool active, quint32 requestedUpdateRate,
-                                                       quint32 clientHandle, std::optional<qint32> timeBias,
-                                                       std::optional<float> percentDeadband, quint32 locale)
+OpcServerInterface::AddGroupResult OpcServer::addGroup(const QString &name, bool active,
+    quint32 requestedUpdateRate, quint32 clientHandle, std::optional<qint32> timeBias,
+    std::optional<float> percentDeadband, quint32 locale)
 {
     AddGroupResult result;
     // The lock is held from the name check to the map entry, so two calls
@@ -136,9 +135,9 @@ OpcServerInterface::GroupResult OpcServer::groupByName(const QString &name)
     QMutexLocker locker(&m_lock);
     for (const auto &[handle, group] : m_groups) {
         if (group->name() == name)
-            return {S_OK, group};
+            return { S_OK, group };
     }
-    return {E_INVALIDARG, {}};
+    return { E_INVALIDARG, {} };
 }
 
 ServerStatus OpcServer::status()
@@ -177,7 +176,7 @@ HResult OpcServer::removeGroup(quint32 serverHandle, bool)
 
 StringResult OpcServer::errorString(HResult, quint32)
 {
-    return {E_NOTIMPL, {}};
+    return { E_NOTIMPL, {} };
 }
 
 HResult OpcServer::setLocaleId(quint32 locale)
@@ -188,7 +187,7 @@ HResult OpcServer::setLocaleId(quint32 locale)
 StringResult OpcServer::commonErrorString(HResult)
 {
     // The program carries no message texts of its own.
-    return {E_FAIL, {}};
+    return { E_FAIL, {} };
 }
 
 // --- item properties --------------------------------------------------------------
@@ -198,13 +197,13 @@ PropertiesResult OpcServer::queryAvailableProperties(const QString &itemId)
     CDoc *doc = CDoc::instance();
     const TagPtr tag = doc ? doc->findItem(itemId) : TagPtr();
     if (!tag)
-        return {OPC_E_UNKNOWNITEMID, {}};
+        return { OPC_E_UNKNOWNITEMID, {} };
     PropertiesResult result;
     for (const PropertyRow &row : Properties) {
         if ((row.id == PropHighEU || row.id == PropLowEU) && !tag->isAnalog())
             continue;
-        result.properties.append(
-            ItemProperty{row.id, QLatin1String(row.description), row.type == VT_EMPTY ? tag->canonicalType() : row.type});
+        result.properties.append(ItemProperty {
+            row.id, QLatin1String(row.description), row.type == VT_EMPTY ? tag->canonicalType() : row.type });
     }
     return result;
 }
@@ -212,11 +211,11 @@ PropertiesResult OpcServer::queryAvailableProperties(const QString &itemId)
 PropertyValuesResult OpcServer::itemProperties(const QString &itemId, const QList<quint32> &propertyIds)
 {
     if (propertyIds.isEmpty())
-        return {E_INVALIDARG, {}, {}};
+        return { E_INVALIDARG, {}, {} };
     CDoc *doc = CDoc::instance();
     const TagPtr tag = doc ? doc->findItem(itemId) : TagPtr();
     if (!tag)
-        return {OPC_E_UNKNOWNITEMID, {}, {}};
+        return { OPC_E_UNKNOWNITEMID, {}, {} };
     QVariant value;
     quint16 quality;
     QDateTime stamp;
@@ -270,7 +269,7 @@ PropertyValuesResult OpcServer::itemProperties(const QString &itemId, const QLis
 LookupResult OpcServer::lookupItemIds(const QString &itemId, const QList<quint32> &propertyIds)
 {
     if (propertyIds.isEmpty())
-        return {E_INVALIDARG, {}, {}};
+        return { E_INVALIDARG, {}, {} };
     LookupResult result;
     for (quint32 id : propertyIds) {
         result.itemIds.append(id == PropValue ? itemId : QString());
@@ -325,22 +324,22 @@ StringResult OpcServer::itemId(const QString &itemDataId)
 {
     const GroupPtr at = position();
     if (!at)
-        return {E_INVALIDARG, {}};
+        return { E_INVALIDARG, {} };
     if (const GroupPtr group = at->findGroup(itemDataId, Qt::CaseSensitive))
-        return {S_OK, at->path() + group->name()};
+        return { S_OK, at->path() + group->name() };
     if (const TagPtr tag = at->findTag(itemDataId, Qt::CaseSensitive))
-        return {S_OK, at->path() + tag->name()};
-    return {E_INVALIDARG, {}};
+        return { S_OK, at->path() + tag->name() };
+    return { E_INVALIDARG, {} };
 }
 
 AdviseResult OpcServer::adviseShutdown(std::shared_ptr<OpcShutdownCallback> sink)
 {
     if (!sink)
-        return {E_INVALIDARG, 0};
+        return { E_INVALIDARG, 0 };
     QMutexLocker locker(&m_shutdownLock);
     const quint32 cookie = m_nextShutdownCookie++;
     m_shutdownSinks.emplace(cookie, std::move(sink));
-    return {S_OK, cookie};
+    return { S_OK, cookie };
 }
 
 HResult OpcServer::unadviseShutdown(quint32 cookie)

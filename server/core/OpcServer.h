@@ -1,7 +1,6 @@
 #pragma once
 
 #include "OTagGroup.h"
-
 #include "platform/opc/OpcServerInterface.h"
 
 #include <QDateTime>
@@ -34,27 +33,28 @@ public:
     std::shared_ptr<std::atomic<qint64>> lastUpdateCell() const { return m_lastUpdate; }
 
     // OpcServerInterface
-    AddGroupResult addGroup(const QString &name, bool active, quint32 requestedUpdateRate, quint32 clientHandle,
-                            std::optional<qint32> timeBias, std::optional<float> percentDeadband,
-                            quint32 locale) override;
+    AddGroupResult addGroup(const QString &name, bool active, quint32 requestedUpdateRate,
+        quint32 clientHandle, std::optional<qint32> timeBias, std::optional<float> percentDeadband,
+        quint32 locale) override;
     GroupResult groupByName(const QString &name) override;
     Opc::ServerStatus status() override;
     Opc::HResult removeGroup(quint32 serverHandle, bool force) override;
     Opc::StringResult errorString(Opc::HResult error, quint32 locale) override;
     Opc::HResult setLocaleId(quint32 locale) override;
     quint32 localeId() override { return Opc::LocaleSystemDefault; }
-    QList<quint32> availableLocaleIds() override { return {Opc::LocaleSystemDefault}; }
+    QList<quint32> availableLocaleIds() override { return { Opc::LocaleSystemDefault }; }
     Opc::StringResult commonErrorString(Opc::HResult error) override;
     Opc::HResult setClientName(const QString &) override { return Opc::S_OK; }
     Opc::PropertiesResult queryAvailableProperties(const QString &itemId) override;
-    Opc::PropertyValuesResult itemProperties(const QString &itemId, const QList<quint32> &propertyIds) override;
+    Opc::PropertyValuesResult itemProperties(
+        const QString &itemId, const QList<quint32> &propertyIds) override;
     Opc::LookupResult lookupItemIds(const QString &itemId, const QList<quint32> &propertyIds) override;
     quint32 queryOrganization() override { return Opc::Hierarchical; }
     Opc::HResult changeBrowsePosition(quint32 direction, const QString &name) override;
     Opc::StringsResult browseItemIds(quint32 browseType, const QString &filter, quint16 dataTypeFilter,
-                                     quint32 accessRightsFilter) override;
+        quint32 accessRightsFilter) override;
     Opc::StringResult itemId(const QString &itemDataId) override;
-    Opc::StringsResult browseAccessPaths(const QString &) override { return {Opc::E_NOTIMPL, {}}; }
+    Opc::StringsResult browseAccessPaths(const QString &) override { return { Opc::E_NOTIMPL, {} }; }
     // The server never asks its clients to shut down: the sinks are only
     // kept until they are released.
     Opc::AdviseResult adviseShutdown(std::shared_ptr<OpcShutdownCallback> sink) override;

@@ -6,7 +6,9 @@
 #include <exception>
 
 OpcUpdateThread::OpcUpdateThread(Scan scan, Rate rate, quint32 minimumRate)
-    : m_scan(std::move(scan)), m_rate(std::move(rate)), m_minimumRate(minimumRate)
+    : m_scan(std::move(scan))
+    , m_rate(std::move(rate))
+    , m_minimumRate(minimumRate)
 {
     setObjectName(QStringLiteral("OPC update"));
 }

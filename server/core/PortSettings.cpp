@@ -5,22 +5,21 @@
 
 #include <QStringList>
 
-namespace {
-
-struct Code
+namespace
 {
+
+struct Code {
     const char *text;
     quint16 code;
 };
 
-constexpr Code BaudCodes[] = {{"300", 2},   {"600", 3},    {"1200", 4},   {"2400", 5},   {"4800", 6},
-                              {"9600", 7},  {"19200", 8},  {"38400", 9},  {"57600", 10}, {"115200", 11}};
-constexpr Code DataBitsCodes[] = {{"7", 2}, {"8", 3}};
-constexpr Code ParityCodes[] = {{"None", 0}, {"Odd", 1}, {"Even", 2}};
-constexpr Code StopBitsCodes[] = {{"1", 0}, {"2", 1}};
+constexpr Code BaudCodes[] = { { "300", 2 }, { "600", 3 }, { "1200", 4 }, { "2400", 5 }, { "4800", 6 },
+    { "9600", 7 }, { "19200", 8 }, { "38400", 9 }, { "57600", 10 }, { "115200", 11 } };
+constexpr Code DataBitsCodes[] = { { "7", 2 }, { "8", 3 } };
+constexpr Code ParityCodes[] = { { "None", 0 }, { "Odd", 1 }, { "Even", 2 } };
+constexpr Code StopBitsCodes[] = { { "1", 0 }, { "2", 1 } };
 
-template<size_t N>
-bool lookup(const Code (&table)[N], const QString &text, quint16 *code)
+template<size_t N> bool lookup(const Code (&table)[N], const QString &text, quint16 *code)
 {
     for (const Code &row : table) {
         if (text.compare(QLatin1String(row.text), Qt::CaseInsensitive) == 0) {
@@ -31,8 +30,7 @@ bool lookup(const Code (&table)[N], const QString &text, quint16 *code)
     return false;
 }
 
-template<size_t N>
-QString textOf(const Code (&table)[N], quint16 code)
+template<size_t N> QString textOf(const Code (&table)[N], quint16 code)
 {
     for (const Code &row : table) {
         if (row.code == code)
@@ -115,16 +113,15 @@ bool PortSettings::asksDelete(const QString &settingsString)
 
 void PortSettings::apply(const QString &s)
 {
-    const struct
-    {
+    const struct {
         const char *key;
         QString *setting;
     } texts[] = {
-        {"Incoming Phone Number", &incomingPhoneNumber},
-        {"Initialization String", &initializationString},
-        {"Dial Prefix", &dialPrefix},
-        {"Dial Suffix", &dialSuffix},
-        {"Answer String", &answerString},
+        { "Incoming Phone Number", &incomingPhoneNumber },
+        { "Initialization String", &initializationString },
+        { "Dial Prefix", &dialPrefix },
+        { "Dial Suffix", &dialSuffix },
+        { "Answer String", &answerString },
     };
     for (const auto &t : texts) {
         if (const auto value = keyValue(s, QLatin1String(t.key)))

@@ -11,13 +11,12 @@ class ArchiveWriter;
 // separated by ";". Keys are found without regard to case; a value is the
 // text after the first "=" that follows its key up to the next ";", trimmed.
 // The line settings are the serial library's codes.
-struct PortSettings
-{
+struct PortSettings {
     QString name = QStringLiteral("com1");
     quint32 reservedA = 1;
-    quint16 baudCode = 8;     // 19200
+    quint16 baudCode = 8; // 19200
     quint16 dataBitsCode = 3; // 8 bits
-    quint16 parityCode = 0;   // none
+    quint16 parityCode = 0; // none
     quint16 reservedB = 0;
     quint16 stopBitsCode = 0; // 1 stop bit
     QString incomingPhoneNumber;
@@ -54,9 +53,9 @@ struct PortSettings
     // merely contains the word (a modem string, a phone note) does not delete.
     static bool asksDelete(const QString &settingsString);
 
-    static QString baudText(quint16 code);     // "19200", or "Unknown"
+    static QString baudText(quint16 code); // "19200", or "Unknown"
     static QString dataBitsText(quint16 code); // "7", "8", or "Unknown"
-    static QString parityText(quint16 code);   // "None", "Odd", "Even", or "Unknown"
+    static QString parityText(quint16 code); // "None", "Odd", "Even", or "Unknown"
 
     // The port record of KorvelServer.kvs.
     void serialize(ArchiveWriter &archive) const;

@@ -2,8 +2,9 @@
 
 #include <atomic>
 
-namespace {
-std::atomic<int> liveCount{0};
+namespace
+{
+std::atomic<int> liveCount { 0 };
 }
 
 void ServerLock::lock()

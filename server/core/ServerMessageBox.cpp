@@ -8,7 +8,8 @@
 #include <QMutex>
 #include <QThread>
 
-namespace {
+namespace
+{
 QMutex presenterLock;
 ServerMessageBox::Presenter &presenter()
 {
@@ -23,7 +24,8 @@ void ServerMessageBox::setPresenter(Presenter p)
     presenter() = std::move(p);
 }
 
-ServerMessageBox::Answer ServerMessageBox::show(Icon icon, const QString &caption, const QString &text, Buttons buttons)
+ServerMessageBox::Answer ServerMessageBox::show(
+    Icon icon, const QString &caption, const QString &text, Buttons buttons)
 {
     Presenter p;
     {
@@ -43,9 +45,10 @@ ServerMessageBox::Answer ServerMessageBox::show(Icon icon, const QString &captio
     const QString platform = QGuiApplication::platformName();
     if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal"))
         return buttons == YesNo ? AnswerNo : AnswerOk;
-    const QMessageBox::Icon icons[] = {QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical,
-                                       QMessageBox::Question};
-    QMessageBox box(icons[icon], caption, text, buttons == YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
+    const QMessageBox::Icon icons[]
+        = { QMessageBox::Information, QMessageBox::Warning, QMessageBox::Critical, QMessageBox::Question };
+    QMessageBox box(icons[icon], caption, text,
+        buttons == YesNo ? (QMessageBox::Yes | QMessageBox::No) : QMessageBox::Ok);
     const int answer = box.exec();
     if (buttons == Ok)
         return AnswerOk;

@@ -10,7 +10,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
-namespace {
+namespace
+{
 
 QSettings settings()
 {
@@ -54,11 +55,13 @@ bool ServerRegistration::registerServer(const QString &executable, QString *erro
     // a client finds its document and panels.udl where RegServer found them.
     QString exec = quoted(QFileInfo(executable).absoluteFilePath()) + QStringLiteral(" -Embedding");
     if (!qEnvironmentVariableIsEmpty("KORVEL_HOME"))
-        exec = QStringLiteral("/usr/bin/env ") + quoted(QStringLiteral("KORVEL_HOME=") + programFolder()) + QLatin1Char(' ') + exec;
+        exec = QStringLiteral("/usr/bin/env ") + quoted(QStringLiteral("KORVEL_HOME=") + programFolder())
+            + QLatin1Char(' ') + exec;
     const QString path = activationFilePath();
     QDir().mkpath(QFileInfo(path).absolutePath());
     QSaveFile file(path);
-    const QByteArray content = QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2\n").arg(ProgId, exec).toUtf8();
+    const QByteArray content
+        = QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2\n").arg(ProgId, exec).toUtf8();
     if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
         ok = false;
         if (errorString)

@@ -53,18 +53,24 @@ QList<GroupListStep> GroupCatalog::steps()
     using S = GroupListStep::Selection;
     QList<GroupListStep> list = {
         { 1, QStringLiteral("PanelTransferMode"), systemGroup },
-        { 2, QStringLiteral("PartitionTransferMode"), [](TransferVariant, int) { return groups<PartitionGroup>(); } },
+        { 2, QStringLiteral("PartitionTransferMode"),
+            [](TransferVariant, int) { return groups<PartitionGroup>(); } },
         { 3, QStringLiteral("PhoneTransferMode"), [](TransferVariant, int) { return groups<PhoneGroup>(); } },
-        { 4, QStringLiteral("AccessCodeTransferMode"), [](TransferVariant, int) { return groups<AccessCodeGroup>(); } },
+        { 4, QStringLiteral("AccessCodeTransferMode"),
+            [](TransferVariant, int) { return groups<AccessCodeGroup>(); } },
         { 5, QStringLiteral("SensorTransferMode"), sensorGroups },
         { 18, QStringLiteral("PanelTransferMode"),
-          [](TransferVariant, int d) { return onlyIn(GroupTransfer::Download, d, groups<SetTimeGroup>()); } },
+            [](TransferVariant, int d) {
+                return onlyIn(GroupTransfer::Download, d, groups<SetTimeGroup>());
+            } },
         { 19, QStringLiteral("ClearEventBuffer"),
-          [](TransferVariant, int d) { return onlyIn(GroupTransfer::Commands, d, groups<ClearHistoryGroup>()); },
-          S::Flag },
+            [](TransferVariant, int d) {
+                return onlyIn(GroupTransfer::Commands, d, groups<ClearHistoryGroup>());
+            },
+            S::Flag },
     };
     list += ProgrammingGroupSteps::steps();
     std::stable_sort(list.begin(), list.end(),
-                     [](const GroupListStep &a, const GroupListStep &b) { return a.order < b.order; });
+        [](const GroupListStep &a, const GroupListStep &b) { return a.order < b.order; });
     return list;
 }

@@ -17,11 +17,10 @@ using GroupVector = std::vector<DataGroupPtr>;
 // One step of a call's group list: the job column that selects it and the
 // groups it adds for a transfer variant and direction (none when the step
 // does not apply to them). A new data group is one such row.
-struct GroupListStep
-{
+struct GroupListStep {
     enum class Selection {
         TransferMode, // the job's transfer mode under the selection rule
-        Flag          // a Yes/No column of the job; commands only
+        Flag // a Yes/No column of the job; commands only
     };
 
     int order = 0;

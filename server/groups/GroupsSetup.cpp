@@ -9,7 +9,15 @@ void install()
 {
     GroupTransfer::setFactory([](int panelType, int panelRevision) -> std::unique_ptr<GroupTransfer> {
         switch (panelType) {
-        case 13: case 15: case 16: case 17: case 21: case 22: case 23: case 24: case 25:
+        case 13:
+        case 15:
+        case 16:
+        case 17:
+        case 21:
+        case 22:
+        case 23:
+        case 24:
+        case 25:
             break;
         default:
             return nullptr;

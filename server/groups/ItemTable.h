@@ -8,11 +8,10 @@
 enum class ItemKind : uint16_t { Flag = 0, Byte = 1, Word = 2, Time = 3, Digits = 4, None = 10 };
 
 // One item of a panel item block and the column that holds it.
-struct ItemEntry
-{
-    QString column;          // empty for the empty entry
+struct ItemEntry {
+    QString column; // empty for the empty entry
     uint32_t code = uint32_t(ItemKind::None) << 16; // kind in the high 16 bits, item number in the low
-    int width = 0;           // bytes; the most characters for a digit string
+    int width = 0; // bytes; the most characters for a digit string
 
     ItemKind kind() const { return ItemKind(code >> 16); }
     uint16_t number() const { return uint16_t(code & 0xFFFF); }
@@ -32,7 +31,7 @@ public:
     ItemEntry FindEntry(uint16_t number) const;
 
     static const ItemTable &partitionItems();
-    static const ItemTable &systemItems();   // revisions before 1.3
+    static const ItemTable &systemItems(); // revisions before 1.3
     static const ItemTable &systemItems13(); // 1.3 to 1.5
     static const ItemTable &systemItems16(); // 1.6
     static const ItemTable &phoneItems();

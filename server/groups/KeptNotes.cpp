@@ -5,7 +5,8 @@
 
 #include <QSqlQuery>
 
-bool KeptNotes::load(DbConnection &connection, const QString &table, const QStringList &keyColumns, quint32 accountId)
+bool KeptNotes::load(
+    DbConnection &connection, const QString &table, const QStringList &keyColumns, quint32 accountId)
 {
     m_notes.clear();
     const TableDef *def = TableCatalog::table(table);
@@ -13,11 +14,11 @@ bool KeptNotes::load(DbConnection &connection, const QString &table, const QStri
         return false;
     try {
         const QString notes = def->quotedColumn(QStringLiteral("Notes"));
-        QSqlQuery query = connection.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %2 IS NOT NULL")
-                                              .arg(def->quotedColumns(keyColumns), notes,
-                                                   TableCatalog::quoted(def->name),
-                                                   def->quotedColumn(QStringLiteral("AccountId"))),
-                                          { QVariant(qint64(accountId)) });
+        QSqlQuery query
+            = connection.exec(QStringLiteral("SELECT %1, %2 FROM %3 WHERE %4 = ? AND %2 IS NOT NULL")
+                                  .arg(def->quotedColumns(keyColumns), notes, TableCatalog::quoted(def->name),
+                                      def->quotedColumn(QStringLiteral("AccountId"))),
+                { QVariant(qint64(accountId)) });
         while (query.next()) {
             QList<int> key;
             for (int i = 0; i < keyColumns.size(); ++i)

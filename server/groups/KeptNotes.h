@@ -15,7 +15,8 @@ class KeptNotes
 public:
     // Reads Notes that are not null from the account's rows of the table.
     // False when the query fails.
-    bool load(DbConnection &connection, const QString &table, const QStringList &keyColumns, quint32 accountId);
+    bool load(
+        DbConnection &connection, const QString &table, const QStringList &keyColumns, quint32 accountId);
     // The notes of the row with these key values, or an empty text.
     QString find(const QList<int> &key) const { return m_notes.value(key); }
     // Gives the new row of that key the notes its old row had; a row that

@@ -413,8 +413,8 @@ bool PanelGroupTransfer::CheckAccessCodeLength()
             throw DbError(DbErrorClass::Other, QStringLiteral("no connection"));
         const QVariant length = m_setup.connection.scalar(
             QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                .arg(system->quotedColumn(QStringLiteral("AccessCodeLength")), TableCatalog::quoted(system->name),
-                     system->quotedColumn(QStringLiteral("AccountId"))),
+                .arg(system->quotedColumn(QStringLiteral("AccessCodeLength")),
+                    TableCatalog::quoted(system->name), system->quotedColumn(QStringLiteral("AccountId"))),
             { QVariant(qint64(m_setup.accountId)) });
         if (!length.isValid()) {
             Log(QStringLiteral("Found No Data in tblSystem Table For Current Account"));
@@ -427,7 +427,8 @@ bool PanelGroupTransfer::CheckAccessCodeLength()
             && qint16(m_setup.jobRow->value(QStringLiteral("PanelTransferMode")).toInt())
                 == qint16(m_setup.jobRow->value(QStringLiteral("AccessCodeTransferMode")).toInt()))
             return false;
-        Log(QStringLiteral("An access code length conflict exist between panel and downloader for specified job."));
+        Log(QStringLiteral(
+            "An access code length conflict exist between panel and downloader for specified job."));
         return true;
     } catch (const DbError &error) {
         qCWarning(lcGroups) << "access-code length check failed:" << error.text();

@@ -4,11 +4,27 @@ int ReplySplitter::indexBytes(uint8_t first, uint8_t id)
 {
     if (first == 0x2F) {
         switch (id) {
-        case 9: case 14: case 16: case 20: case 25: case 26:
+        case 9:
+        case 14:
+        case 16:
+        case 20:
+        case 25:
+        case 26:
             return 1;
-        case 1: case 2: case 4: case 5: case 7: case 8: case 11: case 13: case 15: case 21: case 27:
+        case 1:
+        case 2:
+        case 4:
+        case 5:
+        case 7:
+        case 8:
+        case 11:
+        case 13:
+        case 15:
+        case 21:
+        case 27:
             return 2;
-        case 10: case 12:
+        case 10:
+        case 12:
             return 3;
         case 6:
             return 4;
@@ -21,8 +37,8 @@ int ReplySplitter::indexBytes(uint8_t first, uint8_t id)
     return 0;
 }
 
-ReplySplitter::Result ReplySplitter::split(const QByteArray &body,
-                                           const std::function<bool(const UploadRecord &)> &sink)
+ReplySplitter::Result ReplySplitter::split(
+    const QByteArray &body, const std::function<bool(const UploadRecord &)> &sink)
 {
     Result result;
     const auto *bytes = reinterpret_cast<const uint8_t *>(body.constData());

@@ -17,11 +17,10 @@ public:
     // The number of index bytes an element of this first byte and id carries.
     static int indexBytes(uint8_t first, uint8_t id);
 
-    struct Result
-    {
+    struct Result {
         bool ok = true;
-        int records = 0;       // elements handed over
-        int errorOffset = -1;  // where the bad element begins
+        int records = 0; // elements handed over
+        int errorOffset = -1; // where the bad element begins
         QString errorString;
     };
 

@@ -15,7 +15,10 @@ QByteArray SetTimeGroup::clockItems(const QDateTime &panelTime)
         .append(char(date.month()))
         .append(char(date.day()))
         .append(char(date.year() % 100));
-    items.append("\x11\x02\x00\x03", 4).append(char(time.hour())).append(char(time.minute())).append(char(time.second()));
+    items.append("\x11\x02\x00\x03", 4)
+        .append(char(time.hour()))
+        .append(char(time.minute()))
+        .append(char(time.second()));
     items.append("\x11\x03\x00\x01", 4).append(char(weekday));
     return items;
 }

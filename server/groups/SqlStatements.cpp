@@ -59,7 +59,7 @@ QueuedStatement SqlStatements::deleteAccountRows(const QString &table, quint32 a
 {
     return { QStringLiteral("DELETE FROM %1 WHERE %2 = ?")
                  .arg(quotedTable(table), tableDef(table).quotedColumn(QStringLiteral("AccountId"))),
-             { QVariant(qint64(accountId)) } };
+        { QVariant(qint64(accountId)) } };
 }
 
 QueuedStatement SqlStatements::insert(const QString &table, const Assignments &values)
@@ -75,7 +75,7 @@ QueuedStatement SqlStatements::insert(const QString &table, const Assignments &v
     }
     return { QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                  .arg(quotedTable(table), names.join(QStringLiteral(", ")), marks.join(QStringLiteral(", "))),
-             bound };
+        bound };
 }
 
 QueuedStatement SqlStatements::update(const QString &table, const Assignments &set, const Assignments &where)
@@ -93,6 +93,7 @@ QueuedStatement SqlStatements::update(const QString &table, const Assignments &s
         bound << columnValue(table, pair.first, pair.second);
     }
     return { QStringLiteral("UPDATE %1 SET %2 WHERE %3")
-                 .arg(quotedTable(table), sets.join(QStringLiteral(", ")), conditions.join(QStringLiteral(" AND "))),
-             bound };
+                 .arg(quotedTable(table), sets.join(QStringLiteral(", ")),
+                     conditions.join(QStringLiteral(" AND "))),
+        bound };
 }

@@ -6,8 +6,7 @@
 
 // One reply element of the panel as the groups read it: the id's low byte,
 // the element's first byte, its index bytes and its data.
-struct UploadRecord
-{
+struct UploadRecord {
     static constexpr int kMaxIndex = 4;
     static constexpr int kMaxData = 100;
 

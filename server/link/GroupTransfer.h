@@ -14,8 +14,7 @@ class RecordSet;
 
 // The panel's counts, read by the call steps and handed to the data groups:
 // 16 unsigned 16-bit words.
-struct PanelLimits
-{
+struct PanelLimits {
     enum Word {
         AccessCodes = 0,
         Sensors = 1,
@@ -43,16 +42,14 @@ struct PanelLimits
 // One database statement queued during a call: SQL text with "?" markers
 // and the values bound to them in order. Outside data (panel replies,
 // operators' notes) only ever travels in values.
-struct QueuedStatement
-{
+struct QueuedStatement {
     QString sql;
     QVariantList values;
 };
 using QueuedSqlList = QList<QueuedStatement>;
 
 // What a call hands its group transfer once it is created.
-struct GroupTransferSetup
-{
+struct GroupTransferSetup {
     // The port's connection; the transfer works on a connection of its own to
     // the same database, since a connection belongs to one thread.
     DbConnection connection;

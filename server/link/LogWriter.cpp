@@ -40,7 +40,8 @@ void LogWriter::log(quint32 accountId, const QString &portName, const QString &t
     QMutexLocker locker(&m_lock);
     if (!m_thread)
         return;
-    m_queue.append({ accountId, LogText::escapeControlBytes(text), now.addMSecs(-now.time().msec()), serverId });
+    m_queue.append(
+        { accountId, LogText::escapeControlBytes(text), now.addMSecs(-now.time().msec()), serverId });
     m_wake.wakeAll();
 }
 

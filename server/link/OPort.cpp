@@ -315,4 +315,3 @@ void OPort::RetryOrAbort(bool endCall)
         EndCall(true);
     }
 }
-

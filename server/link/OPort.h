@@ -4,9 +4,9 @@
 #include "CallOutSteps.h"
 #include "CallSession.h"
 #include "CallState.h"
+#include "GroupTransfer.h"
 #include "JobCompletion.h"
 #include "ModemControl.h"
-#include "GroupTransfer.h"
 #include "PanelLine.h"
 #include "PanelMessage.h"
 #include "PortStatus.h"
@@ -106,7 +106,10 @@ public:
     void AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<RecordSet> &job);
     StepResult Upload(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Upload); }
     StepResult Download(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Download); }
-    StepResult SendCommands(GroupTransfer &transfer) { return runTransfer(transfer, GroupTransfer::Commands); }
+    StepResult SendCommands(GroupTransfer &transfer)
+    {
+        return runTransfer(transfer, GroupTransfer::Commands);
+    }
     StepResult WaitForTransfer(GroupTransfer &transfer);
     StepResult UpdateDatabase(GroupTransfer &transfer);
 

@@ -1,5 +1,4 @@
 #include "common/BusDeviceData.h"
-
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "support/TestDatabase.h"
@@ -86,7 +85,8 @@ private Q_SLOTS:
             "SELECT %1 AS \"BusNumber\", %2 AS \"UnitNumber\", '%3' AS \"DeviceID\", %4 AS \"NumberInputs\", "
             "%5 AS \"NumberRelayOutputs\", %6 AS \"CapabilityByte1\", %7 AS \"CapabilityByte2\", "
             "%8 AS \"CapabilityByte3\", %9 AS \"CapabilityByte4\"");
-        const QString sql = row.arg(3).arg(12).arg(QStringLiteral("001234")).arg(8).arg(0).arg(0).arg(128).arg(0).arg(0)
+        const QString sql
+            = row.arg(3).arg(12).arg(QStringLiteral("001234")).arg(8).arg(0).arg(0).arg(128).arg(0).arg(0)
             + QStringLiteral(" UNION ALL ")
             + row.arg(3).arg(5).arg(QStringLiteral("00ABCD")).arg(80).arg(16).arg(0).arg(144).arg(0).arg(0)
             + QStringLiteral(" UNION ALL ")
@@ -110,11 +110,12 @@ private Q_SLOTS:
         QCOMPARE(data.getOutputs(-1), 4);
         QCOMPARE(data.getInputs(999), 255);
         QCOMPARE(data.getOutputs(999), 255);
-        QCOMPARE(data.getType(0xFFFFFF), (std::array<quint8, 4>{136, 144, 2, 1}));
-        QCOMPARE(data.getType(1), (std::array<quint8, 4>{0, 0, 0, 0}));
+        QCOMPARE(data.getType(0xFFFFFF), (std::array<quint8, 4> { 136, 144, 2, 1 }));
+        QCOMPARE(data.getType(1), (std::array<quint8, 4> { 0, 0, 0, 0 }));
 
         // The search runs over the record set as the caller left it...
-        modules.setFilter([](const RecordSet::Row &r) { return r.value(QStringLiteral("BusNumber")).toInt() == 1; });
+        modules.setFilter(
+            [](const RecordSet::Row &r) { return r.value(QStringLiteral("BusNumber")).toInt() == 1; });
         QCOMPARE(data.getInputs(4660), 255);
         QCOMPARE(data.getOutputs(0xFFFFFF), 4);
         // ...while a device id lookup removes the caller's filter.
@@ -122,8 +123,9 @@ private Q_SLOTS:
         QVERIFY(!modules.isFiltered());
 
         RecordSet none;
-        none.open(db.connection(), row.arg(1).arg(1).arg(QStringLiteral("000100")).arg(1).arg(1).arg(0).arg(0).arg(0).arg(0)
-                                       + QStringLiteral(" WHERE 1 = 0"));
+        none.open(db.connection(),
+            row.arg(1).arg(1).arg(QStringLiteral("000100")).arg(1).arg(1).arg(0).arg(0).arg(0).arg(0)
+                + QStringLiteral(" WHERE 1 = 0"));
         data.setRecordSet(&none);
         QCOMPARE(data.getOutputs(256), 255);
         QCOMPARE(data.getDeviceID(11), QString(3, QChar(0)));

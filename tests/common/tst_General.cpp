@@ -1,11 +1,10 @@
 #include "common/General.h"
 #include "common/KorvelError.h"
-
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,7 +36,8 @@ private Q_SLOTS:
                                       << "Error # 78:  Program is already running on this computer.";
         QTest::newRow("database layer's code") << 0x80004005u << "Unspecified error"
                                                << "Error # -246267:  Unspecified error";
-        QTest::newRow("zero") << 0x80040200u << "x" << "Error # 0:  x";
+        QTest::newRow("zero") << 0x80040200u << "x"
+                              << "Error # 0:  x";
     }
     void errorBoxText()
     {
@@ -46,8 +46,9 @@ private Q_SLOTS:
         QFETCH(QString, shown);
         ScriptedMessageBoxService boxes;
         boxes.queueAnswer(General::Cancel);
-        QCOMPARE(General::showErrorCode(qint32(code), text, General::OkCancelExclamation), int(General::Cancel));
-        QCOMPARE(boxes.texts(), QStringList{shown});
+        QCOMPARE(
+            General::showErrorCode(qint32(code), text, General::OkCancelExclamation), int(General::Cancel));
+        QCOMPARE(boxes.texts(), QStringList { shown });
         QCOMPARE(boxes.last().style, 49);
         QCOMPARE(boxes.last().title, QStringLiteral("Korvel Downloader"));
     }
@@ -55,18 +56,22 @@ private Q_SLOTS:
     void showErrorOfCaughtFailures()
     {
         ScriptedMessageBoxService boxes;
-        General::showError(KorvelError(200, QStringLiteral("Invalid password or user name, please try again.")),
-                           General::OkOnly, QStringLiteral("Login"), QStringLiteral("/h/Korvel_DL.hlp"), 205);
-        QCOMPARE(boxes.last().text, QStringLiteral("Error # 200:  Invalid password or user name, please try again."));
+        General::showError(
+            KorvelError(200, QStringLiteral("Invalid password or user name, please try again.")),
+            General::OkOnly, QStringLiteral("Login"), QStringLiteral("/h/Korvel_DL.hlp"), 205);
+        QCOMPARE(boxes.last().text,
+            QStringLiteral("Error # 200:  Invalid password or user name, please try again."));
         QCOMPARE(boxes.last().title, QStringLiteral("Login"));
         QCOMPARE(boxes.last().helpFile, QStringLiteral("/h/Korvel_DL.hlp"));
         QCOMPARE(boxes.last().context, 205);
 
-        QCOMPARE(General::showError(82, QStringLiteral("Data base version 25 is not compatible with version 26 of down loader."),
-                                    General::OkExclamation),
-                 int(General::Ok));
+        QCOMPARE(General::showError(82,
+                     QStringLiteral("Data base version 25 is not compatible with version 26 of down loader."),
+                     General::OkExclamation),
+            int(General::Ok));
         QCOMPARE(boxes.last().text,
-                 QStringLiteral("Error # 82:  Data base version 25 is not compatible with version 26 of down loader."));
+            QStringLiteral(
+                "Error # 82:  Data base version 25 is not compatible with version 26 of down loader."));
         QCOMPARE(boxes.last().style, 48);
 
         const std::exception &db = DbError(DbErrorClass::Locked, QStringLiteral("database is locked"));
@@ -90,11 +95,26 @@ private Q_SLOTS:
         QTest::addColumn<QString>("replacement");
         QTest::addColumn<QString>("result");
         QTest::addColumn<bool>("fails");
-        QTest::newRow("two apostrophes") << "O'BRIEN'S-PC" << "'" << " " << "O BRIEN S-PC" << false;
-        QTest::newRow("none present") << "OFFICE" << "'" << " " << "OFFICE" << false;
-        QTest::newRow("case counts") << "aAa" << "a" << "b" << "bAb" << false;
-        QTest::newRow("test of two characters") << "x''y" << "''" << " " << "x''y" << true;
-        QTest::newRow("empty replacement") << "x'y" << "'" << "" << "x'y" << true;
+        QTest::newRow("two apostrophes") << "O'BRIEN'S-PC"
+                                         << "'"
+                                         << " "
+                                         << "O BRIEN S-PC" << false;
+        QTest::newRow("none present") << "OFFICE"
+                                      << "'"
+                                      << " "
+                                      << "OFFICE" << false;
+        QTest::newRow("case counts") << "aAa"
+                                     << "a"
+                                     << "b"
+                                     << "bAb" << false;
+        QTest::newRow("test of two characters") << "x''y"
+                                                << "''"
+                                                << " "
+                                                << "x''y" << true;
+        QTest::newRow("empty replacement") << "x'y"
+                                           << "'"
+                                           << ""
+                                           << "x'y" << true;
     }
     void replaceChar()
     {
@@ -112,7 +132,8 @@ private Q_SLOTS:
         } catch (const KorvelError &error) {
             QVERIFY(fails);
             QCOMPARE(error.number(), 167);
-            QCOMPARE(error.text(), QStringLiteral("Test and replacement characters string must contain only one character."));
+            QCOMPARE(error.text(),
+                QStringLiteral("Test and replacement characters string must contain only one character."));
             QCOMPARE(inPlace, text);
         }
     }
@@ -154,15 +175,24 @@ private Q_SLOTS:
         QTest::addColumn<int>("revision");
         QTest::addColumn<QString>("name"); // null: no value
         QTest::addColumn<QString>("revisionText");
-        QTest::newRow("13 rev 1") << 13 << 1 << "Korvel Fire" << "Beta";
-        QTest::newRow("15 rev 2") << 15 << 2 << "Korvel Norwen" << "1.1";
-        QTest::newRow("16 rev 3") << 16 << 3 << "Korvel Commercial" << "1.3";
-        QTest::newRow("17 rev 4") << 17 << 4 << "Korvel Norwen 250" << "1.4";
-        QTest::newRow("21 rev 5") << 21 << 5 << "Korvel Commercial 500" << "1.5";
-        QTest::newRow("22 rev 6") << 22 << 6 << "Korvel Fire 500" << "1.6";
-        QTest::newRow("23") << 23 << 6 << "Korvel Fire 132" << "1.6";
-        QTest::newRow("24") << 24 << 6 << "Korvel Commercial 132" << "1.6";
-        QTest::newRow("25") << 25 << 6 << "Korvel Fire 1000" << "1.6";
+        QTest::newRow("13 rev 1") << 13 << 1 << "Korvel Fire"
+                                  << "Beta";
+        QTest::newRow("15 rev 2") << 15 << 2 << "Korvel Norwen"
+                                  << "1.1";
+        QTest::newRow("16 rev 3") << 16 << 3 << "Korvel Commercial"
+                                  << "1.3";
+        QTest::newRow("17 rev 4") << 17 << 4 << "Korvel Norwen 250"
+                                  << "1.4";
+        QTest::newRow("21 rev 5") << 21 << 5 << "Korvel Commercial 500"
+                                  << "1.5";
+        QTest::newRow("22 rev 6") << 22 << 6 << "Korvel Fire 500"
+                                  << "1.6";
+        QTest::newRow("23") << 23 << 6 << "Korvel Fire 132"
+                            << "1.6";
+        QTest::newRow("24") << 24 << 6 << "Korvel Commercial 132"
+                            << "1.6";
+        QTest::newRow("25") << 25 << 6 << "Korvel Fire 1000"
+                            << "1.6";
         QTest::newRow("13 rev 7: no value") << 13 << 7 << "Korvel Fire" << QString();
         QTest::newRow("13 rev 0: no value") << 13 << 0 << "Korvel Fire" << QString();
         QTest::newRow("14 unsupported") << 14 << 3 << QString() << "Unknown";
@@ -189,14 +219,14 @@ private Q_SLOTS:
         const int locked = int(DbErrorClass::Locked), duplicate = int(DbErrorClass::Duplicate),
                   other = int(DbErrorClass::Other), concurrency = int(DbErrorClass::Concurrency),
                   missing = int(DbErrorClass::MissingTable);
-        QTest::newRow("empty") << QList<int>{} << 1;
-        QTest::newRow("locked") << QList<int>{locked} << 3;
-        QTest::newRow("duplicate") << QList<int>{duplicate} << 2;
-        QTest::newRow("other") << QList<int>{other} << 1;
-        QTest::newRow("concurrency") << QList<int>{concurrency} << 1;
-        QTest::newRow("missing table") << QList<int>{missing} << 1;
-        QTest::newRow("locked after others") << QList<int>{other, concurrency, locked} << 3;
-        QTest::newRow("first of two wins") << QList<int>{duplicate, locked} << 2;
+        QTest::newRow("empty") << QList<int> {} << 1;
+        QTest::newRow("locked") << QList<int> { locked } << 3;
+        QTest::newRow("duplicate") << QList<int> { duplicate } << 2;
+        QTest::newRow("other") << QList<int> { other } << 1;
+        QTest::newRow("concurrency") << QList<int> { concurrency } << 1;
+        QTest::newRow("missing table") << QList<int> { missing } << 1;
+        QTest::newRow("locked after others") << QList<int> { other, concurrency, locked } << 3;
+        QTest::newRow("first of two wins") << QList<int> { duplicate, locked } << 2;
     }
     void classifyJetError()
     {
@@ -257,13 +287,14 @@ private Q_SLOTS:
         auto *page = new QWidget;
         auto *onPage = new QPushButton(QStringLiteral("P"), page);
         tabs->addTab(page, QStringLiteral("Page"));
-        for (QWidget *w : {static_cast<QWidget *>(edit), static_cast<QWidget *>(button), static_cast<QWidget *>(group),
-                           static_cast<QWidget *>(spin), static_cast<QWidget *>(combo), static_cast<QWidget *>(tabs)})
+        for (QWidget *w :
+            { static_cast<QWidget *>(edit), static_cast<QWidget *>(button), static_cast<QWidget *>(group),
+                static_cast<QWidget *>(spin), static_cast<QWidget *>(combo), static_cast<QWidget *>(tabs) })
             layout->addWidget(w);
         form.show();
 
         General::disableControls(&form);
-        const QList<QWidget *> controls{edit, button, group, inGroup, spin, combo, tabs, onPage};
+        const QList<QWidget *> controls { edit, button, group, inGroup, spin, combo, tabs, onPage };
         for (QWidget *w : controls)
             QVERIFY2(!w->isEnabled(), qPrintable(w->metaObject()->className()));
         QVERIFY(form.isEnabled());
@@ -298,8 +329,9 @@ private Q_SLOTS:
         KORVEL_REQUIRE_TEST_DATABASE();
         TestHome home;
         TestDatabase db(home, TestDatabase::Content::Schema);
-        db.connection().exec(QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)"),
-                             {QStringLiteral("SOURCE-PC"), 1});
+        db.connection().exec(
+            QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)"),
+            { QStringLiteral("SOURCE-PC"), 1 });
         const QString all = QStringLiteral("SELECT * FROM \"tblProcessId\"");
         RecordSet source;
         source.open(db.connection(), all, {}, QStringLiteral("tblProcessId"));

@@ -1,8 +1,7 @@
 #include "common/KorvelError.h"
 #include "common/Operator.h"
-
-#include "platform/ui/ScriptedMessageBoxService.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/ui/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -10,13 +9,17 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
-
-void addOperator(DbConnection &connection, const QString &login, const QVariant &password, const QVariant &authority)
+namespace
 {
-    connection.exec(QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-                                   "VALUES (?, ?, ?, ?)"),
-                    {login, password, login + QStringLiteral(" the operator"), authority});
+
+void addOperator(
+    DbConnection &connection, const QString &login, const QVariant &password, const QVariant &authority)
+{
+    connection.exec(
+        QStringLiteral(
+            "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
+            "VALUES (?, ?, ?, ?)"),
+        { login, password, login + QStringLiteral(" the operator"), authority });
 }
 
 } // namespace
@@ -29,14 +32,14 @@ private:
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestDatabase> m_db;
     QHash<QString, QString> m_hashes; // hashing is slow on purpose: once per run
-    QTemporaryDir m_config;            // the settings of this run, not the user's
+    QTemporaryDir m_config; // the settings of this run, not the user's
 
 private Q_SLOTS:
     void initTestCase()
     {
         qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
         KORVEL_REQUIRE_TEST_DATABASE();
-        for (const char *password : {"Secret", "m1", "c1", "n1"})
+        for (const char *password : { "Secret", "m1", "c1", "n1" })
             m_hashes.insert(QLatin1String(password), PasswordHash::hashPassword(QLatin1String(password)));
     }
 
@@ -49,9 +52,11 @@ private Q_SLOTS:
         addOperator(c, QStringLiteral("Admin"), m_hashes.value(QStringLiteral("Secret")), 255);
         addOperator(c, QStringLiteral("master"), m_hashes.value(QStringLiteral("m1")), 170);
         addOperator(c, QStringLiteral("clerk"), m_hashes.value(QStringLiteral("c1")), 85);
-        addOperator(c, QStringLiteral("oldtimer"), QStringLiteral("Tulip"), 255); // clear text of an older database
+        addOperator(
+            c, QStringLiteral("oldtimer"), QStringLiteral("Tulip"), 255); // clear text of an older database
         addOperator(c, QStringLiteral("nopass"), QVariant(QMetaType::fromType<QString>()), 255);
-        addOperator(c, QStringLiteral("noauth"), m_hashes.value(QStringLiteral("n1")), QVariant(QMetaType::fromType<int>()));
+        addOperator(c, QStringLiteral("noauth"), m_hashes.value(QStringLiteral("n1")),
+            QVariant(QMetaType::fromType<int>()));
     }
     void cleanup()
     {
@@ -64,17 +69,28 @@ private Q_SLOTS:
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
         QTest::addColumn<bool>("valid");
-        QTest::newRow("hashed, as typed") << "Admin" << "Secret" << true;
-        QTest::newRow("hashed, other case") << "ADMIN" << "sECRET" << true;
-        QTest::newRow("hashed, wrong") << "Admin" << "Secret1" << false;
-        QTest::newRow("clear text, as stored") << "oldtimer" << "Tulip" << true;
-        QTest::newRow("clear text, other case") << "OLDTIMER" << "tULIP" << true;
-        QTest::newRow("clear text, wrong") << "oldtimer" << "Tulips" << false;
-        QTest::newRow("the hash typed as password") << "Admin" << "$argon2id$" << false;
-        QTest::newRow("unknown name") << "nobody" << "Secret" << false;
-        QTest::newRow("empty name") << "" << "" << false;
-        QTest::newRow("row without password") << "nopass" << "" << false;
-        QTest::newRow("quote in the name") << "x' OR '1'='1" << "Secret" << false;
+        QTest::newRow("hashed, as typed") << "Admin"
+                                          << "Secret" << true;
+        QTest::newRow("hashed, other case") << "ADMIN"
+                                            << "sECRET" << true;
+        QTest::newRow("hashed, wrong") << "Admin"
+                                       << "Secret1" << false;
+        QTest::newRow("clear text, as stored") << "oldtimer"
+                                               << "Tulip" << true;
+        QTest::newRow("clear text, other case") << "OLDTIMER"
+                                                << "tULIP" << true;
+        QTest::newRow("clear text, wrong") << "oldtimer"
+                                           << "Tulips" << false;
+        QTest::newRow("the hash typed as password") << "Admin"
+                                                    << "$argon2id$" << false;
+        QTest::newRow("unknown name") << "nobody"
+                                      << "Secret" << false;
+        QTest::newRow("empty name") << ""
+                                    << "" << false;
+        QTest::newRow("row without password") << "nopass"
+                                              << "" << false;
+        QTest::newRow("quote in the name") << "x' OR '1'='1"
+                                           << "Secret" << false;
     }
     void valid()
     {
@@ -96,11 +112,17 @@ private Q_SLOTS:
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QList<bool>>("kinds"); // kinds 0 to 5
-        QTest::newRow("administrator") << "Admin" << "secret" << QList<bool>{true, true, true, true, true, false};
-        QTest::newRow("master") << "master" << "M1" << QList<bool>{false, true, true, false, false, false};
-        QTest::newRow("operator") << "clerk" << "c1" << QList<bool>{false, false, false, false, false, false};
-        QTest::newRow("no authority value") << "noauth" << "n1" << QList<bool>{false, false, false, false, false, false};
-        QTest::newRow("wrong password") << "Admin" << "x" << QList<bool>{false, false, false, false, false, false};
+        QTest::newRow("administrator") << "Admin"
+                                       << "secret" << QList<bool> { true, true, true, true, true, false };
+        QTest::newRow("master") << "master"
+                                << "M1" << QList<bool> { false, true, true, false, false, false };
+        QTest::newRow("operator") << "clerk"
+                                  << "c1" << QList<bool> { false, false, false, false, false, false };
+        QTest::newRow("no authority value")
+            << "noauth"
+            << "n1" << QList<bool> { false, false, false, false, false, false };
+        QTest::newRow("wrong password") << "Admin"
+                                        << "x" << QList<bool> { false, false, false, false, false, false };
     }
     void hasAuthority()
     {
@@ -125,12 +147,14 @@ private Q_SLOTS:
         QVERIFY(op.hasAuthority(Operator::OperatorMaintenance));
 
         DbConnection other = m_db->openConnection();
-        other.exec(QStringLiteral("UPDATE \"tblOperator\" SET \"Authority\" = 170 WHERE \"LoginName\" = 'Admin'"));
+        other.exec(
+            QStringLiteral("UPDATE \"tblOperator\" SET \"Authority\" = 170 WHERE \"LoginName\" = 'Admin'"));
         QVERIFY(!op.hasAuthority(Operator::OperatorMaintenance));
         QVERIFY(op.hasAuthority(Operator::DealerAccessCode));
 
-        other.exec(QStringLiteral("UPDATE \"tblOperator\" SET \"Password\" = ? WHERE \"LoginName\" = 'Admin'"),
-                   {PasswordHash::hashPassword(QStringLiteral("new"))});
+        other.exec(
+            QStringLiteral("UPDATE \"tblOperator\" SET \"Password\" = ? WHERE \"LoginName\" = 'Admin'"),
+            { PasswordHash::hashPassword(QStringLiteral("new")) });
         QVERIFY(!op.valid());
         QVERIFY(!op.hasAuthority(Operator::DealerAccessCode));
         op.setPassword(QStringLiteral("NEW"));
@@ -142,17 +166,20 @@ private Q_SLOTS:
 
     void storedPasswordComparesExactly()
     {
-        const QString stored = m_db->connection()
-                                   .scalar(QStringLiteral("SELECT \"Password\" FROM \"tblOperator\" WHERE \"LoginName\" = 'master'"))
-                                   .toString();
+        const QString stored
+            = m_db->connection()
+                  .scalar(QStringLiteral(
+                      "SELECT \"Password\" FROM \"tblOperator\" WHERE \"LoginName\" = 'master'"))
+                  .toString();
         Operator op;
         op.setConnection(m_db->connection());
         op.setLoginName(QStringLiteral("master"));
         op.setStoredPassword(stored);
         QVERIFY(op.valid());
         QVERIFY(op.hasAuthority(Operator::DownloaderAccessCode));
-        m_db->connection().exec(QStringLiteral("UPDATE \"tblOperator\" SET \"Password\" = ? WHERE \"LoginName\" = 'master'"),
-                                {PasswordHash::hashPassword(QStringLiteral("m1"))}); // same password, new salt
+        m_db->connection().exec(
+            QStringLiteral("UPDATE \"tblOperator\" SET \"Password\" = ? WHERE \"LoginName\" = 'master'"),
+            { PasswordHash::hashPassword(QStringLiteral("m1")) }); // same password, new salt
         QVERIFY(!op.valid());
 
         Operator legacy;
@@ -177,14 +204,16 @@ private Q_SLOTS:
             QFAIL("expected error 230");
         } catch (const KorvelError &error) {
             QCOMPARE(error.number(), 230);
-            QCOMPARE(error.text(), QStringLiteral("Connection property is read only after recordset is openned."));
+            QCOMPARE(
+                error.text(), QStringLiteral("Connection property is read only after recordset is openned."));
         }
         try {
             op.setConnectionString(QStringLiteral("FILE NAME=") + m_db->udlPath());
             QFAIL("expected error 230");
         } catch (const KorvelError &error) {
             QCOMPARE(error.number(), 230);
-            QCOMPARE(error.text(), QStringLiteral("ConnectionString property is read only after recordset is openned."));
+            QCOMPARE(error.text(),
+                QStringLiteral("ConnectionString property is read only after recordset is openned."));
         }
     }
 
@@ -208,7 +237,8 @@ private Q_SLOTS:
         op.setLoginName(QStringLiteral("Admin"));
         op.setPassword(QStringLiteral("Secret"));
         QVERIFY(!op.valid());
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error # 231:  Error openning operator table.")});
+        QCOMPARE(
+            boxes.texts(), QStringList { QStringLiteral("Error # 231:  Error openning operator table.") });
         QVERIFY_THROWS_EXCEPTION(KorvelError, op.createRecordSet());
     }
 
@@ -229,7 +259,8 @@ private Q_SLOTS:
     {
         ScriptedMessageBoxService boxes;
         Operator op;
-        op.setConnectionString(QStringLiteral("FILE NAME=") + m_home->filePath(QStringLiteral("missing.udl")));
+        op.setConnectionString(
+            QStringLiteral("FILE NAME=") + m_home->filePath(QStringLiteral("missing.udl")));
         QVERIFY(!op.valid());
         QCOMPARE(boxes.messageBoxes().size(), 1);
         QVERIFY(boxes.last().text.startsWith(QLatin1String("Error # -246267:  ")));

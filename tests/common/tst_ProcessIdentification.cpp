@@ -1,7 +1,6 @@
 #include "common/General.h"
 #include "common/KorvelError.h"
 #include "common/ProcessIdentification.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -50,11 +49,12 @@ private Q_SLOTS:
         QVERIFY(!monitor.isRegistered());
         monitor.registerProcess();
         QVERIFY(monitor.myId() != id);
-        QCOMPARE(monitor.computerName(), General::localComputerName().replace(QLatin1Char('\''), QLatin1Char(' ')));
+        QCOMPARE(monitor.computerName(),
+            General::localComputerName().replace(QLatin1Char('\''), QLatin1Char(' ')));
         QCOMPARE(monitor.translateId2Text(),
-                 QStringLiteral("Computer: ") + monitor.computerName() + QStringLiteral(" loading system"));
+            QStringLiteral("Computer: ") + monitor.computerName() + QStringLiteral(" loading system"));
         QCOMPARE(monitor.translateId2Text(id),
-                 QStringLiteral("Computer: ") + monitor.computerName() + QStringLiteral(" editor"));
+            QStringLiteral("Computer: ") + monitor.computerName() + QStringLiteral(" editor"));
     }
 
     void apostrophesAreStoredAsBlanks()
@@ -66,8 +66,10 @@ private Q_SLOTS:
         process.setConnection(db.connection());
         process.setProcessType(ProcessIdentification::Editor);
         process.registerProcess();
-        QCOMPARE(db.connection().scalar(QStringLiteral("SELECT \"ComputerName\" FROM \"tblProcessId\"")).toString(),
-                 QStringLiteral("O BRIEN S PC"));
+        QCOMPARE(db.connection()
+                     .scalar(QStringLiteral("SELECT \"ComputerName\" FROM \"tblProcessId\""))
+                     .toString(),
+            QStringLiteral("O BRIEN S PC"));
         ProcessIdentification again;
         again.setComputerName(QStringLiteral("O'BRIEN'S PC"));
         again.setConnection(db.connection());
@@ -133,7 +135,8 @@ private Q_SLOTS:
         QCOMPARE(reader.translateId2Text(monitor.myId()), QStringLiteral("Unspecified"));
         ProcessIdentification fresh;
         fresh.setConnection(db.connection());
-        QCOMPARE(fresh.translateId2Text(monitor.myId()), QStringLiteral("Computer: MONITOR-PC loading system"));
+        QCOMPARE(
+            fresh.translateId2Text(monitor.myId()), QStringLiteral("Computer: MONITOR-PC loading system"));
     }
 
     void translateProcessType2Text_data()
@@ -197,9 +200,10 @@ private Q_SLOTS:
     {
         TestHome home;
         TestDatabase db(home, TestDatabase::Content::Schema);
-        db.connection().exec(QStringLiteral("INSERT INTO \"tblProcessId\" (\"id\", \"ComputerName\", \"ProcessType\") "
-                                            "VALUES (?, ?, ?)"),
-                             {40000, QStringLiteral("BIG-ID-PC"), 0});
+        db.connection().exec(
+            QStringLiteral("INSERT INTO \"tblProcessId\" (\"id\", \"ComputerName\", \"ProcessType\") "
+                           "VALUES (?, ?, ?)"),
+            { 40000, QStringLiteral("BIG-ID-PC"), 0 });
         ProcessIdentification process;
         process.setComputerName(QStringLiteral("BIG-ID-PC"));
         process.setConnection(db.connection());

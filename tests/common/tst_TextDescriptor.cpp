@@ -1,6 +1,5 @@
-#include "common/TextDescriptor.h"
 #include "common/KorvelError.h"
-
+#include "common/TextDescriptor.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
@@ -8,7 +7,8 @@
 
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 using Entry = TextDescriptor::Entry;
 
@@ -17,16 +17,16 @@ using Entry = TextDescriptor::Entry;
 QList<Entry> audioWords()
 {
     return {
-        {1, QString(), true, false},             // the space word
-        {10, QStringLiteral("FRONT"), true, false},
-        {11, QStringLiteral("FRONT DOOR"), true, false},
-        {12, QStringLiteral("DOOR"), true, false},
-        {13, QStringLiteral("BACK"), true, false},
-        {14, QStringLiteral("S"), false, false},
-        {16, QStringLiteral("GARAGE"), false, false},
-        {20, QStringLiteral("NAME"), false, true},
-        {30, QStringLiteral("FRONT"), true, false}, // same form later: never chosen
-        {513, QStringLiteral("ZONE"), true, false},
+        { 1, QString(), true, false }, // the space word
+        { 10, QStringLiteral("FRONT"), true, false },
+        { 11, QStringLiteral("FRONT DOOR"), true, false },
+        { 12, QStringLiteral("DOOR"), true, false },
+        { 13, QStringLiteral("BACK"), true, false },
+        { 14, QStringLiteral("S"), false, false },
+        { 16, QStringLiteral("GARAGE"), false, false },
+        { 20, QStringLiteral("NAME"), false, true },
+        { 30, QStringLiteral("FRONT"), true, false }, // same form later: never chosen
+        { 513, QStringLiteral("ZONE"), true, false },
     };
 }
 
@@ -54,20 +54,48 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("normalised");
-        QTest::newRow("empty") << 4 << 8 << "" << "" << "";
-        QTest::newRow("longest match") << 4 << 8 << "FRONT DOOR" << "0B00" << "FRONT DOOR ";
-        QTest::newRow("lower case") << 4 << 8 << "front door" << "0B00" << "FRONT DOOR ";
-        QTest::newRow("two words") << 4 << 8 << "back door" << "0D000C00" << "BACK DOOR ";
-        QTest::newRow("first of equal forms") << 4 << 8 << "front" << "0A00" << "FRONT ";
-        QTest::newRow("word without space, suffix") << 4 << 8 << "garages" << "10000E00" << "GARAGES";
-        QTest::newRow("space word between") << 4 << 8 << "garage zone" << "100001000102" << "GARAGE ZONE ";
-        QTest::newRow("text ending in a space") << 4 << 8 << "garage " << "10000100" << "GARAGE ";
-        QTest::newRow("number above 255") << 4 << 8 << "zone" << "0102" << "ZONE ";
-        QTest::newRow("width 2 keeps the low byte") << 2 << 20 << "zone back" << "010D" << " BACK "; // 513 -> 01, the space word's number
-        QTest::newRow("special token") << 4 << 8 << "%NAME%" << "1400" << "%NAME%";
-        QTest::newRow("special token, lower case") << 4 << 8 << "%name% zone" << "140001000102" << "%NAME% ZONE ";
-        QTest::newRow("cut to the word limit") << 4 << 2 << "front back zone" << "0A000D00" << "FRONT BACK ";
-        QTest::newRow("limit of one") << 4 << 1 << "back door" << "0D00" << "BACK ";
+        QTest::newRow("empty") << 4 << 8 << ""
+                               << ""
+                               << "";
+        QTest::newRow("longest match") << 4 << 8 << "FRONT DOOR"
+                                       << "0B00"
+                                       << "FRONT DOOR ";
+        QTest::newRow("lower case") << 4 << 8 << "front door"
+                                    << "0B00"
+                                    << "FRONT DOOR ";
+        QTest::newRow("two words") << 4 << 8 << "back door"
+                                   << "0D000C00"
+                                   << "BACK DOOR ";
+        QTest::newRow("first of equal forms") << 4 << 8 << "front"
+                                              << "0A00"
+                                              << "FRONT ";
+        QTest::newRow("word without space, suffix") << 4 << 8 << "garages"
+                                                    << "10000E00"
+                                                    << "GARAGES";
+        QTest::newRow("space word between") << 4 << 8 << "garage zone"
+                                            << "100001000102"
+                                            << "GARAGE ZONE ";
+        QTest::newRow("text ending in a space") << 4 << 8 << "garage "
+                                                << "10000100"
+                                                << "GARAGE ";
+        QTest::newRow("number above 255") << 4 << 8 << "zone"
+                                          << "0102"
+                                          << "ZONE ";
+        QTest::newRow("width 2 keeps the low byte") << 2 << 20 << "zone back"
+                                                    << "010D"
+                                                    << " BACK "; // 513 -> 01, the space word's number
+        QTest::newRow("special token") << 4 << 8 << "%NAME%"
+                                       << "1400"
+                                       << "%NAME%";
+        QTest::newRow("special token, lower case") << 4 << 8 << "%name% zone"
+                                                   << "140001000102"
+                                                   << "%NAME% ZONE ";
+        QTest::newRow("cut to the word limit") << 4 << 2 << "front back zone"
+                                               << "0A000D00"
+                                               << "FRONT BACK ";
+        QTest::newRow("limit of one") << 4 << 1 << "back door"
+                                      << "0D00"
+                                      << "BACK ";
     }
     void textToList()
     {
@@ -91,17 +119,28 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("list");
         QTest::addColumn<QString>("text");
-        QTest::newRow("empty") << "" << "";
-        QTest::newRow("words") << "0D000C00" << "BACK DOOR ";
-        QTest::newRow("unknown number") << "FF00" << "%UNDEFINED%";
-        QTest::newRow("unknown between") << "0A00FF000C00" << "FRONT %UNDEFINED%DOOR ";
-        QTest::newRow("two-character last slice") << "0A0014" << "FRONT %NAME%";
-        QTest::newRow("one-character last slice") << "0A000" << "FRONT ";
-        QTest::newRow("three-character last slice") << "0A00140" << "FRONT ";
-        QTest::newRow("lower-case digits") << "0d00" << "BACK ";
-        QTest::newRow("pair read to its first non-digit") << "1G00" << " "; // "1G" reads 1: the space word
-        QTest::newRow("pair beginning with a non-digit") << "G100" << "%UNDEFINED%";
-        QTest::newRow("high byte") << "0102" << "ZONE ";
+        QTest::newRow("empty") << ""
+                               << "";
+        QTest::newRow("words") << "0D000C00"
+                               << "BACK DOOR ";
+        QTest::newRow("unknown number") << "FF00"
+                                        << "%UNDEFINED%";
+        QTest::newRow("unknown between") << "0A00FF000C00"
+                                         << "FRONT %UNDEFINED%DOOR ";
+        QTest::newRow("two-character last slice") << "0A0014"
+                                                  << "FRONT %NAME%";
+        QTest::newRow("one-character last slice") << "0A000"
+                                                  << "FRONT ";
+        QTest::newRow("three-character last slice") << "0A00140"
+                                                    << "FRONT ";
+        QTest::newRow("lower-case digits") << "0d00"
+                                           << "BACK ";
+        QTest::newRow("pair read to its first non-digit") << "1G00"
+                                                          << " "; // "1G" reads 1: the space word
+        QTest::newRow("pair beginning with a non-digit") << "G100"
+                                                         << "%UNDEFINED%";
+        QTest::newRow("high byte") << "0102"
+                                   << "ZONE ";
     }
     void listToText()
     {
@@ -130,14 +169,15 @@ private Q_SLOTS:
         QTest::addColumn<QString>("text");
         QTest::addColumn<QStringList>("boxes");
         QTest::newRow("no word at a character")
-            << "back doors" << QStringList{"Error # 262:  'D' is an invalid entry."};
-        QTest::newRow("unknown character") << "front ?" << QStringList{"Error # 262:  '?' is an invalid entry."};
+            << "back doors" << QStringList { "Error # 262:  'D' is an invalid entry." };
+        QTest::newRow("unknown character")
+            << "front ?" << QStringList { "Error # 262:  '?' is an invalid entry." };
         QTest::newRow("unpaired delimiter")
-            << "%NAME" << QStringList{"Error # 261:  The '%' must be used in pairs."};
+            << "%NAME" << QStringList { "Error # 261:  The '%' must be used in pairs." };
         QTest::newRow("unknown special token")
-            << "%bogus% zone" << QStringList{"Error # 262:  'BOGUS' is an invalid entry."};
+            << "%bogus% zone" << QStringList { "Error # 262:  'BOGUS' is an invalid entry." };
         QTest::newRow("special token of a plain word")
-            << "%ZONE%" << QStringList{"Error # 262:  'ZONE' is an invalid entry."};
+            << "%ZONE%" << QStringList { "Error # 262:  'ZONE' is an invalid entry." };
     }
     void conversionErrors()
     {
@@ -164,11 +204,12 @@ private Q_SLOTS:
         // no space is added at the end.
         ScriptedMessageBoxService boxes;
         TextDescriptor d;
-        d.setVocabulary({{1, QStringLiteral("A"), false, false}, {2, QStringLiteral("B"), false, false}});
+        d.setVocabulary(
+            { { 1, QStringLiteral("A"), false, false }, { 2, QStringLiteral("B"), false, false } });
         d.setText(QStringLiteral("ab"));
         QCOMPARE(d.textDescriptorList(), QStringLiteral("01000200"));
         QCOMPARE(d.text(), QStringLiteral("AB"));
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error # 262:  ' ' is an invalid entry.")});
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Error # 262:  ' ' is an invalid entry.") });
         d.setText(QString());
         QCOMPARE(d.textDescriptorList(), QString());
         QCOMPARE(boxes.texts().size(), 2);
@@ -177,7 +218,7 @@ private Q_SLOTS:
     void negativeNumberIsTwosComplement()
     {
         TextDescriptor d;
-        d.setVocabulary({{1, QString(), true, false}, {-1, QStringLiteral("END"), false, false}});
+        d.setVocabulary({ { 1, QString(), true, false }, { -1, QStringLiteral("END"), false, false } });
         d.setText(QStringLiteral("end"));
         QCOMPARE(d.textDescriptorList(), QStringLiteral("FFFF"));
         d.setDescriptorWidth(2);
@@ -195,17 +236,17 @@ private Q_SLOTS:
         const QString insert = QStringLiteral(
             "INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", \"Number\", \"Text\", "
             "\"TrailingSpace\", \"SpecialToken\") VALUES (?, ?, ?, ?, ?, ?, ?)");
-        c.exec(insert, {13, 1, 2, 1, QString(), -1, 0});
-        c.exec(insert, {13, 1, 2, 10, QStringLiteral("FRONT"), -1, 0});
-        c.exec(insert, {13, 1, 2, 10, QStringLiteral("FORE"), -1, 0}); // same number later: not read back
-        c.exec(insert, {13, 1, 2, 20, QStringLiteral("NAME"), 0, -1});
-        c.exec(insert, {13, 1, 1, 10, QStringLiteral("DISPLAY"), 0, 0});
-        c.exec(insert, {14, 2, 2, 10, QStringLiteral("OTHER"), -1, 0});
+        c.exec(insert, { 13, 1, 2, 1, QString(), -1, 0 });
+        c.exec(insert, { 13, 1, 2, 10, QStringLiteral("FRONT"), -1, 0 });
+        c.exec(insert, { 13, 1, 2, 10, QStringLiteral("FORE"), -1, 0 }); // same number later: not read back
+        c.exec(insert, { 13, 1, 2, 20, QStringLiteral("NAME"), 0, -1 });
+        c.exec(insert, { 13, 1, 1, 10, QStringLiteral("DISPLAY"), 0, 0 });
+        c.exec(insert, { 14, 2, 2, 10, QStringLiteral("OTHER"), -1, 0 });
 
         TextDescriptor d;
         d.setConnection(c);
         // Every supported panel type reads type 13, revision 1, whatever revision is given.
-        for (int type : {13, 15, 16, 17, 21, 22, 23, 24, 25}) {
+        for (int type : { 13, 15, 16, 17, 21, 22, 23, 24, 25 }) {
             d.buildTextRecordSet(type, 5, TextDescriptor::Audio);
             d.setTextDescriptorList(QStringLiteral("0A0014000100"));
             QCOMPARE(d.text(), QStringLiteral("FRONT %NAME% "));

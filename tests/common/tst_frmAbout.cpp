@@ -1,6 +1,5 @@
 #include "common/ProgramInfo.h"
 #include "common/frmAbout.h"
-
 #include "platform/ui/ScriptedMessageBoxService.h"
 
 #include <QGuiApplication>
@@ -15,8 +14,8 @@ class tst_frmAbout : public QObject
 private Q_SLOTS:
     void aboutShowsTheProgram()
     {
-        ProgramInfo::setCurrent({QStringLiteral("Korvel Downloader"), 1, 4, 37,
-                                 QStringLiteral("Downloader for Orv Korvel family of alarm panels.")});
+        ProgramInfo::setCurrent({ QStringLiteral("Korvel Downloader"), 1, 4, 37,
+            QStringLiteral("Downloader for Orv Korvel family of alarm panels.") });
         frmAbout about;
         QCOMPARE(about.windowTitle(), QStringLiteral("About Korvel Downloader"));
         auto text = [&](const char *name) { return about.findChild<QLabel *>(QLatin1String(name))->text(); };
@@ -41,7 +40,8 @@ private Q_SLOTS:
         about.show();
         QTest::mouseClick(about.findChild<QPushButton *>(QStringLiteral("cmdSysInfo")), Qt::LeftButton);
         qputenv("PATH", path);
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("System Information Is Unavailable At This Time")});
+        QCOMPARE(
+            boxes.texts(), QStringList { QStringLiteral("System Information Is Unavailable At This Time") });
         QCOMPARE(boxes.last().style, 0);
         QTest::mouseClick(about.findChild<QPushButton *>(QStringLiteral("cmdOK")), Qt::LeftButton);
         QVERIFY(!about.isVisible());

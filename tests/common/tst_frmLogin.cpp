@@ -1,10 +1,9 @@
 #include "common/Operator.h"
-#include "platform/base/ProgramFolder.h"
 #include "common/frmLogin.h"
-
+#include "platform/base/ProgramFolder.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/ui/HelpService.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
-#include "platform/crypto/PasswordHash.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -13,7 +12,8 @@
 #include <QPushButton>
 #include <QtTest>
 
-namespace {
+namespace
+{
 
 class RecordingHelpService : public HelpService
 {
@@ -37,8 +37,14 @@ private:
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestDatabase> m_db;
 
-    static QLineEdit *field(frmLogin &dialog, const char *name) { return dialog.findChild<QLineEdit *>(QLatin1String(name)); }
-    static QPushButton *button(frmLogin &dialog, const char *name) { return dialog.findChild<QPushButton *>(QLatin1String(name)); }
+    static QLineEdit *field(frmLogin &dialog, const char *name)
+    {
+        return dialog.findChild<QLineEdit *>(QLatin1String(name));
+    }
+    static QPushButton *button(frmLogin &dialog, const char *name)
+    {
+        return dialog.findChild<QPushButton *>(QLatin1String(name));
+    }
 
     void typeIdentity(frmLogin &dialog, const QString &login, const QString &password)
     {
@@ -55,9 +61,10 @@ private Q_SLOTS:
         m_home = std::make_unique<TestHome>();
         m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
         m_db->connection().exec(QStringLiteral("DELETE FROM \"tblOperator\""));
-        m_db->connection().exec(
-            QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") VALUES (?, ?, ?, ?)"),
-            {QStringLiteral("Admin"), PasswordHash::hashPassword(QStringLiteral("Secret")), QStringLiteral("Administrator"), 255});
+        m_db->connection().exec(QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", "
+                                               "\"UserName\", \"Authority\") VALUES (?, ?, ?, ?)"),
+            { QStringLiteral("Admin"), PasswordHash::hashPassword(QStringLiteral("Secret")),
+                QStringLiteral("Administrator"), 255 });
     }
     void cleanupTestCase()
     {
@@ -87,8 +94,10 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
-        QTest::newRow("as stored") << "Admin" << "Secret";
-        QTest::newRow("other case") << "aDMIN" << "SECRET";
+        QTest::newRow("as stored") << "Admin"
+                                   << "Secret";
+        QTest::newRow("other case") << "aDMIN"
+                                    << "SECRET";
     }
     void validLoginInAnyCaseCloses()
     {
@@ -113,9 +122,12 @@ private Q_SLOTS:
     {
         QTest::addColumn<QString>("login");
         QTest::addColumn<QString>("password");
-        QTest::newRow("wrong password") << "Admin" << "nope";
-        QTest::newRow("unknown name") << "Nobody" << "Secret";
-        QTest::newRow("empty name") << "" << "";
+        QTest::newRow("wrong password") << "Admin"
+                                        << "nope";
+        QTest::newRow("unknown name") << "Nobody"
+                                      << "Secret";
+        QTest::newRow("empty name") << ""
+                                    << "";
     }
     void invalidLoginAsksAgain()
     {
@@ -128,7 +140,7 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowActive(&dialog));
         typeIdentity(dialog, login, password);
         QTest::mouseClick(button(dialog, "cmdOK"), Qt::LeftButton);
-        QCOMPARE(boxes.texts(), QStringList{error200});
+        QCOMPARE(boxes.texts(), QStringList { error200 });
         QVERIFY(dialog.isVisible());
         QVERIFY(!dialog.loginSucceeded());
         QLineEdit *userName = field(dialog, "txtUserName");
@@ -171,9 +183,9 @@ private Q_SLOTS:
         typeIdentity(dialog, QStringLiteral("Admin"), QStringLiteral("Secret"));
         QTest::mouseClick(button(dialog, "cmdOK"), Qt::LeftButton);
         QCOMPARE(boxes.texts(),
-                 (QStringList{QStringLiteral("Error # 231:  Error openning operator table."), error200}));
+            (QStringList { QStringLiteral("Error # 231:  Error openning operator table."), error200 }));
         // Controls are disabled while the identity is checked, enabled again after.
-        QCOMPARE(okEnabled, (QList<bool>{false, true}));
+        QCOMPARE(okEnabled, (QList<bool> { false, true }));
         QVERIFY(dialog.isVisible());
     }
 
@@ -234,7 +246,7 @@ private Q_SLOTS:
         frmLogin dialog;
         dialog.show();
         QTest::mouseClick(button(dialog, "cmdHelp"), Qt::LeftButton);
-        QCOMPARE(boxes.texts(), QStringList{HelpService::missingHelpText(frmLogin::helpFile())});
+        QCOMPARE(boxes.texts(), QStringList { HelpService::missingHelpText(frmLogin::helpFile()) });
     }
 };
 

@@ -1,6 +1,5 @@
 #include "common/frmStatus.h"
 
-
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
@@ -12,7 +11,10 @@ class tst_frmStatus : public QObject
     Q_OBJECT
 
 private:
-    static QPushButton *cancelButton(frmStatus &form) { return form.findChild<QPushButton *>(QStringLiteral("cmdCancel")); }
+    static QPushButton *cancelButton(frmStatus &form)
+    {
+        return form.findChild<QPushButton *>(QStringLiteral("cmdCancel"));
+    }
 
 private Q_SLOTS:
     void loadsWithCancelDisabled()
@@ -77,10 +79,12 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(&form));
         auto *label = form.findChild<QLabel *>(QStringLiteral("lblMessage"));
         int paints = 0;
-        struct PaintCounter : QObject
-        {
+        struct PaintCounter : QObject {
             int *count;
-            explicit PaintCounter(int *c) : count(c) {}
+            explicit PaintCounter(int *c)
+                : count(c)
+            {
+            }
             bool eventFilter(QObject *, QEvent *e) override
             {
                 if (e->type() == QEvent::Paint)
@@ -95,7 +99,6 @@ private Q_SLOTS:
         QCOMPARE(form.statusMessage(), QStringLiteral("Saving zones"));
         label->removeEventFilter(&counter);
     }
-
 };
 
 QTEST_MAIN(tst_frmStatus)

@@ -3,7 +3,6 @@
 #include "dbmanager/DatabaseMaintenance.h"
 
 #include <QCoreApplication>
-
 #include <cstdio>
 
 int main(int argc, char *argv[])
@@ -14,8 +13,8 @@ int main(int argc, char *argv[])
         return 2;
     }
     try {
-        DbConnection connection = DbConnection::openUdl(QString::fromLocal8Bit(argv[1]),
-                                                        DbConnection::ExclusiveUse | DbConnection::MustExist);
+        DbConnection connection = DbConnection::openUdl(
+            QString::fromLocal8Bit(argv[1]), DbConnection::ExclusiveUse | DbConnection::MustExist);
         DatabaseMaintenance::compact(connection);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "%s\n", error.what());

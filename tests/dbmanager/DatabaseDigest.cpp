@@ -15,9 +15,10 @@ DatabaseDigest digestOf(DbConnection &connection)
         QStringList order;
         for (int i = 1; i <= columns.size(); ++i)
             order << QString::number(i);
-        QSqlQuery query = connection.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
-                                              .arg(table.quotedColumns(columns), TableCatalog::quoted(table.name),
-                                                   order.join(QStringLiteral(", "))));
+        QSqlQuery query
+            = connection.exec(QStringLiteral("SELECT %1 FROM %2 ORDER BY %3")
+                                  .arg(table.quotedColumns(columns), TableCatalog::quoted(table.name),
+                                      order.join(QStringLiteral(", "))));
         QCryptographicHash hash(QCryptographicHash::Sha256);
         TableDigest entry;
         while (query.next()) {
@@ -46,7 +47,8 @@ QString digestDifference(const DatabaseDigest &expected, const DatabaseDigest &a
                          .arg(it.key())
                          .arg(it.value().rows)
                          .arg(other.rows)
-                         .arg(other.rows == it.value().rows ? QStringLiteral(" (contents differ)") : QString());
+                         .arg(other.rows == it.value().rows ? QStringLiteral(" (contents differ)")
+                                                            : QString());
     }
     return lines.join(QLatin1Char('\n'));
 }

@@ -9,8 +9,7 @@
 // What a database holds, table by table, for comparing two databases (or one
 // before and after): each catalog table's row count and a checksum over its
 // rows in a fixed order.
-struct TableDigest
-{
+struct TableDigest {
     qint64 rows = 0;
     QByteArray checksum;
 

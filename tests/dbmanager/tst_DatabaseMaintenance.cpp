@@ -14,18 +14,19 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-
 #include <memory>
 #include <unistd.h>
 
-namespace {
+namespace
+{
 
 qint32 createAccount(DbConnection &connection, const QString &number, bool locked)
 {
     const qint32 accountId = AccountFixture::create(connection, number);
     if (locked)
-        connection.exec(QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\", \"LockedBy\") VALUES (?, ?)"),
-                        {accountId, 7});
+        connection.exec(
+            QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\", \"LockedBy\") VALUES (?, ?)"),
+            { accountId, 7 });
     return accountId;
 }
 
@@ -34,12 +35,13 @@ qint32 createAccount(DbConnection &connection, const QString &number, bool locke
 void addLogRows(DbConnection &connection, int rows, int keepEvery)
 {
     DbTransaction transaction(connection);
-    connection.exec(QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
-                                   "INSERT INTO \"tblLog\" (\"DownloaderAccountNumber\", \"DateTime\", "
-                                   "\"ProcessId\", \"Description\") SELECT ?, ?, i % 100, ? FROM n")
-                        .arg(rows),
-                    {QStringLiteral("00001234"), QDateTime(QDate(2024, 5, 17), QTime(10, 30)),
-                     QString(400, QLatin1Char('x'))});
+    connection.exec(
+        QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < %1) "
+                       "INSERT INTO \"tblLog\" (\"DownloaderAccountNumber\", \"DateTime\", "
+                       "\"ProcessId\", \"Description\") SELECT ?, ?, i % 100, ? FROM n")
+            .arg(rows),
+        { QStringLiteral("00001234"), QDateTime(QDate(2024, 5, 17), QTime(10, 30)),
+            QString(400, QLatin1Char('x')) });
     connection.exec(QStringLiteral("DELETE FROM \"tblLog\" WHERE \"Id\" % %1 <> 0").arg(keepEvery));
     transaction.commit();
 }
@@ -131,12 +133,13 @@ void tst_DatabaseMaintenance::databaseFileIsRecognised()
     QVERIFY(QFile::link(database, dir.filePath(QStringLiteral("link.db"))));
     QVERIFY(QFile::link(dir.path(), dir.filePath(QStringLiteral("folderlink"))));
     QCOMPARE(::link(QFile::encodeName(database).constData(),
-                    QFile::encodeName(dir.filePath(QStringLiteral("hard.db"))).constData()),
-             0);
+                 QFile::encodeName(dir.filePath(QStringLiteral("hard.db"))).constData()),
+        0);
 
     QCOMPARE(DatabaseMaintenance::isDatabaseFile(database, dir.filePath(target)), isDatabase);
-    QCOMPARE(DatabaseMaintenance::isDatabaseFile(dir.path() + QStringLiteral("/./panels.db"), dir.filePath(target)),
-             isDatabase);
+    QCOMPARE(DatabaseMaintenance::isDatabaseFile(
+                 dir.path() + QStringLiteral("/./panels.db"), dir.filePath(target)),
+        isDatabase);
 }
 
 void tst_DatabaseMaintenance::backupCopiesEveryRow()
@@ -155,13 +158,14 @@ void tst_DatabaseMaintenance::backupCopiesEveryRow()
         DbConnection sole = soleUse();
         DatabaseMaintenance::backup(sole, target);
     }
-    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("backup.db")});
+    QCOMPARE(filesIn(folder), QStringList { QStringLiteral("backup.db") });
 
     if (m_database->dialect() == Dialect::SQLite) {
         ConnectionInfo info;
         info.databasePath = target;
         DbConnection copy = DbConnection::open(info, DbConnection::MustExist);
-        QCOMPARE(copy.scalar(QStringLiteral("SELECT \"Downloader Version\" FROM \"tblVersion\"")).toInt(), 26);
+        QCOMPARE(
+            copy.scalar(QStringLiteral("SELECT \"Downloader Version\" FROM \"tblVersion\"")).toInt(), 26);
         const DatabaseDigest actual = digestOf(copy);
         QVERIFY2(actual == expected, qPrintable(digestDifference(expected, actual)));
         return;
@@ -174,16 +178,18 @@ void tst_DatabaseMaintenance::backupCopiesEveryRow()
     QProcess restore;
     restore.setProgram(QStandardPaths::findExecutable(QStringLiteral("pg_restore")));
     QVERIFY(!restore.program().isEmpty());
-    restore.setArguments({QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), QStringLiteral("--no-password"),
-                          QStringLiteral("--host=") + info.host, QStringLiteral("--port=") + QString::number(info.port),
-                          QStringLiteral("--username=") + info.user, QStringLiteral("--dbname=") + info.database,
-                          target});
+    restore.setArguments(
+        { QStringLiteral("--no-owner"), QStringLiteral("--exit-on-error"), QStringLiteral("--no-password"),
+            QStringLiteral("--host=") + info.host, QStringLiteral("--port=") + QString::number(info.port),
+            QStringLiteral("--username=") + info.user, QStringLiteral("--dbname=") + info.database, target });
     restore.start();
     QVERIFY(restore.waitForFinished(-1));
     QVERIFY2(restore.exitStatus() == QProcess::NormalExit && restore.exitCode() == 0,
-             restore.readAllStandardError().constData());
-    QCOMPARE(restored.connection().scalar(QStringLiteral("SELECT \"Downloader Version\" FROM \"tblVersion\"")).toInt(),
-             26);
+        restore.readAllStandardError().constData());
+    QCOMPARE(restored.connection()
+                 .scalar(QStringLiteral("SELECT \"Downloader Version\" FROM \"tblVersion\""))
+                 .toInt(),
+        26);
     const DatabaseDigest actual = digestOf(restored.connection());
     QVERIFY2(actual == expected, qPrintable(digestDifference(expected, actual)));
 }
@@ -204,13 +210,13 @@ void tst_DatabaseMaintenance::backupReplacesAnEarlierTargetWhole()
 
     DbConnection sole = soleUse();
     DatabaseMaintenance::backup(sole, target);
-    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("backup.db")});
+    QCOMPARE(filesIn(folder), QStringList { QStringLiteral("backup.db") });
     QFile copy(target);
     QVERIFY(copy.open(QIODevice::ReadOnly));
     const QByteArray bytes = copy.readAll();
     QVERIFY(!bytes.contains(QByteArray(64, 'e')));
-    QVERIFY(bytes.startsWith(m_database->dialect() == Dialect::SQLite ? QByteArray("SQLite format 3")
-                                                                       : QByteArray("PGDMP")));
+    QVERIFY(bytes.startsWith(
+        m_database->dialect() == Dialect::SQLite ? QByteArray("SQLite format 3") : QByteArray("PGDMP")));
 }
 
 void tst_DatabaseMaintenance::failedDumpKeepsTheEarlierTarget()
@@ -243,7 +249,7 @@ void tst_DatabaseMaintenance::failedDumpKeepsTheEarlierTarget()
     QFile kept(target);
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("the backup of last week"));
-    QCOMPARE(filesIn(folder), QStringList{QStringLiteral("backup.dump")});
+    QCOMPARE(filesIn(folder), QStringList { QStringLiteral("backup.dump") });
 }
 
 void tst_DatabaseMaintenance::compactionKeepsEveryRowAndShrinks()
@@ -263,10 +269,10 @@ void tst_DatabaseMaintenance::compactionKeepsEveryRowAndShrinks()
         const QString fileNode = QStringLiteral("SELECT relfilenode FROM pg_class WHERE relname = ?");
         QHash<QString, qint64> before;
         for (const QString &table : TableCatalog::tableNames())
-            before.insert(table, sole.scalar(fileNode, {table}).toLongLong());
+            before.insert(table, sole.scalar(fileNode, { table }).toLongLong());
         DatabaseMaintenance::compact(sole);
         for (const QString &table : TableCatalog::tableNames())
-            QVERIFY2(sole.scalar(fileNode, {table}).toLongLong() != before.value(table), qPrintable(table));
+            QVERIFY2(sole.scalar(fileNode, { table }).toLongLong() != before.value(table), qPrintable(table));
     } else {
         qint64 before = 0;
         {
@@ -275,7 +281,8 @@ void tst_DatabaseMaintenance::compactionKeepsEveryRowAndShrinks()
             DatabaseMaintenance::compact(sole);
         }
         const qint64 after = QFileInfo(m_database->info().databasePath).size();
-        QVERIFY2(after < before / 2, qPrintable(QStringLiteral("%1 bytes before, %2 after").arg(before).arg(after)));
+        QVERIFY2(after < before / 2,
+            qPrintable(QStringLiteral("%1 bytes before, %2 after").arg(before).arg(after)));
     }
     DbConnection reopened = m_database->openConnection();
     const DatabaseDigest actual = digestOf(reopened);
@@ -301,7 +308,7 @@ void tst_DatabaseMaintenance::compactionKilledDuringVacuumLosesNothing()
     // journal bytes are VACUUM's.
     QProcess child;
     child.setProgram(QStringLiteral(KESTRUM_COMPACT_CHILD));
-    child.setArguments({m_database->udlPath()});
+    child.setArguments({ m_database->udlPath() });
     child.setProcessChannelMode(QProcess::ForwardedChannels);
     child.start();
     QVERIFY(child.waitForStarted());
@@ -327,10 +334,12 @@ void tst_DatabaseMaintenance::integrityFindingsAreReported()
     // copies it as it is, the integrity check finds every entry missing.
     DbConnection &connection = m_database->connection();
     createAccount(connection, QStringLiteral("00001234"), false);
-    connection.exec(QStringLiteral("CREATE INDEX \"IX_CheckMe\" ON \"tblCustomer\" (\"DownloaderAccountNumber\")"));
+    connection.exec(
+        QStringLiteral("CREATE INDEX \"IX_CheckMe\" ON \"tblCustomer\" (\"DownloaderAccountNumber\")"));
     connection.exec(QStringLiteral("PRAGMA writable_schema=ON"));
-    connection.exec(QStringLiteral("UPDATE sqlite_schema SET sql = 'CREATE INDEX \"IX_CheckMe\" ON \"tblCustomer\" "
-                                   "(\"Folder\")' WHERE name = 'IX_CheckMe'"));
+    connection.exec(
+        QStringLiteral("UPDATE sqlite_schema SET sql = 'CREATE INDEX \"IX_CheckMe\" ON \"tblCustomer\" "
+                       "(\"Folder\")' WHERE name = 'IX_CheckMe'"));
     connection.close();
 
     DbConnection sole = soleUse();
@@ -338,7 +347,8 @@ void tst_DatabaseMaintenance::integrityFindingsAreReported()
         DatabaseMaintenance::compact(sole);
         QFAIL("the compaction reported nothing");
     } catch (const KorvelError &error) {
-        QVERIFY2(error.text().contains(QStringLiteral("missing from index IX_CheckMe")), qPrintable(error.text()));
+        QVERIFY2(
+            error.text().contains(QStringLiteral("missing from index IX_CheckMe")), qPrintable(error.text()));
         QVERIFY(error.text().count(QLatin1Char('\n')) < DatabaseMaintenance::MaxIntegrityFindings);
     }
     QVERIFY(!DatabaseMaintenance::integrityCheck(sole).isEmpty());
@@ -350,7 +360,8 @@ void tst_DatabaseMaintenance::removeLocksDeletesEveryLock()
     createAccount(connection, QStringLiteral("00001234"), true);
     createAccount(connection, QStringLiteral("00005678"), true);
     createAccount(connection, QStringLiteral("00009999"), false);
-    const qint64 customers = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toLongLong();
+    const qint64 customers
+        = connection.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toLongLong();
     connection.close();
 
     DbConnection sole = soleUse();

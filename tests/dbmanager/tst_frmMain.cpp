@@ -2,8 +2,8 @@
 #include "common/frmLogin.h"
 #include "controls/datasource/AccountFixture.h"
 #include "dbmanager/frmMain.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/ui/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -19,25 +19,25 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
-
 #include <functional>
 #include <memory>
 
-namespace {
+namespace
+{
 
 using Request = ScriptedMessageBoxService::Request;
 using Kind = ScriptedMessageBoxService::Kind;
 
 const QString InUseText = QStringLiteral("Error # 356:  Database file is in use or missing.\r"
                                          "Please shutdown all downloader components and retry.");
-const QString NoAuthorityText =
-    QStringLiteral("Error # 350:  You do not have the necessary authority to perform database maintenance.");
-const QString BackupQuestion =
-    QStringLiteral("Backing up the database could take serveral minutes.  Do you wish to continue?");
+const QString NoAuthorityText = QStringLiteral(
+    "Error # 350:  You do not have the necessary authority to perform database maintenance.");
+const QString BackupQuestion
+    = QStringLiteral("Backing up the database could take serveral minutes.  Do you wish to continue?");
 const QString CompactQuestion1 = QStringLiteral(
     "It is highly recommended that you backup the database before compacting.  Do you wish to continue?");
-const QString CompactQuestion2 =
-    QStringLiteral("Database compaction/repair could take serveral minutes.  Do you wish to continue?");
+const QString CompactQuestion2
+    = QStringLiteral("Database compaction/repair could take serveral minutes.  Do you wish to continue?");
 const QString OriginalFileText = QStringLiteral("Error # 355:  Cannot overwrite original file.");
 
 // Answers the login dialogs as they come up, one action per dialog.
@@ -87,17 +87,19 @@ public:
     explicit UnwritableFolder(const QString &path)
         : m_path(path)
     {
-        QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup
-                                        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::ExeOther);
+        QFile::setPermissions(path,
+            QFileDevice::ReadOwner | QFileDevice::ExeOwner | QFileDevice::ReadGroup | QFileDevice::ExeGroup
+                | QFileDevice::ReadOther | QFileDevice::ExeOther);
         if (!canCreate())
             return;
-        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), path}) == 0;
+        m_immutable = QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("+i"), path }) == 0;
     }
     ~UnwritableFolder()
     {
         if (m_immutable)
-            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
-        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+            QProcess::execute(QStringLiteral("chattr"), { QStringLiteral("-i"), m_path });
+        QFile::setPermissions(
+            m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     bool isUnwritable() const { return !canCreate(); }
 
@@ -174,15 +176,19 @@ void tst_frmMain::init()
     m_home = std::make_unique<TestHome>();
     m_database = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     DbConnection &connection = m_database->connection();
-    const QString insert = QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", "
-                                          "\"Authority\") VALUES (?, ?, ?, ?)");
-    connection.exec(insert, {QStringLiteral("boss"), PasswordHash::hashPassword(QStringLiteral("secret")),
-                             QStringLiteral("Boss"), 255});
-    connection.exec(insert, {QStringLiteral("clerk"), PasswordHash::hashPassword(QStringLiteral("secret")),
-                             QStringLiteral("Clerk"), 170});
+    const QString insert
+        = QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", "
+                         "\"Authority\") VALUES (?, ?, ?, ?)");
+    connection.exec(insert,
+        { QStringLiteral("boss"), PasswordHash::hashPassword(QStringLiteral("secret")),
+            QStringLiteral("Boss"), 255 });
+    connection.exec(insert,
+        { QStringLiteral("clerk"), PasswordHash::hashPassword(QStringLiteral("secret")),
+            QStringLiteral("Clerk"), 170 });
     const qint32 account = AccountFixture::create(connection, QStringLiteral("00001234"));
-    connection.exec(QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\", \"LockedBy\") VALUES (?, ?)"),
-                    {account, 3});
+    connection.exec(
+        QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\", \"LockedBy\") VALUES (?, ?)"),
+        { account, 3 });
     // Kestrum wants the database to itself.
     connection.close();
     m_boxes = std::make_unique<ScriptedMessageBoxService>();
@@ -221,9 +227,9 @@ void tst_frmMain::looksAsItShould()
     QVERIFY(window.width() <= 1024 && window.height() <= 768);
 
     const QList<QPair<QString, QString>> buttons = {
-        {QStringLiteral("cmdDbBackup"), QStringLiteral("Backup Database")},
-        {QStringLiteral("cmdDbCompactRepair"), QStringLiteral("Compact/Repair")},
-        {QStringLiteral("cmdDbRemoveLocks"), QStringLiteral("Remove Locks")},
+        { QStringLiteral("cmdDbBackup"), QStringLiteral("Backup Database") },
+        { QStringLiteral("cmdDbCompactRepair"), QStringLiteral("Compact/Repair") },
+        { QStringLiteral("cmdDbRemoveLocks"), QStringLiteral("Remove Locks") },
     };
     for (const auto &[name, caption] : buttons) {
         auto *button = window.findChild<QPushButton *>(name);
@@ -233,11 +239,11 @@ void tst_frmMain::looksAsItShould()
         QVERIFY(window.rect().contains(button->mapTo(&window, button->rect().bottomRight())));
     }
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label1"))->text(),
-             QStringLiteral("Create a backup copy of current database."));
+        QStringLiteral("Create a backup copy of current database."));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label2"))->text(),
-             QStringLiteral("Remove unused space from the database."));
+        QStringLiteral("Remove unused space from the database."));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label3"))->text(),
-             QStringLiteral("Unlock all customer accounts."));
+        QStringLiteral("Unlock all customer accounts."));
     auto *login = window.findChild<QAction *>(QStringLiteral("mnuLogin"));
     QVERIFY(login);
     QCOMPARE(login->text(), QStringLiteral("&Login"));
@@ -263,8 +269,10 @@ void tst_frmMain::login_data()
 
     QTest::newRow("administrator") << "boss" << true << QStringList();
     QTest::newRow("other operator is told and asked again")
-        << "clerk" << false << QStringList{NoAuthorityText, QStringLiteral("Do you wish to abort login process?")};
-    QTest::newRow("cancelled") << "" << false << QStringList{QStringLiteral("Do you wish to abort login process?")};
+        << "clerk" << false
+        << QStringList { NoAuthorityText, QStringLiteral("Do you wish to abort login process?") };
+    QTest::newRow("cancelled") << "" << false
+                               << QStringList { QStringLiteral("Do you wish to abort login process?") };
 }
 
 void tst_frmMain::login()
@@ -301,12 +309,14 @@ void tst_frmMain::cancelledLoginLocksAgain()
     frmMain window;
     window.show();
     {
-        LoginScript script({[](frmLogin *dialog) { typeLogin(dialog, QStringLiteral("BOSS"), QStringLiteral("secret")); }});
+        LoginScript script({ [](frmLogin *dialog) {
+            typeLogin(dialog, QStringLiteral("BOSS"), QStringLiteral("secret"));
+        } });
         window.login();
     }
     QVERIFY(window.commandsEnabled());
     {
-        LoginScript script({cancelLogin});
+        LoginScript script({ cancelLogin });
         window.login();
     }
     QVERIFY(!window.commandsEnabled());
@@ -317,9 +327,10 @@ void tst_frmMain::commandsRefusedWhileInUse_data()
     QTest::addColumn<QString>("button");
     QTest::addColumn<QStringList>("boxes");
 
-    QTest::newRow("backup") << "cmdDbBackup" << QStringList{BackupQuestion, InUseText};
-    QTest::newRow("compact") << "cmdDbCompactRepair" << QStringList{CompactQuestion1, CompactQuestion2, InUseText};
-    QTest::newRow("remove locks") << "cmdDbRemoveLocks" << QStringList{InUseText};
+    QTest::newRow("backup") << "cmdDbBackup" << QStringList { BackupQuestion, InUseText };
+    QTest::newRow("compact") << "cmdDbCompactRepair"
+                             << QStringList { CompactQuestion1, CompactQuestion2, InUseText };
+    QTest::newRow("remove locks") << "cmdDbRemoveLocks" << QStringList { InUseText };
 }
 
 void tst_frmMain::commandsRefusedWhileInUse()
@@ -362,16 +373,16 @@ void tst_frmMain::missingDatabaseIsNotCreated()
 
     frmMain window;
     window.show();
-    LoginScript script({cancelLogin});
+    LoginScript script({ cancelLogin });
     window.login();
     QCOMPARE(script.dialogs(), 0);
-    QCOMPARE(m_boxes->texts(), QStringList{InUseText});
+    QCOMPARE(m_boxes->texts(), QStringList { InUseText });
     QVERIFY(!window.commandsEnabled());
 
     m_boxes->clear();
     window.enableCommands(true);
     window.findChild<QPushButton *>(QStringLiteral("cmdDbRemoveLocks"))->click();
-    QCOMPARE(m_boxes->texts(), QStringList{InUseText});
+    QCOMPARE(m_boxes->texts(), QStringList { InUseText });
     QVERIFY(!QFileInfo::exists(databasePath()));
 }
 
@@ -380,7 +391,8 @@ void tst_frmMain::otherConnectFailuresAre351_data()
     QTest::addColumn<QByteArray>("udl"); // the data-link file's content; empty: no file
 
     QTest::newRow("no data-link file") << QByteArray();
-    QTest::newRow("an unknown provider") << QByteArray("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb\r\n");
+    QTest::newRow("an unknown provider")
+        << QByteArray("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb\r\n");
     QTest::newRow("no connection string") << QByteArray("[oledb]\r\n; nothing\r\n");
 }
 
@@ -400,13 +412,13 @@ void tst_frmMain::otherConnectFailuresAre351()
     frmMain window;
     window.show();
     window.login();
-    QCOMPARE(m_boxes->texts(), QStringList{text});
+    QCOMPARE(m_boxes->texts(), QStringList { text });
     QVERIFY(!window.commandsEnabled());
 
     m_boxes->clear();
     window.enableCommands(true);
     window.findChild<QPushButton *>(QStringLiteral("cmdDbCompactRepair"))->click();
-    QCOMPARE(m_boxes->texts(), (QStringList{CompactQuestion1, CompactQuestion2, text}));
+    QCOMPARE(m_boxes->texts(), (QStringList { CompactQuestion1, CompactQuestion2, text }));
     QVERIFY(window.commandsEnabled());
 }
 
@@ -415,11 +427,16 @@ void tst_frmMain::backupTarget_data()
     QTest::addColumn<QString>("target"); // relative to the program folder; $DB is the database path
     QTest::addColumn<QString>("written"); // the file written, empty when refused
 
-    QTest::newRow("the database") << "$DB" << "";
-    QTest::newRow("the database written with ./") << "./panels.db" << "";
-    QTest::newRow("a symbolic link to the database") << "link.db" << "";
-    QTest::newRow("a different name") << "copy.db" << "copy.db";
-    QTest::newRow("a name without extension") << "copy" << "copy.db";
+    QTest::newRow("the database") << "$DB"
+                                  << "";
+    QTest::newRow("the database written with ./") << "./panels.db"
+                                                  << "";
+    QTest::newRow("a symbolic link to the database") << "link.db"
+                                                     << "";
+    QTest::newRow("a different name") << "copy.db"
+                                      << "copy.db";
+    QTest::newRow("a name without extension") << "copy"
+                                              << "copy.db";
 }
 
 void tst_frmMain::backupTarget()
@@ -435,15 +452,15 @@ void tst_frmMain::backupTarget()
         written.replace(QStringLiteral(".db"), QStringLiteral(".dump"));
     if (sqlite)
         QVERIFY(QFile::link(databasePath(), m_home->filePath(QStringLiteral("link.db"))));
-    const QString chosen = target == QStringLiteral("$DB") ? databasePath()
-                                                            : m_home->path() + QLatin1Char('/') + target;
+    const QString chosen
+        = target == QStringLiteral("$DB") ? databasePath() : m_home->path() + QLatin1Char('/') + target;
     const QByteArray original = sqlite ? fileBytes(databasePath()) : QByteArray();
 
     auto window = unlockedWindow();
     QList<bool> busyWhileAsked;
     m_boxes->setHandler([&](const Request &) -> std::optional<int> {
         busyWhileAsked << (!window->commandsEnabled()
-                           && !window->findChild<QAction *>(QStringLiteral("mnuLogin"))->isEnabled());
+            && !window->findChild<QAction *>(QStringLiteral("mnuLogin"))->isEnabled());
         return std::nullopt;
     });
     m_boxes->queueFileName(chosen);
@@ -480,7 +497,7 @@ void tst_frmMain::cancelledBackupEndsSilently()
 {
     auto window = unlockedWindow();
     window->findChild<QPushButton *>(QStringLiteral("cmdDbBackup"))->click(); // no name queued: cancelled
-    QCOMPARE(m_boxes->texts(), QStringList{BackupQuestion});
+    QCOMPARE(m_boxes->texts(), QStringList { BackupQuestion });
     QCOMPARE(m_boxes->requests().size(), 2);
     QVERIFY(window->commandsEnabled());
 
@@ -512,9 +529,9 @@ void tst_frmMain::backupIntoUnwritableFolderKeepsEarlierTarget()
     QCOMPARE(texts.size(), 2);
     QVERIFY2(texts.at(1).startsWith(QStringLiteral("Error # 354:  Error: ")), qPrintable(texts.at(1)));
     QVERIFY2(texts.at(1).endsWith(QStringLiteral("  Occured while backing up database location.")),
-             qPrintable(texts.at(1)));
+        qPrintable(texts.at(1)));
     QCOMPARE(fileBytes(target), QByteArray("the backup of last week"));
-    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("backup.db")});
+    QCOMPARE(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList { QStringLiteral("backup.db") });
     QVERIFY(window->commandsEnabled());
 }
 
@@ -541,7 +558,8 @@ void tst_frmMain::compactionAsksTwice()
         DbConnection connection = m_database->openConnection();
         for (int i = 0; i < 5; ++i)
             AccountFixture::create(connection, QStringLiteral("0000900%1").arg(i));
-        connection.exec(QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" LIKE '00009%'"));
+        connection.exec(
+            QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" LIKE '00009%'"));
         before = digestOf(connection);
     }
     const qint64 sizeBefore = m_database->dialect() == Dialect::SQLite ? QFileInfo(databasePath()).size() : 0;

@@ -23,24 +23,21 @@ void makeReachable(DbConnection &db, qint32 accountId, const QString &accountNum
 {
     db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
                 .arg(q(QStringLiteral("tblCustomer")), q(QStringLiteral("PanelPhoneNumberLine1")),
-                     q(QStringLiteral("PanelPhoneNumberLine2")), q(QStringLiteral("Folder")),
-                     q(QStringLiteral("AccountId"))),
-            { phoneOf(accountNumber), QString(), QStringLiteral("Dealer"), accountId });
+                    q(QStringLiteral("PanelPhoneNumberLine2")), q(QStringLiteral("Folder")),
+                    q(QStringLiteral("AccountId"))),
+        { phoneOf(accountNumber), QString(), QStringLiteral("Dealer"), accountId });
     db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
                 .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("DownLoaderAccessCode")),
-                     q(QStringLiteral("DealerAccessCode")), q(QStringLiteral("DealerCodeLastLoad")),
-                     q(QStringLiteral("AccountId"))),
-            { QStringLiteral("12345"), QString(), QString(), accountId });
+                    q(QStringLiteral("DealerAccessCode")), q(QStringLiteral("DealerCodeLastLoad")),
+                    q(QStringLiteral("AccountId"))),
+        { QStringLiteral("12345"), QString(), QString(), accountId });
 }
 
 // The tblSystem columns of the panel's count items 1 to 14, in item order.
-const QStringList kCountColumns = { "AccessCodeCount",   "SensorCount",
-                                    "TrannelModuleCount", "EventCount",
-                                    "PartitionCount",    "ScheduleCount",
-                                    "ProgrammableOutputStatementCount", "HolidayListCount",
-                                    "HolidaysPerListCount", "TrannelTextIdCount",
-                                    "TrannelPortCount",  "DockettCount",
-                                    "BuddyCount",        "LEDCount" };
+const QStringList kCountColumns
+    = { "AccessCodeCount", "SensorCount", "TrannelModuleCount", "EventCount", "PartitionCount",
+          "ScheduleCount", "ProgrammableOutputStatementCount", "HolidayListCount", "HolidaysPerListCount",
+          "TrannelTextIdCount", "TrannelPortCount", "DockettCount", "BuddyCount", "LEDCount" };
 
 // The panel group of the settings a bus module's record announces: uploads
 // read them, downloads leave them as they are.
@@ -49,9 +46,8 @@ constexpr uint16_t kModuleSettings = 15;
 // The tables of the panel's record groups, whose rows travel as the
 // records' bytes carry them.
 const QStringList kRecordTables { "tblMenuOutputControl", "tblSchedule", "tblEventReportingMask",
-                                  "tblEventAlarmPriority", "tblHoliday", "tblLED", "tblAuthorityLevels",
-                                  "tblAccessoryModules", "tblBusModuleText", "tblAction", "tblOutputStatement",
-                                  "tblOutputConditions", "tblFixedOutputs" };
+    "tblEventAlarmPriority", "tblHoliday", "tblLED", "tblAuthorityLevels", "tblAccessoryModules",
+    "tblBusModuleText", "tblAction", "tblOutputStatement", "tblOutputConditions", "tblFixedOutputs" };
 
 // A value as what it means: flags as true or false (any non-zero is true),
 // times by their hour and minute. A chime travels as on or off.
@@ -79,43 +75,35 @@ const QStringList &movedGroups()
 {
     // Every group of a panel; the programmable groups live in the database alone.
     static const QStringList columns { "PanelTransferMode", "PartitionTransferMode", "PhoneTransferMode",
-                                       "AccessCodeTransferMode", "SensorTransferMode", "MenuOutputTransferMode",
-                                       "ScheduleTransferMode", "EventMaskTransferMode", "AlarmPriorityTransferMode",
-                                       "HolidayTransferMode", "LEDTransferMode", "ProgramAuthorityTransferMode",
-                                       "AccessoryTransferMode", "ActionTransferMode", "ProgramOutputTransferMode",
-                                       "FixedOutputsTransferMode", "HistoryTransferMode" };
+        "AccessCodeTransferMode", "SensorTransferMode", "MenuOutputTransferMode", "ScheduleTransferMode",
+        "EventMaskTransferMode", "AlarmPriorityTransferMode", "HolidayTransferMode", "LEDTransferMode",
+        "ProgramAuthorityTransferMode", "AccessoryTransferMode", "ActionTransferMode",
+        "ProgramOutputTransferMode", "FixedOutputsTransferMode", "HistoryTransferMode" };
     return columns;
 }
 
 const QStringList &movedTables()
 {
-    static const QStringList tables { "tblSystem",          "tblPartition",          "tblPhone",
-                                      "tblAccess",          "tblSensor",             "tblBuddy",
-                                      "tblMenuOutputControl", "tblSchedule",         "tblEventReportingMask",
-                                      "tblEventAlarmPriority", "tblHoliday",         "tblLED",
-                                      "tblAuthorityLevels", "tblAccessoryModules",   "tblBusModuleText",
-                                      "tblAction",          "tblOutputStatement",    "tblOutputConditions",
-                                      "tblFixedOutputs",    "tblHistoryBuffer" };
+    static const QStringList tables { "tblSystem", "tblPartition", "tblPhone", "tblAccess", "tblSensor",
+        "tblBuddy", "tblMenuOutputControl", "tblSchedule", "tblEventReportingMask", "tblEventAlarmPriority",
+        "tblHoliday", "tblLED", "tblAuthorityLevels", "tblAccessoryModules", "tblBusModuleText", "tblAction",
+        "tblOutputStatement", "tblOutputConditions", "tblFixedOutputs", "tblHistoryBuffer" };
     return tables;
 }
 
 const QStringList &uploadedOnly()
 {
-    static const QStringList parts { "tblBuddy",
-                                     "tblHistoryBuffer",
-                                     "tblAccessoryModules.NumberInputs",
-                                     "tblAccessoryModules.ResetSmokePower",
-                                     "tblAccessoryModules.NumberRelayOutputs",
-                                     "tblAccessoryModules.ReceiverNumber",
-                                     "tblAccessoryModules.TouchPadBrightness" };
+    static const QStringList parts { "tblBuddy", "tblHistoryBuffer", "tblAccessoryModules.NumberInputs",
+        "tblAccessoryModules.ResetSmokePower", "tblAccessoryModules.NumberRelayOutputs",
+        "tblAccessoryModules.ReceiverNumber", "tblAccessoryModules.TouchPadBrightness" };
     return parts;
 }
 
 const QStringList &movedPanelGroups()
 {
-    static const QStringList groups { "System",    "Partition",     "Phone",   "AccessCode", "Sensor",    "MenuOutput",
-                                      "Schedule",  "EventMask",     "AlarmPriority", "Holiday", "Led",   "Authority",
-                                      "Accessory", "BusText",       "Action",  "Output",     "FixedOutput" };
+    static const QStringList groups { "System", "Partition", "Phone", "AccessCode", "Sensor", "MenuOutput",
+        "Schedule", "EventMask", "AlarmPriority", "Holiday", "Led", "Authority", "Accessory", "BusText",
+        "Action", "Output", "FixedOutput" };
     return groups;
 }
 
@@ -131,11 +119,10 @@ const QStringList &notCarried()
 {
     // The operators' notes stay in the database alone.
     static const QStringList columns { "AccessCodeCount", "SensorCount", "TrannelModuleCount", "EventCount",
-                                       "PartitionCount", "ScheduleCount", "ProgrammableOutputStatementCount",
-                                       "HolidayListCount", "HolidaysPerListCount", "TrannelTextIdCount",
-                                       "TrannelPortCount", "DockettCount", "BuddyCount", "LEDCount", "TimeOffset",
-                                       "DLCodeLastLoad", "DealerCodeLastLoad", "DownLoaderAccessCode",
-                                       "DealerAccessCode", "BuddyTransmitId", "Notes" };
+        "PartitionCount", "ScheduleCount", "ProgrammableOutputStatementCount", "HolidayListCount",
+        "HolidaysPerListCount", "TrannelTextIdCount", "TrannelPortCount", "DockettCount", "BuddyCount",
+        "LEDCount", "TimeOffset", "DLCodeLastLoad", "DealerCodeLastLoad", "DownLoaderAccessCode",
+        "DealerAccessCode", "BuddyTransmitId", "Notes" };
     return columns;
 }
 
@@ -156,9 +143,9 @@ qint32 createFilled(DbConnection &db, const QString &accountNumber)
     // The panel keeps no action for the access codes below the partition
     // count + 2.
     db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ? AND %3 = 1 AND %4 < ?")
-                .arg(q(QStringLiteral("tblAction")), q(QStringLiteral("AccountId")), q(QStringLiteral("ObjectType")),
-                     q(QStringLiteral("ObjectNumber"))),
-            { id, limits.partitions + 2 });
+                .arg(q(QStringLiteral("tblAction")), q(QStringLiteral("AccountId")),
+                    q(QStringLiteral("ObjectType")), q(QStringLiteral("ObjectNumber"))),
+        { id, limits.partitions + 2 });
     makeReachable(db, id, accountNumber);
     return id;
 }
@@ -168,8 +155,8 @@ qint32 createEmpty(DbConnection &db, const QString &accountNumber)
     const qint32 id = AccountFixture::createCustomer(db, accountNumber);
     db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
                 .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("AccountId")),
-                     q(QStringLiteral("AccessCodeLength"))),
-            { id, 4 });
+                    q(QStringLiteral("AccessCodeLength"))),
+        { id, 4 });
     makeReachable(db, id, accountNumber);
     return id;
 }
@@ -179,8 +166,8 @@ void insertDueJob(DbConnection &db, qint32 accountId, Direction direction)
     const TableDef *job = TableCatalog::table(QStringLiteral("tblJob"));
     const int mode = direction == Direction::Upload ? 0 : 1;
     const QDateTime now = QDateTime::currentDateTime();
-    QStringList columns { "AccountId", "StartTime", "StopTime", "ConnectionType", "LoadType", "AllowEarlyCallin",
-                          "PermaJobLoadType", "ClearEventBuffer" };
+    QStringList columns { "AccountId", "StartTime", "StopTime", "ConnectionType", "LoadType",
+        "AllowEarlyCallin", "PermaJobLoadType", "ClearEventBuffer" };
     QVariantList values { accountId, now.addSecs(-60), now.addSecs(3600), 1, mode, 0, 0, 0 };
     for (const ColumnDef &c : job->columns) {
         if (c.name.endsWith(QLatin1String("TransferMode"))) {
@@ -196,7 +183,7 @@ void insertDueJob(DbConnection &db, qint32 accountId, Direction direction)
         marks << QStringLiteral("?");
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(q(job->name), job->quotedColumns(columns), marks.join(QStringLiteral(", "))),
-            values);
+        values);
 }
 
 int count(DbConnection &db, const QString &table, const QString &where, const QVariantList &values)
@@ -212,8 +199,8 @@ QStringList logRows(DbConnection &db, const QString &accountNumber)
 {
     QSqlQuery query = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ? ORDER BY %4")
                                   .arg(q(QStringLiteral("Description")), q(QStringLiteral("tblLog")),
-                                       q(QStringLiteral("DownloaderAccountNumber")), q(QStringLiteral("Id"))),
-                              { accountNumber });
+                                      q(QStringLiteral("DownloaderAccountNumber")), q(QStringLiteral("Id"))),
+        { accountNumber });
     QStringList rows;
     while (query.next())
         rows << query.value(0).toString();
@@ -223,10 +210,10 @@ QStringList logRows(DbConnection &db, const QString &accountNumber)
 PanelMemory countsOf(DbConnection &db, qint32 accountId)
 {
     const TableDef *system = TableCatalog::table(QStringLiteral("tblSystem"));
-    QSqlQuery query = db.exec(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                                  .arg(system->quotedColumns(kCountColumns), q(system->name),
-                                       q(QStringLiteral("AccountId"))),
-                              { accountId });
+    QSqlQuery query = db.exec(
+        QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+            .arg(system->quotedColumns(kCountColumns), q(system->name), q(QStringLiteral("AccountId"))),
+        { accountId });
     PanelMemory memory;
     if (!query.next())
         return memory;
@@ -234,7 +221,7 @@ PanelMemory countsOf(DbConnection &db, qint32 accountId)
         // The access-code slots are numbered from 0: one more slot than codes.
         const int v = query.value(j).toInt() + (j == 0 ? 1 : 0);
         memory.setValue({ PanelMemory::kCountItems, uint16_t(j + 1), {} },
-                        QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF));
+            QByteArray(1, char(v & 0xFF)) + char((v >> 8) & 0xFF));
     }
     // Every panel answers with its buddy transmitter id.
     memory.setValue({ PanelMemory::kPanelGroup, 19, {} }, QByteArray("\x9A\x7B\x2C", 3));
@@ -257,7 +244,8 @@ QMap<QString, QStringList> tables(DbConnection &db, qint32 accountId, const QStr
         // Every column is read: what a record carries of one column can
         // depend on others (a module's capabilities announce its settings).
         QString sql = QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
-                          .arg(table->quotedColumns(table->columnNames()), q(table->name), q(QStringLiteral("AccountId")));
+                          .arg(table->quotedColumns(table->columnNames()), q(table->name),
+                              q(QStringLiteral("AccountId")));
         QStringList key;
         for (const QString &k : table->naturalKey) {
             if (k.compare(QLatin1String("AccountId"), Qt::CaseInsensitive) != 0)
@@ -280,9 +268,11 @@ QMap<QString, QStringList> tables(DbConnection &db, qint32 accountId, const QStr
                 const ColumnDef &column = *table->column(name);
                 const bool otherKind = table->name == QLatin1String("tblPhone")
                     && (pager ? name == QLatin1String("SpecialPanicReport")
-                              : name == QLatin1String("CharacterFormat") || name.contains(QLatin1String("Pager"))
-                                    || name == QLatin1String("MaxMessageLength"));
-                QString cell = record ? CarriedValues::carried(table->name, column, row) : text(column, row.value(name));
+                              : name == QLatin1String("CharacterFormat")
+                                || name.contains(QLatin1String("Pager"))
+                                || name == QLatin1String("MaxMessageLength"));
+                QString cell = record ? CarriedValues::carried(table->name, column, row)
+                                      : text(column, row.value(name));
                 if (otherKind || cell == QLatin1String("skip"))
                     cell = QStringLiteral("-");
                 cells << name + u'=' + cell;
@@ -300,7 +290,10 @@ QStringList differences(const QMap<QString, QStringList> &a, const QMap<QString,
     for (auto it = a.cbegin(); it != a.cend(); ++it) {
         const QStringList other = b.value(it.key());
         if (other.size() != it.value().size()) {
-            lines << QStringLiteral("%1: %2 rows against %3").arg(it.key()).arg(it.value().size()).arg(other.size());
+            lines << QStringLiteral("%1: %2 rows against %3")
+                         .arg(it.key())
+                         .arg(it.value().size())
+                         .arg(other.size());
             continue;
         }
         for (qsizetype r = 0; r < other.size(); ++r) {
@@ -308,7 +301,10 @@ QStringList differences(const QMap<QString, QStringList> &a, const QMap<QString,
             const QStringList y = other.at(r).split(QStringLiteral("; "));
             for (qsizetype c = 0; c < x.size() && c < y.size(); ++c) {
                 if (x.at(c) != y.at(c))
-                    lines << QStringLiteral("%1 row %2: %3 against %4").arg(it.key()).arg(r).arg(x.at(c), y.at(c));
+                    lines << QStringLiteral("%1 row %2: %3 against %4")
+                                 .arg(it.key())
+                                 .arg(r)
+                                 .arg(x.at(c), y.at(c));
             }
         }
     }

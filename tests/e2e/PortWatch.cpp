@@ -10,7 +10,7 @@
 const QStringList &PortWatch::itemNames()
 {
     static const QStringList names { QStringLiteral("Status"), QStringLiteral("Account_Number"),
-                                     QStringLiteral("Call_Direction"), QStringLiteral("Load_Progress") };
+        QStringLiteral("Call_Direction"), QStringLiteral("Load_Progress") };
     return names;
 }
 
@@ -28,10 +28,9 @@ bool PortWatch::watch(OpcClient::OPCServer &client, int portCount, int updateRat
         if (!group || !group->setUpdateRate(updateRateMs))
             return false;
         connect(group, &OpcClient::OPCGroup::dataChange, this,
-                [this, port](quint32, const QList<quint32> &handles, const QVariantList &values,
-                             const QList<quint16> &, const QList<QDateTime> &timeStamps) {
-                    record(port, handles, values, timeStamps);
-                });
+            [this, port](quint32, const QList<quint32> &handles, const QVariantList &values,
+                const QList<quint16> &,
+                const QList<QDateTime> &timeStamps) { record(port, handles, values, timeStamps); });
         if (!group->setIsSubscribed(true))
             return false;
         QStringList ids;
@@ -48,7 +47,7 @@ bool PortWatch::watch(OpcClient::OPCServer &client, int portCount, int updateRat
 }
 
 void PortWatch::record(int port, const QList<quint32> &clientHandles, const QVariantList &values,
-                       const QList<QDateTime> &timeStamps)
+    const QList<QDateTime> &timeStamps)
 {
     for (qsizetype i = 0; i < clientHandles.size() && i < values.size(); ++i) {
         if (clientHandles.at(i) >= quint32(itemNames().size()))

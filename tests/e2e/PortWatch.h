@@ -7,10 +7,11 @@
 #include <QString>
 #include <QVariant>
 
-namespace OpcClient {
+namespace OpcClient
+{
 class OPCGroup;
 class OPCServer;
-}
+} // namespace OpcClient
 
 // An OPC client's view of the ports' status items, as the monitor keeps it:
 // one subscribed group per port, and every value each item took, in order.
@@ -35,7 +36,7 @@ public:
 
 private:
     void record(int port, const QList<quint32> &clientHandles, const QVariantList &values,
-                const QList<QDateTime> &timeStamps);
+        const QList<QDateTime> &timeStamps);
 
     QMap<int, QMap<QString, QVariantList>> m_history;
     QMap<int, QMap<QString, QList<QDateTime>>> m_times;

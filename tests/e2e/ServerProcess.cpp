@@ -12,7 +12,8 @@
 #include <QUuid>
 #include <csignal>
 
-namespace {
+namespace
+{
 
 const QString kBusName = QStringLiteral("Orv.KorvelServer");
 
@@ -27,8 +28,8 @@ ServerProcess::ServerProcess(const ConnectionInfo &database)
 
     m_busAddress = QStringLiteral("unix:path=") + m_dir.filePath(QStringLiteral("bus"));
     m_bus.start(QStringLiteral("dbus-daemon"),
-                { QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + m_busAddress,
-                  QStringLiteral("--print-address=1") });
+        { QStringLiteral("--session"), QStringLiteral("--nofork"),
+            QStringLiteral("--address=") + m_busAddress, QStringLiteral("--print-address=1") });
     if (m_bus.waitForStarted())
         m_bus.waitForReadyRead(10000);
     m_connectionName = QStringLiteral("e2e-") + QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -46,7 +47,8 @@ ServerProcess::~ServerProcess()
 QString ServerProcess::programPath()
 {
     const QByteArray fromEnvironment = qgetenv("KORVEL_SERVER");
-    return fromEnvironment.isEmpty() ? QStringLiteral(KORVEL_SERVER_EXE) : QString::fromLocal8Bit(fromEnvironment);
+    return fromEnvironment.isEmpty() ? QStringLiteral(KORVEL_SERVER_EXE)
+                                     : QString::fromLocal8Bit(fromEnvironment);
 }
 
 void ServerProcess::setPortDevices(const QStringList &devices)
@@ -148,13 +150,16 @@ bool ServerProcess::configure(OpcClient::OPCServer &client, int portCount, qint1
         return false;
     }
     const auto items = group->opcItems()->addItems(
-        { QStringLiteral("comm_ports.Comm_Port_Settings"), QStringLiteral("comm_ports.Server_ID") }, { 1, 2 });
+        { QStringLiteral("comm_ports.Comm_Port_Settings"), QStringLiteral("comm_ports.Server_ID") },
+        { 1, 2 });
     bool ok = items.errors == QList<Opc::HResult>(2, Opc::S_OK);
     for (int n = 1; ok && n <= portCount; ++n) {
-        const QString settings = QStringLiteral("Communications port = com%1;Initialization String=AT&F&D2S7=150S0=0%C0;"
-                                                "Dial Suffix=")
-                                     .arg(n);
-        ok = group->syncWrite({ items.serverHandles.at(0) }, { settings }).errors == QList<Opc::HResult> { Opc::S_OK };
+        const QString settings
+            = QStringLiteral("Communications port = com%1;Initialization String=AT&F&D2S7=150S0=0%C0;"
+                             "Dial Suffix=")
+                  .arg(n);
+        ok = group->syncWrite({ items.serverHandles.at(0) }, { settings }).errors
+            == QList<Opc::HResult> { Opc::S_OK };
     }
     if (ok)
         ok = group->syncWrite({ items.serverHandles.at(1) }, { QVariant::fromValue<qint16>(serverId) }).errors

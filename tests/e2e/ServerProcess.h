@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 #include <memory>
 
-namespace OpcClient {
+namespace OpcClient
+{
 class OPCServer;
 }
 

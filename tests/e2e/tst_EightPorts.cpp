@@ -2,9 +2,7 @@
 #include "PanelFarm.h"
 #include "PortWatch.h"
 #include "ServerProcess.h"
-
 #include "platform/opc/OPCServer.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -67,7 +65,8 @@ void tst_EightPorts::cleanupTestCase()
 }
 
 // The elements where two panels differ, for a failure message.
-static QStringList differences(const QMap<PanelMemory::Key, QByteArray> &a, const QMap<PanelMemory::Key, QByteArray> &b)
+static QStringList differences(
+    const QMap<PanelMemory::Key, QByteArray> &a, const QMap<PanelMemory::Key, QByteArray> &b)
 {
     QStringList lines;
     QMap<PanelMemory::Key, QByteArray> keys = a;
@@ -77,8 +76,9 @@ static QStringList differences(const QMap<PanelMemory::Key, QByteArray> &a, cons
             lines << QStringLiteral("%1/%2/%3: %4 against %5")
                          .arg(it.key().first, 0, 16)
                          .arg(it.key().id)
-                         .arg(QString::fromLatin1(it.key().index.toHex()), QString::fromLatin1(a.value(it.key()).toHex()),
-                              QString::fromLatin1(b.value(it.key()).toHex()));
+                         .arg(QString::fromLatin1(it.key().index.toHex()),
+                             QString::fromLatin1(a.value(it.key()).toHex()),
+                             QString::fromLatin1(b.value(it.key()).toHex()));
     }
     return lines;
 }
@@ -97,9 +97,10 @@ QString tst_EightPorts::diagnosis(const PortWatch &watch)
 {
     QStringList lines;
     for (int port = 1; port <= kPorts; ++port)
-        lines << QStringLiteral("com%1: status %2; modem %3").arg(port)
+        lines << QStringLiteral("com%1: status %2; modem %3")
+                     .arg(port)
                      .arg(QVariant(watch.history(port, QStringLiteral("Status"))).toStringList().join(u'|'),
-                          m_panels->panel(port).modemCommands().join(u' '));
+                         m_panels->panel(port).modemCommands().join(u' '));
     QSqlQuery log = m_db->connection().exec(QStringLiteral("SELECT * FROM \"tblLog\""));
     while (log.next())
         lines << log.value(1).toString() + u' ' + log.value(4).toString();
@@ -176,7 +177,7 @@ void tst_EightPorts::eightJobsOnEightPorts()
         QVERIFY2(log.contains(QStringLiteral("Job completed")), qPrintable(account + u':' + log.join(u'|')));
         // What the monitor saw of the call.
         QVERIFY2(watch.history(port, QStringLiteral("Account_Number")).contains(account),
-                 qPrintable(QStringLiteral("com%1 showed no %2").arg(port).arg(account)));
+            qPrintable(QStringLiteral("com%1 showed no %2").arg(port).arg(account)));
         QVERIFY(watch.history(port, QStringLiteral("Call_Direction")).contains(QStringLiteral("Out")));
     }
     // The server's own record of every Status change: each completed call
@@ -216,14 +217,15 @@ void tst_EightPorts::eightJobsOnEightPorts()
     const auto filledAccount = tables(db, downloadIds.first(), leftOut);
     const auto ownOf = [&](qint32 id) {
         const auto all = tables(db, id, notCarried());
-        return QMap<QString, QStringList> { { QStringLiteral("tblBuddy"), all.value(QStringLiteral("tblBuddy")) },
-                                            { QStringLiteral("tblHistoryBuffer"),
-                                              all.value(QStringLiteral("tblHistoryBuffer")) } };
+        return QMap<QString, QStringList> { { QStringLiteral("tblBuddy"),
+                                                all.value(QStringLiteral("tblBuddy")) },
+            { QStringLiteral("tblHistoryBuffer"), all.value(QStringLiteral("tblHistoryBuffer")) } };
     };
     const auto panelsOwn = ownOf(uploadIds.first());
     // The panels' rings are full: as many events as the account counts.
     QCOMPARE(panelsOwn.value(QStringLiteral("tblHistoryBuffer")).size(),
-             count(db, QStringLiteral("tblHistoryBuffer"), QStringLiteral("\"AccountId\" = ?"), { downloadIds.first() }));
+        count(db, QStringLiteral("tblHistoryBuffer"), QStringLiteral("\"AccountId\" = ?"),
+            { downloadIds.first() }));
     QList<qint32> fromFirst;
     for (qsizetype i = 0; i < uploads.size(); ++i) {
         const QStringList dialled = m_panels->panel(portOf(uploads.at(i))).dialledNumbers();
@@ -232,7 +234,8 @@ void tst_EightPorts::eightJobsOnEightPorts()
         for (const QString &d : std::as_const(downloads))
             afterDownload = afterDownload || dialled.mid(0, at).contains(phoneOf(d));
         for (const QString &table : movedTables())
-            QVERIFY2(count(db, table, QStringLiteral("\"AccountId\" = ?"), { uploadIds.at(i) }) > 0, qPrintable(table));
+            QVERIFY2(count(db, table, QStringLiteral("\"AccountId\" = ?"), { uploadIds.at(i) }) > 0,
+                qPrintable(table));
         const QStringList own = differences(ownOf(uploadIds.at(i)), panelsOwn);
         QVERIFY2(own.isEmpty(), qPrintable(own.mid(0, 20).join(u'\n')));
         if (afterDownload) {
@@ -240,8 +243,8 @@ void tst_EightPorts::eightJobsOnEightPorts()
             QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));
         } else {
             fromFirst << uploadIds.at(i);
-            const QStringList diff = differences(tables(db, uploadIds.at(i), notCarried()),
-                                                 tables(db, fromFirst.first(), notCarried()));
+            const QStringList diff = differences(
+                tables(db, uploadIds.at(i), notCarried()), tables(db, fromFirst.first(), notCarried()));
             QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));
         }
     }

@@ -2,9 +2,7 @@
 #include "PanelFarm.h"
 #include "PortWatch.h"
 #include "ServerProcess.h"
-
 #include "platform/opc/OPCServer.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -55,7 +53,7 @@ void tst_LineDropped::droppedUploadsAbortTheJob()
 
     insertDueJob(db, id, Direction::Upload);
     QVERIFY2(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 55000),
-             qPrintable(logRows(db, account).join(u'|')));
+        qPrintable(logRows(db, account).join(u'|')));
     QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 10000));
     // The log writer works on a thread of its own: its row follows the
     // job's deletion.

@@ -2,10 +2,8 @@
 #include "PanelFarm.h"
 #include "PortWatch.h"
 #include "ServerProcess.h"
-
 #include "platform/opc/OPCServer.h"
 #include "schema/TableCatalog.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -60,19 +58,27 @@ void tst_ServerKilled::killedWhileUpdatingTheDatabase()
     if (postgres) {
         other.beginTransaction();
         other.exec(QStringLiteral("SELECT * FROM %1 WHERE %2 = ? FOR UPDATE")
-                       .arg(TableCatalog::quoted(QStringLiteral("tblSensor")), TableCatalog::quoted(QStringLiteral("AccountId"))),
-                   { id });
+                       .arg(TableCatalog::quoted(QStringLiteral("tblSensor")),
+                           TableCatalog::quoted(QStringLiteral("AccountId"))),
+            { id });
     }
 
     insertDueJob(db, id, Direction::Upload);
     if (!postgres) {
         QVERIFY(QTest::qWaitFor(
-            [&] { return watch.value(1, QStringLiteral("Status")).toString().startsWith(QLatin1String("Uploading")); },
+            [&] {
+                return watch.value(1, QStringLiteral("Status"))
+                    .toString()
+                    .startsWith(QLatin1String("Uploading"));
+            },
             30000));
         other.beginTransaction();
     }
     QVERIFY(QTest::qWaitFor(
-        [&] { return watch.value(1, QStringLiteral("Status")).toString() == QLatin1String("Updating DataBase"); }, 40000));
+        [&] {
+            return watch.value(1, QStringLiteral("Status")).toString() == QLatin1String("Updating DataBase");
+        },
+        40000));
     QVERIFY(server.kill());
     other.rollback();
 

@@ -1,9 +1,7 @@
 #include "E2eJobs.h"
 #include "PanelFarm.h"
 #include "ServerProcess.h"
-
 #include "platform/opc/OPCServer.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -39,7 +37,8 @@ void tst_ServerTerminated::terminatedWithAClientConnected()
     QVERIFY2(server.connect(client), qPrintable(server.errorString()));
     QVERIFY2(server.configure(client, 1, 7), qPrintable(server.errorString()));
     // A lock the server holds on an account, as during a call.
-    db.exec(QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, 7))"), {id});
+    db.exec(
+        QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, 7))"), { id });
 
     QVERIFY2(server.stop(30000), "the server did not end on SIGTERM with a client connected");
     QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);

@@ -1,9 +1,7 @@
 #include "E2eJobs.h"
 #include "PanelFarm.h"
 #include "ServerProcess.h"
-
 #include "platform/opc/OPCServer.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -55,13 +53,14 @@ void tst_TwoServers::everyJobRunsOnce()
         servers[s]->setPortDevices(panels.devices().mid(s * kPortsEach, kPortsEach));
         QVERIFY2(servers[s]->start(), qPrintable(servers[s]->errorString()));
         QVERIFY2(servers[s]->connect(clients[s]), qPrintable(servers[s]->errorString()));
-        QVERIFY2(servers[s]->configure(clients[s], kPortsEach, serverIds[s]), qPrintable(servers[s]->errorString()));
+        QVERIFY2(servers[s]->configure(clients[s], kPortsEach, serverIds[s]),
+            qPrintable(servers[s]->errorString()));
     }
 
     for (qint32 id : std::as_const(ids))
         insertDueJob(db, id, Direction::Upload);
     QVERIFY2(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 50000),
-             qPrintable(QStringLiteral("%1 jobs left").arg(count(db, QStringLiteral("tblJob")))));
+        qPrintable(QStringLiteral("%1 jobs left").arg(count(db, QStringLiteral("tblJob")))));
     QVERIFY(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblCustomerLock")) == 0; }, 10000));
 
     // Each account was dialled once, by one of the servers, and completed once.
@@ -76,17 +75,19 @@ void tst_TwoServers::everyJobRunsOnce()
         QCOMPARE(dials, 1);
         const QStringList log = logRows(db, account);
         QCOMPARE(log.count(QStringLiteral("Job completed")), 1);
-        QVERIFY(count(db, QStringLiteral("tblSensor"), QStringLiteral("\"AccountId\" = ?"), { ids.at(accounts.indexOf(account)) }) > 0);
+        QVERIFY(count(db, QStringLiteral("tblSensor"), QStringLiteral("\"AccountId\" = ?"),
+                    { ids.at(accounts.indexOf(account)) })
+            > 0);
     }
     QVERIFY2(byServer[0] > 0 && byServer[1] > 0, "both servers took jobs");
 
     // The log rows carry the process identity of the server that made them.
     QCOMPARE(count(db, QStringLiteral("tblLog"), QStringLiteral("\"Description\" = ? AND \"ProcessId\" = ?"),
-                   { QStringLiteral("Job completed"), serverIds[0] }),
-             byServer[0]);
+                 { QStringLiteral("Job completed"), serverIds[0] }),
+        byServer[0]);
     QCOMPARE(count(db, QStringLiteral("tblLog"), QStringLiteral("\"Description\" = ? AND \"ProcessId\" = ?"),
-                   { QStringLiteral("Job completed"), serverIds[1] }),
-             byServer[1]);
+                 { QStringLiteral("Job completed"), serverIds[1] }),
+        byServer[1]);
     for (int s = 0; s < 2; ++s) {
         clients[s].disconnectFromServer();
         QVERIFY(servers[s]->stop());

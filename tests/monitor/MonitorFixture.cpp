@@ -1,12 +1,12 @@
 #include "MonitorFixture.h"
 
 #include "monitor/KolvatServer.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/opc/OPCBrowser.h"
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCItems.h"
 #include "platform/opc/OPCServer.h"
-#include "platform/crypto/PasswordHash.h"
 
 #include <QApplication>
 #include <QPointer>

@@ -11,7 +11,8 @@
 #include <functional>
 #include <memory>
 
-namespace OpcClient {
+namespace OpcClient
+{
 class OPCServer;
 }
 

@@ -214,7 +214,8 @@ void tst_frmKolvatus::followsACallAndAbortsIt()
         [&] { return label(window, "lblStatus")->text() == QLatin1String("Off Line"); }, 30000));
     // An unthrottled call's "Updating DataBase" may last less than one report
     // period, so the window need not show it: the server's status record has it.
-    QVERIFY2(m_fixture->server().statuses(QStringLiteral("com1")).contains(QStringLiteral("Updating DataBase")),
+    QVERIFY2(
+        m_fixture->server().statuses(QStringLiteral("com1")).contains(QStringLiteral("Updating DataBase")),
         qPrintable(m_fixture->server().statuses(QStringLiteral("com1")).join(u'|')));
     QVERIFY(!abort->isEnabled());
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));

@@ -1,5 +1,5 @@
-#include "platform/db/DbConnection.h"
 #include "platform/crypto/PasswordHash.h"
+#include "platform/db/DbConnection.h"
 #include "schema/Schema.h"
 
 #include <QDir>
@@ -10,10 +10,12 @@
 #include <sys/stat.h>
 
 // korvel-newdb, the program that creates the database of a first start.
-namespace {
+namespace
+{
 int modeOf(const QString &path)
 {
-    struct stat info {};
+    struct stat info {
+    };
     return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
 }
 } // namespace
@@ -33,8 +35,7 @@ private Q_SLOTS:
     void namesTheSetting();
 
 private:
-    struct Result
-    {
+    struct Result {
         int exitCode = -1;
         QString out;
         QString err;
@@ -72,12 +73,13 @@ void tst_NewDb::createsDatabaseAndDataLink()
     QTemporaryDir dir;
     const QString folder = dir.filePath(QStringLiteral("program folder"));
     const mode_t umaskBefore = ::umask(0);
-    const Result result = run({folder});
+    const Result result = run({ folder });
     ::umask(umaskBefore);
     QVERIFY2(result.exitCode == 0, qPrintable(result.err));
     QVERIFY(result.out.contains(QLatin1String("Administrator login: admin")));
     // No setting: the line names the shipped default, so a first user can log in.
-    QVERIFY2(result.out.contains(QLatin1String("password: tulipmaw, the shipped default")), qPrintable(result.out));
+    QVERIFY2(result.out.contains(QLatin1String("password: tulipmaw, the shipped default")),
+        qPrintable(result.out));
 
     const QString udl = folder + QStringLiteral("/panels.udl");
     QCOMPARE(readUdlConnectionString(udl), QStringLiteral("Provider=SQLite;Data Source=panels.db"));
@@ -86,15 +88,16 @@ void tst_NewDb::createsDatabaseAndDataLink()
     QCOMPARE(c.info().databasePath, folder + QStringLiteral("/panels.db"));
     // The database holds the panels' codes: its files and the data link are
     // the user's alone, whatever the umask.
-    for (const char *name : {"panels.db", "panels.db-wal", "panels.db-shm", "panels.udl"})
+    for (const char *name : { "panels.db", "panels.db-wal", "panels.db-shm", "panels.udl" })
         QCOMPARE(modeOf(folder + QLatin1Char('/') + QLatin1String(name)), 0600);
     QCOMPARE(c.scalar(QStringLiteral("SELECT \"Downloader Version\" FROM \"tblVersion\"")).toInt(),
-             Schema::DownloaderVersion);
+        Schema::DownloaderVersion);
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblJobDefaults\"")).toInt(), 9);
-    const QString stored = c.scalar(QStringLiteral("SELECT \"Password\" FROM \"tblOperator\" WHERE \"LoginName\" = ? "
-                                                   "AND \"Authority\" = 255"),
-                                    {"admin"})
-                               .toString();
+    const QString stored
+        = c.scalar(QStringLiteral("SELECT \"Password\" FROM \"tblOperator\" WHERE \"LoginName\" = ? "
+                                  "AND \"Authority\" = 255"),
+               { "admin" })
+              .toString();
     QVERIFY(PasswordHash::verifyPassword(stored, QStringLiteral("TULIPMAW")));
 }
 
@@ -114,13 +117,13 @@ void tst_NewDb::refusesToOverwrite()
     file.write("precious");
     file.close();
 
-    const Result result = run({dir.path()});
+    const Result result = run({ dir.path() });
     QCOMPARE(result.exitCode, 1);
     QVERIFY(result.err.contains(QLatin1String("already exists")));
     QVERIFY(file.open(QIODevice::ReadOnly));
     QCOMPARE(file.readAll(), QByteArray("precious"));
     // Nothing else was written beside it.
-    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{existing});
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList { existing });
 }
 
 void tst_NewDb::usageWithoutFolder()
@@ -136,14 +139,15 @@ void tst_NewDb::options_data()
     QTest::addColumn<int>("exitCode");
     QTest::addColumn<QString>("usageOn"); // "out" or "err"
 
-    QTest::newRow("--help") << QStringList{QStringLiteral("--help")} << 0 << QStringLiteral("out");
-    QTest::newRow("-h") << QStringList{QStringLiteral("-h")} << 0 << QStringLiteral("out");
-    QTest::newRow("help beside a folder") << QStringList{QStringLiteral("folder"), QStringLiteral("--help")} << 0
-                                          << QStringLiteral("out");
-    QTest::newRow("unknown option") << QStringList{QStringLiteral("--force")} << 2 << QStringLiteral("err");
-    QTest::newRow("unknown short option") << QStringList{QStringLiteral("-x"), QStringLiteral("folder")} << 2
-                                          << QStringLiteral("err");
-    QTest::newRow("two folders") << QStringList{QStringLiteral("a"), QStringLiteral("b")} << 2
+    QTest::newRow("--help") << QStringList { QStringLiteral("--help") } << 0 << QStringLiteral("out");
+    QTest::newRow("-h") << QStringList { QStringLiteral("-h") } << 0 << QStringLiteral("out");
+    QTest::newRow("help beside a folder")
+        << QStringList { QStringLiteral("folder"), QStringLiteral("--help") } << 0 << QStringLiteral("out");
+    QTest::newRow("unknown option") << QStringList { QStringLiteral("--force") } << 2
+                                    << QStringLiteral("err");
+    QTest::newRow("unknown short option")
+        << QStringList { QStringLiteral("-x"), QStringLiteral("folder") } << 2 << QStringLiteral("err");
+    QTest::newRow("two folders") << QStringList { QStringLiteral("a"), QStringLiteral("b") } << 2
                                  << QStringLiteral("err");
 }
 
@@ -160,8 +164,8 @@ void tst_NewDb::options()
     process.start(m_program, arguments);
     QVERIFY(process.waitForFinished(60000));
     QCOMPARE(process.exitCode(), exitCode);
-    const QString text = QString::fromLocal8Bit(usageOn == QLatin1String("out") ? process.readAllStandardOutput()
-                                                                               : process.readAllStandardError());
+    const QString text = QString::fromLocal8Bit(
+        usageOn == QLatin1String("out") ? process.readAllStandardOutput() : process.readAllStandardError());
     QVERIFY2(text.contains(QLatin1String("usage: korvel-newdb")), qPrintable(text));
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
@@ -177,11 +181,11 @@ void tst_NewDb::namesTheSetting()
     file.close();
 
     QTemporaryDir dir;
-    const Result result = run({dir.filePath(QStringLiteral("db"))});
+    const Result result = run({ dir.filePath(QStringLiteral("db")) });
     QFile::remove(configFile);
     QCOMPARE(result.exitCode, 0);
     QVERIFY2(result.out.contains(QLatin1String("password: the DefaultPassword setting of Orv/KorvelDL")),
-             qPrintable(result.out));
+        qPrintable(result.out));
     QVERIFY(!result.out.contains(QLatin1String("Otter42")));
 }
 

@@ -1,29 +1,33 @@
-#include "support/TestDatabase.h"
-#include "support/TestHome.h"
-
 #include "platform/crypto/PasswordHash.h"
 #include "schema/Schema.h"
 #include "schema/TableCatalog.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
 
 #include <QSettings>
 #include <QTest>
 #include <functional>
 
-namespace {
+namespace
+{
 
 // A value for a key column that differs by n.
 QVariant keyValue(const ColumnDef &column, int n)
 {
-    return column.isText() ? QVariant(QStringLiteral("%1").arg(n, column.size > 0 ? column.size : 1, 10, QChar(u'0')))
-                           : QVariant(n);
+    return column.isText()
+        ? QVariant(QStringLiteral("%1").arg(n, column.size > 0 ? column.size : 1, 10, QChar(u'0')))
+        : QVariant(n);
 }
 
 int addAccount(DbConnection &c, const QString &number)
 {
-    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\") VALUES (?, ?)"),
-           {number, "Dealer"});
-    return c.scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
-                    {number})
+    c.exec(
+        QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\") VALUES (?, ?)"),
+        { number, "Dealer" });
+    return c
+        .scalar(
+            QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+            { number })
         .toInt();
 }
 
@@ -31,9 +35,9 @@ int addAccount(DbConnection &c, const QString &number)
 // AccountId all hold n.
 void addOwnedRow(DbConnection &c, const TableDef &table, int accountId, int n)
 {
-    QStringList columns{QStringLiteral("AccountId")};
-    QStringList marks{QStringLiteral("?")};
-    QVariantList values{accountId};
+    QStringList columns { QStringLiteral("AccountId") };
+    QStringList marks { QStringLiteral("?") };
+    QVariantList values { accountId };
     for (const QString &key : table.primaryKey) {
         if (key == QLatin1String("AccountId"))
             continue;
@@ -48,13 +52,15 @@ void addOwnedRow(DbConnection &c, const TableDef &table, int accountId, int n)
     }
     c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                .arg(TableCatalog::quoted(table.name), TableCatalog::quotedList(columns), marks.join(u',')),
-           values);
+        values);
 }
 
 int rowsOf(DbConnection &c, const QString &table, int accountId)
 {
-    return c.scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"AccountId\" = ?").arg(TableCatalog::quoted(table)),
-                    {accountId})
+    return c
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"AccountId\" = ?")
+                    .arg(TableCatalog::quoted(table)),
+            { accountId })
         .toInt();
 }
 
@@ -141,7 +147,7 @@ void tst_Schema::deletingAnAccountDeletesItsRows()
         addOwnedRow(c, *table, kept, 1);
     }
 
-    c.exec(QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"AccountId\" = ?"), {doomed});
+    c.exec(QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"AccountId\" = ?"), { doomed });
 
     for (const TableDef *table : owned) {
         QVERIFY2(rowsOf(c, table->name, doomed) == 0, qPrintable(table->name));
@@ -157,20 +163,21 @@ void tst_Schema::secondLockOfAnAccountIsRefused()
     DbConnection &c = db.connection();
     Schema::createTables(c);
     const int account = addAccount(c, QStringLiteral("00000001"));
-    const QString lock = QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\", \"LockedBy\") VALUES (?, ?)");
+    const QString lock
+        = QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\", \"LockedBy\") VALUES (?, ?)");
 
-    c.exec(lock, {account, 1});
-    QCOMPARE(errorOf([&] { c.exec(lock, {account, 2}); }), DbErrorClass::Duplicate);
+    c.exec(lock, { account, 1 });
+    QCOMPARE(errorOf([&] { c.exec(lock, { account, 2 }); }), DbErrorClass::Duplicate);
     QCOMPARE(c.scalar(QStringLiteral("SELECT \"LockedBy\" FROM \"tblCustomerLock\"")).toInt(), 1);
 
     // A lock for an account that does not exist is refused too.
-    QVERIFY(refused([&] { c.exec(lock, {account + 1000, 1}); }));
+    QVERIFY(refused([&] { c.exec(lock, { account + 1000, 1 }); }));
 
     // So is a lock that names no holder: nobody could ever release it.
     const int other = addAccount(c, QStringLiteral("00000002"));
-    QVERIFY(refused([&] { c.exec(lock, {other, QVariant(QMetaType::fromType<int>())}); }));
+    QVERIFY(refused([&] { c.exec(lock, { other, QVariant(QMetaType::fromType<int>()) }); }));
     QVERIFY(refused([&] {
-        c.exec(QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\") VALUES (?)"), {other});
+        c.exec(QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\") VALUES (?)"), { other });
     }));
     QCOMPARE(rowsOf(c, QStringLiteral("tblCustomerLock"), other), 0);
 }
@@ -216,8 +223,8 @@ void tst_Schema::naturalKeyIsUniquePerAccount()
     if (!def.naturalKey.isEmpty()) {
         // A second row of the account whose key differs only in its last
         // column is another row.
-        QStringList columns{QStringLiteral("AccountId")};
-        QVariantList values{first};
+        QStringList columns { QStringLiteral("AccountId") };
+        QVariantList values { first };
         for (const QString &key : def.naturalKey) {
             columns.append(key);
             values.append(keyValue(*def.column(key), key == def.naturalKey.last() ? 2 : 1));
@@ -225,7 +232,7 @@ void tst_Schema::naturalKeyIsUniquePerAccount()
         QStringList marks(columns.size(), QStringLiteral("?"));
         c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                    .arg(TableCatalog::quoted(table), TableCatalog::quotedList(columns), marks.join(u',')),
-               values);
+            values);
     }
     QCOMPARE(rowsOf(c, table, first), def.naturalKey.isEmpty() ? 1 : 2);
 }
@@ -237,14 +244,15 @@ void tst_Schema::processRegisteredOncePerComputerAndType()
     TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createTables(c);
-    const QString add = QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)");
+    const QString add
+        = QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)");
 
-    c.exec(add, {"office pc", 0});
-    c.exec(add, {"office pc", 1});
-    c.exec(add, {"front desk", 0});
-    QCOMPARE(errorOf([&] { c.exec(add, {"office pc", 0}); }), DbErrorClass::Duplicate);
+    c.exec(add, { "office pc", 0 });
+    c.exec(add, { "office pc", 1 });
+    c.exec(add, { "front desk", 0 });
+    QCOMPARE(errorOf([&] { c.exec(add, { "office pc", 0 }); }), DbErrorClass::Duplicate);
     // A Linux host name longer than the 15 characters of older systems.
-    c.exec(add, {"dealer-office-workstation-02.example", 0});
+    c.exec(add, { "dealer-office-workstation-02.example", 0 });
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblProcessId\"")).toInt(), 4);
 }
 
@@ -257,10 +265,10 @@ void tst_Schema::loginNameIsUniqueWithoutRegardToCase()
     Schema::createDatabase(c);
 
     QCOMPARE(errorOf([&] {
-                 c.exec(QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Authority\") VALUES (?, ?)"),
-                        {"ADMIN", 85});
-             }),
-             DbErrorClass::Duplicate);
+        c.exec(QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Authority\") VALUES (?, ?)"),
+            { "ADMIN", 85 });
+    }),
+        DbErrorClass::Duplicate);
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblOperator\"")).toInt(), 1);
 }
 
@@ -271,20 +279,22 @@ void tst_Schema::operatorNameIsStoredAndMatchedLiterally()
     TestDatabase db(home);
     DbConnection &c = db.connection();
     Schema::createTables(c);
-    const QString add = QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"Authority\") "
-                                       "VALUES (?, ?, ?)");
+    const QString add
+        = QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"Authority\") "
+                         "VALUES (?, ?, ?)");
     const QString tricky = QStringLiteral("O'Brien\"%*_x");
-    c.exec(add, {tricky, PasswordHash::hashPassword(QStringLiteral("pw")), 85});
-    c.exec(add, {QStringLiteral("O'BrienAB%*_x"), QStringLiteral("pw"), 85});
-    c.exec(add, {QStringLiteral("OBrien"), QStringLiteral("pw"), 85});
+    c.exec(add, { tricky, PasswordHash::hashPassword(QStringLiteral("pw")), 85 });
+    c.exec(add, { QStringLiteral("O'BrienAB%*_x"), QStringLiteral("pw"), 85 });
+    c.exec(add, { QStringLiteral("OBrien"), QStringLiteral("pw"), 85 });
 
     // The login looks the name up without regard to case, as a bound value.
-    const QString find = QStringLiteral("SELECT \"LoginName\" FROM \"tblOperator\" WHERE lower(\"LoginName\") = lower(?)");
-    QSqlQuery rows = c.exec(find, {tricky.toUpper()});
+    const QString find
+        = QStringLiteral("SELECT \"LoginName\" FROM \"tblOperator\" WHERE lower(\"LoginName\") = lower(?)");
+    QSqlQuery rows = c.exec(find, { tricky.toUpper() });
     QVERIFY(rows.next());
     QCOMPARE(rows.value(0).toString(), tricky);
     QVERIFY(!rows.next());
-    QSqlQuery none = c.exec(find, {QStringLiteral("O'Brien%")});
+    QSqlQuery none = c.exec(find, { QStringLiteral("O'Brien%") });
     QVERIFY(!none.next());
 }
 
@@ -311,10 +321,11 @@ void tst_Schema::seedRows()
         for (const ColumnDef &column : TableCatalog::table(QStringLiteral("tblJobDefaults"))->columns)
             QVERIFY2(!defaults.value(column.name).isNull(), qPrintable(column.name));
     }
-    QCOMPARE(panelTypes, (QList<int>{13, 15, 16, 17, 21, 22, 23, 24, 25}));
+    QCOMPARE(panelTypes, (QList<int> { 13, 15, 16, 17, 21, 22, 23, 24, 25 }));
 
-    QSqlQuery loading = c.exec(QStringLiteral("SELECT \"ServerId\", \"DefaultLoadType\", \"LoadConfictPreference\", "
-                                              "\"AllowAutoAccountCreation\" FROM \"tblLoadingSysDefaults\""));
+    QSqlQuery loading
+        = c.exec(QStringLiteral("SELECT \"ServerId\", \"DefaultLoadType\", \"LoadConfictPreference\", "
+                                "\"AllowAutoAccountCreation\" FROM \"tblLoadingSysDefaults\""));
     QVERIFY(loading.next());
     QCOMPARE(loading.value(0).toInt(), 1);
     QVERIFY(loading.value(1).toInt() >= 0 && loading.value(1).toInt() <= 7);
@@ -326,9 +337,9 @@ void tst_Schema::seedRows()
     // new accounts are copied from.
     QVERIFY(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\"")).toInt() > 0);
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblCustomer\" WHERE \"Folder\" <> ?"),
-                      {QStringLiteral("Factory Default")})
+                  { QStringLiteral("Factory Default") })
                  .toInt(),
-             0);
+        0);
 }
 
 void tst_Schema::administratorHasDefaultPassword()
@@ -339,7 +350,8 @@ void tst_Schema::administratorHasDefaultPassword()
     DbConnection &c = db.connection();
     Schema::createDatabase(c);
 
-    QSqlQuery admin = c.exec(QStringLiteral("SELECT \"LoginName\", \"Password\", \"Authority\" FROM \"tblOperator\""));
+    QSqlQuery admin
+        = c.exec(QStringLiteral("SELECT \"LoginName\", \"Password\", \"Authority\" FROM \"tblOperator\""));
     QVERIFY(admin.next());
     QCOMPARE(admin.value(0).toString(), QStringLiteral("admin"));
     QCOMPARE(admin.value(2).toInt(), 255);
@@ -368,9 +380,10 @@ void tst_Schema::administratorFollowsPasswordSetting()
     options.adminLoginName = QStringLiteral("boss");
     Schema::createDatabase(c, options);
 
-    const QString stored = c.scalar(QStringLiteral("SELECT \"Password\" FROM \"tblOperator\" WHERE \"LoginName\" = ?"),
-                                    {"boss"})
-                               .toString();
+    const QString stored
+        = c.scalar(
+               QStringLiteral("SELECT \"Password\" FROM \"tblOperator\" WHERE \"LoginName\" = ?"), { "boss" })
+              .toString();
     QVERIFY(PasswordHash::verifyPassword(stored, QStringLiteral("otter42")));
     QVERIFY(!PasswordHash::verifyPassword(stored, QStringLiteral("tulipmaw")));
 }

@@ -1,8 +1,7 @@
-#include "support/TestDatabase.h"
-#include "support/TestHome.h"
-
 #include "schema/Schema.h"
 #include "schema/TableCatalog.h"
+#include "support/TestDatabase.h"
+#include "support/TestHome.h"
 
 #include <QSqlRecord>
 #include <QTest>
@@ -47,27 +46,28 @@ void tst_TableCatalog::perAccountTables_data()
 
     // The tables of an account's panel programming and what tells two rows of
     // one account apart.
-    QTest::newRow("tblSystem") << QStringList{};
-    QTest::newRow("tblPartition") << QStringList{"PartitionNumber"};
-    QTest::newRow("tblPhone") << QStringList{"Type", "ID"};
-    QTest::newRow("tblAccess") << QStringList{"Id"};
-    QTest::newRow("tblSensor") << QStringList{"SensorNumber"};
-    QTest::newRow("tblBuddy") << QStringList{"SensorNumber"};
-    QTest::newRow("tblAccessoryModules") << QStringList{"FamilyType", "UnitNumber"};
-    QTest::newRow("tblBusModuleText") << QStringList{"Index"};
-    QTest::newRow("tblHistoryBuffer") << QStringList{"EventNumber"};
-    QTest::newRow("tblEventReportingMask") << QStringList{"PartitionNumber", "GeneralType", "SpecificType"};
-    QTest::newRow("tblEventAlarmPriority") << QStringList{"PartitionNumber", "SpecificType"};
-    QTest::newRow("tblAuthorityLevels") << QStringList{"PartitionNumber", "AuthorityLevel"};
-    QTest::newRow("tblProgrammableGroup") << QStringList{"GroupNumber"};
-    QTest::newRow("tblOutputStatement") << QStringList{"OutputStatementNumber"};
-    QTest::newRow("tblOutputConditions") << QStringList{"OutputStatementNumber", "ConditionNumber"};
-    QTest::newRow("tblFixedOutputs") << QStringList{"PartitionNumber", "OutputType"};
-    QTest::newRow("tblMenuOutputControl") << QStringList{"PartitionNumber", "OutputNumber"};
-    QTest::newRow("tblSchedule") << QStringList{"PartitionNumber", "ScheduleNumber"};
-    QTest::newRow("tblAction") << QStringList{"PartitionNumber", "ObjectType", "ObjectNumber"};
-    QTest::newRow("tblHoliday") << QStringList{"PartitionNumber", "ListNumber", "HolidayNumber"};
-    QTest::newRow("tblLED") << QStringList{"LEDindex"};
+    QTest::newRow("tblSystem") << QStringList {};
+    QTest::newRow("tblPartition") << QStringList { "PartitionNumber" };
+    QTest::newRow("tblPhone") << QStringList { "Type", "ID" };
+    QTest::newRow("tblAccess") << QStringList { "Id" };
+    QTest::newRow("tblSensor") << QStringList { "SensorNumber" };
+    QTest::newRow("tblBuddy") << QStringList { "SensorNumber" };
+    QTest::newRow("tblAccessoryModules") << QStringList { "FamilyType", "UnitNumber" };
+    QTest::newRow("tblBusModuleText") << QStringList { "Index" };
+    QTest::newRow("tblHistoryBuffer") << QStringList { "EventNumber" };
+    QTest::newRow("tblEventReportingMask")
+        << QStringList { "PartitionNumber", "GeneralType", "SpecificType" };
+    QTest::newRow("tblEventAlarmPriority") << QStringList { "PartitionNumber", "SpecificType" };
+    QTest::newRow("tblAuthorityLevels") << QStringList { "PartitionNumber", "AuthorityLevel" };
+    QTest::newRow("tblProgrammableGroup") << QStringList { "GroupNumber" };
+    QTest::newRow("tblOutputStatement") << QStringList { "OutputStatementNumber" };
+    QTest::newRow("tblOutputConditions") << QStringList { "OutputStatementNumber", "ConditionNumber" };
+    QTest::newRow("tblFixedOutputs") << QStringList { "PartitionNumber", "OutputType" };
+    QTest::newRow("tblMenuOutputControl") << QStringList { "PartitionNumber", "OutputNumber" };
+    QTest::newRow("tblSchedule") << QStringList { "PartitionNumber", "ScheduleNumber" };
+    QTest::newRow("tblAction") << QStringList { "PartitionNumber", "ObjectType", "ObjectNumber" };
+    QTest::newRow("tblHoliday") << QStringList { "PartitionNumber", "ListNumber", "HolidayNumber" };
+    QTest::newRow("tblLED") << QStringList { "LEDindex" };
 }
 
 void tst_TableCatalog::perAccountTables()
@@ -78,7 +78,7 @@ void tst_TableCatalog::perAccountTables()
     QVERIFY(table->isPerAccount);
     QVERIFY(table->deletedWithAccount);
     QCOMPARE(table->naturalKey, naturalKey);
-    QCOMPARE(table->primaryKey, QStringList{"AccountId"} + naturalKey);
+    QCOMPARE(table->primaryKey, QStringList { "AccountId" } + naturalKey);
     QCOMPARE(table->columns.first().name, QStringLiteral("AccountId"));
     // Then the natural key, in key order, so that position-based readers
     // (the action report) find the columns where they expect them.
@@ -102,8 +102,8 @@ void tst_TableCatalog::lookupIgnoresCase()
     // caller used.
     const TableDef *modules = TableCatalog::table(QStringLiteral("tblAccessoryModules"));
     QCOMPARE(modules->quotedColumn(QStringLiteral("DeviceId")), QStringLiteral("\"DeviceID\""));
-    QCOMPARE(modules->quotedColumns({QStringLiteral("accountid"), QStringLiteral("Nothing")}),
-             QStringLiteral("\"AccountId\", \"Nothing\""));
+    QCOMPARE(modules->quotedColumns({ QStringLiteral("accountid"), QStringLiteral("Nothing") }),
+        QStringLiteral("\"AccountId\", \"Nothing\""));
 
     // The action report reads Schedule1..Schedule32 as the 5th to 36th column.
     const TableDef *action = TableCatalog::table(QStringLiteral("tblAction"));
@@ -119,37 +119,41 @@ void tst_TableCatalog::autoNumbersAreAssigned()
     Schema::createTables(db.connection());
     DbConnection &c = db.connection();
 
-    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"), {"00000001"});
-    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"), {"00000002"});
+    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"),
+        { "00000001" });
+    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"),
+        { "00000002" });
     const int first = c.scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE "
                                               "\"DownloaderAccountNumber\" = ?"),
-                               {"00000001"})
+                           { "00000001" })
                           .toInt();
     const int second = c.scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE "
                                                "\"DownloaderAccountNumber\" = ?"),
-                                {"00000002"})
+                            { "00000002" })
                            .toInt();
     QVERIFY(first > 0);
     QVERIFY(second > first);
 
     // A deleted account's number is not handed out again.
-    c.exec(QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"AccountId\" = ?"), {second});
-    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"), {"00000003"});
+    c.exec(QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"AccountId\" = ?"), { second });
+    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"),
+        { "00000003" });
     const int third = c.scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE "
                                               "\"DownloaderAccountNumber\" = ?"),
-                               {"00000003"})
+                           { "00000003" })
                           .toInt();
     QVERIFY(third > second);
 
     c.exec(QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)"),
-           {"office", 0});
+        { "office", 0 });
     QVERIFY(c.scalar(QStringLiteral("SELECT \"id\" FROM \"tblProcessId\"")).toInt() > 0);
 
     for (int i = 0; i < 2; ++i) {
         // Two events of the same second are two rows, each with its own id.
-        c.exec(QStringLiteral("INSERT INTO \"tblLog\" (\"DownloaderAccountNumber\", \"DateTime\", \"ProcessId\", "
-                              "\"Description\") VALUES (?, ?, ?, ?)"),
-               {" ", QDateTime(QDate(2026, 12, 17), QTime(10, 0, 0)), 1, "Job completed"});
+        c.exec(QStringLiteral(
+                   "INSERT INTO \"tblLog\" (\"DownloaderAccountNumber\", \"DateTime\", \"ProcessId\", "
+                   "\"Description\") VALUES (?, ?, ?, ?)"),
+            { " ", QDateTime(QDate(2026, 12, 17), QTime(10, 0, 0)), 1, "Job completed" });
     }
     QCOMPARE(c.scalar(QStringLiteral("SELECT COUNT(DISTINCT \"Id\") FROM \"tblLog\"")).toInt(), 2);
 }
@@ -162,15 +166,17 @@ void tst_TableCatalog::valuesRoundTrip()
     Schema::createTables(db.connection());
     DbConnection &c = db.connection();
 
-    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"), {"00000123"});
+    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"),
+        { "00000123" });
     const QVariant accountId = c.scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\""));
     const QDateTime start(QDate(2026, 12, 17), QTime(9, 30, 15));
     c.exec(QStringLiteral("INSERT INTO \"tblJob\" (\"AccountId\", \"StartTime\", \"AllowEarlyCallin\", "
                           "\"HistoryTransferMode\") VALUES (?, ?, ?, ?)"),
-           {accountId, start, -1, 2});
+        { accountId, start, -1, 2 });
 
-    QSqlQuery row = c.exec(QStringLiteral("SELECT \"StartTime\", \"AllowEarlyCallin\", \"HistoryTransferMode\", "
-                                          "\"PermaJobLoadType\", \"StopTime\" FROM \"tblJob\""));
+    QSqlQuery row
+        = c.exec(QStringLiteral("SELECT \"StartTime\", \"AllowEarlyCallin\", \"HistoryTransferMode\", "
+                                "\"PermaJobLoadType\", \"StopTime\" FROM \"tblJob\""));
     QVERIFY(row.next());
     QCOMPARE(row.value(0).toDateTime(), start);
     QCOMPARE(row.value(1).toInt(), -1);
@@ -182,18 +188,22 @@ void tst_TableCatalog::valuesRoundTrip()
     QVERIFY(row.value(4).isNull());
 
     // Column names that are reserved words or begin with a digit.
-    c.exec(QStringLiteral("INSERT INTO \"tblSystem\" (\"AccountId\", \"24HourTime\", \"PagerId\") VALUES (?, ?, ?)"),
-           {accountId, -1, "00007"});
-    QCOMPARE(c.scalar(QStringLiteral("SELECT \"PagerId\" FROM \"tblSystem\" WHERE \"24HourTime\" <> 0")).toString(),
-             QStringLiteral("00007"));
-    c.exec(QStringLiteral("INSERT INTO \"tblSensor\" (\"AccountId\", \"SensorNumber\", \"Group\", \"SensorId\") "
-                          "VALUES (?, ?, ?, ?)"),
-           {accountId, 1, 3, "00A1FF"});
+    c.exec(QStringLiteral(
+               "INSERT INTO \"tblSystem\" (\"AccountId\", \"24HourTime\", \"PagerId\") VALUES (?, ?, ?)"),
+        { accountId, -1, "00007" });
+    QCOMPARE(c.scalar(QStringLiteral("SELECT \"PagerId\" FROM \"tblSystem\" WHERE \"24HourTime\" <> 0"))
+                 .toString(),
+        QStringLiteral("00007"));
+    c.exec(
+        QStringLiteral("INSERT INTO \"tblSensor\" (\"AccountId\", \"SensorNumber\", \"Group\", \"SensorId\") "
+                       "VALUES (?, ?, ?, ?)"),
+        { accountId, 1, 3, "00A1FF" });
     QCOMPARE(c.scalar(QStringLiteral("SELECT \"Group\" FROM \"tblSensor\"")).toInt(), 3);
     const TableDef *sensor = TableCatalog::table(QStringLiteral("tblSensor"));
-    QCOMPARE(c.scalar(QStringLiteral("SELECT %1 FROM \"tblSensor\"").arg(sensor->quotedColumn(QStringLiteral("SENSORID"))))
+    QCOMPARE(c.scalar(QStringLiteral("SELECT %1 FROM \"tblSensor\"")
+                          .arg(sensor->quotedColumn(QStringLiteral("SENSORID"))))
                  .toString(),
-             QStringLiteral("00A1FF"));
+        QStringLiteral("00A1FF"));
 }
 
 void tst_TableCatalog::soleKeySuppliedByWriterIsNotRenumbered()
@@ -206,16 +216,16 @@ void tst_TableCatalog::soleKeySuppliedByWriterIsNotRenumbered()
 
     // tblSystem's and tblJob's key is the account's id, which the writer
     // always gives: a row without it is refused rather than numbered.
-    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"), {"00000001"});
-    const QList<QPair<QString, QString>> rows = {{"tblSystem", "SensorCount"},
-                                                 {"tblJob", "ClearEventBuffer"},
-                                                 {"tblCustomerLock", "LockedBy"}};
+    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"),
+        { "00000001" });
+    const QList<QPair<QString, QString>> rows = { { "tblSystem", "SensorCount" },
+        { "tblJob", "ClearEventBuffer" }, { "tblCustomerLock", "LockedBy" } };
     for (const auto &[table, column] : rows) {
         bool refused = false;
         try {
             c.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?)")
                        .arg(TableCatalog::quoted(table), TableCatalog::quoted(column)),
-                   {0});
+                { 0 });
         } catch (const DbError &) {
             refused = true;
         }

@@ -8,12 +8,12 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
-
 #include <atomic>
 
-namespace {
+namespace
+{
 
-std::atomic<int> databaseCounter{0};
+std::atomic<int> databaseCounter { 0 };
 
 QString pgHost()
 {
@@ -37,8 +37,8 @@ void maintenance(const QString &connectionName, const QString &sql)
 {
     QSqlDatabase db = QSqlDatabase::database(connectionName, false);
     if (!db.isOpen() && !db.open())
-        throw DbError(DbErrorClass::Other, QStringLiteral("Cannot reach the PostgreSQL test cluster: ")
-                                               + db.lastError().text());
+        throw DbError(DbErrorClass::Other,
+            QStringLiteral("Cannot reach the PostgreSQL test cluster: ") + db.lastError().text());
     QSqlQuery query(db);
     if (!query.exec(sql))
         throw DbConnection::classify(Dialect::PostgreSQL, query.lastError(), sql);
@@ -49,8 +49,9 @@ void maintenance(const QString &connectionName, const QString &sql)
 Dialect TestDatabase::testDialect()
 {
     const QString dialect = qEnvironmentVariable("KORVEL_TEST_DIALECT").toLower();
-    return dialect == QLatin1String("postgres") || dialect == QLatin1String("postgresql") ? Dialect::PostgreSQL
-                                                                                          : Dialect::SQLite;
+    return dialect == QLatin1String("postgres") || dialect == QLatin1String("postgresql")
+        ? Dialect::PostgreSQL
+        : Dialect::SQLite;
 }
 
 QString TestDatabase::unavailableReason()
@@ -100,7 +101,7 @@ TestDatabase::TestDatabase(const TestHome &home, Content content)
     try {
         if (!m_maintenanceName.isEmpty())
             maintenance(m_maintenanceName,
-                        QStringLiteral("CREATE DATABASE ") + DbConnection::quoteIdentifier(m_info.database));
+                QStringLiteral("CREATE DATABASE ") + DbConnection::quoteIdentifier(m_info.database));
         writeUdlFile(m_udlPath, connectionString);
         m_info = ConnectionInfo::parse(connectionString, home.path());
         m_connection = DbConnection::open(m_info);
@@ -125,11 +126,12 @@ void TestDatabase::drop()
     try {
         // FORCE: a connection that a failed test left open must not keep the
         // database alive.
-        maintenance(m_maintenanceName, QStringLiteral("DROP DATABASE IF EXISTS ")
-                                           + DbConnection::quoteIdentifier(m_info.database)
-                                           + QStringLiteral(" WITH (FORCE)"));
+        maintenance(m_maintenanceName,
+            QStringLiteral("DROP DATABASE IF EXISTS ") + DbConnection::quoteIdentifier(m_info.database)
+                + QStringLiteral(" WITH (FORCE)"));
     } catch (const DbError &error) {
-        qWarning("Cannot drop the test database %s: %s", qPrintable(m_info.database), qPrintable(error.text()));
+        qWarning(
+            "Cannot drop the test database %s: %s", qPrintable(m_info.database), qPrintable(error.text()));
     }
     {
         QSqlDatabase db = QSqlDatabase::database(m_maintenanceName, false);

@@ -53,12 +53,12 @@ private:
     DbConnection m_connection;
 };
 
-#define KORVEL_REQUIRE_TEST_DATABASE()                                                                                 \
-    do {                                                                                                               \
-        const QString korvelReason = TestDatabase::unavailableReason();                                                \
-        if (!korvelReason.isEmpty()) {                                                                                 \
-            if (TestDatabase::postgresRequired())                                                                      \
-                QFAIL(qPrintable(korvelReason));                                                                       \
-            QSKIP(qPrintable(korvelReason));                                                                           \
-        }                                                                                                              \
+#define KORVEL_REQUIRE_TEST_DATABASE()                                                                       \
+    do {                                                                                                     \
+        const QString korvelReason = TestDatabase::unavailableReason();                                      \
+        if (!korvelReason.isEmpty()) {                                                                       \
+            if (TestDatabase::postgresRequired())                                                            \
+                QFAIL(qPrintable(korvelReason));                                                             \
+            QSKIP(qPrintable(korvelReason));                                                                 \
+        }                                                                                                    \
     } while (false)

@@ -11,9 +11,11 @@
 #include <QSet>
 #include <QWidget>
 
-namespace WindowChecks {
+namespace WindowChecks
+{
 
-namespace {
+namespace
+{
 
 QString nameOf(const QWidget *widget)
 {
@@ -58,16 +60,18 @@ QStringList clippedWidgets(const QWidget *window)
     for (const QWidget *widget : window->findChildren<QWidget *>()) {
         if (!shown(widget, window) || widget->window() != window)
             continue;
-        const bool checked = qobject_cast<const QLabel *>(widget) || qobject_cast<const QAbstractButton *>(widget)
-                             || qobject_cast<const QLineEdit *>(widget) || qobject_cast<const QComboBox *>(widget)
-                             || qobject_cast<const QAbstractSpinBox *>(widget);
+        const bool checked = qobject_cast<const QLabel *>(widget)
+            || qobject_cast<const QAbstractButton *>(widget) || qobject_cast<const QLineEdit *>(widget)
+            || qobject_cast<const QComboBox *>(widget) || qobject_cast<const QAbstractSpinBox *>(widget);
         // The line edit inside a spin box or combo box is the box's own part.
         const QWidget *parent = widget->parentWidget();
-        if (!checked || qobject_cast<const QAbstractSpinBox *>(parent) || qobject_cast<const QComboBox *>(parent))
+        if (!checked || qobject_cast<const QAbstractSpinBox *>(parent)
+            || qobject_cast<const QComboBox *>(parent))
             continue;
         const QSize size = widget->size();
         QSize needed = widget->minimumSizeHint();
-        if (auto *label = qobject_cast<const QLabel *>(widget); label && label->wordWrap() && !label->text().isEmpty())
+        if (auto *label = qobject_cast<const QLabel *>(widget);
+            label && label->wordWrap() && !label->text().isEmpty())
             needed.setHeight(label->heightForWidth(size.width()));
         if (size.width() < needed.width() || size.height() < needed.height())
             found << QStringLiteral("%1: %2x%3 < %4x%5")

@@ -8,7 +8,8 @@ class QWidget;
 // What an operator would see wrong in a window: texts cut off, a window larger
 // than the screen, two controls answering one Alt+letter, inputs that Tab
 // never reaches. Each check lists what it found, so a failure names it.
-namespace WindowChecks {
+namespace WindowChecks
+{
 
 // The smallest screen the programs must fit.
 inline constexpr QSize SmallestScreen(1024, 768);

@@ -36,11 +36,21 @@ QList<SimElement> items(uint8_t block, const char *layout)
         const int digits = row.mid(pos + 1).toInt();
         SimValue v;
         switch (kind) {
-        case 'f': v = { K::Flag, 1 }; break;
-        case 'w': v = { K::Word, 2 }; break;
-        case 't': v = { K::Time, 2 }; break;
-        case 'd': v = { K::Digits, digits }; break;
-        default: v = { K::Byte, 1 }; break;
+        case 'f':
+            v = { K::Flag, 1 };
+            break;
+        case 'w':
+            v = { K::Word, 2 };
+            break;
+        case 't':
+            v = { K::Time, 2 };
+            break;
+        case 'd':
+            v = { K::Digits, digits };
+            break;
+        default:
+            v = { K::Byte, 1 };
+            break;
         }
         list.append(item(block, number, v));
     }
@@ -242,7 +252,8 @@ void SimGroup::fill(PanelMemory &memory, int revision, int seed) const
     for (const SimElement &e : elements(memory, revision)) {
         ++s;
         // About one in four optional elements is left empty.
-        const bool empty = (e.followsPrevious && previousEmpty) || (e.mayBeEmpty && !e.followsPrevious && mix(s * 31U) % 4 == 0);
+        const bool empty = (e.followsPrevious && previousEmpty)
+            || (e.mayBeEmpty && !e.followsPrevious && mix(s * 31U) % 4 == 0);
         const QByteArray v = valueFor(e.value, s, empty);
         memory.setValue(e.key, v);
         previousEmpty = v.isEmpty();

@@ -8,26 +8,24 @@
 #include <functional>
 
 // One kind of value a panel element holds.
-struct SimValue
-{
+struct SimValue {
     enum class Kind {
-        Flag,   // one byte, 0 or 1
-        Byte,   // one byte
-        Word,   // two bytes, low first
-        Time,   // two bytes: hour, minute
+        Flag, // one byte, 0 or 1
+        Byte, // one byte
+        Word, // two bytes, low first
+        Time, // two bytes: hour, minute
         Digits, // up to size decimal characters
-        Bytes,  // exactly size bytes
-        Text,   // up to size text codes (never one byte: zone texts of one byte are no texts)
-        Zone,   // a zone record of size bytes: byte 7 holds six flag bits
-        Code,   // an access-code record: four bytes, then 4 to 6 digits
+        Bytes, // exactly size bytes
+        Text, // up to size text codes (never one byte: zone texts of one byte are no texts)
+        Zone, // a zone record of size bytes: byte 7 holds six flag bits
+        Code, // an access-code record: four bytes, then 4 to 6 digits
     };
     Kind kind = Kind::Byte;
     int size = 1;
 };
 
 // One element of a data group in the panel's memory.
-struct SimElement
-{
+struct SimElement {
     PanelMemory::Key key;
     SimValue value;
     // Empty whenever the element before it is empty (a zone's text, a code's user text).

@@ -10,7 +10,9 @@
 KORVEL_REGISTER_CLASS(KorvelAuthorityLevels);
 
 KorvelAuthorityLevels::KorvelAuthorityLevels(QWidget *parent)
-    : ProgrammingPage(parent), m_grid(new RecordSetGridView(this)), m_model(new RecordSetModel(this))
+    : ProgrammingPage(parent)
+    , m_grid(new RecordSetGridView(this))
+    , m_model(new RecordSetModel(this))
 {
     Validation steps;
     steps.title = QStringLiteral("Authority Level");
@@ -27,22 +29,25 @@ KorvelAuthorityLevels::KorvelAuthorityLevels(QWidget *parent)
     m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
     m_grid->setObjectName(QStringLiteral("grdAuthority"));
     m_grid->setRecordSetModel(m_model);
-    addGrid(m_grid, {
-        PageField::grid(table, QStringLiteral("PartitionNumber")).label(QStringLiteral("Part. #")).locked(),
-        PageField::grid(table, QStringLiteral("AuthorityLevel")).label(QStringLiteral("Level")).locked(),
-        tick("Level 1 arming", "Level1Arming"),
-        tick("Level 2 arming", "Level2Arming"),
-        tick("Level 3 arming", "Level3Arming"),
-        tick("Level 4 arming", "Level4Arming"),
-        tick("Level 5 arming", "Level5Arming"),
-        tick("Remote access", "RemoteAccess"),
-        tick("Standard zone bypass", "StandardSensorBypass"),
-        tick("Critical zone bypass", "CriticalSensorBypass"),
-        tick("Zone test", "SensorTest"),
-        tick("Phone test", "PhoneTest"),
-        tick("Schedule menu access", "ScheduleMenuAccess"),
-        PageField::grid(table, QStringLiteral("Notes")).label(QStringLiteral("Comments")).length(50),
-    });
+    addGrid(m_grid,
+        {
+            PageField::grid(table, QStringLiteral("PartitionNumber"))
+                .label(QStringLiteral("Part. #"))
+                .locked(),
+            PageField::grid(table, QStringLiteral("AuthorityLevel")).label(QStringLiteral("Level")).locked(),
+            tick("Level 1 arming", "Level1Arming"),
+            tick("Level 2 arming", "Level2Arming"),
+            tick("Level 3 arming", "Level3Arming"),
+            tick("Level 4 arming", "Level4Arming"),
+            tick("Level 5 arming", "Level5Arming"),
+            tick("Remote access", "RemoteAccess"),
+            tick("Standard zone bypass", "StandardSensorBypass"),
+            tick("Critical zone bypass", "CriticalSensorBypass"),
+            tick("Zone test", "SensorTest"),
+            tick("Phone test", "PhoneTest"),
+            tick("Schedule menu access", "ScheduleMenuAccess"),
+            PageField::grid(table, QStringLiteral("Notes")).label(QStringLiteral("Comments")).length(50),
+        });
     // "Part. #" and "Level" stay in sight while the functions scroll.
     m_grid->setFrozenColumnCount(2);
 

@@ -235,18 +235,18 @@ void tst_KorvelDataSource::everyGroupHoldsTheAccountsRowsInItsOrder_data()
     QTest::addColumn<QList<int>>("selectValues");
 
     const QList<int> any;
-    QTest::newRow("AccessCode") << int(DataSourceGroup::AccessCode) << QStringList { "Id" } << rows("tblAccess")
-                                << "tblAccess" << -1 << QString() << any;
+    QTest::newRow("AccessCode") << int(DataSourceGroup::AccessCode) << QStringList { "Id" }
+                                << rows("tblAccess") << "tblAccess" << -1 << QString() << any;
     QTest::newRow("Action") << int(DataSourceGroup::Action)
                             << QStringList { "PartitionNumber", "ObjectType", "ObjectNumber" }
                             << rows("tblAction") << "tblAction" << -1 << QString() << any;
-    QTest::newRow("Buddy") << int(DataSourceGroup::Buddy) << QStringList { "SensorNumber" } << rows("tblBuddy")
-                           << "tblBuddy" << -1 << QString() << any;
-    QTest::newRow("LED") << int(DataSourceGroup::LED) << QStringList { "LEDindex" } << rows("tblLED") << "tblLED"
-                         << -1 << QString() << any;
-    QTest::newRow("BusModules") << int(DataSourceGroup::BusModules) << QStringList { "UnitNumber", "BusNumber" }
-                                << l.busModules << "tblAccessoryModules" << 13 << "FamilyType"
-                                << QList<int> { 2 };
+    QTest::newRow("Buddy") << int(DataSourceGroup::Buddy) << QStringList { "SensorNumber" }
+                           << rows("tblBuddy") << "tblBuddy" << -1 << QString() << any;
+    QTest::newRow("LED") << int(DataSourceGroup::LED) << QStringList { "LEDindex" } << rows("tblLED")
+                         << "tblLED" << -1 << QString() << any;
+    QTest::newRow("BusModules") << int(DataSourceGroup::BusModules)
+                                << QStringList { "UnitNumber", "BusNumber" } << l.busModules
+                                << "tblAccessoryModules" << 13 << "FamilyType" << QList<int> { 2 };
     QTest::newRow("BusModuleText") << int(DataSourceGroup::BusModuleText) << QStringList { "Index" }
                                    << rows("tblBusModuleText") << "tblBusModuleText" << -1 << QString()
                                    << any;
@@ -271,33 +271,34 @@ void tst_KorvelDataSource::everyGroupHoldsTheAccountsRowsInItsOrder_data()
     QTest::newRow("MenuOutputControl")
         << int(DataSourceGroup::MenuOutputControl) << QStringList { "PartitionNumber", "OutputNumber" }
         << rows("tblMenuOutputControl") << "tblMenuOutputControl" << -1 << QString() << any;
-    QTest::newRow("OutputCondition") << int(DataSourceGroup::OutputCondition) << QStringList { "ConditionNumber" }
-                                     << rows("tblOutputConditions") << "tblOutputConditions" << -1
-                                     << QString() << any;
+    QTest::newRow("OutputCondition") << int(DataSourceGroup::OutputCondition)
+                                     << QStringList { "ConditionNumber" } << rows("tblOutputConditions")
+                                     << "tblOutputConditions" << -1 << QString() << any;
     QTest::newRow("OutputStatement") << int(DataSourceGroup::OutputStatement)
                                      << QStringList { "OutputStatementNumber" } << rows("tblOutputStatement")
                                      << "tblOutputStatement" << -1 << QString() << any;
     QTest::newRow("Partition") << int(DataSourceGroup::Partition) << QStringList { "PartitionNumber" }
                                << l.partitions << "tblPartition" << -1 << QString() << any;
-    QTest::newRow("Phone") << int(DataSourceGroup::Phone) << QStringList { "Type", "ID" } << 6 << "tblPhone" << 9
-                           << "Type" << QList<int> { 0, 1 };
-    QTest::newRow("PhonePager") << int(DataSourceGroup::PhonePager) << QStringList { "ID" } << 16 << "tblPhone"
-                                << -1 << "Type" << QList<int> { 2 };
+    QTest::newRow("Phone") << int(DataSourceGroup::Phone) << QStringList { "Type", "ID" } << 6 << "tblPhone"
+                           << 9 << "Type" << QList<int> { 0, 1 };
+    QTest::newRow("PhonePager") << int(DataSourceGroup::PhonePager) << QStringList { "ID" } << 16
+                                << "tblPhone" << -1 << "Type" << QList<int> { 2 };
     QTest::newRow("ProgrammableAuthorityLevel")
-        << int(DataSourceGroup::ProgrammableAuthorityLevel) << QStringList { "PartitionNumber", "AuthorityLevel" }
-        << rows("tblAuthorityLevels") << "tblAuthorityLevels" << -1 << QString() << any;
+        << int(DataSourceGroup::ProgrammableAuthorityLevel)
+        << QStringList { "PartitionNumber", "AuthorityLevel" } << rows("tblAuthorityLevels")
+        << "tblAuthorityLevels" << -1 << QString() << any;
     QTest::newRow("ProgrammableGroup")
         << int(DataSourceGroup::ProgrammableGroup) << QStringList() << rows("tblProgrammableGroup")
         << "tblProgrammableGroup" << -1 << QString() << any;
     QTest::newRow("Schedule") << int(DataSourceGroup::Schedule)
                               << QStringList { "PartitionNumber", "ScheduleNumber" } << rows("tblSchedule")
                               << "tblSchedule" << -1 << QString() << any;
-    QTest::newRow("Sensor") << int(DataSourceGroup::Sensor) << QStringList { "SensorNumber" } << rows("tblSensor")
-                            << "tblSensor" << -1 << QString() << any;
+    QTest::newRow("Sensor") << int(DataSourceGroup::Sensor) << QStringList { "SensorNumber" }
+                            << rows("tblSensor") << "tblSensor" << -1 << QString() << any;
     QTest::newRow("Docketts") << int(DataSourceGroup::Docketts) << QStringList { "UnitNumber" } << l.docketts
                               << "tblAccessoryModules" << 4 << "FamilyType" << QList<int> { 1 };
-    QTest::newRow("System") << int(DataSourceGroup::System) << QStringList() << 1 << "tblSystem" << -1 << QString()
-                            << any;
+    QTest::newRow("System") << int(DataSourceGroup::System) << QStringList() << 1 << "tblSystem" << -1
+                            << QString() << any;
 }
 
 void tst_KorvelDataSource::everyGroupHoldsTheAccountsRowsInItsOrder()

@@ -334,8 +334,8 @@ void tst_KorvelDataSourceUpdate::hostProgressReplacesTheWindow()
     ds->setProgressInterface(&progress);
     editAccount(*ds);
     ds->Update();
-    QCOMPARE(progress.messages,
-        QStringList({ "Caching 7 database table(s).", "Updating 7 database table(s)." }));
+    QCOMPARE(
+        progress.messages, QStringList({ "Caching 7 database table(s).", "Updating 7 database table(s)." }));
     QCOMPARE(progress.begins, 1);
     QCOMPARE(progress.ends, 1);
     QCOMPARE(progress.value, 7);

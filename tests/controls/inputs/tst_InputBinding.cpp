@@ -81,13 +81,13 @@ void tst_InputBinding::init()
         modeLayout->addWidget(m_modes[i]);
     }
     m_priority = new NumToTextCombo(m_form.get());
-    const QStringList texts = {QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High")};
+    const QStringList texts = { QStringLiteral("Low"), QStringLiteral("Medium"), QStringLiteral("High") };
     for (int i = 0; i < texts.size(); ++i) {
         m_priority->setList(i, texts.at(i));
         m_priority->setItemData(i, i + 1);
     }
-    for (QWidget *w : {static_cast<QWidget *>(m_voltage), static_cast<QWidget *>(m_armed),
-                       static_cast<QWidget *>(m_mode), static_cast<QWidget *>(m_priority)})
+    for (QWidget *w : { static_cast<QWidget *>(m_voltage), static_cast<QWidget *>(m_armed),
+             static_cast<QWidget *>(m_mode), static_cast<QWidget *>(m_priority) })
         layout->addWidget(w);
 
     m_bindings = std::make_unique<BindingCollection>();
@@ -138,7 +138,8 @@ void tst_InputBinding::editsReachTheirColumns()
     QCOMPARE(m_rs->value(QStringLiteral("Priority")).toInt(), 1);
 
     m_rs->updateBatch();
-    QCOMPARE(m_db.scalar(QStringLiteral("SELECT \"LowBattery\" FROM \"tblS\" WHERE \"Id\" = 1")).toInt(), 200);
+    QCOMPARE(
+        m_db.scalar(QStringLiteral("SELECT \"LowBattery\" FROM \"tblS\" WHERE \"Id\" = 1")).toInt(), 200);
     QCOMPARE(m_db.scalar(QStringLiteral("SELECT \"Armed\" FROM \"tblS\" WHERE \"Id\" = 1")).toInt(), -1);
 }
 
@@ -161,10 +162,12 @@ void tst_InputBinding::createdByProgId_data()
 {
     QTest::addColumn<QString>("progId");
     QTest::addColumn<QString>("className");
-    for (const char *name : {"TFCheckbox", "OptionFrame", "NumToTextCombo", "NumberTranslator", "PartitionControl",
-                             "KorvelProgCadence"})
-        QTest::newRow(name) << QStringLiteral("KorvelActiveX.") + QLatin1String(name) << QString::fromLatin1(name);
-    QTest::newRow("any letter case") << QStringLiteral("korvelactivex.tfcheckbox") << QStringLiteral("TFCheckbox");
+    for (const char *name : { "TFCheckbox", "OptionFrame", "NumToTextCombo", "NumberTranslator",
+             "PartitionControl", "KorvelProgCadence" })
+        QTest::newRow(name) << QStringLiteral("KorvelActiveX.") + QLatin1String(name)
+                            << QString::fromLatin1(name);
+    QTest::newRow("any letter case") << QStringLiteral("korvelactivex.tfcheckbox")
+                                     << QStringLiteral("TFCheckbox");
 }
 
 void tst_InputBinding::createdByProgId()

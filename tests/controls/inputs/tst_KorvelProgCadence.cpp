@@ -21,10 +21,10 @@ void tst_KorvelProgCadence::bits_data()
     QTest::addColumn<int>("byte");
     QTest::addColumn<int>("value");
     QTest::addColumn<QList<int>>("ticked"); // steps 1 to 32
-    QTest::newRow("step 1") << 1 << 1 << QList<int>{1};
-    QTest::newRow("step 32") << 4 << 128 << QList<int>{32};
-    QTest::newRow("byte 2 pattern") << 2 << 0xA5 << QList<int>{9, 11, 14, 16};
-    QTest::newRow("byte 3 low nibble") << 3 << 0x0F << QList<int>{17, 18, 19, 20};
+    QTest::newRow("step 1") << 1 << 1 << QList<int> { 1 };
+    QTest::newRow("step 32") << 4 << 128 << QList<int> { 32 };
+    QTest::newRow("byte 2 pattern") << 2 << 0xA5 << QList<int> { 9, 11, 14, 16 };
+    QTest::newRow("byte 3 low nibble") << 3 << 0x0F << QList<int> { 17, 18, 19, 20 };
 }
 
 void tst_KorvelProgCadence::bits()
@@ -73,11 +73,14 @@ void tst_KorvelProgCadence::clickedStepRaisesItsByte()
     KorvelProgCadence cadence;
     QStringList seen;
     connect(&cadence, &KorvelProgCadence::byte2Changed, this, [&] { seen << QStringLiteral("Byte2"); });
-    connect(&cadence, &KorvelProgCadence::byte2Toggled, this, [&] { seen << QStringLiteral("Byte2Changed"); });
-    connect(&cadence, &KorvelProgCadence::byte1Toggled, this, [&] { seen << QStringLiteral("Byte1Changed"); });
-    connect(&cadence, &KorvelProgCadence::byte3Toggled, this, [&] { seen << QStringLiteral("Byte3Changed"); });
+    connect(
+        &cadence, &KorvelProgCadence::byte2Toggled, this, [&] { seen << QStringLiteral("Byte2Changed"); });
+    connect(
+        &cadence, &KorvelProgCadence::byte1Toggled, this, [&] { seen << QStringLiteral("Byte1Changed"); });
+    connect(
+        &cadence, &KorvelProgCadence::byte3Toggled, this, [&] { seen << QStringLiteral("Byte3Changed"); });
     cadence.box(8)->click(); // step 9
-    QCOMPARE(seen, (QStringList{QStringLiteral("Byte2"), QStringLiteral("Byte2Changed")}));
+    QCOMPARE(seen, (QStringList { QStringLiteral("Byte2"), QStringLiteral("Byte2Changed") }));
     QCOMPARE(cadence.byte2(), 1);
 }
 

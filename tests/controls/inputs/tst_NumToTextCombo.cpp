@@ -7,7 +7,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-namespace {
+namespace
+{
 // Fills the list the way the pages do: text, then number, one index at a time.
 void fill(NumToTextCombo &combo, const QList<QPair<QString, int>> &items)
 {
@@ -46,7 +47,9 @@ void tst_NumToTextCombo::emptyList()
 void tst_NumToTextCombo::writeSelectsFirstCarrier()
 {
     NumToTextCombo combo;
-    fill(combo, {{QStringLiteral("Disabled"), 0}, {QStringLiteral("Pulse"), 1}, {QStringLiteral("Steady"), 1}});
+    fill(combo,
+        { { QStringLiteral("Disabled"), 0 }, { QStringLiteral("Pulse"), 1 },
+            { QStringLiteral("Steady"), 1 } });
     QCOMPARE(combo.listIndex(), -1);
     QCOMPARE(combo.value(), 0);
     QStringList order;
@@ -55,15 +58,18 @@ void tst_NumToTextCombo::writeSelectsFirstCarrier()
     combo.setValue(1);
     QCOMPARE(combo.listIndex(), 1);
     QCOMPARE(combo.value(), 1);
-    QCOMPARE(order, (QStringList{QStringLiteral("Click"), QStringLiteral("Value")}));
+    QCOMPARE(order, (QStringList { QStringLiteral("Click"), QStringLiteral("Value") }));
 }
 
 void tst_NumToTextCombo::refusedCarrierTriesTheNext()
 {
     NumToTextCombo combo;
-    fill(combo, {{QStringLiteral("Disabled"), 0}, {QStringLiteral("Pulse"), 1}, {QStringLiteral("Steady"), 1}});
+    fill(combo,
+        { { QStringLiteral("Disabled"), 0 }, { QStringLiteral("Pulse"), 1 },
+            { QStringLiteral("Steady"), 1 } });
     int asked = 0;
-    const int handler = EditRequest::addHandler(&combo, [&asked](QObject *, const QString &) { return ++asked > 1; });
+    const int handler
+        = EditRequest::addHandler(&combo, [&asked](QObject *, const QString &) { return ++asked > 1; });
     combo.setValue(1);
     QCOMPARE(asked, 2);
     QCOMPARE(combo.listIndex(), 2);
@@ -73,7 +79,7 @@ void tst_NumToTextCombo::refusedCarrierTriesTheNext()
 void tst_NumToTextCombo::unknownNumberIgnored()
 {
     NumToTextCombo combo;
-    fill(combo, {{QStringLiteral("A"), 4}, {QStringLiteral("B"), 5}});
+    fill(combo, { { QStringLiteral("A"), 4 }, { QStringLiteral("B"), 5 } });
     combo.setValue(5);
     QSignalSpy notified(&combo, &NumToTextCombo::valueChanged);
     QSignalSpy clicked(&combo, &NumToTextCombo::clicked);
@@ -109,7 +115,7 @@ void tst_NumToTextCombo::addItemKeepsTextOrder()
 void tst_NumToTextCombo::focusLossNotifiesSelection()
 {
     NumToTextCombo combo;
-    fill(combo, {{QStringLiteral("A"), 4}, {QStringLiteral("B"), 5}});
+    fill(combo, { { QStringLiteral("A"), 4 }, { QStringLiteral("B"), 5 } });
     QSignalSpy notified(&combo, &NumToTextCombo::valueChanged);
     QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
     QApplication::sendEvent(combo.comboBox(), &out);

@@ -11,7 +11,8 @@
 #include <QTest>
 #include <QToolButton>
 
-namespace {
+namespace
+{
 // The text box losing the focus, as when the operator moves on.
 void leaveTextBox(NumberTranslator &ntr)
 {
@@ -60,18 +61,29 @@ void tst_NumberTranslator::commit_data()
     QTest::addColumn<int>("value");
 
     QTest::newRow("response time unedited") << 0.016f << "#.000" << 0 << 255 << 8 << QString() << ".128" << 8;
-    QTest::newRow("response time typed") << 0.016f << "#.000" << 0 << 255 << 3 << ".128" << ".128" << 8;
+    QTest::newRow("response time typed") << 0.016f << "#.000" << 0 << 255 << 3 << ".128"
+                                         << ".128" << 8;
     // Showing 174 x 0.059 as 10.3 must not turn it into 175.
-    QTest::newRow("battery unedited keeps stored") << 0.059f << "##.0" << 0 << 255 << 174 << QString() << "10.3" << 174;
-    QTest::newRow("battery typed 10.3") << 0.059f << "##.0" << 0 << 255 << 174 << "10.3" << "10.3" << 175;
-    QTest::newRow("above max") << 1.0f << "" << 0 << 255 << 5 << "300" << "255" << 255;
-    QTest::newRow("below min") << 1.0f << "" << 5 << 100 << 10 << "2" << "5" << 5;
-    QTest::newRow("half rounds down to even") << 0.5f << "" << 0 << 100 << 9 << "1.25" << "1" << 2;
-    QTest::newRow("half rounds up to even") << 0.5f << "" << 0 << 100 << 9 << "1.75" << "2" << 4;
-    QTest::newRow("nearest") << 0.5f << "" << 0 << 100 << 9 << "1.6" << "1.5" << 3;
-    QTest::newRow("empty text becomes min") << 1.0f << "" << 1 << 10 << 7 << "" << "1" << 1;
-    QTest::newRow("empty text with min 0") << 1.0f << "" << 0 << 10 << 7 << "" << "0" << 0;
-    QTest::newRow("ring timing") << 10.0f << "" << 0 << 100 << 3 << "45" << "40" << 4;
+    QTest::newRow("battery unedited keeps stored")
+        << 0.059f << "##.0" << 0 << 255 << 174 << QString() << "10.3" << 174;
+    QTest::newRow("battery typed 10.3") << 0.059f << "##.0" << 0 << 255 << 174 << "10.3"
+                                        << "10.3" << 175;
+    QTest::newRow("above max") << 1.0f << "" << 0 << 255 << 5 << "300"
+                               << "255" << 255;
+    QTest::newRow("below min") << 1.0f << "" << 5 << 100 << 10 << "2"
+                               << "5" << 5;
+    QTest::newRow("half rounds down to even") << 0.5f << "" << 0 << 100 << 9 << "1.25"
+                                              << "1" << 2;
+    QTest::newRow("half rounds up to even") << 0.5f << "" << 0 << 100 << 9 << "1.75"
+                                            << "2" << 4;
+    QTest::newRow("nearest") << 0.5f << "" << 0 << 100 << 9 << "1.6"
+                             << "1.5" << 3;
+    QTest::newRow("empty text becomes min") << 1.0f << "" << 1 << 10 << 7 << ""
+                                            << "1" << 1;
+    QTest::newRow("empty text with min 0") << 1.0f << "" << 0 << 10 << 7 << ""
+                                           << "0" << 0;
+    QTest::newRow("ring timing") << 10.0f << "" << 0 << 100 << 3 << "45"
+                                 << "40" << 4;
     QTest::newRow("leading zero picture") << 1.0f << "000" << 0 << 255 << 7 << QString() << "007" << 7;
 }
 
@@ -132,7 +144,7 @@ void tst_NumberTranslator::notificationOrder()
     connect(&ntr, &NumberTranslator::valueChanged, this, [&] { order << QStringLiteral("Value"); });
     connect(&ntr, &NumberTranslator::changed, this, [&] { order << QStringLiteral("Change"); });
     ntr.setValue(5);
-    QCOMPARE(order, (QStringList{QStringLiteral("Value"), QStringLiteral("Change")}));
+    QCOMPARE(order, (QStringList { QStringLiteral("Value"), QStringLiteral("Change") }));
     // A write of the same value notifies again.
     ntr.setValue(5);
     QCOMPARE(order.size(), 4);
@@ -162,12 +174,18 @@ void tst_NumberTranslator::typedKeys_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QString>("text");
-    QTest::newRow("digits") << "123" << "123";
-    QTest::newRow("letters refused") << "1a2b" << "12";
-    QTest::newRow("minus refused") << "-5" << "5";
-    QTest::newRow("one point") << "1.5" << "1.5";
-    QTest::newRow("second point refused") << "1.5.2" << "1.52";
-    QTest::newRow("blank refused") << "1 2" << "12";
+    QTest::newRow("digits") << "123"
+                            << "123";
+    QTest::newRow("letters refused") << "1a2b"
+                                     << "12";
+    QTest::newRow("minus refused") << "-5"
+                                   << "5";
+    QTest::newRow("one point") << "1.5"
+                               << "1.5";
+    QTest::newRow("second point refused") << "1.5.2"
+                                          << "1.52";
+    QTest::newRow("blank refused") << "1 2"
+                                   << "12";
 }
 
 void tst_NumberTranslator::typedKeys()
@@ -224,7 +242,8 @@ void tst_NumberTranslator::zeroFactor()
     QSignalSpy changed(&ntr, &NumberTranslator::changed);
     QCOMPARE(ntr.value(), 40);
     leaveTextBox(ntr);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error in Number Translator, Translation Factor = 0")});
+    QCOMPARE(
+        boxes.texts(), QStringList { QStringLiteral("Error in Number Translator, Translation Factor = 0") });
     QCOMPARE(boxes.last().buttons(), MessageBoxService::OkOnly);
     QCOMPARE(ntr.value(), 40);
     QCOMPARE(changed.count(), 0);
@@ -267,9 +286,10 @@ void tst_NumberTranslator::savedSettings()
     ntr.setEnabled(false);
     PropertyBag bag;
     ntr.writeProperties(bag);
-    QCOMPARE(bag.keys(), (QStringList{QStringLiteral("Factor"), QStringLiteral("DisplayFormat"), QStringLiteral("Max"),
-                                      QStringLiteral("Min"), QStringLiteral("Incriment"), QStringLiteral("ToolTips"),
-                                      QStringLiteral("Enabled")}));
+    QCOMPARE(bag.keys(),
+        (QStringList { QStringLiteral("Factor"), QStringLiteral("DisplayFormat"), QStringLiteral("Max"),
+            QStringLiteral("Min"), QStringLiteral("Incriment"), QStringLiteral("ToolTips"),
+            QStringLiteral("Enabled") }));
     NumberTranslator back;
     back.readProperties(bag);
     QCOMPARE(back.factor(), 0.059f);
@@ -284,7 +304,8 @@ void tst_NumberTranslator::savedSettings()
 void tst_NumberTranslator::registeredByProgId()
 {
     QWidget host;
-    QObject *created = ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.NumberTranslator"), &host);
+    QObject *created
+        = ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.NumberTranslator"), &host);
     QVERIFY(qobject_cast<NumberTranslator *>(created));
     QCOMPARE(created->parent(), &host);
 }

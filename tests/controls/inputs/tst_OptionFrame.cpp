@@ -12,8 +12,7 @@
 
 // A frame like the pages': three option buttons with indexes 0 to 2, and a
 // text box, a label and a check box beside them.
-struct Frame
-{
+struct Frame {
     Frame()
     {
         auto *layout = new QVBoxLayout(&frame);

@@ -1,5 +1,5 @@
-#include "controls/inputs/PartitionControl.h"
 #include "controls/inputs/KeyTests.h"
+#include "controls/inputs/PartitionControl.h"
 
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -34,11 +34,11 @@ void tst_PartitionControl::typedNumbers_data()
 {
     QTest::addColumn<QString>("keys");
     QTest::addColumn<QList<int>>("raised");
-    QTest::newRow("another partition") << "3" << QList<int>{3};
-    QTest::newRow("above the maximum") << "9" << QList<int>{8};
-    QTest::newRow("zero becomes one") << "0" << QList<int>{1};
-    QTest::newRow("letters refused") << "x" << QList<int>{};
-    QTest::newRow("the current one") << "2" << QList<int>{};
+    QTest::newRow("another partition") << "3" << QList<int> { 3 };
+    QTest::newRow("above the maximum") << "9" << QList<int> { 8 };
+    QTest::newRow("zero becomes one") << "0" << QList<int> { 1 };
+    QTest::newRow("letters refused") << "x" << QList<int> {};
+    QTest::newRow("the current one") << "2" << QList<int> {};
 }
 
 void tst_PartitionControl::typedNumbers()

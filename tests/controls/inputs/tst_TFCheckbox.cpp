@@ -29,9 +29,9 @@ void tst_TFCheckbox::writeOrder_data()
     QTest::addColumn<QStringList>("events");
     const QString v = QStringLiteral("Value");
     const QString c = QStringLiteral("Click");
-    QTest::newRow("tick") << false << true << QStringList{v, c, v};
-    QTest::newRow("clear") << true << false << QStringList{v, c, v};
-    QTest::newRow("unchanged") << true << true << QStringList{v};
+    QTest::newRow("tick") << false << true << QStringList { v, c, v };
+    QTest::newRow("clear") << true << false << QStringList { v, c, v };
+    QTest::newRow("unchanged") << true << true << QStringList { v };
 }
 
 void tst_TFCheckbox::writeOrder()
@@ -83,7 +83,7 @@ void tst_TFCheckbox::centerAlignmentRefused()
     box.setAlignment(TFCheckbox::RightJustify);
     QSignalSpy notified(&box, &TFCheckbox::alignmentChanged);
     box.setAlignment(TFCheckbox::Center);
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Center is not a valid alignment for check box")});
+    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Center is not a valid alignment for check box") });
     QCOMPARE(boxes.last().title, MessageBoxService::programTitle());
     QCOMPARE(box.alignment(), int(TFCheckbox::RightJustify));
     QCOMPARE(notified.count(), 0);
@@ -110,10 +110,10 @@ void tst_TFCheckbox::savedSettings()
     box.setCausesValidation(false);
     PropertyBag bag;
     box.writeProperties(bag);
-    QCOMPARE(bag.keys(), (QStringList{QStringLiteral("BackColor"), QStringLiteral("ForeColor"), QStringLiteral("Enabled"),
-                                      QStringLiteral("Font"), QStringLiteral("Value"), QStringLiteral("Caption"),
-                                      QStringLiteral("Alignment"), QStringLiteral("CausesValidation"),
-                                      QStringLiteral("ToolTips")}));
+    QCOMPARE(bag.keys(),
+        (QStringList { QStringLiteral("BackColor"), QStringLiteral("ForeColor"), QStringLiteral("Enabled"),
+            QStringLiteral("Font"), QStringLiteral("Value"), QStringLiteral("Caption"),
+            QStringLiteral("Alignment"), QStringLiteral("CausesValidation"), QStringLiteral("ToolTips") }));
     TFCheckbox back;
     back.readProperties(bag);
     QCOMPARE(back.caption(), QStringLiteral("Enable"));

@@ -9,7 +9,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-namespace {
+namespace
+{
 const QString Range = QStringLiteral("Valid ID's are between 256 and 16777215.");
 }
 
@@ -31,7 +32,7 @@ private Q_SLOTS:
 void tst_frmNewBusID::entry_data()
 {
     QTest::addColumn<QString>("typed");
-    QTest::addColumn<int>("id");          // 0: refused
+    QTest::addColumn<int>("id"); // 0: refused
     QTest::addColumn<QString>("message"); // frmNewBusID's text
 
     const QString chars = QStringLiteral("0-9 are the only valid charicters for device ID's");
@@ -63,7 +64,7 @@ void tst_frmNewBusID::entry()
     if (message.isEmpty()) {
         QVERIFY(boxes.texts().isEmpty());
     } else {
-        QCOMPARE(boxes.texts(), QStringList{message});
+        QCOMPARE(boxes.texts(), QStringList { message });
         QCOMPARE(boxes.last().title, QStringLiteral("ERROR"));
         QCOMPARE(boxes.last().buttons(), MessageBoxService::OkOnly);
     }
@@ -87,10 +88,14 @@ void tst_frmNewBusID::busText_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("id");
     QTest::addColumn<int>("index");
-    QTest::newRow("no rows") << QList<int>{} << 4 << "300" << "00012C" << 1;
-    QTest::newRow("gap at 3") << QList<int>{1, 2, 4} << 4 << "00000300" << "00012C" << 3;
-    QTest::newRow("all used") << QList<int>{1, 2, 3, 4} << 4 << "4096" << "001000" << 0;
-    QTest::newRow("refused entry") << QList<int>{} << 4 << "12x" << "" << 0;
+    QTest::newRow("no rows") << QList<int> {} << 4 << "300"
+                             << "00012C" << 1;
+    QTest::newRow("gap at 3") << QList<int> { 1, 2, 4 } << 4 << "00000300"
+                              << "00012C" << 3;
+    QTest::newRow("all used") << QList<int> { 1, 2, 3, 4 } << 4 << "4096"
+                              << "001000" << 0;
+    QTest::newRow("refused entry") << QList<int> {} << 4 << "12x"
+                                   << "" << 0;
 }
 
 void tst_frmNewBusID::busText()
@@ -105,12 +110,14 @@ void tst_frmNewBusID::busText()
     ConnectionInfo info;
     info.databasePath = dir.filePath(QStringLiteral("text.db"));
     DbConnection db = DbConnection::open(info);
-    db.exec(QStringLiteral("CREATE TABLE \"tblBusModuleText\" (\"Index\" INTEGER PRIMARY KEY, \"DeviceID\" TEXT)"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE \"tblBusModuleText\" (\"Index\" INTEGER PRIMARY KEY, \"DeviceID\" TEXT)"));
     for (int i : usedIndexes)
         db.exec(QStringLiteral("INSERT INTO \"tblBusModuleText\" VALUES (?, ?)"),
-                {i, QStringLiteral("%1").arg(0x200 + i, 6, 16, QLatin1Char('0')).toUpper()});
+            { i, QStringLiteral("%1").arg(0x200 + i, 6, 16, QLatin1Char('0')).toUpper() });
     RecordSet texts;
-    texts.open(db, QStringLiteral("SELECT * FROM \"tblBusModuleText\""), {}, QStringLiteral("tblBusModuleText"));
+    texts.open(
+        db, QStringLiteral("SELECT * FROM \"tblBusModuleText\""), {}, QStringLiteral("tblBusModuleText"));
 
     ScriptedMessageBoxService boxes;
     frmNewBusText dialog;
@@ -122,7 +129,8 @@ void tst_frmNewBusID::busText()
     QCOMPARE(dialog.id(), id);
     QCOMPARE(dialog.index(), index);
     if (id.isEmpty())
-        QCOMPARE(boxes.texts(), QStringList{QStringLiteral("0-9 are the only valid characters for device ID's")});
+        QCOMPARE(boxes.texts(),
+            QStringList { QStringLiteral("0-9 are the only valid characters for device ID's") });
     // The dialog writes nothing and leaves the caller's rows as they were.
     QVERIFY(!texts.hasPendingChanges());
     QCOMPARE(texts.recordCount(), usedIndexes.size());
@@ -134,10 +142,12 @@ void tst_frmNewBusID::busTextDuplicateStaysOpen()
     ConnectionInfo info;
     info.databasePath = dir.filePath(QStringLiteral("text.db"));
     DbConnection db = DbConnection::open(info);
-    db.exec(QStringLiteral("CREATE TABLE \"tblBusModuleText\" (\"Index\" INTEGER PRIMARY KEY, \"DeviceID\" TEXT)"));
+    db.exec(QStringLiteral(
+        "CREATE TABLE \"tblBusModuleText\" (\"Index\" INTEGER PRIMARY KEY, \"DeviceID\" TEXT)"));
     db.exec(QStringLiteral("INSERT INTO \"tblBusModuleText\" VALUES (1, '00012C')"));
     RecordSet texts;
-    texts.open(db, QStringLiteral("SELECT * FROM \"tblBusModuleText\""), {}, QStringLiteral("tblBusModuleText"));
+    texts.open(
+        db, QStringLiteral("SELECT * FROM \"tblBusModuleText\""), {}, QStringLiteral("tblBusModuleText"));
 
     ScriptedMessageBoxService boxes;
     frmNewBusText dialog;
@@ -145,7 +155,7 @@ void tst_frmNewBusID::busTextDuplicateStaysOpen()
     dialog.setMaxIndex(8);
     dialog.textBox()->setText(QStringLiteral("300"));
     dialog.add();
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Device 300 already has text programmed!")});
+    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Device 300 already has text programmed!") });
     QCOMPARE(boxes.last().title, QStringLiteral("Error"));
     QCOMPARE(dialog.id(), QString());
     QCOMPARE(dialog.result(), int(QDialog::Rejected));

@@ -1,5 +1,4 @@
 #include "controls/datasource/AccountFixture.h"
-
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/frmValidating.h"
 #include "controls/pages/zones/KorvelAuthorityLevels.h"
@@ -14,7 +13,8 @@
 #include <QLineEdit>
 #include <QtTest>
 
-namespace {
+namespace
+{
 const QString Number = QStringLiteral("00001234");
 
 // Records the validating windows that are shown, with their data name.
@@ -78,8 +78,8 @@ void tst_KorvelAuthorityLevels::init()
 
     // The host creates the page by its ProgID inside the tab, then sets the data source.
     m_host = std::make_unique<QWidget>();
-    QObject *created = ObjectRegistry::instance().create(QStringLiteral("KorvelActiveX.KorvelAuthorityLevels"),
-                                                         m_host.get());
+    QObject *created = ObjectRegistry::instance().create(
+        QStringLiteral("KorvelActiveX.KorvelAuthorityLevels"), m_host.get());
     m_page = qobject_cast<KorvelAuthorityLevels *>(created);
     QVERIFY(m_page);
     m_page->setProperty("dataSource", QVariant::fromValue<QObject *>(m_source.get()));
@@ -111,10 +111,10 @@ void tst_KorvelAuthorityLevels::showsTheAccountsLevels()
     QStringList captions;
     for (int c = 0; c < model->columnCount(); ++c)
         captions << model->headerData(c, Qt::Horizontal).toString();
-    QCOMPARE(captions, (QStringList{"Part. #", "Level", "Level 1 arming", "Level 2 arming", "Level 3 arming",
-                                    "Level 4 arming", "Level 5 arming", "Remote access", "Standard zone bypass",
-                                    "Critical zone bypass", "Zone test", "Phone test", "Schedule menu access",
-                                    "Comments"}));
+    QCOMPARE(captions,
+        (QStringList { "Part. #", "Level", "Level 1 arming", "Level 2 arming", "Level 3 arming",
+            "Level 4 arming", "Level 5 arming", "Remote access", "Standard zone bypass",
+            "Critical zone bypass", "Zone test", "Phone test", "Schedule menu access", "Comments" }));
     // In the data group's order: partition, then level.
     QCOMPARE(model->data(model->index(0, 0)).toString(), QStringLiteral("1"));
     QCOMPARE(model->data(model->index(0, 1)).toString(), QStringLiteral("1"));
@@ -143,7 +143,7 @@ void tst_KorvelAuthorityLevels::keysAreLockedAndCommentsShort()
     QCOMPARE(editor->text().size(), 50);
     QVERIFY(m_page->isValid());
     QCOMPARE(m_source->ProgrammableAuthorityLevel()->value(QStringLiteral("Notes")).toString(),
-             QString(50, QLatin1Char('c')));
+        QString(50, QLatin1Char('c')));
 }
 
 void tst_KorvelAuthorityLevels::tickedBoxIsSavedWhenLeavingAtOnce()
@@ -159,19 +159,21 @@ void tst_KorvelAuthorityLevels::tickedBoxIsSavedWhenLeavingAtOnce()
     const QVariant level = levels->value(QStringLiteral("AuthorityLevel"));
 
     // The operator ticks the box and switches tabs at once.
-    QVERIFY(model->setData(model->index(row, remote), before ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
+    QVERIFY(
+        model->setData(model->index(row, remote), before ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(levels->value(QStringLiteral("RemoteAccess")).toBool(), before);
     ShownForms forms;
     QVERIFY(m_page->isValid());
-    QCOMPARE(forms.names, QStringList{QStringLiteral("Authority Level")});
-    QVERIFY(m_page->findChildren<frmValidating *>().isEmpty() || !m_page->findChild<frmValidating *>()->isVisible());
+    QCOMPARE(forms.names, QStringList { QStringLiteral("Authority Level") });
+    QVERIFY(m_page->findChildren<frmValidating *>().isEmpty()
+        || !m_page->findChild<frmValidating *>()->isVisible());
     QCOMPARE(levels->value(QStringLiteral("RemoteAccess")).toBool(), !before);
 
     m_source->Update();
     const QVariant stored = m_db->connection().scalar(
         QStringLiteral("SELECT \"RemoteAccess\" FROM \"tblAuthorityLevels\" WHERE \"AccountId\" = ?"
                        " AND \"PartitionNumber\" = ? AND \"AuthorityLevel\" = ?"),
-        {m_source->accountId(), partition, level});
+        { m_source->accountId(), partition, level });
     QCOMPARE(stored.toInt() != 0, !before);
 }
 
@@ -185,10 +187,10 @@ void tst_KorvelAuthorityLevels::headerClicksToggleTheSort()
     m_page->grid()->scrollTo(m_page->model()->index(0, zoneTest));
     const auto click = [&] {
         QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
-                          QPoint(header->sectionViewportPosition(zoneTest) + 5, header->height() / 2));
+            QPoint(header->sectionViewportPosition(zoneTest) + 5, header->height() / 2));
     };
-    const QStringList expected = {QStringLiteral("SensorTest ASC"), QStringLiteral("SensorTest DESC"),
-                                  QStringLiteral("SensorTest ASC")};
+    const QStringList expected = { QStringLiteral("SensorTest ASC"), QStringLiteral("SensorTest DESC"),
+        QStringLiteral("SensorTest ASC") };
     for (const QString &sort : expected) {
         click();
         QCOMPARE(levels->sort(), sort);
@@ -197,7 +199,7 @@ void tst_KorvelAuthorityLevels::headerClicksToggleTheSort()
     const RecordSetModel *model = m_page->model();
     const int last = model->rowCount() - 1;
     QVERIFY(model->index(0, zoneTest).data(RecordSetModel::StoredValueRole).toInt()
-            < model->index(last, zoneTest).data(RecordSetModel::StoredValueRole).toInt());
+        < model->index(last, zoneTest).data(RecordSetModel::StoredValueRole).toInt());
 }
 
 void tst_KorvelAuthorityLevels::detachedAroundASave()
@@ -210,12 +212,13 @@ void tst_KorvelAuthorityLevels::detachedAroundASave()
     m_source->Update();
     m_page->attachGrids();
     QCOMPARE(model->rowCount(), rows);
-    QCOMPARE(model->data(model->index(0, columnOf("Comments"))).toString(), QStringLiteral("before the save"));
+    QCOMPARE(
+        model->data(model->index(0, columnOf("Comments"))).toString(), QStringLiteral("before the save"));
     QCOMPARE(m_db->connection()
                  .scalar(QStringLiteral("SELECT COUNT(*) FROM \"tblAuthorityLevels\" WHERE \"Notes\" = ?"),
-                         {QStringLiteral("before the save")})
+                     { QStringLiteral("before the save") })
                  .toInt(),
-             1);
+        1);
 }
 
 QTEST_MAIN(tst_KorvelAuthorityLevels)

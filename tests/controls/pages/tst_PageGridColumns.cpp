@@ -27,9 +27,8 @@ std::shared_ptr<TextDescriptor> tst_PageGridColumns::descriptor() const
     auto d = std::make_shared<TextDescriptor>();
     d->setDescriptorWidth(2);
     d->setMaxDescriptorCount(8);
-    d->setVocabulary({{0, QString(), true, false}, // the blank word
-                      {1, QStringLiteral("FRONT"), true, false},
-                      {2, QStringLiteral("DOOR"), true, false}});
+    d->setVocabulary({ { 0, QString(), true, false }, // the blank word
+        { 1, QStringLiteral("FRONT"), true, false }, { 2, QStringLiteral("DOOR"), true, false } });
     return d;
 }
 
@@ -47,8 +46,8 @@ void tst_PageGridColumns::descriptorText()
     QFETCH(QVariant, stored);
     QFETCH(QString, shown);
     ScriptedMessageBoxService boxes;
-    const GridColumn column = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("SensorText"),
-                                                              descriptor());
+    const GridColumn column
+        = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("SensorText"), descriptor());
     QCOMPARE(column.kind, GridColumn::Kind::DescriptorText);
     QCOMPARE(column.displayText(stored), shown);
     if (!stored.isNull() && shown != TextDescriptor::undefinedWord()) {
@@ -67,10 +66,10 @@ void tst_PageGridColumns::descriptorText()
 void tst_PageGridColumns::unknownWordCancelsTheEdit()
 {
     ScriptedMessageBoxService boxes;
-    const GridColumn column = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("SensorText"),
-                                                              descriptor());
+    const GridColumn column
+        = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("SensorText"), descriptor());
     QVERIFY(!column.storedValue(QStringLiteral("FRONT WINDOW")).has_value());
-    QCOMPARE(boxes.texts(), QStringList{QStringLiteral("Error # 262:  'W' is an invalid entry.")});
+    QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Error # 262:  'W' is an invalid entry.") });
 }
 
 void tst_PageGridColumns::rowButtonsFollowTheRows()

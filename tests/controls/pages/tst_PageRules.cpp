@@ -9,7 +9,8 @@
 #include <QCheckBox>
 #include <QtTest>
 
-namespace {
+namespace
+{
 // A page that owns the UL 864 switch as a field, as the system settings page does.
 class SwitchPage : public ProgrammingPage
 {

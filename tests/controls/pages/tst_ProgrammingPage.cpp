@@ -1,18 +1,18 @@
 #include "FormTestPage.h"
 #include "PageHost.h"
 #include "controls/datasource/AccountFixture.h"
-#include "controls/inputs/CheckedTextBox.h"
-#include "platform/ui/NullableTimeEdit.h"
-#include "controls/inputs/NumToTextCombo.h"
-#include "controls/inputs/KorvelProgCadence.h"
-
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/inputs/CheckedTextBox.h"
+#include "controls/inputs/KorvelProgCadence.h"
+#include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
+#include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/PartitionControl.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/ProgrammingPage.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/NullableTimeEdit.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
@@ -22,13 +22,13 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QLabel>
-#include <QRadioButton>
-#include "controls/inputs/OptionFrame.h"
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QVBoxLayout>
 #include <QtTest>
 
-namespace {
+namespace
+{
 const QString Number = QStringLiteral("00001234");
 
 // A page made only of rows: system fields in the panel's units, a field
@@ -37,7 +37,8 @@ const QString Number = QStringLiteral("00001234");
 class SamplePage : public ProgrammingPage
 {
 public:
-    explicit SamplePage(QWidget *parent = nullptr) : ProgrammingPage(parent)
+    explicit SamplePage(QWidget *parent = nullptr)
+        : ProgrammingPage(parent)
     {
         Validation steps;
         steps.title = QStringLiteral("Sample");
@@ -53,10 +54,11 @@ public:
                        .range(0, 255)
                        .scale(0.059f, QStringLiteral("##.0"))
                        .tip(QStringLiteral("17093")))
-            .field(PageField::system(QStringLiteral("ResponseTime"), QStringLiteral("GeneralInput1ResponseTime"))
-                       .label(QStringLiteral("&Response time"))
-                       .range(0, 255)
-                       .scale(0.016f, QStringLiteral("#.000")))
+            .field(
+                PageField::system(QStringLiteral("ResponseTime"), QStringLiteral("GeneralInput1ResponseTime"))
+                    .label(QStringLiteral("&Response time"))
+                    .range(0, 255)
+                    .scale(0.016f, QStringLiteral("#.000")))
             .field(PageField::system(QStringLiteral("PhoneAttached"), QStringLiteral("PhoneAttached"))
                        .label(QStringLiteral("&Phone attached"))
                        .ul864Forbidden())
@@ -74,7 +76,7 @@ public:
             .field(PageField::partition(QStringLiteral("Chime"), QStringLiteral("PartitionEnabled"))
                        .label(QStringLiteral("Partition &enabled")));
         bindPageProperty(QStringLiteral("PartitionNumber"), QStringLiteral("Partition"),
-                         QStringLiteral("PartitionNumber"));
+            QStringLiteral("PartitionNumber"));
     }
     NumberTranslator *number(const QString &property) const
     {
@@ -151,7 +153,7 @@ void tst_ProgrammingPage::init()
     QCOMPARE(m_page->bindPage(nullptr, m_partition.get(), m_system.get()), 6);
     QCOMPARE(m_system->count(), 4);
     connect(m_page, &ProgrammingPage::partitionChange, m_source.get(),
-            [this](int n) { m_source->SelectPartition(quint8(n)); });
+        [this](int n) { m_source->SelectPartition(quint8(n)); });
     m_host->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_host.get()));
     m_host->activateWindow();
@@ -197,17 +199,18 @@ void tst_ProgrammingPage::typedEntryIsCommittedByIsValid()
     QTest::keyClicks(battery->textBox(), QStringLiteral("11.8"));
     // Typed, not left: the row does not have it yet.
     QVERIFY(m_source->System()->value(QStringLiteral("BatteryThresholdLow")).toInt() != 200
-            || m_source->System()->status() == RecordSet::RowStatus::Unmodified);
+        || m_source->System()->status() == RecordSet::RowStatus::Unmodified);
     QVERIFY(m_page->isValid());
     QCOMPARE(m_source->System()->value(QStringLiteral("BatteryThresholdLow")).toInt(), 200);
     QVERIFY(!m_page->isAncestorOf(QApplication::focusWidget()));
 
     m_source->Update();
     QCOMPARE(m_db->connection()
-                 .scalar(QStringLiteral("SELECT \"BatteryThresholdLow\" FROM \"tblSystem\" WHERE \"AccountId\" = ?"),
-                         {m_source->accountId()})
+                 .scalar(QStringLiteral(
+                             "SELECT \"BatteryThresholdLow\" FROM \"tblSystem\" WHERE \"AccountId\" = ?"),
+                     { m_source->accountId() })
                  .toInt(),
-             200);
+        200);
 }
 
 void tst_ProgrammingPage::rejectedEntryKeepsThePage()
@@ -270,10 +273,10 @@ void tst_ProgrammingPage::partitionWithoutRowsKeepsTheSelectorHonest()
     QCOMPARE(partitions->status(), RecordSet::RowStatus::Modified);
 }
 
-namespace {
-// A host with the test form page, shown and active.
-struct FormHost
+namespace
 {
+// A host with the test form page, shown and active.
+struct FormHost {
     FormHost()
     {
         page = host.show(QStringLiteral("KorvelActiveX.FormTestPage"));
@@ -314,7 +317,7 @@ void tst_ProgrammingPage::uneditedFormChangesOnlyClampedNumbers()
     QStringList changed = form.host.changedColumns();
     changed.removeDuplicates();
     changed.sort();
-    QCOMPARE(changed, (QStringList{ "AgentReleaseZone1", "SwingCountB4Bypass" }));
+    QCOMPARE(changed, (QStringList { "AgentReleaseZone1", "SwingCountB4Bypass" }));
     form.host.snapshot();
     QVERIFY(form.page->isValid());
     form.host.source.SelectPartition(2);
@@ -336,7 +339,7 @@ void tst_ProgrammingPage::checkedTextReachesTheRowOnlyWhenAccepted()
     QCOMPARE(system->value(QStringLiteral("Line1DialPrefix")).toString(), stored);
     QVERIFY(!form.page->isValid());
     QCOMPARE(boxes.texts().value(0),
-             QStringLiteral("Error # 160:  Only characters in the range of 0-9*# are allowed."));
+        QStringLiteral("Error # 160:  Only characters in the range of 0-9*# are allowed."));
     QCOMPARE(system->value(QStringLiteral("Line1DialPrefix")).toString(), stored);
     QCOMPARE(prefix->window()->focusWidget(), prefix);
 
@@ -349,9 +352,12 @@ void tst_ProgrammingPage::typedTextPolicies_data()
 {
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QString>("stored"); // empty: refused
-    QTest::newRow("upper-cased and padded") << "1a" << "0000001A";
-    QTest::newRow("full width") << "abcdef12" << "ABCDEF12";
-    QTest::newRow("outside the set") << "12g" << "";
+    QTest::newRow("upper-cased and padded") << "1a"
+                                            << "0000001A";
+    QTest::newRow("full width") << "abcdef12"
+                                << "ABCDEF12";
+    QTest::newRow("outside the set") << "12g"
+                                     << "";
 }
 
 void tst_ProgrammingPage::typedTextPolicies()
@@ -366,12 +372,13 @@ void tst_ProgrammingPage::typedTextPolicies()
     typeInto(form.page->fieldControl(QStringLiteral("AccountNumber")), typed);
     QCOMPARE(form.page->isValid(), !stored.isEmpty());
     QCOMPARE(partitions->value(QStringLiteral("PartitionAccountNumber1")).toString(),
-             stored.isEmpty() ? before : stored);
+        stored.isEmpty() ? before : stored);
     if (stored.isEmpty())
         QVERIFY(boxes.texts().value(0).startsWith(QStringLiteral("Error # 160:")));
     else
-        QCOMPARE(qobject_cast<CheckedTextBox *>(form.page->fieldControl(QStringLiteral("AccountNumber")))->text(),
-                 stored);
+        QCOMPARE(
+            qobject_cast<CheckedTextBox *>(form.page->fieldControl(QStringLiteral("AccountNumber")))->text(),
+            stored);
 }
 
 void tst_ProgrammingPage::unofferedValueSurvives_data()
@@ -379,9 +386,15 @@ void tst_ProgrammingPage::unofferedValueSurvives_data()
     QTest::addColumn<QString>("property");
     QTest::addColumn<QString>("column");
     QTest::addColumn<QString>("shown"); // what the list shows for partition 2's unoffered 99
-    QTest::newRow("keep shown") << "KeyfobDisarmKey" << "KeyfobDisarmKeyAssign" << "2";
-    QTest::newRow("show none") << "KeyfobArmKey" << "KeyfobArmKeyAssign" << "";
-    QTest::newRow("show unknown") << "KeyfobStarKey" << "KeyfobStarKeyAssign" << "Unknown";
+    QTest::newRow("keep shown") << "KeyfobDisarmKey"
+                                << "KeyfobDisarmKeyAssign"
+                                << "2";
+    QTest::newRow("show none") << "KeyfobArmKey"
+                               << "KeyfobArmKeyAssign"
+                               << "";
+    QTest::newRow("show unknown") << "KeyfobStarKey"
+                                  << "KeyfobStarKeyAssign"
+                                  << "Unknown";
 }
 
 void tst_ProgrammingPage::unofferedValueSurvives()
@@ -516,7 +529,7 @@ void tst_ProgrammingPage::tabReachesEveryFieldInOrderAndMnemonicsAreUnique()
     }
     expected.first()->setFocus(Qt::TabFocusReason);
     QTRY_COMPARE(QApplication::focusWidget(), expected.first());
-    QList<QWidget *> reached{ QApplication::focusWidget() };
+    QList<QWidget *> reached { QApplication::focusWidget() };
     for (int i = 0; i < 80 && reached.size() < expected.size(); ++i) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         QWidget *now = QApplication::focusWidget();

@@ -361,17 +361,21 @@ void EditorFixture::settleBoundColumns()
     // access-code page accepts them as they are.
     DbConnection &c = m_db->connection();
     const QVariant account = c.scalar(
-        QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"), {Number});
-    const int length = c.scalar(QStringLiteral("SELECT \"AccessCodeLength\" FROM \"tblSystem\" WHERE \"AccountId\" = ?"),
-                           {account})
-                           .toInt();
-    QSqlQuery ids = c.exec(QStringLiteral("SELECT \"Id\" FROM \"tblAccess\" WHERE \"AccountId\" = ? ORDER BY \"Id\""),
-                           {account});
+        QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+        { Number });
+    const int length
+        = c.scalar(QStringLiteral("SELECT \"AccessCodeLength\" FROM \"tblSystem\" WHERE \"AccountId\" = ?"),
+               { account })
+              .toInt();
+    QSqlQuery ids
+        = c.exec(QStringLiteral("SELECT \"Id\" FROM \"tblAccess\" WHERE \"AccountId\" = ? ORDER BY \"Id\""),
+            { account });
     QVariantList codes;
     while (ids.next())
         codes << ids.value(0);
     for (qsizetype i = 0; i < codes.size(); ++i) {
-        c.exec(QStringLiteral("UPDATE \"tblAccess\" SET \"CodeDigits\" = ? WHERE \"AccountId\" = ? AND \"Id\" = ?"),
-               {QStringLiteral("%1").arg(i + 1, length, 10, QLatin1Char('0')), account, codes.at(i)});
+        c.exec(QStringLiteral(
+                   "UPDATE \"tblAccess\" SET \"CodeDigits\" = ? WHERE \"AccountId\" = ? AND \"Id\" = ?"),
+            { QStringLiteral("%1").arg(i + 1, length, 10, QLatin1Char('0')), account, codes.at(i) });
     }
 }

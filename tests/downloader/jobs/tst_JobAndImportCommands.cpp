@@ -182,8 +182,9 @@ void tst_JobAndImportCommands::importFromTheChosenFile_data()
     QTest::newRow("not a database") << "text" << QStringList { incompatible } << false;
     QTest::newRow("the program's own")
         << "own"
-        << QStringList { QStringLiteral("Error # 118:  The selected file is the database this program is using; "
-                                        "accounts cannot be imported from it.") }
+        << QStringList { QStringLiteral(
+               "Error # 118:  The selected file is the database this program is using; "
+               "accounts cannot be imported from it.") }
         << false;
 }
 

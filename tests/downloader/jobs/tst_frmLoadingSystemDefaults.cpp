@@ -3,10 +3,10 @@
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "downloader/accounts/frmLoadingSystemDefaults.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/HelpService.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
-#include "platform/crypto/PasswordHash.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -17,8 +17,7 @@
 inline const QString ReportAccount = QStringLiteral("00001234");
 
 // One account in a fresh database, read through a real data source.
-struct ReportAccountDatabase
-{
+struct ReportAccountDatabase {
     explicit ReportAccountDatabase(const AccountFixture::Limits &limits = AccountFixture::typical())
         : db(home, TestDatabase::Content::Schema)
     {
@@ -38,16 +37,18 @@ struct ReportAccountDatabase
     void clear(const QString &table)
     {
         db.connection().exec(
-            QStringLiteral("DELETE FROM %1 WHERE \"AccountId\" = ?").arg(TableCatalog::quoted(table)), { accountId });
+            QStringLiteral("DELETE FROM %1 WHERE \"AccountId\" = ?").arg(TableCatalog::quoted(table)),
+            { accountId });
     }
     void insert(const QString &table, const QStringList &columns, QVariantList values)
     {
         QStringList marks(columns.size() + 1, QStringLiteral("?"));
         values.prepend(accountId);
-        db.connection().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                 .arg(TableCatalog::quoted(table),
-                                     TableCatalog::quotedList(QStringList { QStringLiteral("AccountId") } + columns),
-                                     marks.join(QStringLiteral(", "))),
+        db.connection().exec(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                .arg(TableCatalog::quoted(table),
+                    TableCatalog::quotedList(QStringList { QStringLiteral("AccountId") } + columns),
+                    marks.join(QStringLiteral(", "))),
             values);
     }
 

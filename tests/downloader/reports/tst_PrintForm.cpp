@@ -7,13 +7,13 @@
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
-#include <QScopeGuard>
 #include <QDateEdit>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QtTest>
@@ -80,7 +80,8 @@ void tst_PrintForm::initTestCase()
         { 3, QDateTime(QDate(2024, 3, 2), QTime(0, 0)), 0, 13, 0, 65535, 65535, 2, 0, -1 });
     m_db->insert(QStringLiteral("tblHistoryBuffer"), columns,
         { 4, QDateTime(QDate(2024, 3, 3), QTime(0, 0)), 0, 1, 1, 12, 65535, 0, 0x80, -1 });
-    m_db->insert(QStringLiteral("tblHistoryBuffer"), columns, { 5, QVariant(), 0, 1, 1, 12, 65535, 0, 0x80, -1 });
+    m_db->insert(
+        QStringLiteral("tblHistoryBuffer"), columns, { 5, QVariant(), 0, 1, 1, 12, 65535, 0, 0x80, -1 });
 }
 
 void tst_PrintForm::init()
@@ -162,8 +163,8 @@ void tst_PrintForm::partitionAndTypeLists()
 void tst_PrintForm::viewOpensPreviewsInBoxOrderThenTheText()
 {
     PrintForm *f = form();
-    for (int box : { PrintForm::ProgrammableOutputs, PrintForm::Zones, PrintForm::CustomerData, PrintForm::Buddy,
-             PrintForm::Partition })
+    for (int box : { PrintForm::ProgrammableOutputs, PrintForm::Zones, PrintForm::CustomerData,
+             PrintForm::Buddy, PrintForm::Partition })
         f->box(box)->setChecked(true);
     ModalCloser closer;
     QString shownText;
@@ -233,7 +234,8 @@ void tst_PrintForm::printWithoutPrinterSaysSo()
     f->box(PrintForm::ProgrammableOutputs)->setChecked(true);
     f->PrintSelectedReports(false);
     QCOMPARE(m_boxes->texts(),
-        QStringList({ ReportOutput::noPrinterText(), QStringLiteral("Error :") + ReportOutput::noPrinterText() }));
+        QStringList(
+            { ReportOutput::noPrinterText(), QStringLiteral("Error :") + ReportOutput::noPrinterText() }));
     QCOMPARE(m_boxes->messageBoxes().last().title, QStringLiteral("Printing File..."));
     QCOMPARE(m_boxes->messageBoxes().last().icon(), MessageBoxService::Critical);
     m_boxes->clear();
@@ -259,7 +261,8 @@ void tst_PrintForm::eventMaskPrintAsksFirst()
     m_boxes->queueAnswer(answer);
     f->PrintSelectedReports(false);
     QCOMPARE(m_boxes->texts(),
-        QStringList { QStringLiteral("This report can contain up to 137 pages, do you want to print them all?") });
+        QStringList {
+            QStringLiteral("This report can contain up to 137 pages, do you want to print them all?") });
     QCOMPARE(m_boxes->last().buttons(), MessageBoxService::YesNo);
     QCOMPARE(m_boxes->last().icon(), MessageBoxService::Question);
     QStringList names;
@@ -279,7 +282,8 @@ void tst_PrintForm::historyFilter_data()
     QTest::addColumn<QStringList>("partitions");
     QTest::newRow("1 to 3 March") << QDate(2024, 3, 1) << QDate(2024, 3, 3) << 0 << 0 << QList<int> { 2, 3 }
                                   << QStringList { "System", "1" };
-    QTest::newRow("one day") << QDate(2024, 3, 2) << QDate(2024, 3, 2) << 0 << 0 << QList<int>() << QStringList();
+    QTest::newRow("one day") << QDate(2024, 3, 2) << QDate(2024, 3, 2) << 0 << 0 << QList<int>()
+                             << QStringList();
     QTest::newRow("system") << QDate(2024, 2, 1) << QDate(2024, 4, 1) << 3 << 0 << QList<int> { 2 }
                             << QStringList { "System" };
     QTest::newRow("partition 1") << QDate(2024, 2, 1) << QDate(2024, 4, 1) << 1 << 0 << QList<int> { 1, 3, 4 }
@@ -324,7 +328,8 @@ void tst_PrintForm::historyFilter()
             break;
         case 2:
             QCOMPARE(report.table.displayText(row, QStringLiteral("Text")), QString());
-            QCOMPARE(report.table.displayText(row, QStringLiteral("SpecificType")), QStringLiteral("Main Low Battery"));
+            QCOMPARE(report.table.displayText(row, QStringLiteral("SpecificType")),
+                QStringLiteral("Main Low Battery"));
             break;
         default:
             break;
@@ -337,8 +342,8 @@ void tst_PrintForm::historyFilter()
     QCOMPARE(ReportOutput::printedDocuments().size(), 1);
     if (events.isEmpty()) {
         QCOMPARE(m_boxes->texts(),
-            QStringList {
-                QStringLiteral("No data fulfills the current filter properties. Try again with less specific filters") });
+            QStringList { QStringLiteral(
+                "No data fulfills the current filter properties. Try again with less specific filters") });
         QCOMPARE(m_boxes->last().title, QStringLiteral("No History Data"));
         QCOMPARE(m_boxes->last().icon(), MessageBoxService::NoIcon);
         m_boxes->clear();
@@ -450,8 +455,8 @@ void tst_PrintForm::tabReachesEveryControl()
     }
     for (int i = 0; i < PrintForm::BoxCount; ++i)
         QVERIFY2(reached.contains(f->box(i)), qPrintable(f->box(i)->text()));
-    for (QWidget *w : QList<QWidget *> { f->startDate(), f->endDate(), f->partitionList(), f->generalTypeList(),
-             f->viewButton(), f->printButton(), f->cancelButton() })
+    for (QWidget *w : QList<QWidget *> { f->startDate(), f->endDate(), f->partitionList(),
+             f->generalTypeList(), f->viewButton(), f->printButton(), f->cancelButton() })
         QVERIFY2(reached.contains(w), qPrintable(w->objectName()));
     // The window fits a 1024 x 768 screen.
     QVERIFY(f->frameGeometry().width() <= 1024 && f->frameGeometry().height() <= 768);

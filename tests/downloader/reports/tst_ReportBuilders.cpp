@@ -90,7 +90,7 @@ void tst_ReportBuilders::everyReport_data()
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("tables"); // the rows of these tables, one report row each
-    QTest::addColumn<int>("rows");           // or this many rows (when tables is empty)
+    QTest::addColumn<int>("rows"); // or this many rows (when tables is empty)
 
     QTest::newRow("customer") << 0 << "Customer" << QStringList() << 1;
     QTest::newRow("system") << 1 << "System" << QStringList() << 1;
@@ -208,7 +208,8 @@ void tst_ReportBuilders::zoneLocation()
     const QStringList columns { "FamilyType", "UnitNumber", "BusNumber", "DeviceID", "CapabilityByte1",
         "CapabilityByte2", "CapabilityByte3", "CapabilityByte4", "NumberInputs" };
     m_db->insert(QStringLiteral("tblAccessoryModules"), columns, { 2, 5, 0, "0003E8", 4, 0, 0, 0, 8 });
-    m_db->insert(QStringLiteral("tblAccessoryModules"), columns, { 1, 7, 0, "0003E9", 4, 0, 0, 0, 8 }); // a card
+    m_db->insert(
+        QStringLiteral("tblAccessoryModules"), columns, { 1, 7, 0, "0003E9", 4, 0, 0, 0, 8 }); // a card
     auto ds = m_db->openDataSource();
     ReportContext context(ds.get());
     QCOMPARE(context.zoneLocationText(sensorType, sensorId, deviceType, zoneFunction), text);
@@ -227,12 +228,14 @@ void tst_ReportBuilders::outputLocation_data()
     QTest::newRow("radio") << QList<int> { 0, 0, 1, 3, 3 } << 4 << "Long Range Radio: Silent  Trouble ";
     QTest::newRow("x-10") << QList<int> { 0, 0, 2, 7, 3 } << 4 << "X-10: Partition 3 Device 7";
     QTest::newRow("pages") << QList<int> { 1, 2, 3, 2, 0x81 } << 4 << device + " Page 2 Output(s)  1 8";
-    QTest::newRow("analog output head") << QList<int> { 1, 2, 3, 105, 0 } << 32 << device + " Analog output head #5";
-    QTest::newRow("analog smoke head") << QList<int> { 1, 2, 3, 7, 0 } << 32 << device + " Analog Smoke head #7";
+    QTest::newRow("analog output head")
+        << QList<int> { 1, 2, 3, 105, 0 } << 32 << device + " Analog output head #5";
+    QTest::newRow("analog smoke head")
+        << QList<int> { 1, 2, 3, 7, 0 } << 32 << device + " Analog Smoke head #7";
     QTest::newRow("all zero") << QList<int> { 0, 0, 0, 0, 0 } << 4
                               << "Bus Device: ID not found in Bus Device list (00000000) Page 0 Output(s) ";
-    QTest::newRow("card fourth byte 4") << QList<int> { 0, 0, 1, 4, 0 } << 4
-                                        << "Bus Device: ID not found in Bus Device list (00000001) Page 4 Output(s) ";
+    QTest::newRow("card fourth byte 4") << QList<int> { 0, 0, 1, 4,
+        0 } << 4 << "Bus Device: ID not found in Bus Device list (00000001) Page 4 Output(s) ";
 }
 
 void tst_ReportBuilders::outputLocation()
@@ -242,14 +245,15 @@ void tst_ReportBuilders::outputLocation()
     QFETCH(QString, tail);
     m_db->clear(QStringLiteral("tblAccessoryModules"));
     m_db->insert(QStringLiteral("tblAccessoryModules"),
-        { "FamilyType", "UnitNumber", "BusNumber", "DeviceID", "CapabilityByte1", "CapabilityByte2", "CapabilityByte3",
-            "CapabilityByte4", "NumberInputs" },
+        { "FamilyType", "UnitNumber", "BusNumber", "DeviceID", "CapabilityByte1", "CapabilityByte2",
+            "CapabilityByte3", "CapabilityByte4", "NumberInputs" },
         { 2, 1, 0, "010203", capability1, 0, 0, 0, 8 });
     auto ds = m_db->openDataSource();
     ReportContext context(ds.get());
     const int b[5] = { bytes.at(0), bytes.at(1), bytes.at(2), bytes.at(3), bytes.at(4) };
-    const QString expected =
-        tail.contains(QLatin1String("%1")) ? tail.arg(BusDeviceData::getDeviceName(capability1, 0, 0, 0, 8)) : tail;
+    const QString expected = tail.contains(QLatin1String("%1"))
+        ? tail.arg(BusDeviceData::getDeviceName(capability1, 0, 0, 0, 8))
+        : tail;
     QCOMPARE(OutputReports::outputLocationText(context, b), expected);
     QCOMPARE(context.analogDeviceFlag(), capability1 == 32 && bytes.at(0) == 1);
 }
@@ -261,14 +265,20 @@ void tst_ReportBuilders::accessoriesAndBuddy()
     m_db->clear(QStringLiteral("tblBusModuleText"));
     m_db->clear(QStringLiteral("tblBuddy"));
     m_db->insert(QStringLiteral("tblAccessoryModules"),
-        { "FamilyType", "UnitNumber", "BusNumber", "DeviceID", "CapabilityByte1", "NumberInputs", "Partition" },
+        { "FamilyType", "UnitNumber", "BusNumber", "DeviceID", "CapabilityByte1", "NumberInputs",
+            "Partition" },
         { 2, 3, 1, "FFFFFE", 4, 8, 2 });
-    m_db->insert(QStringLiteral("tblAccessoryModules"), { "FamilyType", "UnitNumber", "DockettType" }, { 1, 1, 11 });
-    m_db->insert(QStringLiteral("tblAccessoryModules"), { "FamilyType", "UnitNumber", "DockettType" }, { 1, 2, 5 });
-    m_db->insert(QStringLiteral("tblBuddy"), { "SensorNumber", "PartitionNumber", "SensorId" }, { 2, 1, "ABCDEF" });
-    m_db->insert(QStringLiteral("tblBuddy"), { "SensorNumber", "PartitionNumber", "SensorId" }, { 5, 1, "123456" });
-    m_db->exec(QStringLiteral("UPDATE \"tblSystem\" SET \"BuddyTransmitId\" = '000100', \"BusTransmitDeviceId\" = "
-                              "'FFFFFE' WHERE \"AccountId\" = ?"));
+    m_db->insert(
+        QStringLiteral("tblAccessoryModules"), { "FamilyType", "UnitNumber", "DockettType" }, { 1, 1, 11 });
+    m_db->insert(
+        QStringLiteral("tblAccessoryModules"), { "FamilyType", "UnitNumber", "DockettType" }, { 1, 2, 5 });
+    m_db->insert(
+        QStringLiteral("tblBuddy"), { "SensorNumber", "PartitionNumber", "SensorId" }, { 2, 1, "ABCDEF" });
+    m_db->insert(
+        QStringLiteral("tblBuddy"), { "SensorNumber", "PartitionNumber", "SensorId" }, { 5, 1, "123456" });
+    m_db->exec(
+        QStringLiteral("UPDATE \"tblSystem\" SET \"BuddyTransmitId\" = '000100', \"BusTransmitDeviceId\" = "
+                       "'FFFFFE' WHERE \"AccountId\" = ?"));
 
     const BuiltReport modules = form()->buildReport(PrintForm::AccessoryModules);
     QCOMPARE(modules.table.rowCount(), 3);
@@ -307,11 +317,12 @@ void tst_ReportBuilders::actionsWithoutSchedules()
     m_db->clear(QStringLiteral("tblAccess"));
     m_db->insert(QStringLiteral("tblAccess"), { "Id", "PartitionNumber", "CodeDigits" }, { 7, 0, "1234" });
     m_db->insert(QStringLiteral("tblAction"),
-        { "PartitionNumber", "ObjectType", "ObjectNumber", "Schedule1", "Schedule5", "Schedule12" }, { 1, 1, 7, -1, -1, -1 });
-    m_db->insert(QStringLiteral("tblAction"), { "PartitionNumber", "ObjectType", "ObjectNumber", "Schedule2" },
-        { 1, 1, 9, -1 });
-    m_db->insert(QStringLiteral("tblAction"), { "PartitionNumber", "ObjectType", "ObjectNumber", "Schedule3" },
-        { 2, 2, 4, -1 });
+        { "PartitionNumber", "ObjectType", "ObjectNumber", "Schedule1", "Schedule5", "Schedule12" },
+        { 1, 1, 7, -1, -1, -1 });
+    m_db->insert(QStringLiteral("tblAction"),
+        { "PartitionNumber", "ObjectType", "ObjectNumber", "Schedule2" }, { 1, 1, 9, -1 });
+    m_db->insert(QStringLiteral("tblAction"),
+        { "PartitionNumber", "ObjectType", "ObjectNumber", "Schedule3" }, { 2, 2, 4, -1 });
     m_form.reset();
     report = form()->buildReport(PrintForm::Action);
     QCOMPARE(report.table.rowCount(), 3);
@@ -327,9 +338,10 @@ void tst_ReportBuilders::customerAndPartitionTexts()
 {
     m_dirty = true;
     m_db->exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelType\" = 99 WHERE \"AccountId\" = ?"));
-    m_db->exec(QStringLiteral("UPDATE \"tblPartition\" SET \"PartitionText\" = NULL, \"StaticText\" = NULL, "
-                              "\"LTime\" = NULL, \"FireZoneTamperIsAlarm\" = 0, \"AuxMedPanicAssignIsAux\" = 1, "
-                              "\"KeyfobDisarmKeyAssign\" = 17, \"KeyfobArmKeyAssign\" = 4 WHERE \"AccountId\" = ?"));
+    m_db->exec(
+        QStringLiteral("UPDATE \"tblPartition\" SET \"PartitionText\" = NULL, \"StaticText\" = NULL, "
+                       "\"LTime\" = NULL, \"FireZoneTamperIsAlarm\" = 0, \"AuxMedPanicAssignIsAux\" = 1, "
+                       "\"KeyfobDisarmKeyAssign\" = 17, \"KeyfobArmKeyAssign\" = 4 WHERE \"AccountId\" = ?"));
     const BuiltReport customer = form()->buildReport(PrintForm::CustomerData);
     QCOMPARE(customer.table.rowCount(), 1);
     QCOMPARE(customer.table.displayText(0, QStringLiteral("AccountNumber")), ReportAccount);
@@ -338,7 +350,8 @@ void tst_ReportBuilders::customerAndPartitionTexts()
 
     const BuiltReport partitions = form()->buildReport(PrintForm::Partition);
     QCOMPARE(partitions.table.rowCount(), 2);
-    const auto text = [&](const char *field) { return partitions.table.displayText(0, QString::fromLatin1(field)); };
+    const auto text
+        = [&](const char *field) { return partitions.table.displayText(0, QString::fromLatin1(field)); };
     QCOMPARE(text("PartitionText"), QStringLiteral("No Partition Idle text"));
     QCOMPARE(text("StaticText"), QStringLiteral("No Partition Static text"));
     QCOMPARE(text("LTime"), QStringLiteral("Not Set"));
@@ -353,8 +366,8 @@ void tst_ReportBuilders::phonesThenPagersAndMenuOutputs()
 {
     m_dirty = true;
     m_db->clear(QStringLiteral("tblPhone"));
-    const QStringList columns { "Type", "ID", "Enabled", "Digits", "NumberOfAttempts", "Format", "CharacterFormat",
-        "SystemReports2Pager", "Partition1Reports2Pager", "Partition3Reports2Pager" };
+    const QStringList columns { "Type", "ID", "Enabled", "Digits", "NumberOfAttempts", "Format",
+        "CharacterFormat", "SystemReports2Pager", "Partition1Reports2Pager", "Partition3Reports2Pager" };
     m_db->insert(QStringLiteral("tblPhone"), columns, { 2, 1, -1, "5551", 3, 0, 1, -1, -1, -1 });
     m_db->insert(QStringLiteral("tblPhone"), columns, { 1, 1, 0, "5552", 3, 1, 0, 0, 0, 0 });
     m_db->insert(QStringLiteral("tblPhone"), columns, { 0, 2, -1, "5553", 3, 3, 0, 0, 0, 0 });
@@ -372,8 +385,10 @@ void tst_ReportBuilders::phonesThenPagersAndMenuOutputs()
     QCOMPARE(phones.table.displayText(0, QStringLiteral("PagerReporting")), QString());
 
     m_db->clear(QStringLiteral("tblMenuOutputControl"));
-    m_db->insert(QStringLiteral("tblMenuOutputControl"), { "PartitionNumber", "OutputNumber", "Type" }, { 1, 3, 0 });
-    m_db->insert(QStringLiteral("tblMenuOutputControl"), { "PartitionNumber", "OutputNumber", "Type" }, { 1, 1, 3 });
+    m_db->insert(
+        QStringLiteral("tblMenuOutputControl"), { "PartitionNumber", "OutputNumber", "Type" }, { 1, 3, 0 });
+    m_db->insert(
+        QStringLiteral("tblMenuOutputControl"), { "PartitionNumber", "OutputNumber", "Type" }, { 1, 1, 3 });
     m_form.reset();
     const BuiltReport menu = form()->buildReport(PrintForm::MenuOutputs);
     QCOMPARE(menu.table.rowCount(), 2);

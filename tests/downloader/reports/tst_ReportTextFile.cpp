@@ -27,8 +27,10 @@ private Q_SLOTS:
     void busDeviceConditionNamesTheModule();
 
 private:
-    void addStatement(int number, int response, int op, int delayed, int toggle, QList<int> mapping, const QVariant &notes);
-    void addCondition(int statement, int number, int type, QList<int> bytes, int inverted, const QVariant &notes);
+    void addStatement(
+        int number, int response, int op, int delayed, int toggle, QList<int> mapping, const QVariant &notes);
+    void addCondition(
+        int statement, int number, int type, QList<int> bytes, int inverted, const QVariant &notes);
 
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
     std::unique_ptr<ReportAccountDatabase> m_db;
@@ -75,16 +77,17 @@ void tst_ReportTextFile::addStatement(
         values);
 }
 
-void tst_ReportTextFile::addCondition(int statement, int number, int type, QList<int> bytes, int inverted,
-    const QVariant &notes)
+void tst_ReportTextFile::addCondition(
+    int statement, int number, int type, QList<int> bytes, int inverted, const QVariant &notes)
 {
     QVariantList values { statement, number, type, inverted };
     for (int b : bytes)
         values.append(b);
     values.append(notes);
     m_db->insert(QStringLiteral("tblOutputConditions"),
-        { "OutputStatementNumber", "ConditionNumber", "ConditionType", "Inverted", "ConditionByte2", "ConditionByte3",
-            "ConditionByte4", "ConditionByte5", "ConditionByte6", "ConditionByte7", "ConditionByte8", "Notes" },
+        { "OutputStatementNumber", "ConditionNumber", "ConditionType", "Inverted", "ConditionByte2",
+            "ConditionByte3", "ConditionByte4", "ConditionByte5", "ConditionByte6", "ConditionByte7",
+            "ConditionByte8", "Notes" },
         values);
 }
 
@@ -106,37 +109,38 @@ void tst_ReportTextFile::goldenFile()
     QCOMPARE(ProgrammableOutputReport::emptyFile(path), QString());
     QCOMPARE(ProgrammableOutputReport::write(context, path), QString());
 
-    const QByteArray expected = "\t\t\t\t\t\t\t   Account # 00001234\r\n"
-                                "\r\n\r\n"
-                                "\t\t\t\t\t\t\tProgrammable Output 1\r\n"
-                                "\r\n\r\n"
-                                "\tResponse : Turn on\tOutput Instant\tOutput not Toggled\t  'Or' Conditions\r\n"
-                                "\tOutput location : Panel output(s)  1 2\r\n"
-                                "\tNotes : \r\n"
-                                "\r\n\r\n"
-                                "\t   Condition 1  Alarm: from zone 12 in partition 1\r\n"
-                                "\t     Not Inverted    Notes : \r\n"
-                                "\r\n\r\n"
-                                "\t   Condition 2  Output state:  Output 261's state\r\n"
-                                "\t     Inverted        Notes : caf\xe9 door\r\n"
-                                "\r\n\r\n"
-                                "\r\n\r\n\r\n"
-                                "\t\t\t\t\t\t\tProgrammable Output 3\r\n"
-                                "\r\n\r\n"
-                                "\tResponse : Strobe partition 1\tOutput Delayed\tOutput Toggled\t  'And' Conditions\r\n"
-                                "\tOutput location : X-10: Partition 3 Device 7\r\n"
-                                "\tNotes : Stairs\r\n"
-                                "\r\n\r\n"
-                                "\t   Condition 1  Arming level(s): 1  3   in any partitions\r\n"
-                                "\t     Not Inverted    Notes : levels\r\n"
-                                "\r\n\r\n"
-                                "\t   Condition 2  Key press: from any zone/bus device in partition 2\r\n"
-                                "\t     Not Inverted    Notes : \r\n"
-                                "\r\n\r\n"
-                                "\t   Condition 3  Not set\r\n"
-                                "\t     Not Inverted    Notes : Not programmed\r\n"
-                                "\r\n\r\n"
-                                "\r\n\r\n\r\n";
+    const QByteArray expected
+        = "\t\t\t\t\t\t\t   Account # 00001234\r\n"
+          "\r\n\r\n"
+          "\t\t\t\t\t\t\tProgrammable Output 1\r\n"
+          "\r\n\r\n"
+          "\tResponse : Turn on\tOutput Instant\tOutput not Toggled\t  'Or' Conditions\r\n"
+          "\tOutput location : Panel output(s)  1 2\r\n"
+          "\tNotes : \r\n"
+          "\r\n\r\n"
+          "\t   Condition 1  Alarm: from zone 12 in partition 1\r\n"
+          "\t     Not Inverted    Notes : \r\n"
+          "\r\n\r\n"
+          "\t   Condition 2  Output state:  Output 261's state\r\n"
+          "\t     Inverted        Notes : caf\xe9 door\r\n"
+          "\r\n\r\n"
+          "\r\n\r\n\r\n"
+          "\t\t\t\t\t\t\tProgrammable Output 3\r\n"
+          "\r\n\r\n"
+          "\tResponse : Strobe partition 1\tOutput Delayed\tOutput Toggled\t  'And' Conditions\r\n"
+          "\tOutput location : X-10: Partition 3 Device 7\r\n"
+          "\tNotes : Stairs\r\n"
+          "\r\n\r\n"
+          "\t   Condition 1  Arming level(s): 1  3   in any partitions\r\n"
+          "\t     Not Inverted    Notes : levels\r\n"
+          "\r\n\r\n"
+          "\t   Condition 2  Key press: from any zone/bus device in partition 2\r\n"
+          "\t     Not Inverted    Notes : \r\n"
+          "\r\n\r\n"
+          "\t   Condition 3  Not set\r\n"
+          "\t     Not Inverted    Notes : Not programmed\r\n"
+          "\r\n\r\n"
+          "\r\n\r\n\r\n";
     QFile file(path);
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QByteArray actual = file.readAll();
@@ -150,7 +154,8 @@ void tst_ReportTextFile::noStatementsGivesTheHeaderAlone()
     addStatement(1, 0, 0, 0, 0, { 0, 0, 0, 1, 0 }, QVariant());
     auto ds = m_db->openDataSource();
     ReportContext context(ds.get());
-    QCOMPARE(ProgrammableOutputReport::content(context), QByteArray("\t\t\t\t\t\t\t   Account # 00001234\r\n\r\n\r\n"));
+    QCOMPARE(ProgrammableOutputReport::content(context),
+        QByteArray("\t\t\t\t\t\t\t   Account # 00001234\r\n\r\n\r\n"));
 }
 
 void tst_ReportTextFile::writeAppendsAfterEmptying()
@@ -208,7 +213,8 @@ void tst_ReportTextFile::conditionSentences_data()
                                  << "Zone Bypass: from zone type 4 in partition 2";
     QTest::newRow("any of both") << 12 << any << 6
                                  << "Zone Trouble: from any zone type or zone/bus device in any partitions";
-    QTest::newRow("no zone type") << 13 << any << 6 << "Fire trouble: from any zone/bus device in any partitions";
+    QTest::newRow("no zone type") << 13 << any << 6
+                                  << "Fire trouble: from any zone/bus device in any partitions";
     QTest::newRow("key 25") << 14 << QList<int> { 255, 255, 255, 25, 255, 255, 255 } << 6
                             << "Key press: from any zone/bus device in any partitions";
     QTest::newRow("key star") << 14 << QList<int> { 1, 255, 255, 10, 255, 255, 255 } << 6
@@ -220,17 +226,24 @@ void tst_ReportTextFile::conditionSentences_data()
     QTest::newRow("level 255") << 16 << any << 6 << "Arming level(s):  in any partitions";
     QTest::newRow("exit") << 17 << QList<int> { 1, 2, 0, 0, 0, 0, 0 } << 6
                           << "Exit Delay: true at start of twice-extended exit delay in partition 1";
-    QTest::newRow("entry 4") << 18 << QList<int> { 1, 4, 0, 0, 0, 0, 0 } << 6 << "Entry Delay: in partition 1";
-    QTest::newRow("schedule") << 19 << QList<int> { 255, 7, 0, 0, 0, 0, 0 } << 6 << "Schedule 7 in any partition";
-    QTest::newRow("output 261") << 22 << QList<int> { 5, 1, 0, 0, 0, 0, 0 } << 6 << "Output state:  Output 261's state";
+    QTest::newRow("entry 4") << 18 << QList<int> { 1, 4, 0, 0, 0, 0, 0 } << 6
+                             << "Entry Delay: in partition 1";
+    QTest::newRow("schedule") << 19 << QList<int> { 255, 7, 0, 0, 0, 0, 0 } << 6
+                              << "Schedule 7 in any partition";
+    QTest::newRow("output 261") << 22 << QList<int> { 5, 1, 0, 0, 0, 0, 0 } << 6
+                                << "Output state:  Output 261's state";
     QTest::newRow("no output") << 22 << QList<int> { 5, 200, 0, 0, 0, 0, 0 } << 6
                                << "Output state:  with no output selected ";
-    QTest::newRow("pre-arm") << 25 << QList<int> { 2, 0, 0, 0, 0, 0, 0 } << 6 << "Auto pre-arm in partition 2";
+    QTest::newRow("pre-arm") << 25 << QList<int> { 2, 0, 0, 0, 0, 0, 0 } << 6
+                             << "Auto pre-arm in partition 2";
     QTest::newRow("agent 1") << 27 << QList<int> { 255, 1, 0, 0, 0, 0, 0 } << 6
                              << "Agent release: when agent is released in any partition";
-    QTest::newRow("floor old") << 28 << QList<int> { 1, 25, 0, 0, 0, 0, 0 } << 2 << "Fire on floor Sub-5 in partition 1";
-    QTest::newRow("floor new") << 28 << QList<int> { 1, 25, 0, 0, 0, 0, 0 } << 6 << "Fire on floor 25 in partition 1";
-    QTest::newRow("floor 3") << 28 << QList<int> { 1, 95, 0, 0, 0, 0, 0 } << 3 << "Fire on floor Sub-5 in partition 1";
+    QTest::newRow("floor old") << 28 << QList<int> { 1, 25, 0, 0, 0, 0, 0 } << 2
+                               << "Fire on floor Sub-5 in partition 1";
+    QTest::newRow("floor new") << 28 << QList<int> { 1, 25, 0, 0, 0, 0, 0 } << 6
+                               << "Fire on floor 25 in partition 1";
+    QTest::newRow("floor 3") << 28 << QList<int> { 1, 95, 0, 0, 0, 0, 0 } << 3
+                             << "Fire on floor Sub-5 in partition 1";
     QTest::newRow("floor none") << 28 << any << 6 << "Fire on floor Not Programmed in any partition";
     QTest::newRow("29") << 29 << any << 6 << "Unknown";
     QTest::newRow("not set") << 127 << any << 6 << "Not set";
@@ -242,7 +255,8 @@ void tst_ReportTextFile::conditionSentences()
     QFETCH(QList<int>, bytes);
     QFETCH(int, revision);
     QFETCH(QString, text);
-    m_db->connection().exec(QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelRevision\" = ? WHERE \"AccountId\" = ?"),
+    m_db->connection().exec(
+        QStringLiteral("UPDATE \"tblCustomer\" SET \"PanelRevision\" = ? WHERE \"AccountId\" = ?"),
         { revision, m_db->accountId });
     auto ds = m_db->openDataSource();
     ReportContext context(ds.get());
@@ -257,8 +271,8 @@ void tst_ReportTextFile::busDeviceConditionNamesTheModule()
     m_dirty = true;
     m_db->clear(QStringLiteral("tblAccessoryModules"));
     m_db->insert(QStringLiteral("tblAccessoryModules"),
-        { "FamilyType", "UnitNumber", "BusNumber", "DeviceID", "CapabilityByte1", "CapabilityByte2", "CapabilityByte3",
-            "CapabilityByte4", "NumberInputs" },
+        { "FamilyType", "UnitNumber", "BusNumber", "DeviceID", "CapabilityByte1", "CapabilityByte2",
+            "CapabilityByte3", "CapabilityByte4", "NumberInputs" },
         { 2, 1, 0, "010203", 4, 0, 0, 0, 8 });
     auto ds = m_db->openDataSource();
     ReportContext context(ds.get());

@@ -46,7 +46,8 @@ void tst_ReportTexts::systemValues_data()
     QTest::newRow("response 25") << "response" << QVariant(25) << "0.4 (25)";
     QTest::newRow("response 100") << "response" << QVariant(100) << "1.6 (100)";
     QTest::newRow("stime 9:05") << "time" << QVariant(QDateTime(QDate(1899, 12, 30), QTime(9, 5))) << "9:05";
-    QTest::newRow("stime 14:07") << "time" << QVariant(QDateTime(QDate(1899, 12, 30), QTime(14, 7))) << "14:07";
+    QTest::newRow("stime 14:07") << "time" << QVariant(QDateTime(QDate(1899, 12, 30), QTime(14, 7)))
+                                 << "14:07";
     QTest::newRow("cadence 4") << "cadence" << QVariant(4) << "Fast Modulated";
     QTest::newRow("cadence 9") << "cadence" << QVariant(9) << "Unknown";
 }
@@ -171,7 +172,8 @@ void tst_ReportTexts::specificTypeText_data()
     QTest::newRow("past its run") << 6 << 20 << "Direct";
     QTest::newRow("key 519") << 18 << 19 << "Liquid Level";
     QTest::newRow("key 507") << 18 << 7 << "Error - general type 18/specific type 7 type not recognized.";
-    QTest::newRow("overflow") << 1 << 32767 << "Error - general type 1/specific type 32767 type not recognized.";
+    QTest::newRow("overflow") << 1 << 32767
+                              << "Error - general type 1/specific type 32767 type not recognized.";
     QTest::newRow("negative") << 1 << -1 << "Error - general type 1/specific type -1 type not recognized.";
     QTest::newRow("general 0") << 0 << 1 << "";
     QTest::newRow("general 20") << 20 << 1 << "";
@@ -213,13 +215,20 @@ void tst_ReportTexts::ledData_data()
     QTest::addColumn<int>("data2");
     QTest::addColumn<QString>("functionText");
     QTest::addColumn<QString>("dataText");
-    QTest::newRow("zone 260") << 1 << 4 << 1 << "Zone Status 1" << "Zone 260";
-    QTest::newRow("zone none") << 1 << 0 << 0 << "Zone Status 1" << "None";
-    QTest::newRow("output") << 5 << 2 << 0 << "Output Status 2" << "Output 2";
-    QTest::newRow("partition") << 7 << 3 << 0 << "Partition Status 2" << "Partition 3";
-    QTest::newRow("trouble") << 8 << 3 << 0 << "System Trouble" << "None";
-    QTest::newRow("disabled") << 0 << 3 << 0 << "Disabled" << "None";
-    QTest::newRow("16") << 16 << 3 << 0 << "Disabled" << "None";
+    QTest::newRow("zone 260") << 1 << 4 << 1 << "Zone Status 1"
+                              << "Zone 260";
+    QTest::newRow("zone none") << 1 << 0 << 0 << "Zone Status 1"
+                               << "None";
+    QTest::newRow("output") << 5 << 2 << 0 << "Output Status 2"
+                            << "Output 2";
+    QTest::newRow("partition") << 7 << 3 << 0 << "Partition Status 2"
+                               << "Partition 3";
+    QTest::newRow("trouble") << 8 << 3 << 0 << "System Trouble"
+                             << "None";
+    QTest::newRow("disabled") << 0 << 3 << 0 << "Disabled"
+                              << "None";
+    QTest::newRow("16") << 16 << 3 << 0 << "Disabled"
+                        << "None";
 }
 
 void tst_ReportTexts::ledData()
@@ -246,16 +255,18 @@ void tst_ReportTexts::scheduleTexts_data()
     QTest::newRow("arming 5") << ReportTexts::armingTypeText(5) << QVariant("none/Arm");
     QTest::newRow("duration 2") << ReportTexts::durationText(2) << QVariant("");
     QTest::newRow("duration 1") << ReportTexts::durationText(1) << QVariant("Weekly");
-    QTest::newRow("noon") << QVariant(ReportTexts::twelveHourTime(QDateTime(QDate(1899, 12, 30), QTime(12, 5))))
+    QTest::newRow("noon") << QVariant(
+        ReportTexts::twelveHourTime(QDateTime(QDate(1899, 12, 30), QTime(12, 5))))
                           << QVariant("12:05 PM");
-    QTest::newRow("midnight") << QVariant(ReportTexts::twelveHourTime(QDateTime(QDate(1899, 12, 30), QTime(0, 30))))
+    QTest::newRow("midnight") << QVariant(
+        ReportTexts::twelveHourTime(QDateTime(QDate(1899, 12, 30), QTime(0, 30))))
                               << QVariant("12:30 AM");
     QTest::newRow("no time") << QVariant(ReportTexts::twelveHourTime(QVariant())) << QVariant("");
     QTest::newRow("list 3") << QVariant(ReportTexts::holidayListText(3)) << QVariant("B");
     QTest::newRow("list 1") << QVariant(ReportTexts::holidayListText(1)) << QVariant("A");
     QTest::newRow("5 March") << QVariant(ReportTexts::holidayDate(3, 5)) << QVariant("03/05");
-    QTest::newRow("schedules") << QVariant(ReportTexts::scheduleList({ true, false, false, false, true, false, false,
-                                      false, false, false, false, true }))
+    QTest::newRow("schedules") << QVariant(ReportTexts::scheduleList(
+        { true, false, false, false, true, false, false, false, false, false, false, true }))
                                << QVariant("1, 5, 12");
 }
 
@@ -274,7 +285,8 @@ void tst_ReportTexts::pagerReporting()
     QCOMPARE(ReportTexts::pagerReporting(false, { false, true, false, false, false, false, false, false }),
         QStringLiteral(" 2"));
     QCOMPARE(ReportTexts::pagerReporting(false, QList<bool>(8, false)), QString());
-    QCOMPARE(ReportTexts::pagerReporting(true, QList<bool>(8, true)), QStringLiteral("System 1 2 3 4 5 6 7 8"));
+    QCOMPARE(
+        ReportTexts::pagerReporting(true, QList<bool>(8, true)), QStringLiteral("System 1 2 3 4 5 6 7 8"));
 }
 
 void tst_ReportTexts::cp1252RoundTrip_data()
@@ -283,7 +295,8 @@ void tst_ReportTexts::cp1252RoundTrip_data()
     QTest::addColumn<QByteArray>("bytes");
     QTest::newRow("ascii") << "Notes : a\tb" << QByteArray("Notes : a\tb");
     QTest::newRow("latin") << QString::fromUtf8("caf\u00e9") << QByteArray("caf\xe9");
-    QTest::newRow("euro and quotes") << QString::fromUtf8("\u20ac \u201cx\u201d") << QByteArray("\x80 \x93x\x94");
+    QTest::newRow("euro and quotes") << QString::fromUtf8("\u20ac \u201cx\u201d")
+                                     << QByteArray("\x80 \x93x\x94");
 }
 
 void tst_ReportTexts::cp1252RoundTrip()

@@ -75,7 +75,8 @@ void tst_frmShowtext::printPrintsTheFileNotTheBox()
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     // Edits in the box (here three pages of them) never reach the printer.
-    window.textBox()->setPlainText(QString(200, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("edit\n")));
+    window.textBox()->setPlainText(
+        QString(200, QLatin1Char('x')).replace(QLatin1Char('x'), QStringLiteral("edit\n")));
     QSignalSpy accepted(&window, &QDialog::accepted);
     QTest::mouseClick(window.printButton(), Qt::LeftButton);
     QCOMPARE(accepted.count(), 1);

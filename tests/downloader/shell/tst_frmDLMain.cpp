@@ -4,9 +4,9 @@
 #include "downloader/shell/frmDLMain.h"
 #include "downloader/shell/frmLogViewer.h"
 #include "downloader/shell/frmOperator.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/ui/RecordSetModel.h"
 #include "platform/ui/ScriptedMessageBoxService.h"
-#include "platform/crypto/PasswordHash.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -559,7 +559,6 @@ void tst_frmDLMain::accountManagerIsKeptAndFollowsOperator()
     QVERIFY(held->hasAuthority(Operator::OperatorMaintenance));
     QVERIFY(m_boxes->texts().isEmpty());
 }
-
 
 void tst_frmDLMain::setupDialogsOpenThroughTheirOpeners()
 {

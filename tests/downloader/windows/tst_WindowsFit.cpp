@@ -49,15 +49,19 @@ private:
 
 Q_DECLARE_METATYPE(std::function<std::unique_ptr<QWidget>(tst_WindowsFit &)>)
 
-namespace {
+namespace
+{
 
 const QString AccountNumber = QStringLiteral("00004711");
 
 // Captions the programs must keep as they are although their mnemonics meet.
-const QStringList KeptCollisions{
-    QStringLiteral("&Upload from panel"), QStringLiteral("&User specified"),
-    QStringLiteral("Do &not accept"), QStringLiteral("Do &not accept (unless panel specified)"),
-    QStringLiteral("&Upload"), QStringLiteral("Dial o&ut to panel"),
+const QStringList KeptCollisions {
+    QStringLiteral("&Upload from panel"),
+    QStringLiteral("&User specified"),
+    QStringLiteral("Do &not accept"),
+    QStringLiteral("Do &not accept (unless panel specified)"),
+    QStringLiteral("&Upload"),
+    QStringLiteral("Dial o&ut to panel"),
 };
 
 } // namespace
@@ -68,8 +72,8 @@ void tst_WindowsFit::initTestCase()
     m_home = std::make_unique<TestHome>();
     m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     AccountFixture::create(m_db->connection(), AccountNumber);
-    ProgramInfo::setCurrent({QStringLiteral("Korvel Downloader"), 1, 4, 37,
-                             QStringLiteral("Downloader for Orv Korvel family of alarm panels.")});
+    ProgramInfo::setCurrent({ QStringLiteral("Korvel Downloader"), 1, 4, 37,
+        QStringLiteral("Downloader for Orv Korvel family of alarm panels.") });
     m_boxes = std::make_unique<ScriptedMessageBoxService>();
 }
 
@@ -167,7 +171,7 @@ void tst_WindowsFit::window()
     const QStringList clipped = WindowChecks::clippedWidgets(window.get());
     QVERIFY2(clipped.isEmpty(), qPrintable(clipped.join(QStringLiteral("; "))));
     QVERIFY2(WindowChecks::fitsScreen(window.get()),
-             qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
+        qPrintable(QStringLiteral("%1 x %2").arg(window->width()).arg(window->height())));
     const QStringList collisions = WindowChecks::mnemonicCollisions(window.get(), KeptCollisions);
     QVERIFY2(collisions.isEmpty(), qPrintable(collisions.join(QStringLiteral("; "))));
     const QStringList unreachable = WindowChecks::unreachableInputs(window.get());

@@ -118,7 +118,7 @@ void tst_BindingCollection::init()
     m_db.exec(QStringLiteral("INSERT INTO \"tblP\" VALUES (2, 45, -1, 'second')"));
     m_rs = std::make_unique<RecordSet>();
     m_rs->open(m_db, QStringLiteral("SELECT * FROM \"tblP\" ORDER BY \"Id\""), {}, QStringLiteral("tblP"),
-               {QStringLiteral("Id")});
+        { QStringLiteral("Id") });
     m_rs->moveFirst();
 }
 
@@ -299,7 +299,7 @@ void tst_BindingCollection::writeReloadsTheColumnsOtherBindings()
     Field first, second, third, other;
     BindingCollection bindings;
     bindings.setRecordSet(m_rs.get());
-    for (Field *f : {&first, &second, &third})
+    for (Field *f : { &first, &second, &third })
         QVERIFY(bindings.add(f, QStringLiteral("Ticked"), QStringLiteral("Armed")));
     QVERIFY(bindings.add(&other, QStringLiteral("Value"), QStringLiteral("Delay")));
     const int otherSets = other.sets;
@@ -343,7 +343,7 @@ void tst_BindingCollection::savedSettings()
     QCOMPARE(bag.read(QStringLiteral("Max"), 10).toInt(), 10);
     bag.write(QStringLiteral("Factor"), 0.5);
     bag.write(QStringLiteral("Max"), 255);
-    QCOMPARE(bag.keys(), (QStringList{QStringLiteral("Factor"), QStringLiteral("Max")}));
+    QCOMPARE(bag.keys(), (QStringList { QStringLiteral("Factor"), QStringLiteral("Max") }));
 
     QSettings settings(m_dir.filePath(QStringLiteral("form.ini")), QSettings::IniFormat);
     bag.save(settings, QStringLiteral("ntrDelay"));

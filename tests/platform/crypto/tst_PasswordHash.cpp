@@ -22,15 +22,23 @@ void tst_PasswordHash::hashedPasswordVerifies_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("matches");
 
-    QTest::newRow("same") << "tulipmaw" << "tulipmaw" << true;
-    QTest::newRow("other case") << "tulipmaw" << "TULIPmaw" << true;
-    QTest::newRow("stored in upper case") << "SECRET" << "secret" << true;
+    QTest::newRow("same") << "tulipmaw"
+                          << "tulipmaw" << true;
+    QTest::newRow("other case") << "tulipmaw"
+                                << "TULIPmaw" << true;
+    QTest::newRow("stored in upper case") << "SECRET"
+                                          << "secret" << true;
     QTest::newRow("non-ASCII letters fold") << QStringLiteral("Ärger") << QStringLiteral("äRGER") << true;
-    QTest::newRow("wrong") << "tulipmaw" << "tulipmax" << false;
-    QTest::newRow("prefix") << "tulipmaw" << "tulip" << false;
-    QTest::newRow("trailing blank") << "tulipmaw" << "tulipmaw " << false;
-    QTest::newRow("empty typed") << "tulipmaw" << "" << false;
-    QTest::newRow("quotes and wildcards") << "a'b%c*d\"" << "A'B%C*D\"" << true;
+    QTest::newRow("wrong") << "tulipmaw"
+                           << "tulipmax" << false;
+    QTest::newRow("prefix") << "tulipmaw"
+                            << "tulip" << false;
+    QTest::newRow("trailing blank") << "tulipmaw"
+                                    << "tulipmaw " << false;
+    QTest::newRow("empty typed") << "tulipmaw"
+                                 << "" << false;
+    QTest::newRow("quotes and wildcards") << "a'b%c*d\""
+                                          << "A'B%C*D\"" << true;
 }
 
 void tst_PasswordHash::hashedPasswordVerifies()
@@ -66,12 +74,18 @@ void tst_PasswordHash::legacyClearText_data()
     QTest::addColumn<QString>("typed");
     QTest::addColumn<bool>("matches");
 
-    QTest::newRow("same") << "tulipmaw" << "tulipmaw" << true;
-    QTest::newRow("other case") << "TulipMaw" << "tULIPmAW" << true;
-    QTest::newRow("wrong") << "tulipmaw" << "tulipma" << false;
-    QTest::newRow("ten characters") << "abcdefghij" << "ABCDEFGHIJ" << true;
-    QTest::newRow("no stored password") << "" << "" << false;
-    QTest::newRow("no stored password, typed") << "" << "tulipmaw" << false;
+    QTest::newRow("same") << "tulipmaw"
+                          << "tulipmaw" << true;
+    QTest::newRow("other case") << "TulipMaw"
+                                << "tULIPmAW" << true;
+    QTest::newRow("wrong") << "tulipmaw"
+                           << "tulipma" << false;
+    QTest::newRow("ten characters") << "abcdefghij"
+                                    << "ABCDEFGHIJ" << true;
+    QTest::newRow("no stored password") << ""
+                                        << "" << false;
+    QTest::newRow("no stored password, typed") << ""
+                                               << "tulipmaw" << false;
 }
 
 void tst_PasswordHash::legacyClearText()

@@ -7,7 +7,6 @@
 #include <QSqlDriver>
 #include <QTest>
 #include <QThread>
-
 #include <optional>
 #include <sys/stat.h>
 
@@ -55,7 +54,8 @@ private Q_SLOTS:
         TestHome home;
         const mode_t umaskBefore = ::umask(0);
         const auto modeOf = [](const QString &path) {
-            struct stat info {};
+            struct stat info {
+            };
             return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
         };
         ConnectionInfo info;
@@ -63,7 +63,7 @@ private Q_SLOTS:
         info.databasePath = home.filePath(QStringLiteral("panels.db"));
         const QString udl = home.filePath(QStringLiteral("panels.udl"));
         if (existingMode) {
-            for (const QString &path : {info.databasePath, udl}) {
+            for (const QString &path : { info.databasePath, udl }) {
                 QFile file(path);
                 QVERIFY(file.open(QIODevice::WriteOnly));
                 file.close();
@@ -74,9 +74,10 @@ private Q_SLOTS:
         connection.exec(QStringLiteral("CREATE TABLE \"tblNote\" (\"Id\" INTEGER)"));
         writeUdlFile(udl, QStringLiteral("Provider=SQLite;Data Source=panels.db"));
         ::umask(umaskBefore);
-        for (const QString &path : {info.databasePath, info.databasePath + QStringLiteral("-wal"),
-                                    info.databasePath + QStringLiteral("-shm"), udl})
-            QVERIFY2(modeOf(path) == expected, qPrintable(QStringLiteral("%1: %2").arg(path).arg(modeOf(path), 0, 8)));
+        for (const QString &path : { info.databasePath, info.databasePath + QStringLiteral("-wal"),
+                 info.databasePath + QStringLiteral("-shm"), udl })
+            QVERIFY2(modeOf(path) == expected,
+                qPrintable(QStringLiteral("%1: %2").arg(path).arg(modeOf(path), 0, 8)));
     }
 
     void readUdl_data()
@@ -84,8 +85,8 @@ private Q_SLOTS:
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QString>("expected"); // empty: the file holds no connection string
 
-        const QString editor = QStringLiteral(
-            "[oledb]\r\n; Everything after this line is an OLE DB initstring\r\nProvider=SQLite;Data Source=panels.db\r\n");
+        const QString editor = QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB "
+                                              "initstring\r\nProvider=SQLite;Data Source=panels.db\r\n");
         QTest::newRow("utf-16 with mark, as the editor writes it")
             << utf16(editor) << QStringLiteral("Provider=SQLite;Data Source=panels.db");
         QTest::newRow("utf-8") << QByteArray("[oledb]\n; comment\nProvider=SQLite;Data Source=a.db\n")
@@ -96,16 +97,18 @@ private Q_SLOTS:
         QTest::newRow("capitals and several comments")
             << utf16(QStringLiteral("[OLEDB]\r\n;one\r\n;two\r\nProvider=PostgreSQL;Database=k\r\n"))
             << QStringLiteral("Provider=PostgreSQL;Database=k");
-        QTest::newRow("lines before [oledb]")
-            << QByteArray("Provider=SQLite;Data Source=wrong.db\n[oledb]\nProvider=SQLite;Data Source=right.db\n")
-            << QStringLiteral("Provider=SQLite;Data Source=right.db");
+        QTest::newRow("lines before [oledb]") << QByteArray(
+            "Provider=SQLite;Data Source=wrong.db\n[oledb]\nProvider=SQLite;Data Source=right.db\n")
+                                              << QStringLiteral("Provider=SQLite;Data Source=right.db");
         QTest::newRow("last line without line end")
             << QByteArray("[oledb]\n;c\nProvider=SQLite;Data Source=c.db")
             << QStringLiteral("Provider=SQLite;Data Source=c.db");
-        QTest::newRow("non-latin path") << utf16(QStringLiteral("[oledb]\r\nProvider=SQLite;Data Source=Zählung.db\r\n"))
-                                        << QStringLiteral("Provider=SQLite;Data Source=Zählung.db");
+        QTest::newRow("non-latin path")
+            << utf16(QStringLiteral("[oledb]\r\nProvider=SQLite;Data Source=Zählung.db\r\n"))
+            << QStringLiteral("Provider=SQLite;Data Source=Zählung.db");
         QTest::newRow("no [oledb] line") << QByteArray("Provider=SQLite;Data Source=a.db\n") << QString();
-        QTest::newRow("only comments after [oledb]") << utf16(QStringLiteral("[oledb]\r\n; c\r\n")) << QString();
+        QTest::newRow("only comments after [oledb]")
+            << utf16(QStringLiteral("[oledb]\r\n; c\r\n")) << QString();
         QTest::newRow("empty file") << QByteArray() << QString();
         QTest::newRow("blank line after [oledb]") << QByteArray("[oledb]\n\nProvider=SQLite\n") << QString();
     }
@@ -145,7 +148,8 @@ private Q_SLOTS:
     {
         TestHome home;
         const QString path = home.filePath(QStringLiteral("panels.udl"));
-        const QString text = QStringLiteral("Provider=PostgreSQL;Host=/run/pg sock;Port=5433;Database=korvel;User ID=dealer");
+        const QString text = QStringLiteral(
+            "Provider=PostgreSQL;Host=/run/pg sock;Port=5433;Database=korvel;User ID=dealer");
         writeUdlFile(path, text);
         QFile file(path);
         QVERIFY(file.open(QIODevice::ReadOnly));
@@ -163,33 +167,41 @@ private Q_SLOTS:
         QTest::addColumn<int>("port");
         QTest::addColumn<QString>("user");
 
-        QTest::newRow("sqlite relative") << "Provider=SQLite;Data Source=panels.db" << true << int(Dialect::SQLite)
-                                         << "/base/panels.db" << QString() << 5432 << QString();
+        QTest::newRow("sqlite relative")
+            << "Provider=SQLite;Data Source=panels.db" << true << int(Dialect::SQLite) << "/base/panels.db"
+            << QString() << 5432 << QString();
         QTest::newRow("sqlite absolute, keys in any case")
             << "provider=sqlite; DATA SOURCE = /srv/k/panels.db ;" << true << int(Dialect::SQLite)
             << "/srv/k/panels.db" << QString() << 5432 << QString();
-        QTest::newRow("sqlite subfolder") << "Provider=SQLite;Data Source=data/../db/p.db" << true
-                                          << int(Dialect::SQLite) << "/base/db/p.db" << QString() << 5432 << QString();
-        QTest::newRow("quoted path with ;") << "Provider=SQLite;Data Source=\"a;b.db\"" << true << int(Dialect::SQLite)
-                                            << "/base/a;b.db" << QString() << 5432 << QString();
-        QTest::newRow("postgres") << "Provider=PostgreSQL;Host=/tmp/sock;Port=5433;Database=korvel;User ID=dealer"
-                                  << true << int(Dialect::PostgreSQL) << "korvel" << "/tmp/sock" << 5433 << "dealer";
-        QTest::newRow("postgres default port") << "Provider=PostgreSQL;Host=db.local;Database=k" << true
-                                               << int(Dialect::PostgreSQL) << "k" << "db.local" << 5432 << QString();
+        QTest::newRow("sqlite subfolder")
+            << "Provider=SQLite;Data Source=data/../db/p.db" << true << int(Dialect::SQLite)
+            << "/base/db/p.db" << QString() << 5432 << QString();
+        QTest::newRow("quoted path with ;")
+            << "Provider=SQLite;Data Source=\"a;b.db\"" << true << int(Dialect::SQLite) << "/base/a;b.db"
+            << QString() << 5432 << QString();
+        QTest::newRow("postgres")
+            << "Provider=PostgreSQL;Host=/tmp/sock;Port=5433;Database=korvel;User ID=dealer" << true
+            << int(Dialect::PostgreSQL) << "korvel"
+            << "/tmp/sock" << 5433 << "dealer";
+        QTest::newRow("postgres default port")
+            << "Provider=PostgreSQL;Host=db.local;Database=k" << true << int(Dialect::PostgreSQL) << "k"
+            << "db.local" << 5432 << QString();
         QTest::newRow("password refused") << "Provider=PostgreSQL;Database=k;Password=secret" << false << 0
                                           << QString() << QString() << 0 << QString();
-        QTest::newRow("unknown provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=p.mdb" << false << 0
-                                          << QString() << QString() << 0 << QString();
-        QTest::newRow("no provider") << "Data Source=p.db" << false << 0 << QString() << QString() << 0 << QString();
-        QTest::newRow("no data source") << "Provider=SQLite" << false << 0 << QString() << QString() << 0 << QString();
-        QTest::newRow("no database") << "Provider=PostgreSQL;Host=x" << false << 0 << QString() << QString() << 0
+        QTest::newRow("unknown provider") << "Provider=Microsoft.Jet.OLEDB.4.0;Data Source=p.mdb" << false
+                                          << 0 << QString() << QString() << 0 << QString();
+        QTest::newRow("no provider") << "Data Source=p.db" << false << 0 << QString() << QString() << 0
                                      << QString();
+        QTest::newRow("no data source")
+            << "Provider=SQLite" << false << 0 << QString() << QString() << 0 << QString();
+        QTest::newRow("no database") << "Provider=PostgreSQL;Host=x" << false << 0 << QString() << QString()
+                                     << 0 << QString();
         QTest::newRow("bad port") << "Provider=PostgreSQL;Database=k;Port=99999" << false << 0 << QString()
                                   << QString() << 0 << QString();
-        QTest::newRow("not key=value") << "Provider=SQLite;panels.db" << false << 0 << QString() << QString() << 0
-                                       << QString();
-        QTest::newRow("unclosed quote") << "Provider=SQLite;Data Source=\"p.db" << false << 0 << QString()
-                                        << QString() << 0 << QString();
+        QTest::newRow("not key=value")
+            << "Provider=SQLite;panels.db" << false << 0 << QString() << QString() << 0 << QString();
+        QTest::newRow("unclosed quote")
+            << "Provider=SQLite;Data Source=\"p.db" << false << 0 << QString() << QString() << 0 << QString();
     }
 
     void parseConnectionString()
@@ -216,7 +228,8 @@ private Q_SLOTS:
             QCOMPARE(info.user, user);
         }
         // The text form parses back to the same place.
-        const ConnectionInfo again = ConnectionInfo::parse(info.toConnectionString(), QStringLiteral("/elsewhere"));
+        const ConnectionInfo again
+            = ConnectionInfo::parse(info.toConnectionString(), QStringLiteral("/elsewhere"));
         QCOMPARE(again.toConnectionString(), info.toConnectionString());
     }
 
@@ -228,7 +241,8 @@ private Q_SLOTS:
         // A database file that is not there is an error, not a new empty database.
         QVERIFY_THROWS_EXCEPTION(DbError, DbConnection::openUdl(path));
         QVERIFY(!QFile::exists(home.filePath(QStringLiteral("panels.db"))));
-        DbConnection::open(ConnectionInfo::parse(QStringLiteral("Provider=SQLite;Data Source=panels.db"), home.path()))
+        DbConnection::open(
+            ConnectionInfo::parse(QStringLiteral("Provider=SQLite;Data Source=panels.db"), home.path()))
             .close();
         DbConnection connection = DbConnection::openUdl(path);
         QVERIFY(connection.isOpen());
@@ -238,11 +252,13 @@ private Q_SLOTS:
     void sqliteSettings()
     {
         TestHome home;
-        const ConnectionInfo info = ConnectionInfo::parse(QStringLiteral("Provider=SQLite;Data Source=s.db"), home.path());
+        const ConnectionInfo info
+            = ConnectionInfo::parse(QStringLiteral("Provider=SQLite;Data Source=s.db"), home.path());
         DbConnection connection = DbConnection::open(info);
         QCOMPARE(connection.scalar(QStringLiteral("PRAGMA foreign_keys")).toInt(), 1);
         QCOMPARE(connection.scalar(QStringLiteral("PRAGMA journal_mode")).toString(), QStringLiteral("wal"));
-        QCOMPARE(connection.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(), DbConnection::LockWaitMilliseconds);
+        QCOMPARE(connection.scalar(QStringLiteral("PRAGMA busy_timeout")).toInt(),
+            DbConnection::LockWaitMilliseconds);
     }
 
     void fileThatIsNotADatabase()
@@ -271,15 +287,19 @@ private Q_SLOTS:
         TestHome home;
         TestDatabase database(home);
         DbConnection &db = database.connection();
-        db.exec(QStringLiteral("CREATE TABLE \"tblLock\" (\"AccountId\" INTEGER PRIMARY KEY, \"LockedBy\" SMALLINT)"));
-        db.exec(QStringLiteral("INSERT INTO \"tblLock\" VALUES (?, ?)"), {1, 5});
+        db.exec(QStringLiteral(
+            "CREATE TABLE \"tblLock\" (\"AccountId\" INTEGER PRIMARY KEY, \"LockedBy\" SMALLINT)"));
+        db.exec(QStringLiteral("INSERT INTO \"tblLock\" VALUES (?, ?)"), { 1, 5 });
 
-        QCOMPARE(classOf([&] { db.exec(QStringLiteral("INSERT INTO \"tblLock\" VALUES (?, ?)"), {1, 6}); }),
-                 DbErrorClass::Duplicate);
+        QCOMPARE(classOf([&] {
+            db.exec(QStringLiteral("INSERT INTO \"tblLock\" VALUES (?, ?)"), { 1, 6 });
+        }),
+            DbErrorClass::Duplicate);
         QCOMPARE(classOf([&] { db.exec(QStringLiteral("SELECT * FROM \"tblMissing\"")); }),
-                 DbErrorClass::MissingTable);
-        QCOMPARE(classOf([&] { db.exec(QStringLiteral("DELETE FROM \"tblMissing\" WHERE \"x\" = ?"), {1}); }),
-                 DbErrorClass::MissingTable);
+            DbErrorClass::MissingTable);
+        QCOMPARE(
+            classOf([&] { db.exec(QStringLiteral("DELETE FROM \"tblMissing\" WHERE \"x\" = ?"), { 1 }); }),
+            DbErrorClass::MissingTable);
         QCOMPARE(classOf([&] { db.exec(QStringLiteral("SELEC nonsense")); }), DbErrorClass::Other);
 
         // A write lock held by another connection outlasts the wait.
@@ -287,9 +307,9 @@ private Q_SLOTS:
         other.beginTransaction();
         other.exec(QStringLiteral("UPDATE \"tblLock\" SET \"LockedBy\" = 7 WHERE \"AccountId\" = 1"));
         QCOMPARE(classOf([&] {
-                     db.exec(QStringLiteral("UPDATE \"tblLock\" SET \"LockedBy\" = 8 WHERE \"AccountId\" = 1"));
-                 }),
-                 DbErrorClass::Locked);
+            db.exec(QStringLiteral("UPDATE \"tblLock\" SET \"LockedBy\" = 8 WHERE \"AccountId\" = 1"));
+        }),
+            DbErrorClass::Locked);
         other.rollback();
         db.exec(QStringLiteral("UPDATE \"tblLock\" SET \"LockedBy\" = 8 WHERE \"AccountId\" = 1"));
         QCOMPARE(db.scalar(QStringLiteral("SELECT \"LockedBy\" FROM \"tblLock\"")).toInt(), 8);
@@ -328,12 +348,12 @@ private Q_SLOTS:
         DbConnection &db = database.connection();
         db.exec(QStringLiteral("CREATE TABLE \"t\" (\"n\" INTEGER)"));
         for (int n = 1; n <= 5; ++n)
-            db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (?)"), {n});
+            db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (?)"), { n });
         QSqlQuery rows = db.exec(QStringLiteral("SELECT \"n\" FROM \"t\" ORDER BY \"n\""));
         int sum = 0;
         while (rows.next()) {
             sum += rows.value(0).toInt();
-            db.exec(QStringLiteral("UPDATE \"t\" SET \"n\" = \"n\" + 10 WHERE \"n\" = ?"), {rows.value(0)});
+            db.exec(QStringLiteral("UPDATE \"t\" SET \"n\" = \"n\" + 10 WHERE \"n\" = ?"), { rows.value(0) });
         }
         QCOMPARE(sum, 15);
         QCOMPARE(db.scalar(QStringLiteral("SELECT SUM(\"n\") FROM \"t\"")).toInt(), 65);
@@ -356,9 +376,11 @@ private Q_SLOTS:
         TestDatabase database(home);
         DbConnection &db = database.connection();
         db.exec(QStringLiteral("CREATE TABLE \"t\" (\"Select\" VARCHAR(40), \"2nd\" INTEGER)"));
-        db.exec(QStringLiteral("INSERT INTO \"t\" (\"Select\", \"2nd\") VALUES (?, ?)"), {text, 2});
-        db.exec(QStringLiteral("INSERT INTO \"t\" (\"Select\", \"2nd\") VALUES (?, ?)"), {QStringLiteral("100 x"), 3});
-        QCOMPARE(db.scalar(QStringLiteral("SELECT \"2nd\" FROM \"t\" WHERE \"Select\" = ?"), {text}).toInt(), 2);
+        db.exec(QStringLiteral("INSERT INTO \"t\" (\"Select\", \"2nd\") VALUES (?, ?)"), { text, 2 });
+        db.exec(QStringLiteral("INSERT INTO \"t\" (\"Select\", \"2nd\") VALUES (?, ?)"),
+            { QStringLiteral("100 x"), 3 });
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT \"2nd\" FROM \"t\" WHERE \"Select\" = ?"), { text }).toInt(), 2);
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\"")).toInt(), 2);
     }
 
@@ -369,24 +391,28 @@ private Q_SLOTS:
         TestDatabase database(home);
         DbConnection &db = database.connection();
         const QString type = database.dialect() == Dialect::SQLite ? QStringLiteral("DATETIME")
-                                                                    : QStringLiteral("TIMESTAMP");
+                                                                   : QStringLiteral("TIMESTAMP");
         db.exec(QStringLiteral("CREATE TABLE \"t\" (\"StartTime\" %1)").arg(type));
         const QDateTime start(QDate(2026, 7, 4), QTime(14, 5, 9));
-        db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (?)"), {start});
+        db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (?)"), { start });
         QCOMPARE(db.scalar(QStringLiteral("SELECT \"StartTime\" FROM \"t\"")).toDateTime(), start);
         // Comparisons with a bound date-time (the scheduler's due-job test).
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" < ?"), {start.addSecs(1)})
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" < ?"),
+                       { start.addSecs(1) })
                      .toInt(),
-                 1);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" < ?"), {start}).toInt(), 0);
+            1);
+        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" < ?"), { start })
+                     .toInt(),
+            0);
         // The same instant given in UTC compares the same.
         QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" < ?"),
-                           {start.addSecs(1).toUTC()})
+                       { start.addSecs(1).toUTC() })
                      .toInt(),
-                 1);
-        QCOMPARE(db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" = ?"), {start.toUTC()})
-                     .toInt(),
-                 1);
+            1);
+        QCOMPARE(
+            db.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"StartTime\" = ?"), { start.toUTC() })
+                .toInt(),
+            1);
     }
 
     void aConnectionServesOnlyItsThread()

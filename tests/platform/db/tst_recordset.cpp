@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
-
 #include <csignal>
 #include <optional>
 #include <sys/resource.h>
@@ -30,30 +29,36 @@ private:
     void createTables()
     {
         if (isPostgres()) {
-            db().exec(QStringLiteral("CREATE TABLE \"tblItem\" (\"Id\" SERIAL PRIMARY KEY, \"Name\" VARCHAR(50), "
-                                     "\"Qty\" INTEGER, \"Flag\" SMALLINT, \"When\" TIMESTAMP)"));
+            db().exec(
+                QStringLiteral("CREATE TABLE \"tblItem\" (\"Id\" SERIAL PRIMARY KEY, \"Name\" VARCHAR(50), "
+                               "\"Qty\" INTEGER, \"Flag\" SMALLINT, \"When\" TIMESTAMP)"));
         } else {
-            db().exec(QStringLiteral("CREATE TABLE \"tblItem\" (\"Id\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(50), "
-                                     "\"Qty\" INTEGER, \"Flag\" SMALLINT, \"When\" DATETIME)"));
+            db().exec(
+                QStringLiteral("CREATE TABLE \"tblItem\" (\"Id\" INTEGER PRIMARY KEY, \"Name\" VARCHAR(50), "
+                               "\"Qty\" INTEGER, \"Flag\" SMALLINT, \"When\" DATETIME)"));
         }
-        db().exec(QStringLiteral("CREATE TABLE \"tblPart\" (\"AccountId\" INTEGER NOT NULL, "
-                                 "\"PartitionNumber\" SMALLINT NOT NULL, \"Label\" VARCHAR(30), \"Order\" INTEGER, "
-                                 "PRIMARY KEY (\"AccountId\", \"PartitionNumber\"))"));
-        const QStringList names{QStringLiteral("delta"), QStringLiteral("Alpha"), QStringLiteral("charlie"),
-                                QStringLiteral("bravo")};
-        const QList<int> quantities{4, 9, 1, 9};
+        db().exec(
+            QStringLiteral("CREATE TABLE \"tblPart\" (\"AccountId\" INTEGER NOT NULL, "
+                           "\"PartitionNumber\" SMALLINT NOT NULL, \"Label\" VARCHAR(30), \"Order\" INTEGER, "
+                           "PRIMARY KEY (\"AccountId\", \"PartitionNumber\"))"));
+        const QStringList names { QStringLiteral("delta"), QStringLiteral("Alpha"), QStringLiteral("charlie"),
+            QStringLiteral("bravo") };
+        const QList<int> quantities { 4, 9, 1, 9 };
         for (int i = 0; i < names.size(); ++i)
-            db().exec(QStringLiteral("INSERT INTO \"tblItem\" (\"Name\", \"Qty\", \"Flag\") VALUES (?, ?, 0)"),
-                      {names.at(i), quantities.at(i)});
+            db().exec(
+                QStringLiteral("INSERT INTO \"tblItem\" (\"Name\", \"Qty\", \"Flag\") VALUES (?, ?, 0)"),
+                { names.at(i), quantities.at(i) });
         for (int p = 1; p <= 3; ++p)
-            db().exec(QStringLiteral("INSERT INTO \"tblPart\" (\"AccountId\", \"PartitionNumber\", \"Label\", "
-                                     "\"Order\") VALUES (7, ?, ?, 0)"),
-                      {p, QStringLiteral("P%1").arg(p)});
+            db().exec(
+                QStringLiteral("INSERT INTO \"tblPart\" (\"AccountId\", \"PartitionNumber\", \"Label\", "
+                               "\"Order\") VALUES (7, ?, ?, 0)"),
+                { p, QStringLiteral("P%1").arg(p) });
     }
 
     void openItems(RecordSet &rs)
     {
-        rs.open(db(), QStringLiteral("SELECT * FROM \"tblItem\" ORDER BY \"Id\""), {}, QStringLiteral("tblItem"));
+        rs.open(
+            db(), QStringLiteral("SELECT * FROM \"tblItem\" ORDER BY \"Id\""), {}, QStringLiteral("tblItem"));
     }
 
     QVariant dbValue(const QString &sql, const QVariantList &params = {}) { return db().scalar(sql, params); }
@@ -95,7 +100,7 @@ private:
         FileSizeLimit &operator=(const FileSizeLimit &) = delete;
 
     private:
-        rlimit m_previous{};
+        rlimit m_previous {};
         void (*m_handler)(int) = SIG_DFL;
     };
 
@@ -135,7 +140,7 @@ private Q_SLOTS:
         QCOMPARE(rs.fieldIndex(QStringLiteral("QTY")), 2);
         QCOMPARE(rs.fieldIndex(QStringLiteral("Missing")), -1);
         QCOMPARE(rs.fieldName(1), QStringLiteral("Name"));
-        QCOMPARE(rs.keyColumns(), QStringList{QStringLiteral("Id")});
+        QCOMPARE(rs.keyColumns(), QStringList { QStringLiteral("Id") });
         QVERIFY(!rs.isFieldUpdatable(rs.fieldIndex(QStringLiteral("Id")))); // the autonumber
         QVERIFY(rs.isFieldUpdatable(rs.fieldIndex(QStringLiteral("Name"))));
         QCOMPARE(rs.fieldType(2), QMetaType::fromType<int>());
@@ -210,7 +215,8 @@ private Q_SLOTS:
         QVERIFY(!rs.hasPendingChanges());
         QCOMPARE(rs.status(), RecordSet::RowStatus::Unmodified);
         QCOMPARE(rs.originalValue(QStringLiteral("Qty")).toInt(), 12);
-        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'Alpha'")).toInt(), 12);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'Alpha'")).toInt(), 12);
     }
 
     // One batch whose rows write different column sets, interleaved: each
@@ -264,7 +270,8 @@ private Q_SLOTS:
             DbTransaction transaction(db());
             rs.updateBatch();
         } // not committed
-        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'echo'")).toInt(), 0);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'echo'")).toInt(), 0);
     }
 
     // Key-only criteria: the update finds its row by the key alone and sets
@@ -278,7 +285,8 @@ private Q_SLOTS:
         other.exec(QStringLiteral("UPDATE \"tblItem\" SET \"Qty\" = 77 WHERE \"Name\" = 'delta'"));
         rs.setValue(QStringLiteral("Name"), QStringLiteral("delta2"));
         rs.updateBatch();
-        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta2'")).toInt(), 77);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta2'")).toInt(), 77);
     }
 
     void keyOnlyChangeOfAVanishedRowIsConcurrency_data()
@@ -303,7 +311,7 @@ private Q_SLOTS:
         else
             rs.setValue(QStringLiteral("Qty"), 3);
         DbConnection other = m_db->openConnection();
-        other.exec(QStringLiteral("DELETE FROM \"tblItem\" WHERE \"Id\" = ?"), {id});
+        other.exec(QStringLiteral("DELETE FROM \"tblItem\" WHERE \"Id\" = ?"), { id });
 
         try {
             rs.updateBatch();
@@ -315,7 +323,8 @@ private Q_SLOTS:
         rs.moveFirst();
         QCOMPARE(rs.status(), RecordSet::RowStatus::Modified);
         // All or nothing: the first row's change was taken back as well.
-        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta'")).toInt(), 4);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta'")).toInt(), 4);
     }
 
     void lockHeldByAnotherConnectionIsLocked()
@@ -347,17 +356,22 @@ private Q_SLOTS:
 
         rs.updateBatch();
         QVERIFY(!rs.hasPendingChanges());
-        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta'")).toInt(), 50);
-        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'Alpha'")).toInt(), 0);
-        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'foxtrot'")).toInt(), 1);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta'")).toInt(), 50);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'Alpha'")).toInt(), 0);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'foxtrot'")).toInt(),
+            1);
     }
 
     void duplicateKeyIsDuplicate()
     {
         RecordSet rs;
-        rs.open(db(), QStringLiteral("SELECT * FROM \"tblPart\" WHERE \"AccountId\" = ?"), {7},
-                QStringLiteral("tblPart"));
-        QCOMPARE(rs.keyColumns(), (QStringList{QStringLiteral("AccountId"), QStringLiteral("PartitionNumber")}));
+        rs.open(db(), QStringLiteral("SELECT * FROM \"tblPart\" WHERE \"AccountId\" = ?"), { 7 },
+            QStringLiteral("tblPart"));
+        QCOMPARE(rs.keyColumns(),
+            (QStringList { QStringLiteral("AccountId"), QStringLiteral("PartitionNumber") }));
         rs.addNew();
         rs.setValue(QStringLiteral("AccountId"), 7);
         rs.setValue(QStringLiteral("PartitionNumber"), 2);
@@ -403,12 +417,14 @@ private Q_SLOTS:
         QVERIFY(golf > 4);
         QCOMPARE(hotel, golf + 1);
         QCOMPARE(rs.status(), RecordSet::RowStatus::Unmodified);
-        QCOMPARE(dbValue(QStringLiteral("SELECT \"Name\" FROM \"tblItem\" WHERE \"Id\" = ?"), {hotel}).toString(),
-                 QStringLiteral("hotel"));
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Name\" FROM \"tblItem\" WHERE \"Id\" = ?"), { hotel })
+                     .toString(),
+            QStringLiteral("hotel"));
         // The new row can be changed and written again by its number.
         rs.setValue(QStringLiteral("Qty"), 3);
         rs.updateBatch();
-        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Id\" = ?"), {golf}).toInt(), 3);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Id\" = ?"), { golf }).toInt(), 3);
     }
 
     void clonesShareRowsAndOwnTheirCursors()
@@ -432,8 +448,8 @@ private Q_SLOTS:
         QVERIFY(rs.hasPendingChanges());
 
         // A row found on the clone is reached on the original by bookmark.
-        QVERIFY(copy->find([](const RecordSet::Row &row) { return row.value(QStringLiteral("Name")) == "charlie"; },
-                           true));
+        QVERIFY(copy->find(
+            [](const RecordSet::Row &row) { return row.value(QStringLiteral("Name")) == "charlie"; }, true));
         rs.setBookmark(copy->bookmark());
         QCOMPARE(rs.value(QStringLiteral("Name")).toString(), QStringLiteral("charlie"));
 
@@ -443,18 +459,21 @@ private Q_SLOTS:
         QCOMPARE(rs.status(), RecordSet::RowStatus::Deleted);
         rs.updateBatch();
         QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\"")).toInt(), 3);
-        QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta'")).toInt(), 40);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = 'delta'")).toInt(), 40);
     }
 
     void sortToggles_data()
     {
         QTest::addColumn<QString>("sort");
         QTest::addColumn<QStringList>("expected");
-        QTest::newRow("none") << QString() << QStringList{"delta", "Alpha", "charlie", "bravo"};
-        QTest::newRow("ascending, case-blind") << "Name ASC" << QStringList{"Alpha", "bravo", "charlie", "delta"};
-        QTest::newRow("descending") << "name DESC" << QStringList{"delta", "charlie", "bravo", "Alpha"};
-        QTest::newRow("two keys") << "Qty DESC, Name" << QStringList{"Alpha", "bravo", "delta", "charlie"};
-        QTest::newRow("bracketed") << "[Qty] ASC,  [Name] DESC" << QStringList{"charlie", "delta", "bravo", "Alpha"};
+        QTest::newRow("none") << QString() << QStringList { "delta", "Alpha", "charlie", "bravo" };
+        QTest::newRow("ascending, case-blind")
+            << "Name ASC" << QStringList { "Alpha", "bravo", "charlie", "delta" };
+        QTest::newRow("descending") << "name DESC" << QStringList { "delta", "charlie", "bravo", "Alpha" };
+        QTest::newRow("two keys") << "Qty DESC, Name" << QStringList { "Alpha", "bravo", "delta", "charlie" };
+        QTest::newRow("bracketed") << "[Qty] ASC,  [Name] DESC"
+                                   << QStringList { "charlie", "delta", "bravo", "Alpha" };
     }
 
     void sortToggles()
@@ -489,7 +508,7 @@ private Q_SLOTS:
         rs.setFilter([](const RecordSet::Row &row) { return row.value(QStringLiteral("Qty")).toInt() > 5; });
         QVERIFY(rs.isFiltered());
         QCOMPARE(rows.count(), 1);
-        QCOMPARE(names(rs), (QStringList{"Alpha", "bravo"}));
+        QCOMPARE(names(rs), (QStringList { "Alpha", "bravo" }));
 
         // Changes to rows the filter hides are still sent.
         rs.moveFirst();
@@ -533,16 +552,18 @@ private Q_SLOTS:
         rs.setValue(QStringLiteral("Name"), QStringLiteral("plain"));
         rs.updateBatch();
         QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\"")).toInt(), 6);
-        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = ?"), {text}).toInt(), 1);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = ?"), { text }).toInt(),
+            1);
 
         rs.requery();
         const QString prefix = text.left(2);
         rs.setFilter([prefix](const RecordSet::Row &row) {
             return row.value(QStringLiteral("Name")).toString().startsWith(prefix, Qt::CaseInsensitive);
         });
-        QCOMPARE(names(rs), QStringList{text});
-        QVERIFY(rs.find([&text](const RecordSet::Row &row) { return row.value(QStringLiteral("Name")) == text; },
-                        true));
+        QCOMPARE(names(rs), QStringList { text });
+        QVERIFY(rs.find(
+            [&text](const RecordSet::Row &row) { return row.value(QStringLiteral("Name")) == text; }, true));
     }
 
     void valuesConvertToTheFieldType()
@@ -591,7 +612,7 @@ private Q_SLOTS:
         rs.addNew();
         rs.cancelBatch();
         QVERIFY(!rs.hasPendingChanges());
-        QCOMPARE(names(rs), (QStringList{"delta", "Alpha", "charlie", "bravo"}));
+        QCOMPARE(names(rs), (QStringList { "delta", "Alpha", "charlie", "bravo" }));
 
         rs.moveFirst();
         rs.setValue(QStringLiteral("Name"), QStringLiteral("changed"));
@@ -617,7 +638,8 @@ private Q_SLOTS:
             rs.setValue(QStringLiteral("Name"), QStringLiteral("juliet"));
             rs.setValue(QStringLiteral("When"), QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
             // The file holds every row whatever the filter shows.
-            rs.setFilter([](const RecordSet::Row &row) { return row.value(QStringLiteral("Qty")).toInt() == 1; });
+            rs.setFilter(
+                [](const RecordSet::Row &row) { return row.value(QStringLiteral("Qty")).toInt() == 1; });
             rs.save(path);
         }
         struct stat info;
@@ -630,24 +652,27 @@ private Q_SLOTS:
         QCOMPARE(restored.sort(), QStringLiteral("Name"));
         QCOMPARE(restored.recordCount(), 4); // bravo deleted, juliet added
         QVERIFY(restored.hasPendingChanges());
-        QVERIFY(restored.find([](const RecordSet::Row &row) { return row.value(QStringLiteral("Qty")) == 90; }, true));
+        QVERIFY(restored.find(
+            [](const RecordSet::Row &row) { return row.value(QStringLiteral("Qty")) == 90; }, true));
         QCOMPARE(restored.status(), RecordSet::RowStatus::Modified);
         QCOMPARE(restored.value(QStringLiteral("Name")).toString(), QStringLiteral("Alpha 'A' 100%"));
         QCOMPARE(restored.originalValue(QStringLiteral("Name")).toString(), QStringLiteral("Alpha"));
-        QVERIFY(restored.find([](const RecordSet::Row &row) { return row.status() == RecordSet::RowStatus::New; },
-                              true));
-        QCOMPARE(restored.value(QStringLiteral("When")).toDateTime(), QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
+        QVERIFY(restored.find(
+            [](const RecordSet::Row &row) { return row.status() == RecordSet::RowStatus::New; }, true));
+        QCOMPARE(restored.value(QStringLiteral("When")).toDateTime(),
+            QDateTime(QDate(2027, 1, 2), QTime(3, 4, 5)));
 
         restored.updateBatch();
         QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\"")).toInt(), 4);
         QCOMPARE(dbValue(QStringLiteral("SELECT \"Qty\" FROM \"tblItem\" WHERE \"Name\" = ?"),
-                         {QStringLiteral("Alpha 'A' 100%")})
+                     { QStringLiteral("Alpha 'A' 100%") })
                      .toInt(),
-                 90);
-        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'bravo'")).toInt(), 0);
+            90);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'bravo'")).toInt(), 0);
         QCOMPARE(restored.value(QStringLiteral("Name")).toString(), QStringLiteral("juliet"));
         QCOMPARE(restored.value(QStringLiteral("Id")),
-                 dbValue(QStringLiteral("SELECT \"Id\" FROM \"tblItem\" WHERE \"Name\" = 'juliet'")));
+            dbValue(QStringLiteral("SELECT \"Id\" FROM \"tblItem\" WHERE \"Name\" = 'juliet'")));
     }
 
     // Restoring in place: clones see the restored rows as well.
@@ -729,7 +754,7 @@ private Q_SLOTS:
             "SELECT \"Id\", \"Name\", \"Qty\", \"Flag\", \"When\", \"Qty\" * 2 AS \"Twice\", "
             "NULL AS \"Nothing\" FROM \"tblItem\" WHERE \"Qty\" > ? ORDER BY \"Id\"");
         RecordSet rs;
-        rs.open(db(), sql, {0}, QStringLiteral("tblItem"));
+        rs.open(db(), sql, { 0 }, QStringLiteral("tblItem"));
         rs.moveFirst(); // delta
         rs.setValue(QStringLiteral("Name"), QString());
         rs.setValue(QStringLiteral("When"), QDateTime(QDate(2027, 3, 28), QTime(2, 30), Qt::UTC));
@@ -743,7 +768,7 @@ private Q_SLOTS:
         rs.setValue(QStringLiteral("Name"), QStringLiteral(""));
         rs.setValue(QStringLiteral("Flag"), true);
         rs.setValue(QStringLiteral("When"),
-                    QDateTime(QDate(1899, 12, 30), QTime(23, 59), Qt::OffsetFromUTC, -5 * 3600));
+            QDateTime(QDate(1899, 12, 30), QTime(23, 59), Qt::OffsetFromUTC, -5 * 3600));
         rs.addNew();
         rs.deleteRecord(); // added and dropped: not part of the rows
         rs.save(path, RecordSet::SaveOptions(options));
@@ -772,16 +797,15 @@ private Q_SLOTS:
         // The deleted row is still there to be deleted, and the query reads again.
         restored.setConnection(db());
         restored.updateBatch();
-        QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'charlie'")).toInt(), 0);
+        QCOMPARE(
+            dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Name\" = 'charlie'")).toInt(),
+            0);
         restored.requery();
         QCOMPARE(restored.recordCount(),
-                 dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Qty\" > 0")).toInt());
+            dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblItem\" WHERE \"Qty\" > 0")).toInt());
     }
 
-    void interruptedSaveLeavesThePreviousFile_data()
-    {
-        fileReadsBackExactly_data();
-    }
+    void interruptedSaveLeavesThePreviousFile_data() { fileReadsBackExactly_data(); }
 
     // A save stopped half way (here by the file size limit) fails, and the
     // folder holds the file as it was before, and nothing else.
@@ -801,7 +825,8 @@ private Q_SLOTS:
             const FileSizeLimit limit(size / 2);
             QVERIFY_THROWS_EXCEPTION(DbError, rs.save(path, RecordSet::SaveOptions(options)));
         }
-        QCOMPARE(folder.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList{QStringLiteral("1")});
+        QCOMPARE(
+            folder.entryList(QDir::Files | QDir::Hidden | QDir::System), QStringList { QStringLiteral("1") });
         QCOMPARE(QFileInfo(path).size(), size);
         RecordSet restored;
         restored.openFile(path);
@@ -817,27 +842,31 @@ private Q_SLOTS:
     void tableAndKeyTakenFromASingleTableQuery()
     {
         RecordSet rs;
-        rs.open(db(), QStringLiteral("SELECT \"AccountId\", \"PartitionNumber\", \"Label\" FROM \"tblPart\" "
-                                     "WHERE \"AccountId\" = ? ORDER BY \"PartitionNumber\""),
-                {7});
+        rs.open(db(),
+            QStringLiteral("SELECT \"AccountId\", \"PartitionNumber\", \"Label\" FROM \"tblPart\" "
+                           "WHERE \"AccountId\" = ? ORDER BY \"PartitionNumber\""),
+            { 7 });
         QCOMPARE(rs.updateTable(), QStringLiteral("tblPart"));
         rs.setValue(QStringLiteral("Label"), QStringLiteral("Front"));
         rs.updateBatch();
-        QCOMPARE(dbValue(QStringLiteral("SELECT \"Label\" FROM \"tblPart\" WHERE \"PartitionNumber\" = 1")).toString(),
-                 QStringLiteral("Front"));
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Label\" FROM \"tblPart\" WHERE \"PartitionNumber\" = 1"))
+                     .toString(),
+            QStringLiteral("Front"));
     }
 
     void joinedRowsAreReadOnly()
     {
         RecordSet rs;
-        rs.open(db(), QStringLiteral("SELECT i.\"Name\", p.\"Label\" FROM \"tblItem\" i "
-                                     "JOIN \"tblPart\" p ON p.\"PartitionNumber\" = i.\"Id\" ORDER BY i.\"Id\""));
+        rs.open(db(),
+            QStringLiteral("SELECT i.\"Name\", p.\"Label\" FROM \"tblItem\" i "
+                           "JOIN \"tblPart\" p ON p.\"PartitionNumber\" = i.\"Id\" ORDER BY i.\"Id\""));
         QCOMPARE(rs.recordCount(), 3);
         QCOMPARE(rs.updateTable(), QString());
         QVERIFY(!rs.isFieldUpdatable(0));
         QVERIFY_THROWS_EXCEPTION(DbError, rs.setValue(QStringLiteral("Label"), QStringLiteral("x")));
         QVERIFY(!rs.hasPendingChanges());
-        QVERIFY_THROWS_EXCEPTION(DbError, rs.open(db(), QStringLiteral("SELECT 1"), {}, QStringLiteral("tblGone")));
+        QVERIFY_THROWS_EXCEPTION(
+            DbError, rs.open(db(), QStringLiteral("SELECT 1"), {}, QStringLiteral("tblGone")));
     }
 
     // The catalog's own tables: an account numbered by the database, and its
@@ -848,8 +877,9 @@ private Q_SLOTS:
         TestDatabase database(home, TestDatabase::Content::Schema);
         DbConnection &db = database.connection();
         RecordSet customer;
-        customer.open(db, QStringLiteral("SELECT * FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
-                      {QStringLiteral("00001234")});
+        customer.open(db,
+            QStringLiteral("SELECT * FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+            { QStringLiteral("00001234") });
         QCOMPARE(customer.updateTable(), QStringLiteral("tblCustomer"));
         QVERIFY(!customer.isFieldUpdatable(customer.fieldIndex(QStringLiteral("AccountId"))));
         customer.addNew();
@@ -862,7 +892,8 @@ private Q_SLOTS:
 
         auto lockRow = [&](int lockedBy) {
             RecordSet lock;
-            lock.open(db, QStringLiteral("SELECT * FROM \"tblCustomerLock\" WHERE \"AccountId\" = ?"), {accountId});
+            lock.open(db, QStringLiteral("SELECT * FROM \"tblCustomerLock\" WHERE \"AccountId\" = ?"),
+                { accountId });
             lock.addNew();
             lock.setValue(QStringLiteral("AccountId"), accountId);
             lock.setValue(QStringLiteral("LockedBy"), lockedBy);

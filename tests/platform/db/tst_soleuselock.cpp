@@ -4,7 +4,6 @@
 
 #include <QFile>
 #include <QTest>
-
 #include <optional>
 
 // Every connection holds the database's sole-use lock shared; the database
@@ -15,7 +14,8 @@ class tst_SoleUseLock : public QObject
     Q_OBJECT
 
 private:
-    static std::optional<DbErrorClass> openFails(const TestDatabase &database, DbConnection::OpenOptions options)
+    static std::optional<DbErrorClass> openFails(
+        const TestDatabase &database, DbConnection::OpenOptions options)
     {
         try {
             database.openConnection(options);

@@ -49,9 +49,10 @@ private slots:
         QTest::addColumn<QString>("sent");
         QTest::newRow("none stored") << QByteArray() << QStringLiteral("AT");
         QTest::newRow("stored") << QByteArray("AT&F S0=0") << QStringLiteral("AT&F S0=0");
-        QTest::newRow("stored in lower case") << QByteArray("at&f") << QStringLiteral("AT&F"); // as the modem reads it
-        QTest::newRow("stored without the prefix") << QByteArray("&F&D2S7=150S0=0%C0")
-                                                   << QStringLiteral("AT&F&D2S7=150S0=0%C0");
+        QTest::newRow("stored in lower case")
+            << QByteArray("at&f") << QStringLiteral("AT&F"); // as the modem reads it
+        QTest::newRow("stored without the prefix")
+            << QByteArray("&F&D2S7=150S0=0%C0") << QStringLiteral("AT&F&D2S7=150S0=0%C0");
     }
 
     void initialise()

@@ -23,16 +23,17 @@ void tst_DisplayCheck::missingDisplay_data()
     QTest::addColumn<QString>("expected"); // empty: can open
 
     const QStringList none;
-    QTest::newRow("nothing") << QString() << QString() << QString() << none << QStringLiteral("DISPLAY is not set");
+    QTest::newRow("nothing") << QString() << QString() << QString() << none
+                             << QStringLiteral("DISPLAY is not set");
     QTest::newRow("offscreen") << QStringLiteral("offscreen") << QString() << QString() << none << QString();
-    QTest::newRow("-platform argument") << QString() << QString() << QString()
-                                        << QStringList{QStringLiteral("-platform"), QStringLiteral("offscreen")}
-                                        << QString();
+    QTest::newRow("-platform argument")
+        << QString() << QString() << QString()
+        << QStringList { QStringLiteral("-platform"), QStringLiteral("offscreen") } << QString();
     QTest::newRow("wayland") << QString() << QStringLiteral("wayland-0") << QString() << none << QString();
     QTest::newRow("local display without socket") << QString() << QString() << QStringLiteral(":4711") << none
                                                   << QStringLiteral("the display :4711 cannot be reached");
-    QTest::newRow("remote display left to Qt") << QString() << QString() << QStringLiteral("otherhost:0") << none
-                                               << QString();
+    QTest::newRow("remote display left to Qt")
+        << QString() << QString() << QStringLiteral("otherhost:0") << none << QString();
 }
 
 void tst_DisplayCheck::missingDisplay()
@@ -53,7 +54,7 @@ void tst_DisplayCheck::missingDisplay()
     set("WAYLAND_DISPLAY", wayland);
     set("DISPLAY", display);
 
-    QList<QByteArray> storage{QByteArrayLiteral("program")};
+    QList<QByteArray> storage { QByteArrayLiteral("program") };
     for (const QString &argument : arguments)
         storage << argument.toLocal8Bit();
     QList<char *> argv;

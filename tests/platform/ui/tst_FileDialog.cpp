@@ -28,7 +28,7 @@ private:
 QString tst_FileDialog::sqlite3(const QString &database, const QString &sql)
 {
     QProcess process;
-    process.start(QStringLiteral("sqlite3"), {database, sql});
+    process.start(QStringLiteral("sqlite3"), { database, sql });
     if (!process.waitForFinished(30000) || process.exitCode() != 0)
         return QStringLiteral("failed: ") + QString::fromLocal8Bit(process.readAllStandardError());
     return QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed();
@@ -51,7 +51,7 @@ void tst_FileDialog::startsInTheDocumentsFolder()
 {
     FileDialog dialog(nullptr, QStringLiteral("Open"), QString(), QStringLiteral("All files (*)"));
     QCOMPARE(QFileInfo(dialog.directory().absolutePath()).canonicalFilePath(),
-             QFileInfo(FileDialog::defaultFolder()).canonicalFilePath());
+        QFileInfo(FileDialog::defaultFolder()).canonicalFilePath());
     QVERIFY(dialog.testOption(QFileDialog::DontUseNativeDialog));
 }
 
@@ -70,16 +70,16 @@ void tst_FileDialog::listingTheProgramFolderKeepsTheLiveDatabase()
     QVERIFY(QFileInfo::exists(wal));
     QVERIFY(QFileInfo::exists(info.databasePath + QStringLiteral("-shm")));
 
-    FileDialog dialog(nullptr, QStringLiteral("Select database"), home.path(),
-                      QStringLiteral("All files (*)"));
+    FileDialog dialog(
+        nullptr, QStringLiteral("Select database"), home.path(), QStringLiteral("All files (*)"));
     dialog.show();
     QVERIFY(QTest::qWaitForWindowExposed(&dialog));
     auto *model = dialog.findChild<QFileSystemModel *>();
     QVERIFY(model);
     // Every file of the database is listed with its icon and type, which is
     // when Qt's own provider would have read them.
-    const QStringList names = {QStringLiteral("panels.db"), QStringLiteral("panels.db-wal"),
-                               QStringLiteral("panels.db-shm")};
+    const QStringList names
+        = { QStringLiteral("panels.db"), QStringLiteral("panels.db-wal"), QStringLiteral("panels.db-shm") };
     QVERIFY2(QTest::qWaitFor(
                  [&] {
                      for (const QString &name : names) {
@@ -91,7 +91,7 @@ void tst_FileDialog::listingTheProgramFolderKeepsTheLiveDatabase()
                      return true;
                  },
                  20000),
-             "the dialog never listed the database's files");
+        "the dialog never listed the database's files");
 
     // Another program opens and closes the database while the dialog is up.
     QCOMPARE(sqlite3(info.databasePath, QStringLiteral("SELECT COUNT(*) FROM tblNote")), QStringLiteral("1"));
@@ -101,7 +101,7 @@ void tst_FileDialog::listingTheProgramFolderKeepsTheLiveDatabase()
     // What this process writes now is in the file at once for a third one.
     connection.exec(QStringLiteral("INSERT INTO \"tblNote\" (\"Text\") VALUES ('second')"));
     QCOMPARE(sqlite3(info.databasePath, QStringLiteral("SELECT group_concat(Text) FROM tblNote")),
-             QStringLiteral("first,second"));
+        QStringLiteral("first,second"));
     QVERIFY(QFileInfo::exists(wal));
     QCOMPARE(deletedDescriptors(), QStringList());
     dialog.close();

@@ -4,7 +4,8 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
-namespace {
+namespace
+{
 // Records the requests that reach the installed service.
 class RecordingHelpService : public HelpService
 {
@@ -35,7 +36,7 @@ private Q_SLOTS:
         const QString file = dir.filePath(QStringLiteral("Korvel_DL.hlp"));
         ScriptedMessageBoxService boxes;
         HelpService::showHelp(file, HelpService::Command(command), context);
-        QCOMPARE(boxes.texts(), QStringList{HelpService::missingHelpText(file)});
+        QCOMPARE(boxes.texts(), QStringList { HelpService::missingHelpText(file) });
         QVERIFY(boxes.last().text.contains(QLatin1String("Korvel_DL.hlp")));
         QCOMPARE(boxes.last().icon(), MessageBoxService::Information);
     }

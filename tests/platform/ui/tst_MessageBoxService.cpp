@@ -19,15 +19,15 @@ private Q_SLOTS:
         QTest::addColumn<int>("style");
         QTest::addColumn<QList<int>>("answers");
         QTest::addColumn<int>("defaultAnswer");
-        QTest::newRow("OK") << 0 << QList<int>{1} << 1;
-        QTest::newRow("OK, stop icon") << 16 << QList<int>{1} << 1;
-        QTest::newRow("OK and Cancel, exclamation") << 49 << QList<int>{1, 2} << 1;
-        QTest::newRow("Yes and No, information") << 68 << QList<int>{6, 7} << 6;
-        QTest::newRow("Yes and No, second default") << (4 + 256) << QList<int>{6, 7} << 7;
-        QTest::newRow("Yes, No and Cancel") << 3 << QList<int>{6, 7, 2} << 6;
-        QTest::newRow("Abort, Retry, Ignore") << 2 << QList<int>{3, 4, 5} << 3;
-        QTest::newRow("Retry and Cancel") << 5 << QList<int>{4, 2} << 4;
-        QTest::newRow("default beyond the buttons") << (0 + 512) << QList<int>{1} << 1;
+        QTest::newRow("OK") << 0 << QList<int> { 1 } << 1;
+        QTest::newRow("OK, stop icon") << 16 << QList<int> { 1 } << 1;
+        QTest::newRow("OK and Cancel, exclamation") << 49 << QList<int> { 1, 2 } << 1;
+        QTest::newRow("Yes and No, information") << 68 << QList<int> { 6, 7 } << 6;
+        QTest::newRow("Yes and No, second default") << (4 + 256) << QList<int> { 6, 7 } << 7;
+        QTest::newRow("Yes, No and Cancel") << 3 << QList<int> { 6, 7, 2 } << 6;
+        QTest::newRow("Abort, Retry, Ignore") << 2 << QList<int> { 3, 4, 5 } << 3;
+        QTest::newRow("Retry and Cancel") << 5 << QList<int> { 4, 2 } << 4;
+        QTest::newRow("default beyond the buttons") << (0 + 512) << QList<int> { 1 } << 1;
     }
     void answersOfStyle()
     {
@@ -52,7 +52,7 @@ private Q_SLOTS:
         QCOMPARE(service->messageBox(QStringLiteral("second"), 49, QStringLiteral("Own title")), 2);
         // Queue empty: the default button answers.
         QCOMPARE(service->messageBox(QStringLiteral("third"), 4 + 256), 7);
-        QCOMPARE(boxes.texts(), (QStringList{"first", "second", "third"}));
+        QCOMPARE(boxes.texts(), (QStringList { "first", "second", "third" }));
         const auto shown = boxes.messageBoxes();
         QCOMPARE(shown.at(0).title, QStringLiteral("Korvel Test")); // no title: the program's
         QCOMPARE(shown.at(0).icon(), MessageBoxService::Information);
@@ -87,10 +87,11 @@ private Q_SLOTS:
         QCOMPARE(service->inputBox(QStringLiteral("Name?")), std::optional<QString>(QStringLiteral("typed")));
         QCOMPARE(service->inputBox(QStringLiteral("Name?")), std::optional<QString>());
         QCOMPARE(service->inputBox(QStringLiteral("Name?"), {}, QStringLiteral("given")),
-                 std::optional<QString>(QStringLiteral("given")));
+            std::optional<QString>(QStringLiteral("given")));
         boxes.queueFileName(QStringLiteral("/tmp/import.db"));
-        QCOMPARE(service->openFileName(QStringLiteral("Import"), QStringLiteral("/tmp"), QStringLiteral("*.db")),
-                 QStringLiteral("/tmp/import.db"));
+        QCOMPARE(
+            service->openFileName(QStringLiteral("Import"), QStringLiteral("/tmp"), QStringLiteral("*.db")),
+            QStringLiteral("/tmp/import.db"));
         QVERIFY(service->saveFileName(QStringLiteral("Save"), {}, {}).isEmpty());
         QCOMPARE(boxes.requests().size(), 5);
         QCOMPARE(boxes.last().kind, ScriptedMessageBoxService::Kind::SaveFile);

@@ -57,14 +57,15 @@ void tst_RecordSetModel::init()
     m_db.exec(QStringLiteral("CREATE TABLE \"tblT\" (\"Id\" INTEGER PRIMARY KEY, \"PartitionNumber\" INTEGER,"
                              " \"Flag\" INTEGER, \"Code\" INTEGER, \"DeviceID\" TEXT, \"Notes\" TEXT)"));
     const QList<QVariantList> rows = {
-        {1, 2, 0, 1, QStringLiteral("00012C"), QStringLiteral("beta")},
-        {2, 1, -1, 2, QStringLiteral("FFFFFF"), QStringLiteral("alpha")},
-        {3, 3, 0, 9, QVariant(), QVariant()},
+        { 1, 2, 0, 1, QStringLiteral("00012C"), QStringLiteral("beta") },
+        { 2, 1, -1, 2, QStringLiteral("FFFFFF"), QStringLiteral("alpha") },
+        { 3, 3, 0, 9, QVariant(), QVariant() },
     };
     for (const QVariantList &r : rows)
         m_db.exec(QStringLiteral("INSERT INTO \"tblT\" VALUES (?, ?, ?, ?, ?, ?)"), r);
     m_rs = std::make_unique<RecordSet>();
-    m_rs->open(m_db, QStringLiteral("SELECT * FROM \"tblT\""), {}, QStringLiteral("tblT"), {QStringLiteral("Id")});
+    m_rs->open(
+        m_db, QStringLiteral("SELECT * FROM \"tblT\""), {}, QStringLiteral("tblT"), { QStringLiteral("Id") });
     m_rs->setSort(QStringLiteral("Id ASC"));
     m_rs->moveFirst();
     m_model.reset(makeModel());
@@ -84,7 +85,7 @@ RecordSetModel *tst_RecordSetModel::makeModel()
         GridColumn::number(QStringLiteral("Part. #"), QStringLiteral("PartitionNumber")).setLocked(),
         GridColumn::checkBox(QStringLiteral("Flag"), QStringLiteral("Flag")),
         GridColumn::valueList(QStringLiteral("Code"), QStringLiteral("Code"),
-                              {{1, QStringLiteral("One")}, {2, QStringLiteral("Two")}}),
+            { { 1, QStringLiteral("One") }, { 2, QStringLiteral("Two") } }),
         GridColumn::hexDeviceId(QStringLiteral("Device"), QStringLiteral("DeviceID")),
         GridColumn::text(QStringLiteral("Comments"), QStringLiteral("Notes"), 50),
         GridColumn::text(QStringLiteral("Shown by the page"), QString()),
@@ -106,9 +107,12 @@ void tst_RecordSetModel::shownValues_data()
     QTest::newRow("yes is -1") << 1 << 1 << int(Qt::CheckStateRole) << QVariant(int(Qt::Checked));
     QTest::newRow("tick shows no text") << 1 << 1 << int(Qt::DisplayRole) << QVariant();
     QTest::newRow("code as its text") << 1 << 2 << int(Qt::DisplayRole) << QVariant(QStringLiteral("Two"));
-    QTest::newRow("unknown code as itself") << 2 << 2 << int(Qt::DisplayRole) << QVariant(QStringLiteral("9"));
-    QTest::newRow("device id in decimal") << 0 << 3 << int(Qt::DisplayRole) << QVariant(QStringLiteral("00000300"));
-    QTest::newRow("largest device id") << 1 << 3 << int(Qt::DisplayRole) << QVariant(QStringLiteral("16777215"));
+    QTest::newRow("unknown code as itself")
+        << 2 << 2 << int(Qt::DisplayRole) << QVariant(QStringLiteral("9"));
+    QTest::newRow("device id in decimal")
+        << 0 << 3 << int(Qt::DisplayRole) << QVariant(QStringLiteral("00000300"));
+    QTest::newRow("largest device id")
+        << 1 << 3 << int(Qt::DisplayRole) << QVariant(QStringLiteral("16777215"));
     QTest::newRow("null text") << 2 << 4 << int(Qt::DisplayRole) << QVariant(QString());
 }
 
@@ -196,7 +200,8 @@ void tst_RecordSetModel::deviceIdEdit()
     QCOMPARE(accepted, !stored.isEmpty());
     QCOMPARE(refused.count(), stored.isEmpty() ? 1 : 0);
     m_model->commitPendingEdit();
-    QCOMPARE(m_rs->value(QStringLiteral("DeviceID")).toString(), stored.isEmpty() ? QStringLiteral("00012C") : stored);
+    QCOMPARE(m_rs->value(QStringLiteral("DeviceID")).toString(),
+        stored.isEmpty() ? QStringLiteral("00012C") : stored);
 }
 
 void tst_RecordSetModel::headerClickTogglesSort()
@@ -278,7 +283,7 @@ void tst_RecordSetModel::gridFollowsTheCursor()
     QCOMPARE(m_rs->absolutePosition(), 1);
     // A header click through the view sorts too.
     QTest::mouseClick(view.horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(view.horizontalHeader()->sectionViewportPosition(2) + 5, 5));
+        QPoint(view.horizontalHeader()->sectionViewportPosition(2) + 5, 5));
     QCOMPARE(m_rs->sort(), QStringLiteral("Code ASC"));
 }
 
@@ -300,7 +305,7 @@ void tst_RecordSetModel::frozenColumnsStayInSight()
     view.setCurrentIndex(m_model->index(2, 3));
     QCOMPARE(frozen->currentIndex().row(), 2);
     QTest::mouseClick(frozen->horizontalHeader()->viewport(), Qt::LeftButton, {},
-                      QPoint(frozen->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
+        QPoint(frozen->horizontalHeader()->sectionViewportPosition(1) + 5, 5));
     QCOMPARE(m_rs->sort(), QStringLiteral("Flag ASC"));
     // Scrolling right leaves the fixed part where it is.
     view.horizontalScrollBar()->setValue(view.horizontalScrollBar()->maximum());
@@ -346,8 +351,8 @@ void tst_RecordSetModel::readingCellsLeavesTheCursorAlone()
     QStringList notes;
     for (int row = 0; row < m_model->rowCount(); ++row) {
         for (int column = 0; column < m_model->columnCount(); ++column) {
-            for (int role : {int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::CheckStateRole),
-                             RecordSetModel::StoredValueRole})
+            for (int role : { int(Qt::DisplayRole), int(Qt::EditRole), int(Qt::CheckStateRole),
+                     RecordSetModel::StoredValueRole })
                 m_model->data(m_model->index(row, column), role);
         }
         notes.append(m_model->data(m_model->index(row, 4)).toString());
@@ -363,12 +368,13 @@ void tst_RecordSetModel::readingCellsLeavesTheCursorAlone()
     QCOMPARE(m_rs->isEOF(), eof);
     QCOMPARE(m_rs->absolutePosition(), position);
     if (cursor == QLatin1String("deleted")) {
-        QCOMPARE(notes, (QStringList{QStringLiteral("beta"), QString()}));
+        QCOMPARE(notes, (QStringList { QStringLiteral("beta"), QString() }));
         m_rs->moveNext();
         QCOMPARE(m_rs->value(QStringLiteral("Id")).toInt(), 3);
     } else {
-        QCOMPARE(notes, (QStringList{QStringLiteral("beta"), QStringLiteral("alpha"),
-                                     pendingEdit ? QStringLiteral("pending") : QString()}));
+        QCOMPARE(notes,
+            (QStringList { QStringLiteral("beta"), QStringLiteral("alpha"),
+                pendingEdit ? QStringLiteral("pending") : QString() }));
     }
 }
 

@@ -84,9 +84,9 @@ void tst_ReportPages::tableCells_data()
     QTest::newRow("no") << int(ReportTable::Kind::YesNo) << QVariant(0) << "No";
     QTest::newRow("null yes/no") << int(ReportTable::Kind::YesNo) << QVariant() << "";
     QTest::newRow("null integer") << int(ReportTable::Kind::Integer) << QVariant() << "";
-    QTest::newRow("text kept whole past its width") << int(ReportTable::Kind::Text)
-                                                    << QVariant(QStringLiteral("a text longer than five"))
-                                                    << "a text longer than five";
+    QTest::newRow("text kept whole past its width")
+        << int(ReportTable::Kind::Text) << QVariant(QStringLiteral("a text longer than five"))
+        << "a text longer than five";
 }
 
 void tst_ReportPages::tableCells()

@@ -23,8 +23,8 @@ public:
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         m_daemon.setProcessEnvironment(environment);
         m_daemon.start(QStringLiteral("dbus-daemon"),
-                       {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--address=") + m_address,
-                        QStringLiteral("--print-address=1")});
+            { QStringLiteral("--session"), QStringLiteral("--nofork"),
+                QStringLiteral("--address=") + m_address, QStringLiteral("--print-address=1") });
         if (m_daemon.waitForStarted())
             m_daemon.waitForReadyRead(10000);
     }

@@ -1,10 +1,8 @@
+#include "platform/opc/OpcVariant.h"
 #include "server/core/ArchiveError.h"
 #include "server/core/CDoc.h"
 #include "server/core/ServerMessageBox.h"
 #include "server/core/TagValueLock.h"
-
-#include "platform/opc/OpcVariant.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -13,13 +11,14 @@
 #include <QRegularExpression>
 #include <QTest>
 #include <QtEndian>
-#include <sys/stat.h>
-#include <functional>
 #include <cstring>
+#include <functional>
+#include <sys/stat.h>
 
 using namespace Opc;
 
-namespace {
+namespace
+{
 
 // A port whose line can be told to fail, standing in for the serial port
 // that the panel link adds (the core cannot link it).
@@ -72,17 +71,17 @@ QByteArray scaling()
 // The document a first start writes, byte by byte.
 QByteArray firstDocument()
 {
-    return newClass("CDoc", 3) + w(1) + w(0) + w(0)                                       // CDoc 1, value, Server_ID, no ports
-           + newClass("OTagGroup", 1) + str("Group") + str("") + w(1) + w(0) + w(1)     // OTagGroup 2: root
-           + newClass("ODevice", 1) + dw(0) + dw(0)                                      // class 3, object 4
-           + newClass("ODeviceParams", 1) + w(0x8002)                                     // ODeviceParams 5
-           + str("Comm_Ports") + str("") + w(1) + w(2)                                    // two tags
-           + newClass("OKorvelServerTag", 1) + w(0) + w(0) + w(0) + w(1)                  // class 6, object 7
-           + newClass("OTag", 1) + str("Comm_Port_Settings") + str("") + dw(0) + w(8) + dw(1) // OTag 8
-           + newClass("OAnalogData", 2) + scaling()                                       // OAnalogData 9
-           + w(0x8006) + w(7) + w(0) + w(0) + w(1)                                        // object 10
-           + w(0x8008) + str("Server_ID") + str("") + dw(0) + w(2) + dw(1) + w(0x8009) + scaling()
-           + w(0); // no port groups
+    return newClass("CDoc", 3) + w(1) + w(0) + w(0) // CDoc 1, value, Server_ID, no ports
+        + newClass("OTagGroup", 1) + str("Group") + str("") + w(1) + w(0) + w(1) // OTagGroup 2: root
+        + newClass("ODevice", 1) + dw(0) + dw(0) // class 3, object 4
+        + newClass("ODeviceParams", 1) + w(0x8002) // ODeviceParams 5
+        + str("Comm_Ports") + str("") + w(1) + w(2) // two tags
+        + newClass("OKorvelServerTag", 1) + w(0) + w(0) + w(0) + w(1) // class 6, object 7
+        + newClass("OTag", 1) + str("Comm_Port_Settings") + str("") + dw(0) + w(8) + dw(1) // OTag 8
+        + newClass("OAnalogData", 2) + scaling() // OAnalogData 9
+        + w(0x8006) + w(7) + w(0) + w(0) + w(1) // object 10
+        + w(0x8008) + str("Server_ID") + str("") + dw(0) + w(2) + dw(1) + w(0x8009) + scaling()
+        + w(0); // no port groups
 }
 
 QByteArray readFile(const QString &path)
@@ -141,10 +140,11 @@ void tst_CDoc::init()
     m_home = std::make_unique<TestHome>();
     m_db = std::make_unique<TestDatabase>(*m_home);
     m_messages.clear();
-    ServerMessageBox::setPresenter([this](ServerMessageBox::Icon, const QString &, const QString &text, ServerMessageBox::Buttons) {
-        m_messages << text;
-        return ServerMessageBox::AnswerOk;
-    });
+    ServerMessageBox::setPresenter(
+        [this](ServerMessageBox::Icon, const QString &, const QString &text, ServerMessageBox::Buttons) {
+            m_messages << text;
+            return ServerMessageBox::AnswerOk;
+        });
     LinePort::failOpen = false;
     LinePort::opened = 0;
     ODevice::setPortFactory([](const QString &name) { return std::make_shared<LinePort>(name); });
@@ -187,7 +187,8 @@ void tst_CDoc::firstStartBytes()
 void tst_CDoc::documentIsPrivate()
 {
     const auto modeOf = [](const QString &path) {
-        struct stat info {};
+        struct stat info {
+        };
         return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
     };
     const mode_t umaskBefore = ::umask(0);
@@ -219,8 +220,8 @@ void tst_CDoc::trailingBytesWarnedAndKept()
         file.write(bytes);
     }
     QTest::ignoreMessage(QtWarningMsg,
-                         QRegularExpression(QRegularExpression::escape(CDoc::documentPath())
-                                            + QStringLiteral(" holds 6 bytes after the end of the document")));
+        QRegularExpression(QRegularExpression::escape(CDoc::documentPath())
+            + QStringLiteral(" holds 6 bytes after the end of the document")));
     CDoc doc;
     QVERIFY(doc.onOpenDocument(CDoc::documentPath()));
     QVERIFY(m_messages.isEmpty());
@@ -234,9 +235,13 @@ void tst_CDoc::roundTripThreePortsAndServerId()
     {
         CDoc doc;
         QVERIFY(doc.onNewDocument());
-        write(doc, QStringLiteral("Communications port = com2;Initialization String=&F&D2S7=150S0=0%C0;Dial Suffix=,@#999"));
+        write(doc,
+            QStringLiteral(
+                "Communications port = com2;Initialization String=&F&D2S7=150S0=0%C0;Dial Suffix=,@#999"));
         write(doc, QStringLiteral("Communications port = com1; Parity = even; Stop Bits = 2"));
-        write(doc, QStringLiteral("Communications port = com10; DTE to DCE baud rate = 2400; Incoming Phone Number = 555"));
+        write(doc,
+            QStringLiteral(
+                "Communications port = com10; DTE to DCE baud rate = 2400; Incoming Phone Number = 555"));
         TagPtr id = doc.findItem(QStringLiteral("comm_ports.server_id"));
         {
             TagValueLock lock;
@@ -281,7 +286,8 @@ void tst_CDoc::unreadableDocument_data()
     hugeCount.replace(at, 2, w(0xFFFF) + dw(0x7FFFFFFF));
     QTest::newRow("count past the end") << hugeCount;
     QByteArray longText = good;
-    longText.replace(newClass("CDoc", 3).size() + 6 + newClass("OTagGroup", 1).size(), 1, QByteArray("\xFF\xF0\xFF", 3));
+    longText.replace(
+        newClass("CDoc", 3).size() + 6 + newClass("OTagGroup", 1).size(), 1, QByteArray("\xFF\xF0\xFF", 3));
     QTest::newRow("text past the end") << longText;
     QByteArray backRef = good;
     backRef.replace(backRef.indexOf(w(0x8006) + w(7)), 2, w(0x0007)); // the tag object again
@@ -306,7 +312,8 @@ void tst_CDoc::unreadableDocument()
 }
 
 // Three ports and a Server_ID, as bytes.
-static QByteArray threePortDocument(tst_CDoc *, CDoc &doc, const std::function<QString(CDoc &, const QString &)> &write)
+static QByteArray threePortDocument(
+    tst_CDoc *, CDoc &doc, const std::function<QString(CDoc &, const QString &)> &write)
 {
     write(doc, QStringLiteral("Communications port = com1; Dial Prefix = 9"));
     write(doc, QStringLiteral("Communications port = com2"));
@@ -318,7 +325,8 @@ void tst_CDoc::everyTruncationRefused()
 {
     CDoc doc;
     QVERIFY(doc.onNewDocument());
-    const QByteArray bytes = threePortDocument(this, doc, [this](CDoc &d, const QString &v) { return write(d, v); });
+    const QByteArray bytes
+        = threePortDocument(this, doc, [this](CDoc &d, const QString &v) { return write(d, v); });
     for (qsizetype n = 0; n < bytes.size(); ++n) {
         CDoc reader;
         bool refused = false;
@@ -339,11 +347,12 @@ void tst_CDoc::damagedBytesRefusedOrRead()
 {
     CDoc doc;
     QVERIFY(doc.onNewDocument());
-    const QByteArray bytes = threePortDocument(this, doc, [this](CDoc &d, const QString &v) { return write(d, v); });
+    const QByteArray bytes
+        = threePortDocument(this, doc, [this](CDoc &d, const QString &v) { return write(d, v); });
     // Every byte set to each of a few telling values: the reader either
     // refuses the file or reads a document it can write again.
     for (qsizetype at = 0; at < bytes.size(); ++at) {
-        for (char value : {char(0x00), char(0x7F), char(0x80), char(0xFF)}) {
+        for (char value : { char(0x00), char(0x7F), char(0x80), char(0xFF) }) {
             QByteArray damaged = bytes;
             damaged[at] = value;
             CDoc reader;
@@ -366,7 +375,7 @@ void tst_CDoc::missingUdl()
     QFile::remove(m_home->filePath(QStringLiteral("panels.udl")));
     CDoc doc;
     QVERIFY(!doc.onNewDocument());
-    QCOMPARE(m_messages, QStringList{QStringLiteral("Error in opening panels.udl.")});
+    QCOMPARE(m_messages, QStringList { QStringLiteral("Error in opening panels.udl.") });
 }
 
 void tst_CDoc::openDatabase_data()
@@ -383,16 +392,21 @@ void tst_CDoc::openDatabase_data()
         return bytes;
     };
     const QString connect = QStringLiteral("@CONNECT@");
-    QTest::newRow("data-link editor file")
-        << utf16(QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + connect + QStringLiteral("\r\n"))
-        << QString();
-    QTest::newRow("capitals") << (QStringLiteral("[OLEDB]\r\n") + connect + QStringLiteral("\r\n")).toUtf8() << QString();
-    QTest::newRow("no oledb line") << (connect + QStringLiteral("\r\n")).toUtf8() << QStringLiteral("Could not get Connect String.");
-    QTest::newRow("comments only") << QByteArray("[oledb]\r\n; nothing here\r\n") << QStringLiteral("Could not get Connect String.");
-    QTest::newRow("provider refused") << QByteArray("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=panels.mdb\r\n")
-                                      << QStringLiteral("Could not open Database.");
+    QTest::newRow("data-link editor file") << utf16(
+        QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + connect
+        + QStringLiteral("\r\n")) << QString();
+    QTest::newRow("capitals") << (QStringLiteral("[OLEDB]\r\n") + connect + QStringLiteral("\r\n")).toUtf8()
+                              << QString();
+    QTest::newRow("no oledb line") << (connect + QStringLiteral("\r\n")).toUtf8()
+                                   << QStringLiteral("Could not get Connect String.");
+    QTest::newRow("comments only") << QByteArray("[oledb]\r\n; nothing here\r\n")
+                                   << QStringLiteral("Could not get Connect String.");
+    QTest::newRow("provider refused")
+        << QByteArray("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=panels.mdb\r\n")
+        << QStringLiteral("Could not open Database.");
     QTest::newRow("missing database file")
-        << QByteArray("[oledb]\r\nProvider=SQLite;Data Source=nowhere.db\r\n") << QStringLiteral("Could not open Database.");
+        << QByteArray("[oledb]\r\nProvider=SQLite;Data Source=nowhere.db\r\n")
+        << QStringLiteral("Could not open Database.");
 }
 
 void tst_CDoc::openDatabase()
@@ -402,9 +416,11 @@ void tst_CDoc::openDatabase()
     udl.replace("@CONNECT@", m_db->info().toConnectionString().toUtf8());
     if (udl.startsWith("\xFF\xFE")) {
         // The placeholder was written as UTF-16: put the string in the same way.
-        QString text = QString::fromUtf16(reinterpret_cast<const char16_t *>(udl.constData() + 2), (udl.size() - 2) / 2);
+        QString text = QString::fromUtf16(
+            reinterpret_cast<const char16_t *>(udl.constData() + 2), (udl.size() - 2) / 2);
         text.replace(QStringLiteral("@CONNECT@"), m_db->info().toConnectionString());
-        udl = QByteArray("\xFF\xFE", 2) + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
+        udl = QByteArray("\xFF\xFE", 2)
+            + QByteArray(reinterpret_cast<const char *>(text.utf16()), text.size() * 2);
     }
     QFile file(m_home->filePath(QStringLiteral("panels.udl")));
     QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
@@ -412,7 +428,7 @@ void tst_CDoc::openDatabase()
     file.close();
     CDoc doc;
     QCOMPARE(doc.onNewDocument(), message.isEmpty());
-    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList{message});
+    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList { message });
     QCOMPARE(doc.isDatabaseOpen(), message.isEmpty());
     if (message == QLatin1String("Could not open Database.") && !udl.contains("nowhere.db"))
         QVERIFY(CDoc::connectionString().startsWith(QLatin1String("Provider=Microsoft.Jet")));
@@ -425,17 +441,28 @@ void tst_CDoc::findItem_data()
     QTest::addColumn<QString>("id");
     QTest::addColumn<QString>("found"); // the tag's name, or empty
 
-    QTest::newRow("settings") << "Comm_Ports.Comm_Port_Settings" << "Comm_Port_Settings";
-    QTest::newRow("server id other case") << "comm_ports.SERVER_ID" << "Server_ID";
-    QTest::newRow("port item, every part other case") << "COMM_PORTS.com1.status" << "Status";
-    QTest::newRow("port item in capitals") << "Comm_Ports.COM1.HangUp_Redial" << "HangUp_Redial";
-    QTest::newRow("device alone") << "Comm_Ports" << "";
-    QTest::newRow("device and lone dot") << "Comm_Ports." << "";
-    QTest::newRow("leading dot") << ".Server_ID" << "";
-    QTest::newRow("group id") << "Comm_Ports.com1" << "";
-    QTest::newRow("unknown port") << "Comm_Ports.com7.Status" << "";
-    QTest::newRow("unknown device") << "Ports.Server_ID" << "";
-    QTest::newRow("trailing dot") << "Comm_Ports.com1.Status." << "";
+    QTest::newRow("settings") << "Comm_Ports.Comm_Port_Settings"
+                              << "Comm_Port_Settings";
+    QTest::newRow("server id other case") << "comm_ports.SERVER_ID"
+                                          << "Server_ID";
+    QTest::newRow("port item, every part other case") << "COMM_PORTS.com1.status"
+                                                      << "Status";
+    QTest::newRow("port item in capitals") << "Comm_Ports.COM1.HangUp_Redial"
+                                           << "HangUp_Redial";
+    QTest::newRow("device alone") << "Comm_Ports"
+                                  << "";
+    QTest::newRow("device and lone dot") << "Comm_Ports."
+                                         << "";
+    QTest::newRow("leading dot") << ".Server_ID"
+                                 << "";
+    QTest::newRow("group id") << "Comm_Ports.com1"
+                              << "";
+    QTest::newRow("unknown port") << "Comm_Ports.com7.Status"
+                                  << "";
+    QTest::newRow("unknown device") << "Ports.Server_ID"
+                                    << "";
+    QTest::newRow("trailing dot") << "Comm_Ports.com1.Status."
+                                  << "";
 }
 
 void tst_CDoc::findItem()
@@ -461,15 +488,24 @@ void tst_CDoc::rights_data()
     QTest::addColumn<quint16>("quality");
 
     const quint32 rw = Readable | Writeable;
-    QTest::newRow("Comm_Port_Settings") << "Comm_Ports.Comm_Port_Settings" << rw << quint16(VT_BSTR) << QVariant(QString()) << quint16(64);
-    QTest::newRow("Server_ID") << "Comm_Ports.Server_ID" << rw << quint16(VT_I2) << QVariant::fromValue<qint16>(0) << quint16(64);
-    QTest::newRow("Account_Number") << "Comm_Ports.com1.Account_Number" << quint32(Readable) << quint16(VT_BSTR) << QVariant(QString()) << quint16(192);
-    QTest::newRow("Call_Direction") << "Comm_Ports.com1.Call_Direction" << quint32(Readable) << quint16(VT_BSTR) << QVariant(QString()) << quint16(192);
-    QTest::newRow("Load_Progress") << "Comm_Ports.com1.Load_Progress" << quint32(Readable) << quint16(VT_I2) << QVariant::fromValue<qint16>(0) << quint16(192);
-    QTest::newRow("Status") << "Comm_Ports.com1.Status" << quint32(Readable) << quint16(VT_BSTR) << QVariant(QStringLiteral("Off Line")) << quint16(192);
-    QTest::newRow("Redial") << "Comm_Ports.com1.Redial" << quint32(Readable) << quint16(VT_BSTR) << QVariant(QString()) << quint16(192);
-    QTest::newRow("Abort_Job") << "Comm_Ports.com1.Abort_Job" << rw << quint16(VT_BOOL) << QVariant(false) << quint16(192);
-    QTest::newRow("HangUp_Redial") << "Comm_Ports.com1.HangUp_Redial" << rw << quint16(VT_I2) << QVariant::fromValue<qint16>(2) << quint16(192);
+    QTest::newRow("Comm_Port_Settings")
+        << "Comm_Ports.Comm_Port_Settings" << rw << quint16(VT_BSTR) << QVariant(QString()) << quint16(64);
+    QTest::newRow("Server_ID") << "Comm_Ports.Server_ID" << rw << quint16(VT_I2)
+                               << QVariant::fromValue<qint16>(0) << quint16(64);
+    QTest::newRow("Account_Number") << "Comm_Ports.com1.Account_Number" << quint32(Readable)
+                                    << quint16(VT_BSTR) << QVariant(QString()) << quint16(192);
+    QTest::newRow("Call_Direction") << "Comm_Ports.com1.Call_Direction" << quint32(Readable)
+                                    << quint16(VT_BSTR) << QVariant(QString()) << quint16(192);
+    QTest::newRow("Load_Progress") << "Comm_Ports.com1.Load_Progress" << quint32(Readable) << quint16(VT_I2)
+                                   << QVariant::fromValue<qint16>(0) << quint16(192);
+    QTest::newRow("Status") << "Comm_Ports.com1.Status" << quint32(Readable) << quint16(VT_BSTR)
+                            << QVariant(QStringLiteral("Off Line")) << quint16(192);
+    QTest::newRow("Redial") << "Comm_Ports.com1.Redial" << quint32(Readable) << quint16(VT_BSTR)
+                            << QVariant(QString()) << quint16(192);
+    QTest::newRow("Abort_Job") << "Comm_Ports.com1.Abort_Job" << rw << quint16(VT_BOOL) << QVariant(false)
+                               << quint16(192);
+    QTest::newRow("HangUp_Redial") << "Comm_Ports.com1.HangUp_Redial" << rw << quint16(VT_I2)
+                                   << QVariant::fromValue<qint16>(2) << quint16(192);
 }
 
 void tst_CDoc::rights()
@@ -503,9 +539,10 @@ void tst_CDoc::addPort()
     bool ok = false;
     const QString answer = write(doc, QStringLiteral("Communications port = com3"), &ok);
     QVERIFY(ok);
-    QCOMPARE(answer, QStringLiteral("Communications port = com3; Incoming Phone Number = ; Initialization String = ; "
-                                    "Dial Prefix = ; Dial Suffix = ; Answer String = ; DTE to DCE baud rate = 19200; "
-                                    "Data Bits = 8; Parity = None; Stop Bits = 1"));
+    QCOMPARE(answer,
+        QStringLiteral("Communications port = com3; Incoming Phone Number = ; Initialization String = ; "
+                       "Dial Prefix = ; Dial Suffix = ; Answer String = ; DTE to DCE baud rate = 19200; "
+                       "Data Bits = 8; Parity = None; Stop Bits = 1"));
     QCOMPARE(LinePort::opened, 1);
     QCOMPARE(doc.ports().size(), 1);
     QVERIFY(!doc.ports().first()->isBusy());
@@ -514,7 +551,9 @@ void tst_CDoc::addPort()
     QStringList names;
     for (const TagPtr &t : group->tags())
         names << t->name();
-    QCOMPARE(names, (QStringList{"Abort_Job", "Account_Number", "Call_Direction", "HangUp_Redial", "Load_Progress", "Redial", "Status"}));
+    QCOMPARE(names,
+        (QStringList { "Abort_Job", "Account_Number", "Call_Direction", "HangUp_Redial", "Load_Progress",
+            "Redial", "Status" }));
     // Saved at once.
     CDoc reread;
     QVERIFY(reread.onOpenDocument(CDoc::documentPath()));
@@ -526,12 +565,12 @@ void tst_CDoc::portGroupsSorted()
 {
     CDoc doc;
     QVERIFY(doc.onNewDocument());
-    for (const char *port : {"com1", "com2", "com10"})
+    for (const char *port : { "com1", "com2", "com10" })
         write(doc, QStringLiteral("Communications port = ") + QLatin1String(port));
     QStringList names;
     for (const GroupPtr &g : doc.commPorts()->subGroups())
         names << g->name();
-    QCOMPARE(names, (QStringList{"com1", "com10", "com2"}));
+    QCOMPARE(names, (QStringList { "com1", "com10", "com2" }));
 }
 
 void tst_CDoc::deletePort()
@@ -565,7 +604,8 @@ void tst_CDoc::deleteBusyPort()
     const PortPtr port = doc.findPort(QStringLiteral("com2"));
     port->setBusy(true);
     bool ok = true;
-    QCOMPARE(write(doc, QStringLiteral("Communications port = com2;Delete"), &ok), QStringLiteral("Port is being used."));
+    QCOMPARE(write(doc, QStringLiteral("Communications port = com2;Delete"), &ok),
+        QStringLiteral("Port is being used."));
     QVERIFY(!ok);
     QCOMPARE(doc.findPort(QStringLiteral("com2")), port);
     QVERIFY(doc.findItem(QStringLiteral("Comm_Ports.com2.Status")));
@@ -577,7 +617,8 @@ void tst_CDoc::deleteNeedsDeleteWord()
     QVERIFY(doc.onNewDocument());
     write(doc, QStringLiteral("Communications port = com2"));
     bool ok = false;
-    const QString answer = write(doc, QStringLiteral("Communications port = com2;Initialization String=AT&FDELETE"), &ok);
+    const QString answer
+        = write(doc, QStringLiteral("Communications port = com2;Initialization String=AT&FDELETE"), &ok);
     QVERIFY(ok);
     QVERIFY(doc.findPort(QStringLiteral("com2")));
     QVERIFY(answer.contains(QLatin1String("Initialization String = AT&FDELETE")));
@@ -621,7 +662,8 @@ void tst_CDoc::failedReopenLeavesPortUsable()
     QVERIFY(!port->isBusy());
     // The port still takes a configuration and a delete.
     LinePort::failOpen = false;
-    QVERIFY(write(doc, QStringLiteral("Communications port = com2; Dial Prefix = 8"), &ok).contains(QLatin1String("Dial Prefix = 8")));
+    QVERIFY(write(doc, QStringLiteral("Communications port = com2; Dial Prefix = 8"), &ok)
+                .contains(QLatin1String("Dial Prefix = 8")));
     QVERIFY(ok);
     QCOMPARE(write(doc, QStringLiteral("Communications port = com2;Delete"), &ok), QStringLiteral("Deleted"));
 }
@@ -673,7 +715,7 @@ void tst_CDoc::serverIdWriteSaved()
     QCOMPARE(CDoc::serverId(), qint16(42));
     // A use gives the item the Server_ID with quality good.
     TagPtr id = doc.findItem(QStringLiteral("Comm_Ports.Server_ID"));
-    OKorvelServerTag::applyDefaults({id});
+    OKorvelServerTag::applyDefaults({ id });
     TagValueLock lock;
     QCOMPARE(id->value(), QVariant::fromValue<qint16>(42));
     QCOMPARE(id->quality(), quint16(QualityGood));
@@ -696,11 +738,14 @@ void tst_CDoc::applyDefaultsAfterLoad()
             QCOMPARE(t->quality(), quint16(QualityUncertain));
     }
     OKorvelServerTag::applyDefaults(tags);
-    const QHash<QString, QVariant> expected{
-        {"Status", QStringLiteral("Off Line")},           {"Load_Progress", QVariant::fromValue<qint16>(0)},
-        {"Abort_Job", false},                             {"HangUp_Redial", QVariant::fromValue<qint16>(0)},
-        {"Account_Number", QString()},                    {"Call_Direction", QString()},
-        {"Redial", QString()},
+    const QHash<QString, QVariant> expected {
+        { "Status", QStringLiteral("Off Line") },
+        { "Load_Progress", QVariant::fromValue<qint16>(0) },
+        { "Abort_Job", false },
+        { "HangUp_Redial", QVariant::fromValue<qint16>(0) },
+        { "Account_Number", QString() },
+        { "Call_Direction", QString() },
+        { "Redial", QString() },
     };
     TagValueLock lock;
     for (const TagPtr &t : tags) {

@@ -1,13 +1,10 @@
 #include "PrivateBus.h"
-
+#include "platform/opc/OPCGroups.h"
+#include "platform/opc/OPCServer.h"
 #include "server/core/CDoc.h"
 #include "server/core/CMainFrame.h"
 #include "server/core/CServerApp.h"
 #include "server/core/ServerMessageBox.h"
-
-#include "platform/opc/OPCGroups.h"
-#include "platform/opc/OPCServer.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 #include "support/WindowChecks.h"
@@ -45,7 +42,8 @@ void tst_CMainFrame::init()
     m_bus = std::make_unique<PrivateBus>(m_folder.path(), QProcessEnvironment::systemEnvironment());
     QVERIFY(m_bus->isRunning());
     m_questions.clear();
-    ServerMessageBox::setPresenter([this](ServerMessageBox::Icon, const QString &, const QString &text, ServerMessageBox::Buttons buttons) {
+    ServerMessageBox::setPresenter([this](ServerMessageBox::Icon, const QString &, const QString &text,
+                                       ServerMessageBox::Buttons buttons) {
         m_questions << text;
         return buttons == ServerMessageBox::YesNo ? m_answer : ServerMessageBox::AnswerOk;
     });
@@ -90,15 +88,20 @@ void tst_CMainFrame::exitAsksWhileClientsConnected()
     CMainFrame *window = app.mainWindow();
     {
         OpcClient::OPCServer client;
-        QVERIFY(client.connectToServer(QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))));
+        QVERIFY(client.connectToServer(
+            QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))));
         m_answer = ServerMessageBox::AnswerNo;
         QVERIFY(!window->close());
-        QCOMPARE(m_questions, QStringList{QStringLiteral("OPC Clients are currently connected to this server, Exit anyway?")});
+        QCOMPARE(m_questions,
+            QStringList {
+                QStringLiteral("OPC Clients are currently connected to this server, Exit anyway?") });
         QVERIFY(window->isVisible());
         // New is refused too while the client is there.
         m_questions.clear();
         QVERIFY(!app.document()->onNewDocument());
-        QCOMPARE(m_questions, QStringList{QStringLiteral("Cannot change files while OPC Clients are connected to this server.")});
+        QCOMPARE(m_questions,
+            QStringList {
+                QStringLiteral("Cannot change files while OPC Clients are connected to this server.") });
         client.disconnectFromServer();
     }
     m_questions.clear();

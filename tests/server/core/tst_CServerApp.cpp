@@ -1,13 +1,10 @@
 #include "PrivateBus.h"
-
-#include "server/core/ServerRegistration.h"
-
 #include "platform/opc/OPCBrowser.h"
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCItems.h"
 #include "platform/opc/OPCServer.h"
-
+#include "server/core/ServerRegistration.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -25,7 +22,8 @@
 
 using namespace Opc;
 
-namespace {
+namespace
+{
 
 // A pseudo-terminal standing in for the modem on com1; it answers every
 // command line with "OK" so a modem initialisation finishes at once.
@@ -52,7 +50,7 @@ private:
     void answer()
     {
         while (!m_stop && m_master >= 0) {
-            pollfd p{m_master, POLLIN, 0};
+            pollfd p { m_master, POLLIN, 0 };
             if (::poll(&p, 1, 50) <= 0 || !(p.revents & POLLIN))
                 continue;
             char buffer[256];
@@ -66,7 +64,7 @@ private:
     }
     int m_master = -1;
     QString m_slave;
-    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_stop { false };
     std::thread m_thread;
 };
 
@@ -108,7 +106,8 @@ void tst_CServerApp::initTestCase()
     QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_bus->configHome());
     m_modem = std::make_unique<ModemLine>();
     QVERIFY(!m_modem->device().isEmpty());
-    QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelServer")).setValue(QStringLiteral("Ports/com1"), m_modem->device());
+    QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelServer"))
+        .setValue(QStringLiteral("Ports/com1"), m_modem->device());
 }
 
 void tst_CServerApp::cleanupTestCase()
@@ -135,9 +134,10 @@ void tst_CServerApp::registration_data()
 {
     QTest::addColumn<QStringList>("reg");
     QTest::addColumn<QStringList>("unreg");
-    QTest::newRow("alone") << QStringList{"RegServer"} << QStringList{"UnregServer"};
-    QTest::newRow("slash, other case") << QStringList{"/regserver"} << QStringList{"/UNREGSERVER"};
-    QTest::newRow("dash among other tokens") << QStringList{"-Embedding", "-REGserver"} << QStringList{"x", "-unregServer", "-RegServer"};
+    QTest::newRow("alone") << QStringList { "RegServer" } << QStringList { "UnregServer" };
+    QTest::newRow("slash, other case") << QStringList { "/regserver" } << QStringList { "/UNREGSERVER" };
+    QTest::newRow("dash among other tokens")
+        << QStringList { "-Embedding", "-REGserver" } << QStringList { "x", "-unregServer", "-RegServer" };
 }
 
 void tst_CServerApp::registration()
@@ -155,7 +155,8 @@ void tst_CServerApp::registration()
     QVERIFY(content.contains(QStringLiteral("KORVEL_HOME=") + m_home->path()));
     {
         QSettings s(QStringLiteral("Orv"), QStringLiteral("KorvelServer"));
-        QCOMPARE(s.value(QStringLiteral("Registration/ProgID")).toString(), QStringLiteral("Orv.KorvelServer.1"));
+        QCOMPARE(
+            s.value(QStringLiteral("Registration/ProgID")).toString(), QStringLiteral("Orv.KorvelServer.1"));
         QCOMPARE(s.value(QStringLiteral("Registration/CLSID")).toString(), ServerRegistration::ClassId);
     }
     // A registration does not start the server, and writes no document.
@@ -176,12 +177,13 @@ bool tst_CServerApp::stopServer(QDBusConnection &bus)
     if (!pid.isValid())
         return false;
     ::kill(pid_t(pid.value()), SIGTERM);
-    return QTest::qWaitFor([&] { return !bus.interface()->isServiceRegistered(QStringLiteral("Orv.KorvelServer")); }, 20000);
+    return QTest::qWaitFor(
+        [&] { return !bus.interface()->isServiceRegistered(QStringLiteral("Orv.KorvelServer")); }, 20000);
 }
 
 void tst_CServerApp::clientSession()
 {
-    QCOMPARE(runServer({QStringLiteral("RegServer")}), 0);
+    QCOMPARE(runServer({ QStringLiteral("RegServer") }), 0);
     QDBusConnection bus = m_bus->connect(QStringLiteral("client"));
     QVERIFY(bus.isConnected());
     QVERIFY(!bus.interface()->isServiceRegistered(QStringLiteral("Orv.KorvelServer")));
@@ -189,27 +191,31 @@ void tst_CServerApp::clientSession()
     {
         OpcClient::OPCServer server;
         // The connect starts the registered server.
-        QVERIFY2(server.connectToServer(QStringLiteral("Orv.KorvelServer"), bus), qPrintable(server.lastErrorString()));
+        QVERIFY2(server.connectToServer(QStringLiteral("Orv.KorvelServer"), bus),
+            qPrintable(server.lastErrorString()));
         QVERIFY(QFile::exists(m_home->filePath(QStringLiteral("KorvelServer.kvs"))));
 
         // Add com1 as the monitor does.
         OpcClient::OPCGroup *addDelete = server.opcGroups()->add(QStringLiteral("AddDelete"));
         QVERIFY(addDelete);
-        const auto settings = addDelete->opcItems()->addItems({QStringLiteral("comm_ports.Comm_Port_Settings")}, {1});
-        QCOMPARE(settings.errors, QList<HResult>{S_OK});
+        const auto settings
+            = addDelete->opcItems()->addItems({ QStringLiteral("comm_ports.Comm_Port_Settings") }, { 1 });
+        QCOMPARE(settings.errors, QList<HResult> { S_OK });
         const Errors written = addDelete->syncWrite(settings.serverHandles,
-                                                    {QStringLiteral("Communications port = com1;Initialization String=&F&D2S7=150S0=0%C0;Dial Suffix=,@#999")});
-        QCOMPARE(written.errors, QList<HResult>{S_OK});
+            { QStringLiteral(
+                "Communications port = com1;Initialization String=&F&D2S7=150S0=0%C0;Dial Suffix=,@#999") });
+        QCOMPARE(written.errors, QList<HResult> { S_OK });
         const ReadResult answer = addDelete->syncRead(SourceCache, settings.serverHandles);
         QCOMPARE(answer.items.size(), 1);
-        QVERIFY2(answer.items.first().value.toString().startsWith(QLatin1String("Communications port = com1; ")),
-                 qPrintable(answer.items.first().value.toString()));
+        QVERIFY2(
+            answer.items.first().value.toString().startsWith(QLatin1String("Communications port = com1; ")),
+            qPrintable(answer.items.first().value.toString()));
         QVERIFY(server.opcGroups()->remove(QStringLiteral("AddDelete")));
 
         std::unique_ptr<OpcClient::OPCBrowser> browser = server.createBrowser();
-        QVERIFY(browser->moveTo({QStringLiteral("Comm_Ports")}));
+        QVERIFY(browser->moveTo({ QStringLiteral("Comm_Ports") }));
         QVERIFY(browser->showBranches());
-        QCOMPARE(browser->names(), QStringList{QStringLiteral("com1")});
+        QCOMPARE(browser->names(), QStringList { QStringLiteral("com1") });
 
         // The port's status window: a group named after the port, six items.
         OpcClient::OPCGroup *port = server.opcGroups()->add(QStringLiteral("com1"));
@@ -219,17 +225,18 @@ void tst_CServerApp::clientSession()
         QVERIFY(port->setUpdateRate(100));
         QSignalSpy changes(port, &OpcClient::OPCGroup::dataChange);
         QVERIFY(port->setIsSubscribed(true));
-        const QStringList names{"Account_Number", "Call_Direction", "Load_Progress", "Status", "Abort_Job", "HangUp_Redial"};
+        const QStringList names { "Account_Number", "Call_Direction", "Load_Progress", "Status", "Abort_Job",
+            "HangUp_Redial" };
         QStringList ids;
         for (const QString &n : names)
             ids << QStringLiteral("comm_ports.com1.") + n;
-        const auto added = port->opcItems()->addItems(ids, {1, 2, 3, 4, 5, 6});
+        const auto added = port->opcItems()->addItems(ids, { 1, 2, 3, 4, 5, 6 });
         QCOMPARE(added.errors, QList<HResult>(6, S_OK));
 
         QVERIFY(changes.wait(30000)); // generous: a loaded machine delays the update thread
         QList<quint32> handles = changes.first().at(1).value<QList<quint32>>();
         std::sort(handles.begin(), handles.end());
-        QCOMPARE(handles, (QList<quint32>{1, 2, 3, 4, 5, 6}));
+        QCOMPARE(handles, (QList<quint32> { 1, 2, 3, 4, 5, 6 }));
         const QList<quint16> qualities = changes.first().at(3).value<QList<quint16>>();
         QCOMPARE(qualities, QList<quint16>(6, 192));
         changes.clear();
@@ -238,8 +245,8 @@ void tst_CServerApp::clientSession()
         // keeps what is written while no call runs (HangUp_Redial is set back
         // whenever an idle port re-initialises its modem, possibly within one
         // update period, so a change of it may never be seen).
-        const Errors abort = port->syncWrite({added.serverHandles.at(4)}, {QVariant(true)});
-        QCOMPARE(abort.errors, QList<HResult>{S_OK});
+        const Errors abort = port->syncWrite({ added.serverHandles.at(4) }, { QVariant(true) });
+        QCOMPARE(abort.errors, QList<HResult> { S_OK });
         // Status may move on its own (an idle port retries its modem); the
         // items that keep their values are never reported again.
         bool abortSeen = false;
@@ -263,13 +270,14 @@ void tst_CServerApp::clientSession()
         QVERIFY(abortSeen);
 
         // A read-only item refuses the write.
-        const Errors status = port->syncWrite({added.serverHandles.at(3)}, {QStringLiteral("Dialling")});
-        QCOMPARE(status.errors, QList<HResult>{OPC_E_BADRIGHTS});
+        const Errors status = port->syncWrite({ added.serverHandles.at(3) }, { QStringLiteral("Dialling") });
+        QCOMPARE(status.errors, QList<HResult> { OPC_E_BADRIGHTS });
 
         // The monitor's Server_ID.
         OpcClient::OPCGroup *id = server.opcGroups()->add(QStringLiteral("ServerId"));
-        const auto idItem = id->opcItems()->addItems({QStringLiteral("comm_ports.Server_ID")}, {1});
-        QCOMPARE(id->syncWrite(idItem.serverHandles, {QVariant::fromValue<qint16>(77)}).errors, QList<HResult>{S_OK});
+        const auto idItem = id->opcItems()->addItems({ QStringLiteral("comm_ports.Server_ID") }, { 1 });
+        QCOMPARE(id->syncWrite(idItem.serverHandles, { QVariant::fromValue<qint16>(77) }).errors,
+            QList<HResult> { S_OK });
         QVERIFY(server.opcGroups()->remove(QStringLiteral("ServerId")));
         server.disconnectFromServer();
     }
@@ -277,20 +285,21 @@ void tst_CServerApp::clientSession()
 
     // A new connect starts the server again, with the saved document.
     OpcClient::OPCServer server;
-    QVERIFY2(server.connectToServer(QStringLiteral("Orv.KorvelServer"), bus), qPrintable(server.lastErrorString()));
+    QVERIFY2(server.connectToServer(QStringLiteral("Orv.KorvelServer"), bus),
+        qPrintable(server.lastErrorString()));
     OpcClient::OPCGroup *id = server.opcGroups()->add(QStringLiteral("ServerId"));
-    const auto idItem = id->opcItems()->addItems({QStringLiteral("COMM_PORTS.server_id")}, {1});
+    const auto idItem = id->opcItems()->addItems({ QStringLiteral("COMM_PORTS.server_id") }, { 1 });
     const ReadResult read = id->syncRead(SourceDevice, idItem.serverHandles);
     QCOMPARE(read.items.size(), 1);
     QCOMPARE(read.items.first().value, QVariant::fromValue<qint16>(77));
     QCOMPARE(read.items.first().quality, quint16(192));
     std::unique_ptr<OpcClient::OPCBrowser> browser = server.createBrowser();
-    QVERIFY(browser->moveTo({QStringLiteral("Comm_Ports")}));
+    QVERIFY(browser->moveTo({ QStringLiteral("Comm_Ports") }));
     QVERIFY(browser->showBranches());
-    QCOMPARE(browser->names(), QStringList{QStringLiteral("com1")});
+    QCOMPARE(browser->names(), QStringList { QStringLiteral("com1") });
     server.disconnectFromServer();
     QVERIFY(stopServer(bus));
-    QCOMPARE(runServer({QStringLiteral("UnregServer")}), 0);
+    QCOMPARE(runServer({ QStringLiteral("UnregServer") }), 0);
 }
 
 void tst_CServerApp::unreadableDocumentEndsProgram()

@@ -2,26 +2,24 @@
 #include "server/core/OpcGroup.h"
 #include "server/core/OpcServer.h"
 #include "server/core/TagValueLock.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
 #include <QMutex>
 #include <QSemaphore>
 #include <QTest>
-
 #include <stdexcept>
 
 using namespace Opc;
 
-namespace {
+namespace
+{
 
 // A client's callback sink that keeps what it was sent.
 class Sink : public OpcDataCallback
 {
 public:
-    struct Call
-    {
+    struct Call {
         QString kind;
         quint32 transactionId = 0;
         quint32 groupHandle = 0;
@@ -30,23 +28,28 @@ public:
         QList<HResult> errors;
     };
 
-    HResult onDataChange(quint32 tid, quint32 group, HResult quality, HResult, const QList<ItemValue> &items) override
+    HResult onDataChange(
+        quint32 tid, quint32 group, HResult quality, HResult, const QList<ItemValue> &items) override
     {
-        return add({QStringLiteral("change"), tid, group, quality, items, {}});
+        return add({ QStringLiteral("change"), tid, group, quality, items, {} });
     }
-    HResult onReadComplete(quint32 tid, quint32 group, HResult quality, HResult, const QList<ItemValue> &items) override
+    HResult onReadComplete(
+        quint32 tid, quint32 group, HResult quality, HResult, const QList<ItemValue> &items) override
     {
-        return add({QStringLiteral("read"), tid, group, quality, items, {}});
+        return add({ QStringLiteral("read"), tid, group, quality, items, {} });
     }
     HResult onWriteComplete(quint32 tid, quint32 group, HResult error, const QList<quint32> &handles,
-                            const QList<HResult> &errors) override
+        const QList<HResult> &errors) override
     {
         QList<ItemValue> items;
         for (quint32 h : handles)
-            items.append(ItemValue{h, {}, 0, {}, S_OK});
-        return add({QStringLiteral("write"), tid, group, error, items, errors});
+            items.append(ItemValue { h, {}, 0, {}, S_OK });
+        return add({ QStringLiteral("write"), tid, group, error, items, errors });
     }
-    HResult onCancelComplete(quint32 tid, quint32 group) override { return add({QStringLiteral("cancel"), tid, group, S_OK, {}, {}}); }
+    HResult onCancelComplete(quint32 tid, quint32 group) override
+    {
+        return add({ QStringLiteral("cancel"), tid, group, S_OK, {}, {} });
+    }
 
     QList<Call> calls() const
     {
@@ -99,9 +102,9 @@ class GatedPort : public OPortBase
 {
 public:
     using OPortBase::OPortBase;
-    static inline QSemaphore entered{0};
-    static inline QSemaphore gate{0};
-    static inline std::atomic<bool> gated{false};
+    static inline QSemaphore entered { 0 };
+    static inline QSemaphore gate { 0 };
+    static inline std::atomic<bool> gated { false };
     bool open() override
     {
         if (gated) {
@@ -180,13 +183,14 @@ std::shared_ptr<OpcGroup> tst_OpcGroup::group(bool active, quint32 rate)
 {
     static quint32 n = 0;
     ++n;
-    auto r = m_server->addGroup(QStringLiteral("g%1").arg(n), active, rate, 100 + n, {}, {}, LocaleSystemDefault);
+    auto r = m_server->addGroup(
+        QStringLiteral("g%1").arg(n), active, rate, 100 + n, {}, {}, LocaleSystemDefault);
     return std::static_pointer_cast<OpcGroup>(r.group);
 }
 
 quint32 tst_OpcGroup::add(const std::shared_ptr<OpcGroup> &g, const QString &id, quint32 clientHandle)
 {
-    const AddItemsResult r = g->addItems({ItemDef{{}, id, true, clientHandle, VT_EMPTY}});
+    const AddItemsResult r = g->addItems({ ItemDef { {}, id, true, clientHandle, VT_EMPTY } });
     return r.errors.value(0) == S_OK ? r.items.first().serverHandle : 0;
 }
 
@@ -204,10 +208,10 @@ void tst_OpcGroup::asyncIdsStartAtOneAndTwo()
     const quint32 h = add(g, QStringLiteral("Comm_Ports.com1.Status"), 1);
     auto sink = std::make_shared<Sink>();
     g->advise(sink);
-    QCOMPARE(g->asyncRead(55, {h}).cancelId, 1u);      // the process's first 2.0 request
-    QCOMPARE(g->asyncRead10(0, SourceCache, {h}).transactionId, 2u); // the group's first 1.0 request
+    QCOMPARE(g->asyncRead(55, { h }).cancelId, 1u); // the process's first 2.0 request
+    QCOMPARE(g->asyncRead10(0, SourceCache, { h }).transactionId, 2u); // the group's first 1.0 request
     QCOMPARE(g->refresh10(0, SourceCache).transactionId, 3u);
-    QCOMPARE(g->asyncRead(56, {h}).cancelId, 2u);
+    QCOMPARE(g->asyncRead(56, { h }).cancelId, 2u);
     QCOMPARE(g->cancel2(999), E_FAIL);
     QList<quint32> tids;
     const auto completions = [&] {
@@ -220,7 +224,7 @@ void tst_OpcGroup::asyncIdsStartAtOneAndTwo()
         return tids.size() >= 4;
     };
     QVERIFY(QTest::qWaitFor(completions, 10000));
-    QCOMPARE(tids, (QList<quint32>{2, 3, 55, 56}));
+    QCOMPARE(tids, (QList<quint32> { 2, 3, 55, 56 }));
 }
 
 void tst_OpcGroup::addItems_data()
@@ -245,9 +249,9 @@ void tst_OpcGroup::addItems()
     QFETCH(quint16, type);
     QFETCH(quint32, rights);
     auto g = group();
-    const AddItemsResult r = g->addItems({ItemDef{{}, id, true, 1, VT_EMPTY}});
+    const AddItemsResult r = g->addItems({ ItemDef { {}, id, true, 1, VT_EMPTY } });
     QCOMPARE(r.result, S_OK);
-    QCOMPARE(r.errors, QList<HResult>{error});
+    QCOMPARE(r.errors, QList<HResult> { error });
     QCOMPARE(r.items.first().canonicalType, type);
     QCOMPARE(r.items.first().accessRights, rights);
     if (error == S_OK) {
@@ -264,9 +268,10 @@ void tst_OpcGroup::firstReportThenChangesOnly()
     auto g = group();
     auto sink = std::make_shared<Sink>();
     g->advise(sink);
-    const AddItemsResult added = g->addItems({ItemDef{{}, QStringLiteral("Comm_Ports.com1.Status"), true, 7, VT_EMPTY},
-                                               ItemDef{{}, QStringLiteral("Comm_Ports.com1.Load_Progress"), true, 8, VT_EMPTY}});
-    QCOMPARE(added.errors, (QList<HResult>{S_OK, S_OK}));
+    const AddItemsResult added
+        = g->addItems({ ItemDef { {}, QStringLiteral("Comm_Ports.com1.Status"), true, 7, VT_EMPTY },
+            ItemDef { {}, QStringLiteral("Comm_Ports.com1.Load_Progress"), true, 8, VT_EMPTY } });
+    QCOMPARE(added.errors, (QList<HResult> { S_OK, S_OK }));
     QVERIFY(sink->waitFor(1));
     Sink::Call first = sink->calls().first();
     QCOMPARE(first.kind, QStringLiteral("change"));
@@ -307,22 +312,22 @@ void tst_OpcGroup::inactiveGroup()
     auto sink = std::make_shared<Sink>();
     g->advise(sink);
     const quint32 h = add(g, QStringLiteral("Comm_Ports.com1.Status"), 1);
-    const ReadResult cache = g->read(SourceCache, {h});
+    const ReadResult cache = g->read(SourceCache, { h });
     QCOMPARE(cache.items.first().quality, quint16(QualityOutOfService));
     QCOMPARE(cache.items.first().value, QVariant(QStringLiteral("Off Line")));
-    QCOMPARE(g->read(SourceDevice, {h}).items.first().quality, quint16(QualityGood));
+    QCOMPARE(g->read(SourceDevice, { h }).items.first().quality, quint16(QualityGood));
     // An inactive item of an active group reads out of service from the cache too.
     auto active = group();
     const quint32 h2 = add(active, QStringLiteral("Comm_Ports.com1.Status"), 1);
-    QCOMPARE(active->setActiveState({h2}, false).errors, QList<HResult>{S_OK});
-    QCOMPARE(active->read(SourceCache, {h2}).items.first().quality, quint16(QualityOutOfService));
+    QCOMPARE(active->setActiveState({ h2 }, false).errors, QList<HResult> { S_OK });
+    QCOMPARE(active->read(SourceCache, { h2 }).items.first().quality, quint16(QualityOutOfService));
     active.reset();
 
     const SetStateResult r = g->setState({}, true, {}, {}, {}, {});
     QVERIFY(r.result == S_OK || r.result == S_FALSE);
     QVERIFY(sink->waitFor(1));
     QCOMPARE(sink->calls().first().items.size(), 1);
-    QCOMPARE(g->read(SourceCache, {h}).items.first().quality, quint16(QualityGood));
+    QCOMPARE(g->read(SourceCache, { h }).items.first().quality, quint16(QualityGood));
 }
 
 void tst_OpcGroup::syncWrites_data()
@@ -331,19 +336,24 @@ void tst_OpcGroup::syncWrites_data()
     QTest::addColumn<QVariant>("written");
     QTest::addColumn<HResult>("error");
     QTest::addColumn<QVariant>("readBack");
-    QTest::newRow("Abort_Job true") << "Comm_Ports.com1.Abort_Job" << QVariant::fromValue<qint16>(1) << S_OK << QVariant(true);
-    QTest::newRow("HangUp_Redial 32-bit 1") << "Comm_Ports.com1.HangUp_Redial" << QVariant::fromValue<qint32>(1) << S_OK
-                                            << QVariant::fromValue<qint16>(1);
-    QTest::newRow("HangUp_Redial as text") << "Comm_Ports.com1.HangUp_Redial" << QVariant(QStringLiteral("0")) << S_OK
-                                           << QVariant::fromValue<qint16>(0);
-    QTest::newRow("Status refused") << "Comm_Ports.com1.Status" << QVariant(QStringLiteral("Dialling")) << OPC_E_BADRIGHTS
-                                    << QVariant(QStringLiteral("Off Line"));
-    QTest::newRow("Load_Progress refused") << "Comm_Ports.com1.Load_Progress" << QVariant::fromValue<qint16>(50) << OPC_E_BADRIGHTS
-                                           << QVariant::fromValue<qint16>(0);
-    QTest::newRow("text into an integer refused") << "Comm_Ports.com1.HangUp_Redial" << QVariant(QStringLiteral("soon"))
-                                                  << OPC_E_BADTYPE << QVariant::fromValue<qint16>(2);
-    QTest::newRow("out of range refused") << "Comm_Ports.com1.HangUp_Redial" << QVariant::fromValue<qint32>(70000)
-                                          << OPC_E_BADTYPE << QVariant::fromValue<qint16>(2);
+    QTest::newRow("Abort_Job true") << "Comm_Ports.com1.Abort_Job" << QVariant::fromValue<qint16>(1) << S_OK
+                                    << QVariant(true);
+    QTest::newRow("HangUp_Redial 32-bit 1")
+        << "Comm_Ports.com1.HangUp_Redial" << QVariant::fromValue<qint32>(1) << S_OK
+        << QVariant::fromValue<qint16>(1);
+    QTest::newRow("HangUp_Redial as text") << "Comm_Ports.com1.HangUp_Redial" << QVariant(QStringLiteral("0"))
+                                           << S_OK << QVariant::fromValue<qint16>(0);
+    QTest::newRow("Status refused") << "Comm_Ports.com1.Status" << QVariant(QStringLiteral("Dialling"))
+                                    << OPC_E_BADRIGHTS << QVariant(QStringLiteral("Off Line"));
+    QTest::newRow("Load_Progress refused")
+        << "Comm_Ports.com1.Load_Progress" << QVariant::fromValue<qint16>(50) << OPC_E_BADRIGHTS
+        << QVariant::fromValue<qint16>(0);
+    QTest::newRow("text into an integer refused")
+        << "Comm_Ports.com1.HangUp_Redial" << QVariant(QStringLiteral("soon")) << OPC_E_BADTYPE
+        << QVariant::fromValue<qint16>(2);
+    QTest::newRow("out of range refused")
+        << "Comm_Ports.com1.HangUp_Redial" << QVariant::fromValue<qint32>(70000) << OPC_E_BADTYPE
+        << QVariant::fromValue<qint16>(2);
 }
 
 void tst_OpcGroup::syncWrites()
@@ -354,11 +364,11 @@ void tst_OpcGroup::syncWrites()
     QFETCH(QVariant, readBack);
     auto g = group();
     const quint32 h = add(g, id, 1);
-    const Errors w = g->write({h}, {written});
+    const Errors w = g->write({ h }, { written });
     QCOMPARE(w.result, S_OK);
-    QCOMPARE(w.errors, QList<HResult>{error});
-    QCOMPARE(g->read(SourceCache, {h}).items.first().value, readBack);
-    QCOMPARE(g->write({h, 12345}, {written, written}).errors.at(1), OPC_E_INVALIDHANDLE);
+    QCOMPARE(w.errors, QList<HResult> { error });
+    QCOMPARE(g->read(SourceCache, { h }).items.first().value, readBack);
+    QCOMPARE(g->write({ h, 12345 }, { written, written }).errors.at(1), OPC_E_INVALIDHANDLE);
 }
 
 void tst_OpcGroup::callbacksDisabled()
@@ -392,34 +402,39 @@ void tst_OpcGroup::asyncReadAndWrite()
     const quint32 id = add(g, QStringLiteral("Comm_Ports.Server_ID"), 1);
     const quint32 status = add(g, QStringLiteral("Comm_Ports.com1.Status"), 2);
     QVERIFY(sink->waitFor(1));
-    const AsyncResult w = g->asyncWrite(20, {id, status, 777}, {QVariant::fromValue<qint16>(9), QStringLiteral("x"), 1});
-    QCOMPARE(w.errors, (QList<HResult>{S_OK, S_OK, OPC_E_INVALIDHANDLE}));
+    const AsyncResult w
+        = g->asyncWrite(20, { id, status, 777 }, { QVariant::fromValue<qint16>(9), QStringLiteral("x"), 1 });
+    QCOMPARE(w.errors, (QList<HResult> { S_OK, S_OK, OPC_E_INVALIDHANDLE }));
     QCOMPARE(w.result, S_FALSE);
-    QVERIFY(QTest::qWaitFor([&] {
-        for (const Sink::Call &c : sink->calls())
-            if (c.kind == QLatin1String("write"))
-                return true;
-        return false;
-    }, 10000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const Sink::Call &c : sink->calls())
+                if (c.kind == QLatin1String("write"))
+                    return true;
+            return false;
+        },
+        10000));
     for (const Sink::Call &c : sink->calls()) {
         if (c.kind != QLatin1String("write"))
             continue;
         QCOMPARE(c.transactionId, 20u);
-        QCOMPARE(c.errors, (QList<HResult>{S_OK, OPC_E_BADRIGHTS}));
+        QCOMPARE(c.errors, (QList<HResult> { S_OK, OPC_E_BADRIGHTS }));
         QCOMPARE(c.master, S_FALSE);
     }
     QCOMPARE(CDoc::serverId(), qint16(9));
-    g->asyncRead(21, {id});
+    g->asyncRead(21, { id });
     Sink::Call read;
-    QVERIFY(QTest::qWaitFor([&] {
-        for (const Sink::Call &c : sink->calls()) {
-            if (c.kind == QLatin1String("read") && c.transactionId == 21u) {
-                read = c;
-                return true;
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const Sink::Call &c : sink->calls()) {
+                if (c.kind == QLatin1String("read") && c.transactionId == 21u) {
+                    read = c;
+                    return true;
+                }
             }
-        }
-        return false;
-    }, 10000));
+            return false;
+        },
+        10000));
     // The completion carries the item read, whatever the update thread did meanwhile.
     QCOMPARE(read.items.size(), 1);
     QCOMPARE(read.items.first().clientHandle, 1u);
@@ -434,7 +449,7 @@ void tst_OpcGroup::workerKeepsGroupAlive()
     g->advise(sink);
     const quint32 h = add(g, QStringLiteral("Comm_Ports.Comm_Port_Settings"), 1);
     GatedPort::gated = true;
-    g->asyncWrite(30, {h}, {QStringLiteral("Communications port = com1; Dial Prefix = 9")});
+    g->asyncWrite(30, { h }, { QStringLiteral("Communications port = com1; Dial Prefix = 9") });
     QVERIFY(GatedPort::entered.tryAcquire(1, 10000));
     // The client lets go of everything while the port command still runs.
     std::weak_ptr<OpcGroup> watch = g;
@@ -445,7 +460,7 @@ void tst_OpcGroup::workerKeepsGroupAlive()
     QVERIFY(QTest::qWaitFor([&] { return watch.expired(); }, 10000));
     GatedPort::gated = false;
     QCOMPARE(sink->calls().last().kind, QStringLiteral("write"));
-    QCOMPARE(sink->calls().last().errors, QList<HResult>{S_OK});
+    QCOMPARE(sink->calls().last().errors, QList<HResult> { S_OK });
     QVERIFY(m_doc->findPort(QStringLiteral("com1"))->settings().dialPrefix == QLatin1String("9"));
 }
 
@@ -460,19 +475,21 @@ void tst_OpcGroup::cancelledRequestIsNotCarriedOut()
     // it), so the next request stays queued and can be cancelled.
     GatedPort::gated = true;
     for (int i = 0; i < OpcWorkerPool::MaxWorkers; ++i)
-        g->asyncWrite(100 + i, {settings}, {QStringLiteral("Communications port = com1")});
+        g->asyncWrite(100 + i, { settings }, { QStringLiteral("Communications port = com1") });
     QVERIFY(GatedPort::entered.tryAcquire(1, 10000));
-    const AsyncResult queued = g->asyncWrite(500, {id}, {QVariant::fromValue<qint16>(99)});
+    const AsyncResult queued = g->asyncWrite(500, { id }, { QVariant::fromValue<qint16>(99) });
     QCOMPARE(g->cancel2(queued.cancelId), S_OK);
     QCOMPARE(g->cancel2(queued.cancelId + 1000), E_FAIL);
     GatedPort::gated = false;
     GatedPort::gate.release(OpcWorkerPool::MaxWorkers);
-    QVERIFY(QTest::qWaitFor([&] {
-        for (const Sink::Call &c : sink->calls())
-            if (c.kind == QLatin1String("cancel") && c.transactionId == 500u)
-                return true;
-        return false;
-    }, 20000));
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const Sink::Call &c : sink->calls())
+                if (c.kind == QLatin1String("cancel") && c.transactionId == 500u)
+                    return true;
+            return false;
+        },
+        20000));
     m_doc->opcWorkers().waitForDone();
     QVERIFY(CDoc::serverId() != 99);
     for (const Sink::Call &c : sink->calls())
@@ -504,7 +521,7 @@ void tst_OpcGroup::exceptionKeepsServerRunning()
     sink->throwOnNext(kind, standard);
     const quint32 h = add(g, QStringLiteral("Comm_Ports.com1.Status"), 1);
     if (kind == QLatin1String("read"))
-        g->asyncRead(70, {h});
+        g->asyncRead(70, { h });
     QVERIFY(QTest::qWaitFor([&] { return sink->thrown() == 1; }, 10000));
 
     // The thread that threw goes on: the group still reports changes and
@@ -518,13 +535,15 @@ void tst_OpcGroup::exceptionKeepsServerRunning()
         return false;
     };
     QVERIFY(QTest::qWaitFor(sawDialling, 10000));
-    g->asyncRead(71, {h});
-    QVERIFY(QTest::qWaitFor([&] {
-        for (const Sink::Call &c : sink->calls())
-            if (c.kind == QLatin1String("read") && c.transactionId == 71u)
-                return true;
-        return false;
-    }, 10000));
+    g->asyncRead(71, { h });
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            for (const Sink::Call &c : sink->calls())
+                if (c.kind == QLatin1String("read") && c.transactionId == 71u)
+                    return true;
+            return false;
+        },
+        10000));
     auto other = group();
     auto otherSink = std::make_shared<Sink>();
     other->advise(otherSink);
@@ -540,15 +559,15 @@ void tst_OpcGroup::clientHandlesAndRemoval()
     g->advise(sink);
     const quint32 h = add(g, QStringLiteral("Comm_Ports.com1.Status"), 1);
     QVERIFY(sink->waitFor(1));
-    QCOMPARE(g->setClientHandles({h}, {42}).errors, QList<HResult>{S_OK});
+    QCOMPARE(g->setClientHandles({ h }, { 42 }).errors, QList<HResult> { S_OK });
     setStatus(QStringLiteral("Dialling"));
     QVERIFY(sink->waitFor(2));
     QCOMPARE(sink->calls().at(1).items.first().clientHandle, 42u);
-    QCOMPARE(g->removeItems({h}).errors, QList<HResult>{S_OK});
-    QCOMPARE(g->removeItems({h}).errors, QList<HResult>{OPC_E_INVALIDHANDLE});
-    QCOMPARE(g->removeItems({0}).result, E_FAIL);
+    QCOMPARE(g->removeItems({ h }).errors, QList<HResult> { S_OK });
+    QCOMPARE(g->removeItems({ h }).errors, QList<HResult> { OPC_E_INVALIDHANDLE });
+    QCOMPARE(g->removeItems({ 0 }).result, E_FAIL);
     QCOMPARE(m_doc->findItem(QStringLiteral("Comm_Ports.com1.Status"))->useCount(), 0);
-    QCOMPARE(g->read(SourceCache, {h}).errors, QList<HResult>{OPC_E_INVALIDHANDLE});
+    QCOMPARE(g->read(SourceCache, { h }).errors, QList<HResult> { OPC_E_INVALIDHANDLE });
     QCOMPARE(g->unadvise(999), E_FAIL);
 }
 
@@ -557,7 +576,7 @@ void tst_OpcGroup::enumerator()
     auto g = group();
     add(g, QStringLiteral("comm_ports.com1.status"), 3);
     const quint32 h = add(g, QStringLiteral("Comm_Ports.com1.HangUp_Redial"), 4);
-    QCOMPARE(g->setDatatypes({h}, {VT_I4}).errors, QList<HResult>{S_OK});
+    QCOMPARE(g->setDatatypes({ h }, { VT_I4 }).errors, QList<HResult> { S_OK });
     const QList<ItemAttributes> list = g->itemAttributes();
     QCOMPARE(list.size(), 2);
     QCOMPARE(list.at(0).itemId, QStringLiteral("Status"));

@@ -3,7 +3,6 @@
 #include "server/core/OpcServer.h"
 #include "server/core/ServerLock.h"
 #include "server/core/TagValueLock.h"
-
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -41,7 +40,7 @@ void tst_OpcServer::init()
     m_db = std::make_unique<TestDatabase>(*m_home);
     m_doc = std::make_unique<CDoc>();
     QVERIFY(m_doc->onNewDocument());
-    for (const char *port : {"com2", "com1"}) {
+    for (const char *port : { "com2", "com1" }) {
         TagPtr settings = m_doc->findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings"));
         {
             TagValueLock lock;
@@ -78,14 +77,17 @@ void tst_OpcServer::duplicateNames()
 {
     auto server = OpcServer::create();
     auto other = OpcServer::create();
-    QCOMPARE(server->addGroup(QStringLiteral("com1"), true, 1000, 1, {}, {}, LocaleSystemDefault).result, S_OK);
+    QCOMPARE(
+        server->addGroup(QStringLiteral("com1"), true, 1000, 1, {}, {}, LocaleSystemDefault).result, S_OK);
     const auto again = server->addGroup(QStringLiteral("com1"), true, 1000, 2, {}, {}, LocaleSystemDefault);
     QCOMPARE(again.result, OPC_E_DUPLICATENAME);
     QVERIFY(!again.group);
     QCOMPARE(server->status().groupCount, 1u);
-    QCOMPARE(server->addGroup(QStringLiteral("COM1"), true, 1000, 3, {}, {}, LocaleSystemDefault).result, S_OK);
+    QCOMPARE(
+        server->addGroup(QStringLiteral("COM1"), true, 1000, 3, {}, {}, LocaleSystemDefault).result, S_OK);
     // Names are per client.
-    QCOMPARE(other->addGroup(QStringLiteral("com1"), true, 1000, 1, {}, {}, LocaleSystemDefault).result, S_OK);
+    QCOMPARE(
+        other->addGroup(QStringLiteral("com1"), true, 1000, 1, {}, {}, LocaleSystemDefault).result, S_OK);
     // Renaming onto a taken name is refused too.
     auto g = server->addGroup(QStringLiteral("x"), true, 1000, 4, {}, {}, LocaleSystemDefault);
     QCOMPARE(g.group->setName(QStringLiteral("com1")), OPC_E_DUPLICATENAME);
@@ -133,14 +135,15 @@ void tst_OpcServer::removeGroupKeepsClientReference()
 {
     auto server = OpcServer::create();
     auto g = server->addGroup(QStringLiteral("g"), true, 1000, 1, {}, {}, LocaleSystemDefault);
-    const auto added = g.group->addItems({ItemDef{{}, QStringLiteral("Comm_Ports.Server_ID"), true, 1, VT_EMPTY}});
+    const auto added
+        = g.group->addItems({ ItemDef { {}, QStringLiteral("Comm_Ports.Server_ID"), true, 1, VT_EMPTY } });
     QCOMPARE(server->removeGroup(g.serverHandle, false), S_OK);
     QCOMPARE(server->status().groupCount, 0u);
-    const ReadResult read = g.group->read(SourceDevice, {added.items.first().serverHandle});
+    const ReadResult read = g.group->read(SourceDevice, { added.items.first().serverHandle });
     QCOMPARE(read.items.first().value, QVariant::fromValue<qint16>(5));
     // The client may release its server object first; the group lives on.
     server.reset();
-    QCOMPARE(g.group->read(SourceDevice, {added.items.first().serverHandle}).items.size(), 1);
+    QCOMPARE(g.group->read(SourceDevice, { added.items.first().serverHandle }).items.size(), 1);
     QCOMPARE(g.group->cloneGroup(QStringLiteral("c")).result, E_FAIL);
 }
 
@@ -150,12 +153,13 @@ void tst_OpcServer::browse()
     QCOMPARE(server->queryOrganization(), quint32(Hierarchical));
     QCOMPARE(server->changeBrowsePosition(BrowseUp, QString()), E_FAIL);
     QCOMPARE(server->changeBrowsePosition(BrowseDown, QStringLiteral("comm_ports")), E_INVALIDARG);
-    QCOMPARE(server->browseItemIds(Branch, {}, 0, 0).strings, QStringList{QStringLiteral("Comm_Ports")});
+    QCOMPARE(server->browseItemIds(Branch, {}, 0, 0).strings, QStringList { QStringLiteral("Comm_Ports") });
     QCOMPARE(server->itemId(QStringLiteral("Comm_Ports")).text, QStringLiteral("Comm_Ports"));
     QCOMPARE(server->changeBrowsePosition(BrowseDown, QStringLiteral("Comm_Ports")), S_OK);
-    QCOMPARE(server->browseItemIds(Branch, {}, 0, 0).strings, (QStringList{"com1", "com2"}));
-    QCOMPARE(server->browseItemIds(Flat, {}, 0, 0).strings, (QStringList{"com1", "com2"}));
-    QCOMPARE(server->browseItemIds(Leaf, {}, 0, 0).strings, (QStringList{"Comm_Port_Settings", "Server_ID"}));
+    QCOMPARE(server->browseItemIds(Branch, {}, 0, 0).strings, (QStringList { "com1", "com2" }));
+    QCOMPARE(server->browseItemIds(Flat, {}, 0, 0).strings, (QStringList { "com1", "com2" }));
+    QCOMPARE(
+        server->browseItemIds(Leaf, {}, 0, 0).strings, (QStringList { "Comm_Port_Settings", "Server_ID" }));
     QCOMPARE(server->browseItemIds(7, {}, 0, 0).strings, QStringList());
     QCOMPARE(server->itemId(QStringLiteral("Server_ID")).text, QStringLiteral("Comm_Ports.Server_ID"));
     QCOMPARE(server->itemId(QStringLiteral("server_id")).result, E_INVALIDARG);
@@ -176,9 +180,10 @@ void tst_OpcServer::properties()
     QCOMPARE(available.properties.size(), 6);
     QCOMPARE(available.properties.at(0).description, QStringLiteral("Item Canonical DataType"));
     QCOMPARE(available.properties.at(1).dataType, quint16(VT_I2));
-    QCOMPARE(server->queryAvailableProperties(QStringLiteral("Comm_Ports.nothing")).result, OPC_E_UNKNOWNITEMID);
+    QCOMPARE(
+        server->queryAvailableProperties(QStringLiteral("Comm_Ports.nothing")).result, OPC_E_UNKNOWNITEMID);
 
-    const auto values = server->itemProperties(QStringLiteral("comm_ports.server_id"), {1, 2, 102, 5, 6});
+    const auto values = server->itemProperties(QStringLiteral("comm_ports.server_id"), { 1, 2, 102, 5, 6 });
     QCOMPARE(values.result, S_OK);
     QCOMPARE(values.values.at(0), QVariant::fromValue<qint16>(VT_I2));
     QCOMPARE(values.values.at(1), QVariant::fromValue<qint16>(5));
@@ -186,11 +191,11 @@ void tst_OpcServer::properties()
     QCOMPARE(values.values.at(3), QVariant::fromValue<qint32>(Readable | Writeable));
     QCOMPARE(values.values.at(4), QVariant::fromValue<float>(10));
     QCOMPARE(server->itemProperties(QStringLiteral("Comm_Ports.Server_ID"), {}).result, E_INVALIDARG);
-    QCOMPARE(server->itemProperties(QStringLiteral("Comm_Ports"), {1}).result, OPC_E_UNKNOWNITEMID);
+    QCOMPARE(server->itemProperties(QStringLiteral("Comm_Ports"), { 1 }).result, OPC_E_UNKNOWNITEMID);
 
-    const auto lookup = server->lookupItemIds(QStringLiteral("Comm_Ports.Server_ID"), {2, 1});
-    QCOMPARE(lookup.itemIds, (QStringList{"Comm_Ports.Server_ID", QString()}));
-    QCOMPARE(lookup.errors, (QList<HResult>{S_OK, E_FAIL}));
+    const auto lookup = server->lookupItemIds(QStringLiteral("Comm_Ports.Server_ID"), { 2, 1 });
+    QCOMPARE(lookup.itemIds, (QStringList { "Comm_Ports.Server_ID", QString() }));
+    QCOMPARE(lookup.errors, (QList<HResult> { S_OK, E_FAIL }));
 }
 
 void tst_OpcServer::locale()
@@ -199,7 +204,7 @@ void tst_OpcServer::locale()
     QCOMPARE(server->setLocaleId(0x0409), E_INVALIDARG);
     QCOMPARE(server->setLocaleId(LocaleSystemDefault), S_OK);
     QCOMPARE(server->localeId(), quint32(LocaleSystemDefault));
-    QCOMPARE(server->availableLocaleIds(), QList<quint32>{LocaleSystemDefault});
+    QCOMPARE(server->availableLocaleIds(), QList<quint32> { LocaleSystemDefault });
     QCOMPARE(server->commonErrorString(E_FAIL).result, E_FAIL);
     QCOMPARE(server->errorString(E_FAIL, LocaleSystemDefault).result, E_NOTIMPL);
 }

@@ -11,8 +11,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
-#include <array>
 #include <QtEndian>
+#include <array>
 
 using namespace Opc;
 
@@ -23,7 +23,7 @@ namespace
 // field past the end of a short stream reads as 0 (the tests compare sizes).
 template<typename T> T field(const QByteArray &s, int offset)
 {
-    std::array<uchar, sizeof(T)> bytes{};
+    std::array<uchar, sizeof(T)> bytes {};
     for (qsizetype i = 0; i < qsizetype(sizeof(T)); ++i) {
         if (offset + i < s.size())
             bytes[size_t(i)] = uchar(s.at(offset + i));
@@ -140,8 +140,8 @@ void tst_ServerDataObject::initTestCase()
     QVERIFY2(m_client->connectToServer(
                  QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))),
         qPrintable(m_client->lastErrorString()));
-    connect(
-        m_client.get(), &OpcClient::OPCServer::streamReceived, this, [this](const QString &f, const QByteArray &stream) {
+    connect(m_client.get(), &OpcClient::OPCServer::streamReceived, this,
+        [this](const QString &f, const QByteArray &stream) {
             m_received.append(Received { f, stream });
         });
 }
@@ -190,7 +190,8 @@ std::optional<QByteArray> tst_ServerDataObject::nextStream(
     return found;
 }
 
-QByteArray tst_ServerDataObject::getDataUntilItems(OpcClient::OPCGroup *group, const FormatEtc &f, quint32 count)
+QByteArray tst_ServerDataObject::getDataUntilItems(
+    OpcClient::OPCGroup *group, const FormatEtc &f, quint32 count)
 {
     // The update thread marks the new items at its next cycle; until then
     // GetData answers with no items.

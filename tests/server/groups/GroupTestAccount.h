@@ -24,18 +24,19 @@ inline qint32 createEmpty(DbConnection &db, const QString &number)
 {
     const qint32 id = AccountFixture::createCustomer(db, number);
     db.exec(QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, ?)")
-                .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("AccountId")), q(QStringLiteral("AccessCodeLength"))),
-            { id, 4 });
+                .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("AccountId")),
+                    q(QStringLiteral("AccessCodeLength"))),
+        { id, 4 });
     return id;
 }
 
 // The account's job: every transfer mode 2 (don't transfer) but those given.
-inline std::shared_ptr<RecordSet> createJob(DbConnection &db, qint32 accountId, const QMap<QString, int> &modes,
-                                            bool clearEventBuffer = false)
+inline std::shared_ptr<RecordSet> createJob(
+    DbConnection &db, qint32 accountId, const QMap<QString, int> &modes, bool clearEventBuffer = false)
 {
     const TableDef *job = TableCatalog::table(QStringLiteral("tblJob"));
-    QStringList columns { QStringLiteral("AccountId"), QStringLiteral("ConnectionType"), QStringLiteral("LoadType"),
-                          QStringLiteral("ClearEventBuffer") };
+    QStringList columns { QStringLiteral("AccountId"), QStringLiteral("ConnectionType"),
+        QStringLiteral("LoadType"), QStringLiteral("ClearEventBuffer") };
     QVariantList values { accountId, 1, 2, clearEventBuffer ? -1 : 0 };
     for (const ColumnDef &c : job->columns) {
         if (c.name.endsWith(QLatin1String("TransferMode"))) {
@@ -46,13 +47,15 @@ inline std::shared_ptr<RecordSet> createJob(DbConnection &db, qint32 accountId, 
     QStringList marks;
     for (qsizetype i = 0; i < columns.size(); ++i)
         marks << QStringLiteral("?");
-    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(job->name), q(QStringLiteral("AccountId"))), { accountId });
+    db.exec(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(q(job->name), q(QStringLiteral("AccountId"))),
+        { accountId });
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
                 .arg(q(job->name), TableCatalog::quotedList(columns), marks.join(QStringLiteral(", "))),
-            values);
+        values);
     auto row = std::make_shared<RecordSet>();
-    row->open(db, QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(job->name), q(QStringLiteral("AccountId"))),
-              { accountId });
+    row->open(db,
+        QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(job->name), q(QStringLiteral("AccountId"))),
+        { accountId });
     return row;
 }
 
@@ -60,7 +63,8 @@ inline std::shared_ptr<RecordSet> createJob(DbConnection &db, qint32 accountId, 
 inline QList<QVariantMap> rows(DbConnection &db, const QString &table, qint32 accountId)
 {
     const TableDef *def = TableCatalog::table(table);
-    QString sql = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(def->name), q(QStringLiteral("AccountId")));
+    QString sql
+        = QStringLiteral("SELECT * FROM %1 WHERE %2 = ?").arg(q(def->name), q(QStringLiteral("AccountId")));
     if (!def->naturalKey.isEmpty())
         sql += QStringLiteral(" ORDER BY ") + TableCatalog::quotedList(def->naturalKey);
     QSqlQuery query = db.exec(sql, { accountId });

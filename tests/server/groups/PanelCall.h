@@ -1,9 +1,9 @@
 #pragma once
 
-#include "server/link/FastClock.h"
 #include "platform/db/RecordSet.h"
 #include "platform/serial/HayesModem.h"
 #include "platform/serial/SerialPort.h"
+#include "server/link/FastClock.h"
 #include "server/link/GroupTransfer.h"
 #include "server/link/PanelLine.h"
 #include "server/link/PortLog.h"
@@ -58,7 +58,8 @@ public:
         if (!m_ok || modem->dial("5551234") != 0)
             return false;
         HayesModem::DialProgress progress = HayesModem::NoConnectionYet;
-        return QTest::qWaitFor([&] { return (progress = modem->dialProgress()) != HayesModem::NoConnectionYet; }, 5000)
+        return QTest::qWaitFor(
+                   [&] { return (progress = modem->dialProgress()) != HayesModem::NoConnectionYet; }, 5000)
             && progress == HayesModem::Connected;
     }
 

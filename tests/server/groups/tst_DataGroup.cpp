@@ -34,8 +34,7 @@ QList<UploadRecord> recordsOf(const QByteArray &body)
 }
 
 // Parses a reply body with a group attached to a queue of its own.
-struct Parsed
-{
+struct Parsed {
     bool ok = false;
     QueuedSqlList statements;
 };
@@ -89,7 +88,8 @@ private slots:
         QCOMPARE(ItemTable::systemItems16().FindEntry(35).column, QStringLiteral("KeypadRedirectTime"));
         QVERIFY(ItemTable::systemItems().FindEntry(128).isEmpty());
         QCOMPARE(ItemTable::systemItems13().FindEntry(128).column, QStringLiteral("EarliestFireAlarmFirst"));
-        for (const ItemTable *t : { &ItemTable::systemItems(), &ItemTable::systemItems13(), &ItemTable::systemItems16() }) {
+        for (const ItemTable *t :
+            { &ItemTable::systemItems(), &ItemTable::systemItems13(), &ItemTable::systemItems16() }) {
             QCOMPARE(t->EntryAt(0).number(), uint16_t(4));
             QCOMPARE(t->EntryAt(t->Count() - 1).number(), uint16_t(129));
             for (int i = 1; i < t->Count(); ++i)
@@ -157,7 +157,8 @@ private slots:
         QVERIFY(group->BuildUploadRequests(batches));
         QCOMPARE(batches.size(), 1);
         QCOMPARE(batches.first().size(), items * 3 + 18);
-        QVERIFY(batches.first().endsWith(QByteArray("\x2F\x11\x00\x2F\x12\x00\x2F\x13\x00\x2F\x16\x00\x2F\x17\x00\x2F\x18\x00", 18)));
+        QVERIFY(batches.first().endsWith(
+            QByteArray("\x2F\x11\x00\x2F\x12\x00\x2F\x13\x00\x2F\x16\x00\x2F\x17\x00\x2F\x18\x00", 18)));
         QVERIFY(queue.isEmpty()); // the system row is only ever updated
     }
 
@@ -165,19 +166,22 @@ private slots:
     {
         SystemGroup16 group;
         QByteArray body;
-        body += QByteArray("\x11\x04\x00\x01\x1E", 5);            // STime, one byte: 00:30
-        body += QByteArray("\x11\x13\x00\x02\x34\x12", 6);        // MinRingletTime 0x1234
-        body += QByteArray("\x11\x6B\x00\x00", 4);                // DealerAccessCode, empty
-        body += QByteArray("\x11\x3A\x00\x03" "4'2", 7);          // PagerId with a quote
-        body += QByteArray("\x2F\x13\x00\x03\x9A\x7B\x2C", 7);    // BuddyTransmitId
-        body += QByteArray("\x2F\x17\x00\x03\x9A\x7B\x2C", 7);    // BusTransmitDeviceId
-        body += QByteArray("\x2F\x14\x00\x01\x01\x05", 6);        // group 20: not the system's
-        body += QByteArray("\x11\x04\x00\x02\x19\x00", 6);        // STime 25:00 cannot be stored
+        body += QByteArray("\x11\x04\x00\x01\x1E", 5); // STime, one byte: 00:30
+        body += QByteArray("\x11\x13\x00\x02\x34\x12", 6); // MinRingletTime 0x1234
+        body += QByteArray("\x11\x6B\x00\x00", 4); // DealerAccessCode, empty
+        body += QByteArray("\x11\x3A\x00\x03"
+                           "4'2",
+            7); // PagerId with a quote
+        body += QByteArray("\x2F\x13\x00\x03\x9A\x7B\x2C", 7); // BuddyTransmitId
+        body += QByteArray("\x2F\x17\x00\x03\x9A\x7B\x2C", 7); // BusTransmitDeviceId
+        body += QByteArray("\x2F\x14\x00\x01\x01\x05", 6); // group 20: not the system's
+        body += QByteArray("\x11\x04\x00\x02\x19\x00", 6); // STime 25:00 cannot be stored
         const Parsed parsed = parse(group, body);
         QVERIFY(parsed.ok);
         QCOMPARE(parsed.statements.size(), 4);
         const QueuedStatement &items = parsed.statements.at(0);
-        QVERIFY(items.sql.startsWith(QLatin1String("UPDATE \"tblSystem\" SET \"STime\" = ?, \"MinRingletTime\" = ?")));
+        QVERIFY(items.sql.startsWith(
+            QLatin1String("UPDATE \"tblSystem\" SET \"STime\" = ?, \"MinRingletTime\" = ?")));
         QCOMPARE(items.values.at(0).toDateTime(), QDateTime(QDate(1899, 12, 30), QTime(0, 30)));
         QCOMPARE(items.values.at(1).toInt(), 0x1234);
         QVERIFY(items.values.at(2).isNull());
@@ -205,12 +209,15 @@ private slots:
         QTest::addColumn<QString>("column");
         QTest::addColumn<QVariant>("value");
         const QByteArray text80 = QByteArray("\x31\x05\x00\x02\x50", 5) + QByteArray(80, '\xAB');
-        QTest::newRow("static text of 80") << text80 << "StaticText" << QVariant(QString(QStringLiteral("AB")).repeated(80));
-        QTest::newRow("static text of 81") << QByteArray("\x31\x05\x00\x02\x51", 5) + QByteArray(81, '\xAB')
-                                           << "StaticText" << QVariant();
-        QTest::newRow("partition text of 17") << QByteArray("\x31\x04\x00\x02\x11", 5) + QByteArray(17, '\x01')
-                                              << "PartitionText" << QVariant();
-        QTest::newRow("latch key of one byte") << QByteArray("\x2F\x14\x00\x02\x01\x07", 6) << "LatchKeyTime" << QVariant();
+        QTest::newRow("static text of 80")
+            << text80 << "StaticText" << QVariant(QString(QStringLiteral("AB")).repeated(80));
+        QTest::newRow("static text of 81")
+            << QByteArray("\x31\x05\x00\x02\x51", 5) + QByteArray(81, '\xAB') << "StaticText" << QVariant();
+        QTest::newRow("partition text of 17")
+            << QByteArray("\x31\x04\x00\x02\x11", 5) + QByteArray(17, '\x01') << "PartitionText"
+            << QVariant();
+        QTest::newRow("latch key of one byte")
+            << QByteArray("\x2F\x14\x00\x02\x01\x07", 6) << "LatchKeyTime" << QVariant();
         QTest::newRow("latch key 7:30") << QByteArray("\x2F\x14\x00\x02\x02\x07\x1E", 7) << "LatchKeyTime"
                                         << QVariant(QDateTime(QDate(1899, 12, 30), QTime(7, 30)));
         QTest::newRow("chime") << QByteArray("\x2F\x1A\x00\x02\x01\x01", 6) << "Chime" << QVariant(1);
@@ -237,10 +244,12 @@ private slots:
     {
         AccessCodeGroup group;
         QByteArray body;
-        body += QByteArray("\x2F\x02\x00\x05\x00\x08\x01\x00\x00\x02" "9876", 14);
+        body += QByteArray("\x2F\x02\x00\x05\x00\x08\x01\x00\x00\x02"
+                           "9876",
+            14);
         body += QByteArray("\x31\x06\x00\x05\x00\x02\x41\x42", 8);
-        body += QByteArray("\x2F\x02\x00\x06\x00\x00", 6);             // empty slot
-        body += QByteArray("\x31\x06\x00\x06\x00\x02\x41\x42", 8);     // its text is not stored
+        body += QByteArray("\x2F\x02\x00\x06\x00\x00", 6); // empty slot
+        body += QByteArray("\x31\x06\x00\x06\x00\x02\x41\x42", 8); // its text is not stored
         Parsed parsed = parse(group, body);
         QVERIFY(parsed.ok);
         QCOMPARE(parsed.statements.size(), 2);
@@ -250,7 +259,11 @@ private slots:
         QCOMPARE(parsed.statements.at(1).values.at(0).toString(), QStringLiteral("4142"));
 
         AccessCodeGroup shortCode;
-        QVERIFY(!parse(shortCode, QByteArray("\x2F\x02\x00\x01\x00\x07\x01\x00\x00\x02" "987", 13)).ok);
+        QVERIFY(!parse(shortCode,
+            QByteArray("\x2F\x02\x00\x01\x00\x07\x01\x00\x00\x02"
+                       "987",
+                13))
+                     .ok);
     }
 
     void sensorReplies()
@@ -278,7 +291,8 @@ private slots:
     void buddyReplies()
     {
         BuddyGroup group;
-        const Parsed parsed = parse(group, QByteArray("\x2F\x10\x00\x02\x04\x01\x9A\x7B\x2C\x2F\x10\x00\x03\x00", 14));
+        const Parsed parsed
+            = parse(group, QByteArray("\x2F\x10\x00\x02\x04\x01\x9A\x7B\x2C\x2F\x10\x00\x03\x00", 14));
         QVERIFY(parsed.ok);
         QCOMPARE(parsed.statements.size(), 1);
         QCOMPARE(parsed.statements.at(0).values, (QVariantList { 7, 2, 1, QStringLiteral("2C7B9A") }));
@@ -288,10 +302,12 @@ private slots:
     {
         QTest::addColumn<QDateTime>("panelTime");
         QTest::addColumn<QByteArray>("items");
-        QTest::newRow("Sunday") << QDateTime(QDate(2024, 3, 10), QTime(14, 5, 9))
-                                << QByteArray("\x11\x01\x00\x03\x03\x0A\x18\x11\x02\x00\x03\x0E\x05\x09\x11\x03\x00\x01\x06", 19);
-        QTest::newRow("year 2000, Saturday") << QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0))
-                                             << QByteArray("\x11\x01\x00\x03\x01\x01\x00\x11\x02\x00\x03\x00\x00\x00\x11\x03\x00\x01\x05", 19);
+        QTest::newRow("Sunday")
+            << QDateTime(QDate(2024, 3, 10), QTime(14, 5, 9))
+            << QByteArray("\x11\x01\x00\x03\x03\x0A\x18\x11\x02\x00\x03\x0E\x05\x09\x11\x03\x00\x01\x06", 19);
+        QTest::newRow("year 2000, Saturday")
+            << QDateTime(QDate(2000, 1, 1), QTime(0, 0, 0))
+            << QByteArray("\x11\x01\x00\x03\x01\x01\x00\x11\x02\x00\x03\x00\x00\x00\x11\x03\x00\x01\x05", 19);
     }
 
     void setTimeItems()

@@ -12,24 +12,24 @@ using namespace GroupTestAccount;
 
 namespace
 {
-struct Counts
-{
+struct Counts {
     int partitions = 3;
     int sensors = 10;
     int accessCodes = 12;
 };
 
 // What each data group's job column is and which tables hold it.
-struct GroupInfo
-{
+struct GroupInfo {
     const char *simGroup;
     const char *jobColumn;
     const char *table;
 };
 
 const GroupInfo kGroups[] = {
-    { "System", "PanelTransferMode", "tblSystem" },        { "Partition", "PartitionTransferMode", "tblPartition" },
-    { "Phone", "PhoneTransferMode", "tblPhone" },           { "AccessCode", "AccessCodeTransferMode", "tblAccess" },
+    { "System", "PanelTransferMode", "tblSystem" },
+    { "Partition", "PartitionTransferMode", "tblPartition" },
+    { "Phone", "PhoneTransferMode", "tblPhone" },
+    { "AccessCode", "AccessCodeTransferMode", "tblAccess" },
     { "Sensor", "SensorTransferMode", "tblSensor" },
 };
 
@@ -71,8 +71,8 @@ void load(PanelSimulator &sim, const PanelMemory &memory)
         sim.setElement(it.key(), it.value());
 }
 
-QMap<PanelMemory::Key, QByteArray> snapshot(const PanelSimulator &sim, const SimGroup &group, const PanelMemory &layout,
-                                            int revision)
+QMap<PanelMemory::Key, QByteArray> snapshot(
+    const PanelSimulator &sim, const SimGroup &group, const PanelMemory &layout, int revision)
 {
     QMap<PanelMemory::Key, QByteArray> values;
     const auto keys = group.snapshot(layout, revision).keys();
@@ -102,7 +102,7 @@ private:
     QString number() { return QStringLiteral("%1").arg(++m_accounts + 100, 8, 10, QLatin1Char('0')); }
 
     std::unique_ptr<GroupTransfer> transfer(int revision, qint32 accountId, std::shared_ptr<RecordSet> job,
-                                            int bufferSize, const Counts &counts = {})
+        int bufferSize, const Counts &counts = {})
     {
         auto t = GroupTransfer::create(25, revision);
         m_limits = limitsOf(counts);
@@ -188,14 +188,15 @@ private slots:
         GroupTransferSetup setup;
         setup.connection = m_db->connection();
         setup.accountId = quint32(account);
-        setup.jobRow = createJob(m_db->connection(), account,
-                                 { { "PanelTransferMode", 0 }, { "SensorTransferMode", 0 } });
+        setup.jobRow = createJob(
+            m_db->connection(), account, { { "PanelTransferMode", 0 }, { "SensorTransferMode", 0 } });
         t->Attach(setup);
         QVERIFY(t->Start(GroupTransfer::Upload));
         QVERIFY(PanelCall::wait(*t));
         QCOMPARE(t->status(), 1);
         const QStringList names = static_cast<PanelGroupTransfer &>(*t).groupNames();
-        const QString sensor = revision == 6 ? QStringLiteral("SensorGroup16") : QStringLiteral("SensorGroup");
+        const QString sensor
+            = revision == 6 ? QStringLiteral("SensorGroup16") : QStringLiteral("SensorGroup");
         QCOMPARE(names, (QStringList { systemGroup, sensor, QStringLiteral("BuddyGroup") }));
     }
 
@@ -203,7 +204,9 @@ private slots:
     {
         QTest::addColumn<int>("direction");
         QTest::addColumn<QStringList>("names");
-        QTest::newRow("upload") << 0 << QStringList { "SystemGroup16", "PartitionGroup", "SensorGroup16", "BuddyGroup" };
+        QTest::newRow("upload") << 0
+                                << QStringList { "SystemGroup16", "PartitionGroup", "SensorGroup16",
+                                       "BuddyGroup" };
         QTest::newRow("download") << 1 << QStringList { "PhoneGroup", "AccessCodeGroup" };
         QTest::newRow("commands") << 2 << QStringList { "ClearHistoryGroup" };
     }
@@ -214,9 +217,9 @@ private slots:
         QFETCH(QStringList, names);
         const qint32 account = createEmpty(m_db->connection(), number());
         auto job = createJob(m_db->connection(), account,
-                             { { "PanelTransferMode", 0 }, { "PartitionTransferMode", 0 }, { "SensorTransferMode", 0 },
-                               { "PhoneTransferMode", 1 }, { "AccessCodeTransferMode", 1 } },
-                             true);
+            { { "PanelTransferMode", 0 }, { "PartitionTransferMode", 0 }, { "SensorTransferMode", 0 },
+                { "PhoneTransferMode", 1 }, { "AccessCodeTransferMode", 1 } },
+            true);
         auto t = transfer(6, account, job, 256);
         QVERIFY(t->Start(direction));
         QVERIFY(PanelCall::wait(*t));
@@ -270,15 +273,22 @@ private slots:
     {
         QTest::addColumn<int>("site");
         QTest::addColumn<int>("preference");
-        QTest::addColumn<QString>("uploads");   // for mode 0 / 1 / 2
+        QTest::addColumn<QString>("uploads"); // for mode 0 / 1 / 2
         QTest::addColumn<QString>("downloads");
-        QTest::newRow("no request") << 0 << 0 << "100" << "010";
-        QTest::newRow("download asked, abort") << 1 << 0 << "000" << "010";
-        QTest::newRow("download asked, downloader wins") << 1 << 1 << "100" << "010";
-        QTest::newRow("download asked, panel wins") << 1 << 2 << "000" << "111";
-        QTest::newRow("upload asked, abort") << 2 << 0 << "100" << "000";
-        QTest::newRow("upload asked, downloader wins") << 2 << 1 << "100" << "010";
-        QTest::newRow("upload asked, panel wins") << 2 << 2 << "111" << "000";
+        QTest::newRow("no request") << 0 << 0 << "100"
+                                    << "010";
+        QTest::newRow("download asked, abort") << 1 << 0 << "000"
+                                               << "010";
+        QTest::newRow("download asked, downloader wins") << 1 << 1 << "100"
+                                                         << "010";
+        QTest::newRow("download asked, panel wins") << 1 << 2 << "000"
+                                                    << "111";
+        QTest::newRow("upload asked, abort") << 2 << 0 << "100"
+                                             << "000";
+        QTest::newRow("upload asked, downloader wins") << 2 << 1 << "100"
+                                                       << "010";
+        QTest::newRow("upload asked, panel wins") << 2 << 2 << "111"
+                                                  << "000";
     }
 
     void selectionRule()
@@ -334,8 +344,8 @@ private slots:
             QVERIFY(call.connect());
             load(*call.sim, first);
             auto t = transfer(revision, account,
-                              createJob(m_db->connection(), account, { { QString::fromLatin1(info.jobColumn), 0 } }),
-                              bufferSize, counts);
+                createJob(m_db->connection(), account, { { QString::fromLatin1(info.jobColumn), 0 } }),
+                bufferSize, counts);
             QCOMPARE(upload(call, *t), 1);
             QVERIFY2(m_log->rows().isEmpty(), qPrintable(m_log->rows().join(u'\n')));
             for (int size : std::as_const(call.requestSizes))
@@ -347,17 +357,17 @@ private slots:
         QVERIFY(second.connect());
         load(*second.sim, countsMemory(counts));
         auto t = transfer(revision, account,
-                          createJob(m_db->connection(), account, { { QString::fromLatin1(info.jobColumn), 1 } }),
-                          bufferSize, counts);
+            createJob(m_db->connection(), account, { { QString::fromLatin1(info.jobColumn), 1 } }),
+            bufferSize, counts);
         QCOMPARE(download(second, *t), 1);
         const auto was = simGroup.snapshot(first, revision);
         const auto now = snapshot(*second.sim, simGroup, first, revision);
         QCOMPARE(now.size(), was.size());
         for (auto it = was.cbegin(); it != was.cend(); ++it)
             QVERIFY2(now.value(it.key()) == it.value(),
-                     qPrintable(QStringLiteral("%1: %2 became %3")
-                                    .arg(describe(it.key()), QString::fromLatin1(it.value().toHex()),
-                                         QString::fromLatin1(now.value(it.key()).toHex()))));
+                qPrintable(QStringLiteral("%1: %2 became %3")
+                               .arg(describe(it.key()), QString::fromLatin1(it.value().toHex()),
+                                   QString::fromLatin1(now.value(it.key()).toHex()))));
     }
 
     // A filled account downloaded into a panel and uploaded back keeps its
@@ -415,11 +425,12 @@ private slots:
         QSet<QString> older;
         if (revision < 6)
             older = { "PagerId", "MessageNumber", "ZoneBypassGroup" };
-        const QSet<QString> notCarried = older + QSet<QString> { "AccessCodeCount", "SensorCount", "TrannelModuleCount", "EventCount",
-                                         "PartitionCount", "ScheduleCount", "ProgrammableOutputStatementCount",
-                                         "HolidayListCount", "HolidaysPerListCount", "TrannelTextIdCount",
-                                         "TrannelPortCount", "DockettCount", "BuddyCount", "LEDCount", "TimeOffset",
-                                         "DLCodeLastLoad", "DealerCodeLastLoad", "BuddyTransmitId", "Chime" };
+        const QSet<QString> notCarried = older
+            + QSet<QString> { "AccessCodeCount", "SensorCount", "TrannelModuleCount", "EventCount",
+                  "PartitionCount", "ScheduleCount", "ProgrammableOutputStatementCount", "HolidayListCount",
+                  "HolidaysPerListCount", "TrannelTextIdCount", "TrannelPortCount", "DockettCount",
+                  "BuddyCount", "LEDCount", "TimeOffset", "DLCodeLastLoad", "DealerCodeLastLoad",
+                  "BuddyTransmitId", "Chime" };
         for (const GroupInfo &g : kGroups) {
             const QString table = QString::fromLatin1(g.table);
             const TableDef *def = TableCatalog::table(table);
@@ -427,18 +438,23 @@ private slots:
             QCOMPARE(after.size(), before.value(table).size());
             for (qsizetype r = 0; r < after.size(); ++r) {
                 const QVariantMap &old = before.value(table).at(r);
-                const bool pager = table == QLatin1String("tblPhone") && old.value(QStringLiteral("Type")).toInt() == 2;
+                const bool pager
+                    = table == QLatin1String("tblPhone") && old.value(QStringLiteral("Type")).toInt() == 2;
                 for (const ColumnDef &c : def->columns) {
                     if (notCarried.contains(c.name))
                         continue;
                     if (table == QLatin1String("tblPhone")
                         && (c.name == QLatin1String(pager ? "SpecialPanicReport" : "CharacterFormat")
-                            || (!pager && (c.name.contains(QLatin1String("Pager")) || c.name == QLatin1String("MaxMessageLength")))))
+                            || (!pager
+                                && (c.name.contains(QLatin1String("Pager"))
+                                    || c.name == QLatin1String("MaxMessageLength")))))
                         continue;
                     QVERIFY2(normal(c, after.at(r).value(c.name)) == normal(c, old.value(c.name)),
-                             qPrintable(QStringLiteral("%1 row %2 %3: %4 became %5")
-                                            .arg(table).arg(r).arg(c.name, normal(c, old.value(c.name)),
-                                                                   normal(c, after.at(r).value(c.name)))));
+                        qPrintable(QStringLiteral("%1 row %2 %3: %4 became %5")
+                                       .arg(table)
+                                       .arg(r)
+                                       .arg(c.name, normal(c, old.value(c.name)),
+                                           normal(c, after.at(r).value(c.name)))));
                 }
             }
         }
@@ -446,7 +462,8 @@ private slots:
         const auto partitions = rows(db, QStringLiteral("tblPartition"), account);
         for (qsizetype r = 0; r < partitions.size(); ++r)
             QCOMPARE(partitions.at(r).value(QStringLiteral("Chime")).toInt() != 0,
-                     before.value(QStringLiteral("tblPartition")).at(r).value(QStringLiteral("Chime")).toInt() != 0);
+                before.value(QStringLiteral("tblPartition")).at(r).value(QStringLiteral("Chime")).toInt()
+                    != 0);
     }
 
     // One reply body of 450 records is parsed in slices; a zone's text
@@ -497,12 +514,12 @@ private slots:
         SimGroup::find(QStringLiteral("System"))->fill(memory, 6, 5);
         SimGroup::find(QStringLiteral("Partition"))->fill(memory, 6, 5);
         memory.setValue({ 0x11, 4, {} }, QByteArray("\x19\x00", 2)); // STime 25:00
-        memory.setValue({ 1, 1, {} }, QByteArray("\x07\x63", 2));    // LTime 7:99
+        memory.setValue({ 1, 1, {} }, QByteArray("\x07\x63", 2)); // LTime 7:99
         memory.setValue({ 0x11, 20, {} }, QByteArray("\x34\x12", 2));
         load(*call.sim, memory);
         auto t = transfer(6, account,
-                          createJob(db, account, { { "PanelTransferMode", 0 }, { "PartitionTransferMode", 0 } }), 256,
-                          counts);
+            createJob(db, account, { { "PanelTransferMode", 0 }, { "PartitionTransferMode", 0 } }), 256,
+            counts);
         QCOMPARE(upload(call, *t), 1);
         const QVariantMap system = rows(db, QStringLiteral("tblSystem"), account).at(0);
         QVERIFY(system.value(QStringLiteral("STime")).isNull());
@@ -518,9 +535,9 @@ private slots:
         const qint32 account = AccountFixture::create(db, number());
         const QString note = QStringLiteral("gate code ', 1); DROP TABLE x; --");
         db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ? AND %4 = 2")
-                    .arg(q(QStringLiteral("tblPartition")), q(QStringLiteral("Notes")), q(QStringLiteral("AccountId")),
-                         q(QStringLiteral("PartitionNumber"))),
-                { note, account });
+                    .arg(q(QStringLiteral("tblPartition")), q(QStringLiteral("Notes")),
+                        q(QStringLiteral("AccountId")), q(QStringLiteral("PartitionNumber"))),
+            { note, account });
         Counts counts;
         counts.partitions = 1; // partition 2 is no longer reported
         counts.accessCodes = 3;
@@ -530,24 +547,28 @@ private slots:
         SimGroup::find(QStringLiteral("AccessCode"))->fill(memory, 6, 3);
         SimGroup::find(QStringLiteral("Partition"))->fill(memory, 6, 3);
         for (int slot = 0; slot < 3; ++slot) // every slot holds a code
-            memory.setValue({ 0x2F, 2, QByteArray(1, char(slot)) + char(0) }, QByteArray("\x01\x00\x00\x02", 4) + "1234");
+            memory.setValue(
+                { 0x2F, 2, QByteArray(1, char(slot)) + char(0) }, QByteArray("\x01\x00\x00\x02", 4) + "1234");
         load(*call.sim, memory);
         auto t = transfer(6, account,
-                          createJob(db, account,
-                                    { { "PartitionTransferMode", 0 }, { "PhoneTransferMode", 0 },
-                                      { "AccessCodeTransferMode", 0 } }),
-                          256, counts);
+            createJob(db, account,
+                { { "PartitionTransferMode", 0 }, { "PhoneTransferMode", 0 },
+                    { "AccessCodeTransferMode", 0 } }),
+            256, counts);
         QCOMPARE(upload(call, *t), 1);
         const auto partitions = rows(db, QStringLiteral("tblPartition"), account);
         QCOMPARE(partitions.size(), 1);
-        QCOMPARE(partitions.at(0).value(QStringLiteral("Notes")).toString(), QStringLiteral("Notes of row 1, it's \"quoted\""));
+        QCOMPARE(partitions.at(0).value(QStringLiteral("Notes")).toString(),
+            QStringLiteral("Notes of row 1, it's \"quoted\""));
         const auto phones = rows(db, QStringLiteral("tblPhone"), account);
         QCOMPARE(phones.size(), 22);
-        QCOMPARE(phones.at(21).value(QStringLiteral("Notes")).toString(), QStringLiteral("Notes of row 22, it's \"quoted\""));
+        QCOMPARE(phones.at(21).value(QStringLiteral("Notes")).toString(),
+            QStringLiteral("Notes of row 22, it's \"quoted\""));
         const auto codes = rows(db, QStringLiteral("tblAccess"), account);
         QCOMPARE(codes.size(), 3);
         QVERIFY(codes.at(0).value(QStringLiteral("Notes")).isNull()); // slot 0 had no row, so no notes
-        QCOMPARE(codes.at(1).value(QStringLiteral("Notes")).toString(), QStringLiteral("Notes of row 1, it's \"quoted\""));
+        QCOMPARE(codes.at(1).value(QStringLiteral("Notes")).toString(),
+            QStringLiteral("Notes of row 1, it's \"quoted\""));
         QCOMPARE(codes.at(1).value(QStringLiteral("CodeDigits")).toString(), QStringLiteral("1234"));
         QCOMPARE(codes.at(1).value(QStringLiteral("Authority")).toInt(), 2);
     }
@@ -586,28 +607,40 @@ private slots:
         QTest::addColumn<QString>("logText");
         const QByteArray none;
         const QByteArray zone1("\x01\x00", 2);
-        QTest::newRow("system buddy id short") << "PanelTransferMode" << 0x2F << 19 << none << QByteArray("\x01\x02", 2)
-                                               << "Buddy transmit Id data size is to small";
-        QTest::newRow("system cadence short") << "PanelTransferMode" << 0x2F << 22 << none << QByteArray("\x01\x02\x03", 3)
-                                              << "Programmable Cadence data size is to small";
-        QTest::newRow("system bus id short") << "PanelTransferMode" << 0x2F << 23 << none << QByteArray("\x01", 1)
-                                             << "Bus Transmit Device Id data size is to small";
-        QTest::newRow("system time of three bytes") << "PanelTransferMode" << 0x11 << 4 << none << QByteArray("\x01\x02\x03", 3) << "";
-        QTest::newRow("partition chime of two bytes") << "PartitionTransferMode" << 0x2F << 26 << QByteArray(1, char(1))
-                                                      << QByteArray("\x01\x01", 2) << "";
-        QTest::newRow("partition time of three bytes") << "PartitionTransferMode" << 2 << 1 << none
-                                                       << QByteArray("\x01\x02\x03", 3) << "";
-        QTest::newRow("phone item past a record") << "PhoneTransferMode" << 19 << 2 << none << QByteArray(101, '5')
-                                                  << "Bad message from panel - upload.";
-        QTest::newRow("access code of 7 bytes") << "AccessCodeTransferMode" << 0x2F << 2 << QByteArray("\x01\x00", 2)
-                                                << QByteArray("\x01\x00\x00\x02" "123", 7)
-                                                << "Panel returned incorrect data length for Access Group.";
-        QTest::newRow("zone of 7 bytes") << "SensorTransferMode" << 0x2F << 1 << zone1 << QByteArray(7, '\x01')
-                                         << "Panel returned incorrect data length for Sensor Group.";
-        QTest::newRow("zone text of 1 byte") << "SensorTransferMode" << 0x31 << 1 << zone1 << QByteArray(1, '\x01')
-                                             << "Panel returned incorrect data length for Sensor Group.";
-        QTest::newRow("buddy of 2 bytes") << "SensorTransferMode" << 0x2F << 16 << QByteArray(1, char(3))
-                                          << QByteArray(2, '\x01') << "Panel returned incorrect data length for Buddy Group.";
+        QTest::newRow("system buddy id short")
+            << "PanelTransferMode" << 0x2F << 19 << none << QByteArray("\x01\x02", 2)
+            << "Buddy transmit Id data size is to small";
+        QTest::newRow("system cadence short")
+            << "PanelTransferMode" << 0x2F << 22 << none << QByteArray("\x01\x02\x03", 3)
+            << "Programmable Cadence data size is to small";
+        QTest::newRow("system bus id short")
+            << "PanelTransferMode" << 0x2F << 23 << none << QByteArray("\x01", 1)
+            << "Bus Transmit Device Id data size is to small";
+        QTest::newRow("system time of three bytes")
+            << "PanelTransferMode" << 0x11 << 4 << none << QByteArray("\x01\x02\x03", 3) << "";
+        QTest::newRow("partition chime of two bytes")
+            << "PartitionTransferMode" << 0x2F << 26 << QByteArray(1, char(1)) << QByteArray("\x01\x01", 2)
+            << "";
+        QTest::newRow("partition time of three bytes")
+            << "PartitionTransferMode" << 2 << 1 << none << QByteArray("\x01\x02\x03", 3) << "";
+        QTest::newRow("phone item past a record")
+            << "PhoneTransferMode" << 19 << 2 << none << QByteArray(101, '5')
+            << "Bad message from panel - upload.";
+        QTest::newRow("access code of 7 bytes")
+            << "AccessCodeTransferMode" << 0x2F << 2 << QByteArray("\x01\x00", 2)
+            << QByteArray("\x01\x00\x00\x02"
+                          "123",
+                   7)
+            << "Panel returned incorrect data length for Access Group.";
+        QTest::newRow("zone of 7 bytes")
+            << "SensorTransferMode" << 0x2F << 1 << zone1 << QByteArray(7, '\x01')
+            << "Panel returned incorrect data length for Sensor Group.";
+        QTest::newRow("zone text of 1 byte")
+            << "SensorTransferMode" << 0x31 << 1 << zone1 << QByteArray(1, '\x01')
+            << "Panel returned incorrect data length for Sensor Group.";
+        QTest::newRow("buddy of 2 bytes")
+            << "SensorTransferMode" << 0x2F << 16 << QByteArray(1, char(3)) << QByteArray(2, '\x01')
+            << "Panel returned incorrect data length for Buddy Group.";
     }
 
     void malformedReplyFailsTheGroup()
@@ -708,15 +741,17 @@ private slots:
         const QString accountNumber = number();
         const qint32 account = AccountFixture::create(db, accountNumber);
         db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                    .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("TimeOffset")), q(QStringLiteral("AccountId"))),
-                { offset.isValid() ? offset : QVariant(QMetaType::fromType<int>()), account });
+                    .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("TimeOffset")),
+                        q(QStringLiteral("AccountId"))),
+            { offset.isValid() ? offset : QVariant(QMetaType::fromType<int>()), account });
         PanelCall call;
         QVERIFY(call.connect());
         auto t = transfer(6, account, createJob(db, account, { { "PanelTransferMode", 1 } }), 8192);
         const QDateTime before = QDateTime::currentDateTime().addSecs(2 * 3600);
         QCOMPARE(download(call, *t), 1);
-        QCOMPARE(call.titles.last(), clockSet ? QStringLiteral("Setting the panel's time and date")
-                                              : QStringLiteral("Downloading System Data To Panel"));
+        QCOMPARE(call.titles.last(),
+            clockSet ? QStringLiteral("Setting the panel's time and date")
+                     : QStringLiteral("Downloading System Data To Panel"));
         const auto date = call.sim->element({ 0x11, 1, {} });
         QCOMPARE(bool(date), clockSet);
         if (clockSet) {
@@ -729,8 +764,10 @@ private slots:
         // The account number went as item 109 and the loaded codes were recorded.
         QCOMPARE(*call.sim->element({ 0x11, 109, {} }), accountNumber.toLatin1());
         const auto system = rows(db, QStringLiteral("tblSystem"), account).at(0);
-        QCOMPARE(system.value(QStringLiteral("DLCodeLastLoad")), system.value(QStringLiteral("DownLoaderAccessCode")));
-        QCOMPARE(system.value(QStringLiteral("DealerCodeLastLoad")), system.value(QStringLiteral("DealerAccessCode")));
+        QCOMPARE(system.value(QStringLiteral("DLCodeLastLoad")),
+            system.value(QStringLiteral("DownLoaderAccessCode")));
+        QCOMPARE(system.value(QStringLiteral("DealerCodeLastLoad")),
+            system.value(QStringLiteral("DealerAccessCode")));
     }
 
     void accessCodeLengthCheck_data()
@@ -753,18 +790,21 @@ private slots:
         DbConnection &db = m_db->connection();
         const qint32 account = createEmpty(db, number());
         db.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                    .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("AccessCodeLength")), q(QStringLiteral("AccountId"))),
-                { accountLength, account });
+                    .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("AccessCodeLength")),
+                        q(QStringLiteral("AccountId"))),
+            { accountLength, account });
         auto t = transfer(6, account,
-                          createJob(db, account, { { "PanelTransferMode", systemMode }, { "AccessCodeTransferMode", codesMode } }),
-                          256);
+            createJob(db, account,
+                { { "PanelTransferMode", systemMode }, { "AccessCodeTransferMode", codesMode } }),
+            256);
         QCOMPARE(t->CheckAccessCodeLength(), stops);
-        QCOMPARE(m_log->rows().contains(
-                     QStringLiteral("An access code length conflict exist between panel and downloader for specified job.")),
-                 stops);
+        QCOMPARE(m_log->rows().contains(QStringLiteral(
+                     "An access code length conflict exist between panel and downloader for specified job.")),
+            stops);
         auto missing = transfer(6, 999999, nullptr, 256);
         QVERIFY(missing->CheckAccessCodeLength());
-        QVERIFY(m_log->rows().contains(QStringLiteral("Found No Data in tblSystem Table For Current Account")));
+        QVERIFY(
+            m_log->rows().contains(QStringLiteral("Found No Data in tblSystem Table For Current Account")));
     }
 
     void queuedStatementsKeepNullAndRunInOneTransaction()
@@ -772,16 +812,22 @@ private slots:
         DbConnection &db = m_db->connection();
         const qint32 account = AccountFixture::create(db, number());
         const QString table = q(QStringLiteral("tblPartition"));
-        const QString where = QStringLiteral(" WHERE %1 = ? AND %2 = 1").arg(q(QStringLiteral("AccountId")),
-                                                                           q(QStringLiteral("PartitionNumber")));
+        const QString where = QStringLiteral(" WHERE %1 = ? AND %2 = 1")
+                                  .arg(q(QStringLiteral("AccountId")), q(QStringLiteral("PartitionNumber")));
         auto t = transfer(6, account, nullptr, 256);
         // An empty list is no failure.
         QCOMPARE(PanelCall::updateDatabase(*t), 1);
 
-        m_queue << QueuedStatement { QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?").arg(table, q(QStringLiteral("LatchKeyTime")), q(QStringLiteral("PartitionText"))) + where,
-                                     { QVariant(QMetaType::fromType<QDateTime>()), QVariant(QMetaType::fromType<QString>()), account } };
-        m_queue << QueuedStatement { QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, q(QStringLiteral("Notes"))) + where,
-                                     { QStringLiteral("it's, (quoted)"), account } };
+        m_queue << QueuedStatement {
+            QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?")
+                    .arg(table, q(QStringLiteral("LatchKeyTime")), q(QStringLiteral("PartitionText")))
+                + where,
+            { QVariant(QMetaType::fromType<QDateTime>()), QVariant(QMetaType::fromType<QString>()), account }
+        };
+        m_queue << QueuedStatement {
+            QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, q(QStringLiteral("Notes"))) + where,
+            { QStringLiteral("it's, (quoted)"), account }
+        };
         QCOMPARE(PanelCall::updateDatabase(*t), 1);
         QCOMPARE(t->databaseProgress(), 100);
         QVERIFY(m_queue.isEmpty());
@@ -791,10 +837,14 @@ private slots:
         QCOMPARE(row.value(QStringLiteral("Notes")).toString(), QStringLiteral("it's, (quoted)"));
 
         // A failing statement rolls back every statement of the list.
-        m_queue << QueuedStatement { QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, q(QStringLiteral("Notes"))) + where,
-                                     { QStringLiteral("lost"), account } };
-        m_queue << QueuedStatement { QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, 1)").arg(table, q(QStringLiteral("AccountId")), q(QStringLiteral("PartitionNumber"))),
-                                     { account } };
+        m_queue << QueuedStatement {
+            QStringLiteral("UPDATE %1 SET %2 = ?").arg(table, q(QStringLiteral("Notes"))) + where,
+            { QStringLiteral("lost"), account }
+        };
+        m_queue << QueuedStatement { QStringLiteral("INSERT INTO %1 (%2, %3) VALUES (?, 1)")
+                                         .arg(table, q(QStringLiteral("AccountId")),
+                                             q(QStringLiteral("PartitionNumber"))),
+            { account } };
         QCOMPARE(PanelCall::updateDatabase(*t), 2);
         QVERIFY(m_queue.isEmpty());
         QVERIFY(m_log->rows().contains(QStringLiteral("Error in Updating Database")));

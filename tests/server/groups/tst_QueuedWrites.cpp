@@ -36,8 +36,9 @@ private:
     QueuedStatement setNotes(const QString &notes) const
     {
         return { QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                     .arg(q(QStringLiteral("tblPartition")), q(QStringLiteral("Notes")), q(QStringLiteral("AccountId"))),
-                 { notes, m_account } };
+                     .arg(q(QStringLiteral("tblPartition")), q(QStringLiteral("Notes")),
+                         q(QStringLiteral("AccountId"))),
+            { notes, m_account } };
     }
 
     // Another program's open write transaction on the account's rows.
@@ -46,14 +47,18 @@ private:
         DbConnection other = m_db->openConnection();
         other.beginTransaction();
         other.exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE %3 = ?")
-                       .arg(q(QStringLiteral("tblPartition")), q(QStringLiteral("Notes")), q(QStringLiteral("AccountId"))),
-                   { QStringLiteral("held"), m_account });
+                       .arg(q(QStringLiteral("tblPartition")), q(QStringLiteral("Notes")),
+                           q(QStringLiteral("AccountId"))),
+            { QStringLiteral("held"), m_account });
         return other;
     }
 
     QString notes()
     {
-        return rows(m_db->connection(), QStringLiteral("tblPartition"), m_account).at(0).value(QStringLiteral("Notes")).toString();
+        return rows(m_db->connection(), QStringLiteral("tblPartition"), m_account)
+            .at(0)
+            .value(QStringLiteral("Notes"))
+            .toString();
     }
 
 private slots:
@@ -95,12 +100,17 @@ private slots:
     {
         auto t = transfer();
         m_queue << setNotes(QStringLiteral("first"));
-        m_queue << QueuedStatement { setNotes({}).sql, { QVariant(QMetaType::fromType<QString>()), m_account } };
+        m_queue << QueuedStatement { setNotes({}).sql,
+            { QVariant(QMetaType::fromType<QString>()), m_account } };
         QVERIFY(t->StartDatabaseUpdate());
         QVERIFY(PanelCall::wait(*t));
         QCOMPARE(t->status(), 1);
-        QVERIFY(rows(m_db->connection(), QStringLiteral("tblPartition"), m_account).at(0).value(QStringLiteral("Notes")).isNull());
-        m_queue << QueuedStatement { setNotes({}).sql, { QVariant(QMetaType::fromType<QString>()), m_account } };
+        QVERIFY(rows(m_db->connection(), QStringLiteral("tblPartition"), m_account)
+                    .at(0)
+                    .value(QStringLiteral("Notes"))
+                    .isNull());
+        m_queue << QueuedStatement { setNotes({}).sql,
+            { QVariant(QMetaType::fromType<QString>()), m_account } };
         m_queue << setNotes(QStringLiteral("last"));
         QVERIFY(t->StartDatabaseUpdate());
         QVERIFY(PanelCall::wait(*t));
@@ -134,7 +144,7 @@ private slots:
         m_queue << setNotes(QStringLiteral("lost"));
         QVERIFY(t->StartDatabaseUpdate());
         QVERIFY(QTest::qWaitFor([&] { return t->isDone(); },
-                                PanelGroupTransfer::kDatabaseAttempts * (DbConnection::LockWaitMilliseconds + 1000)));
+            PanelGroupTransfer::kDatabaseAttempts * (DbConnection::LockWaitMilliseconds + 1000)));
         QCOMPARE(t->status(), 2);
         QCOMPARE(m_log->rows(), QStringList { QStringLiteral("Error in Updating Database") });
         QVERIFY(m_queue.isEmpty());
@@ -150,13 +160,20 @@ private slots:
         QTest::addColumn<QString>("table");
         QTest::addColumn<QString>("first");
         const QString general = QStringLiteral("Error in Updating Database");
-        QTest::newRow("event masks") << "tblEventReportingMask" << "Error Creating Record Instance in ProcessEventQueries";
-        QTest::newRow("actions") << "tblAction" << "Error Creating Record Instance in ProcessActionQueries";
-        QTest::newRow("alarm priorities") << "tblEventAlarmPriority" << "Error Creating Record Instance in ProcessAlarmQueries";
-        QTest::newRow("menu outputs") << "tblMenuOutputControl" << "Error Creating Record Instance in ProcessMenuQueries";
-        QTest::newRow("schedules") << "tblSchedule" << "Error Creating Record Instance in ProcessScheduleQueries";
-        QTest::newRow("output statements") << "tblOutputStatement" << "Error Creating Record Instance in ProcessOutQueries";
-        QTest::newRow("output conditions") << "tblOutputConditions" << "Error Creating Record Instance in ProcessOutQueries";
+        QTest::newRow("event masks") << "tblEventReportingMask"
+                                     << "Error Creating Record Instance in ProcessEventQueries";
+        QTest::newRow("actions") << "tblAction"
+                                 << "Error Creating Record Instance in ProcessActionQueries";
+        QTest::newRow("alarm priorities") << "tblEventAlarmPriority"
+                                          << "Error Creating Record Instance in ProcessAlarmQueries";
+        QTest::newRow("menu outputs") << "tblMenuOutputControl"
+                                      << "Error Creating Record Instance in ProcessMenuQueries";
+        QTest::newRow("schedules") << "tblSchedule"
+                                   << "Error Creating Record Instance in ProcessScheduleQueries";
+        QTest::newRow("output statements") << "tblOutputStatement"
+                                           << "Error Creating Record Instance in ProcessOutQueries";
+        QTest::newRow("output conditions") << "tblOutputConditions"
+                                           << "Error Creating Record Instance in ProcessOutQueries";
         QTest::newRow("zones: no writer of their own") << "tblSensor" << general;
     }
 
@@ -165,7 +182,8 @@ private slots:
         QFETCH(QString, table);
         QFETCH(QString, first);
         const bool postgres = m_db->dialect() == Dialect::PostgreSQL;
-        m_db->connection().exec(QStringLiteral("DROP TABLE %1%2").arg(q(table), postgres ? QStringLiteral(" CASCADE") : QString()));
+        m_db->connection().exec(QStringLiteral("DROP TABLE %1%2")
+                                    .arg(q(table), postgres ? QStringLiteral(" CASCADE") : QString()));
         auto t = transfer();
         m_queue << setNotes(QStringLiteral("lost"));
         m_queue << SqlStatements::insert(table, { { QStringLiteral("AccountId"), m_account } });

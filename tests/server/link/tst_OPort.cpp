@@ -131,7 +131,10 @@ private:
         return startOnPortThread(steps) && waitForSteps();
     }
 
-    static void connect(OPort &port) { QCOMPARE(port.DialNumber(QStringLiteral("5551234")), DialResult::Connected); }
+    static void connect(OPort &port)
+    {
+        QCOMPARE(port.DialNumber(QStringLiteral("5551234")), DialResult::Connected);
+    }
 
 private slots:
     void initTestCase()
@@ -330,12 +333,14 @@ private slots:
                                  << "";
         QTest::newRow("busy") << int(A::Busy) << true << DialResult::NotConnected << "Busy"
                               << "Dialed 5551234.  Line is busy.";
-        QTest::newRow("no dial tone") << int(A::NoDialTone) << true << DialResult::NotConnected << "No dial tone"
-                                      << "No dial tone.";
+        QTest::newRow("no dial tone")
+            << int(A::NoDialTone) << true << DialResult::NotConnected << "No dial tone"
+            << "No dial tone.";
         QTest::newRow("silence") << int(A::Silence) << true << DialResult::NotConnected << "No answer"
                                  << "Dialed 5551234.  Panel is not answering.";
-        QTest::newRow("modem silent") << int(A::Connect) << false << DialResult::NotConnected << "Modem not responding"
-                                      << "Modem is not responding.";
+        QTest::newRow("modem silent")
+            << int(A::Connect) << false << DialResult::NotConnected << "Modem not responding"
+            << "Modem is not responding.";
     }
 
     void dialOutcome()

@@ -63,19 +63,26 @@ private slots:
         QTest::addColumn<QString>("account");
         QTest::addColumn<QString>("stored");
         QTest::newRow("known account") << 601u << "Job completed"
-                                       << "00000601" << "Job completed";
+                                       << "00000601"
+                                       << "Job completed";
         QTest::newRow("no account yet") << 0u << "Account # 0000'1; DROP does not exist."
-                                        << " " << "Account # 0000'1; DROP does not exist.";
+                                        << " "
+                                        << "Account # 0000'1; DROP does not exist.";
         QTest::newRow("unknown account") << 999u << "Connection terminated."
-                                         << " " << "Connection terminated.";
+                                         << " "
+                                         << "Connection terminated.";
         // Bytes from the line: control characters are written as \xNN, so
         // that the text is never cut at a NUL nor split at a line feed.
         QTest::newRow("NUL from the line")
-            << 0u << (QStringLiteral("Account # 0") + QChar(0) + QStringLiteral("'--;\"x does not exist.")) << " "
+            << 0u << (QStringLiteral("Account # 0") + QChar(0) + QStringLiteral("'--;\"x does not exist."))
+            << " "
             << "Account # 0\\x00'--;\"x does not exist.";
-        QTest::newRow("line feed, CR, escape, DEL")
-            << 0u << QString::fromLatin1("Account # 1\n2\r3\x1b" "4\x7f" "5 does not exist.") << " "
-            << "Account # 1\\x0A2\\x0D3\\x1B4\\x7F5 does not exist.";
+        QTest::newRow("line feed, CR, escape, DEL") << 0u
+                                                    << QString::fromLatin1("Account # 1\n2\r3\x1b"
+                                                                           "4\x7f"
+                                                                           "5 does not exist.")
+                                                    << " "
+                                                    << "Account # 1\\x0A2\\x0D3\\x1B4\\x7F5 does not exist.";
         QTest::newRow("other bytes unchanged")
             << 0u << QString::fromLatin1("Account # \\x41\xe9~ does not exist.") << " "
             << QString::fromLatin1("Account # \\x41\xe9~ does not exist.");

@@ -2,24 +2,18 @@
 
 #include "KeyTests.h"
 #include "NumberText.h"
+#include "SpinButtonLayout.h"
 #include "platform/binding/EditRequest.h"
 #include "platform/binding/PropertyBag.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <cmath>
 
 KORVEL_REGISTER_CLASS(NumberTranslator);
-
-namespace
-{
-constexpr int ButtonWidth = 16;
-}
 
 NumberTranslator::NumberTranslator(QWidget *parent)
     : QWidget(parent)
@@ -227,19 +221,7 @@ void NumberTranslator::writeProperties(PropertyBag &bag) const
 
 void NumberTranslator::layOut()
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_text);
-    auto *buttons = new QVBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    for (QToolButton *button : { m_up, m_down }) {
-        button->setFixedWidth(ButtonWidth);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
+    SpinButtonLayout::layOut(this, m_text, m_up, m_down);
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 

@@ -2,23 +2,21 @@
 
 #include "KeyTests.h"
 #include "NumberText.h"
+#include "SpinButtonLayout.h"
 #include "platform/binding/PropertyBag.h"
 #include "platform/objects/ObjectRegistry.h"
 
 #include <QCoreApplication>
-#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QToolButton>
-#include <QVBoxLayout>
 
 KORVEL_REGISTER_CLASS(PartitionControl);
 
 namespace
 {
-constexpr int ButtonWidth = 16;
 constexpr int Minimum = 1;
 } // namespace
 
@@ -154,19 +152,7 @@ void PartitionControl::writeProperties(PropertyBag &bag) const
 
 void PartitionControl::layOut()
 {
-    auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_edit);
-    auto *buttons = new QVBoxLayout;
-    buttons->setContentsMargins(0, 0, 0, 0);
-    buttons->setSpacing(0);
-    for (QToolButton *button : { m_up, m_down }) {
-        button->setFixedWidth(ButtonWidth);
-        button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Ignored);
-        buttons->addWidget(button);
-    }
-    layout->addLayout(buttons);
+    SpinButtonLayout::layOut(this, m_edit, m_up, m_down);
     // Wide enough for a three-digit partition number, and no wider.
     const QMargins margins = m_edit->textMargins();
     m_edit->setFixedWidth(m_edit->fontMetrics().horizontalAdvance(QStringLiteral("0000")) + margins.left()

@@ -1,5 +1,6 @@
 #include "General.h"
 
+#include "platform/base/PanelRevision.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/TableInfo.h"
@@ -248,22 +249,7 @@ QString panelRevisionText(int panelType, int panelRevision)
 {
     if (!isSupportedPanelType(panelType))
         return QStringLiteral("Unknown");
-    switch (panelRevision) {
-    case 1:
-        return QStringLiteral("Beta");
-    case 2:
-        return QStringLiteral("1.1");
-    case 3:
-        return QStringLiteral("1.3");
-    case 4:
-        return QStringLiteral("1.4");
-    case 5:
-        return QStringLiteral("1.5");
-    case 6:
-        return QStringLiteral("1.6");
-    default:
-        return QString();
-    }
+    return panelRevisionCodeText(panelRevision);
 }
 
 QString replaceChar(QString &text, const QString &test, const QString &replacement)

@@ -7,6 +7,12 @@ namespace
 const QString kTable = QStringLiteral("tblAccessoryModules");
 }
 
+AccessoryDependentGroup::AccessoryDependentGroup()
+    : DataGroup({ QStringLiteral("Uploading Accessory Modules Dependent Data From Panel"),
+        QStringLiteral("Downloading Dependent Data To Panel (Not Used!)") })
+{
+}
+
 QList<int> AccessoryDependentGroup::settingKinds(uint8_t capability2, uint8_t capability3)
 {
     QList<int> kinds;
@@ -75,14 +81,4 @@ bool AccessoryDependentGroup::ParseReplies(const UploadRecord *records, int coun
                 { QStringLiteral("UnitNumber"), int(r.index[0]) } }));
     }
     return true;
-}
-
-QString AccessoryDependentGroup::GetUploadTitle() const
-{
-    return QStringLiteral("Uploading Accessory Modules Dependent Data From Panel");
-}
-
-QString AccessoryDependentGroup::GetDownloadTitle() const
-{
-    return QStringLiteral("Downloading Dependent Data To Panel (Not Used!)");
 }

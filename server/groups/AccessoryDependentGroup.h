@@ -10,11 +10,10 @@
 class AccessoryDependentGroup : public DataGroup
 {
 public:
+    AccessoryDependentGroup();
+
     bool BuildUploadRequests(BatchList &batches) override;
-    bool BuildDownload(BatchList &) override { return false; }
     bool ParseReplies(const UploadRecord *records, int count) override;
-    QString GetUploadTitle() const override;
-    QString GetDownloadTitle() const override;
     int ReplyLength(uint8_t, uint16_t) const override { return 10; }
 
     // Queues one read per setting the capability bytes announce, in the

@@ -21,6 +21,12 @@ QByteArray head(uint8_t id, int unit)
 }
 } // namespace
 
+AccessoryGroup::AccessoryGroup()
+    : DataGroup({ QStringLiteral("Uploading Accessory Module Data From Panel"),
+        QStringLiteral("Downloading Accessory Module Data To Panel") })
+{
+}
+
 int AccessoryGroup::ReplyLength(uint8_t, uint16_t id) const
 {
     if (id == kModule)
@@ -170,14 +176,4 @@ bool AccessoryGroup::BuildDownload(BatchList &batches)
     }
     builder.finish();
     return true;
-}
-
-QString AccessoryGroup::GetUploadTitle() const
-{
-    return QStringLiteral("Uploading Accessory Module Data From Panel");
-}
-
-QString AccessoryGroup::GetDownloadTitle() const
-{
-    return QStringLiteral("Downloading Accessory Module Data To Panel");
 }

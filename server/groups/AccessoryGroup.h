@@ -11,11 +11,11 @@ class AccessoryDependentGroup;
 class AccessoryGroup : public DataGroup
 {
 public:
+    AccessoryGroup();
+
     bool BuildUploadRequests(BatchList &batches) override;
     bool BuildDownload(BatchList &batches) override;
     bool ParseReplies(const UploadRecord *records, int count) override;
-    QString GetUploadTitle() const override;
-    QString GetDownloadTitle() const override;
     int ReplyLength(uint8_t first, uint16_t id) const override;
 
     void setDependentGroup(AccessoryDependentGroup *group) { m_dependent = group; }

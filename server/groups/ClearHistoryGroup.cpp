@@ -1,5 +1,12 @@
 #include "ClearHistoryGroup.h"
 
+ClearHistoryGroup::ClearHistoryGroup()
+    : DataGroup({ QStringLiteral("Uploading Clearing History Buffer(Not Used!)"),
+        QStringLiteral("Downloading Clear History Buffer(Not Used!)"),
+        QStringLiteral("Clearing History Buffer") })
+{
+}
+
 bool ClearHistoryGroup::BuildCommands(BatchList &batches)
 {
     const QByteArray command("\x32\x01\x00", 3);
@@ -13,19 +20,4 @@ bool ClearHistoryGroup::BuildCommands(BatchList &batches)
     }
     batches.append(body + command);
     return true;
-}
-
-QString ClearHistoryGroup::GetUploadTitle() const
-{
-    return QStringLiteral("Uploading Clearing History Buffer(Not Used!)");
-}
-
-QString ClearHistoryGroup::GetDownloadTitle() const
-{
-    return QStringLiteral("Downloading Clear History Buffer(Not Used!)");
-}
-
-QString ClearHistoryGroup::GetCommandTitle() const
-{
-    return QStringLiteral("Clearing History Buffer");
 }

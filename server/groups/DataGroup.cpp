@@ -8,17 +8,36 @@
 
 #include <QDateTime>
 
-DataGroup::DataGroup() = default;
+DataGroup::DataGroup(GroupTitles titles)
+    : m_titles(std::move(titles))
+{
+}
+
 DataGroup::~DataGroup() = default;
+
+bool DataGroup::BuildUploadRequests(BatchList &)
+{
+    return false;
+}
+
+bool DataGroup::BuildDownload(BatchList &)
+{
+    return false;
+}
 
 bool DataGroup::BuildCommands(BatchList &)
 {
     return false;
 }
 
-QString DataGroup::GetCommandTitle() const
+bool DataGroup::ParseReplies(const UploadRecord *, int)
 {
-    return QStringLiteral(" ");
+    return true;
+}
+
+int DataGroup::ReplyLength(uint8_t, uint16_t) const
+{
+    return 0;
 }
 
 uint8_t DataGroup::ParseHexNumber(QChar high, QChar low)

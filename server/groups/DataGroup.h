@@ -26,14 +26,24 @@ struct DataGroupContext {
     QString portName;
 };
 
+// What the port's Status item shows while a group is under way, per
+// direction.
+struct GroupTitles {
+    QString upload;
+    QString download;
+    QString commands = QStringLiteral(" ");
+};
+
 // One category of panel programming and the code that moves it between the
 // panel and the account's tables: request bodies for an upload, write bodies
 // for a download, statements from the panel's replies. A group lives for one
-// direction of one call and runs on the transfer's worker thread.
+// direction of one call and runs on the transfer's worker thread. A group
+// overrides only the operations it has: by default it has no request bodies
+// in any direction (false) and no reply records to parse.
 class DataGroup
 {
 public:
-    DataGroup();
+    explicit DataGroup(GroupTitles titles);
     virtual ~DataGroup();
     DataGroup(const DataGroup &) = delete;
     DataGroup &operator=(const DataGroup &) = delete;
@@ -43,19 +53,19 @@ public:
 
     // Queues the statements that clear the account's old rows and appends
     // the bodies that read the group from the panel.
-    virtual bool BuildUploadRequests(BatchList &batches) = 0;
+    virtual bool BuildUploadRequests(BatchList &batches);
     // Appends the bodies that write the account's rows into the panel.
-    virtual bool BuildDownload(BatchList &batches) = 0;
+    virtual bool BuildDownload(BatchList &batches);
     virtual bool BuildCommands(BatchList &batches);
     // Turns one slice of reply records into queued statements; false when a
     // record is not what the group expects.
-    virtual bool ParseReplies(const UploadRecord *records, int count) = 0;
-    virtual QString GetUploadTitle() const = 0;
-    virtual QString GetDownloadTitle() const = 0;
-    virtual QString GetCommandTitle() const;
+    virtual bool ParseReplies(const UploadRecord *records, int count);
+    QString GetUploadTitle() const { return m_titles.upload; }
+    QString GetDownloadTitle() const { return m_titles.download; }
+    QString GetCommandTitle() const { return m_titles.commands; }
     // The bytes of the reply element the panel returns for one request
     // element of this group.
-    virtual int ReplyLength(uint8_t first, uint16_t id) const = 0;
+    virtual int ReplyLength(uint8_t first, uint16_t id) const;
 
     // Two characters read as a base-16 number, 0 to 255 (a character that is
     // no hexadecimal digit counts as 0).
@@ -122,5 +132,6 @@ protected:
     void Log(const QString &text) const;
 
 private:
+    GroupTitles m_titles;
     DataGroupContext m_context;
 };

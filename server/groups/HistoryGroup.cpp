@@ -9,6 +9,12 @@ namespace
 const QString kTable = QStringLiteral("tblHistoryBuffer");
 }
 
+HistoryGroup::HistoryGroup()
+    : DataGroup({ QStringLiteral("Uploading History Data From Panel"),
+        QStringLiteral("Downloading History Data To Panel (Not Used!)") })
+{
+}
+
 QDate HistoryGroup::eventDate(int year, int month, int day)
 {
     if (year < 0 || year > 99)
@@ -79,14 +85,4 @@ bool HistoryGroup::ParseReplies(const UploadRecord *records, int count)
         queue(SqlStatements::insert(kTable, row));
     }
     return true;
-}
-
-QString HistoryGroup::GetUploadTitle() const
-{
-    return QStringLiteral("Uploading History Data From Panel");
-}
-
-QString HistoryGroup::GetDownloadTitle() const
-{
-    return QStringLiteral("Downloading History Data To Panel (Not Used!)");
 }

@@ -9,13 +9,12 @@
 class HistoryGroup : public DataGroup
 {
 public:
+    HistoryGroup();
+
     static constexpr int kRecordLength = 16;
 
     bool BuildUploadRequests(BatchList &batches) override;
-    bool BuildDownload(BatchList &) override { return false; }
     bool ParseReplies(const UploadRecord *records, int count) override;
-    QString GetUploadTitle() const override;
-    QString GetDownloadTitle() const override;
     int ReplyLength(uint8_t, uint16_t) const override { return 22; }
 
     // The date of an event's year (two digits), month and day: years 0 to 29

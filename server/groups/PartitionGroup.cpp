@@ -15,6 +15,12 @@ QByteArray head(uint8_t first, uint8_t id, int partition)
 }
 } // namespace
 
+PartitionGroup::PartitionGroup()
+    : DataGroup({ QStringLiteral("Uploading Partition Data From Panel"),
+        QStringLiteral("Downloading Partition Data To Panel") })
+{
+}
+
 int PartitionGroup::ReplyLength(uint8_t, uint16_t id) const
 {
     return (id == 116 || id == 117) ? 12 : 6;
@@ -166,14 +172,4 @@ bool PartitionGroup::BuildDownload(BatchList &batches)
     }
     batches.append(pending);
     return true;
-}
-
-QString PartitionGroup::GetUploadTitle() const
-{
-    return QStringLiteral("Uploading Partition Data From Panel");
-}
-
-QString PartitionGroup::GetDownloadTitle() const
-{
-    return QStringLiteral("Downloading Partition Data To Panel");
 }

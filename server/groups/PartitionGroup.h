@@ -10,11 +10,11 @@
 class PartitionGroup : public DataGroup
 {
 public:
+    PartitionGroup();
+
     bool BuildUploadRequests(BatchList &batches) override;
     bool BuildDownload(BatchList &batches) override;
     bool ParseReplies(const UploadRecord *records, int count) override;
-    QString GetUploadTitle() const override;
-    QString GetDownloadTitle() const override;
     int ReplyLength(uint8_t first, uint16_t id) const override;
 
 private:

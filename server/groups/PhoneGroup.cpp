@@ -7,6 +7,12 @@ namespace
 const QString kTable = QStringLiteral("tblPhone");
 } // namespace
 
+PhoneGroup::PhoneGroup()
+    : DataGroup({ QStringLiteral("Uploading Phone Data From Panel"),
+        QStringLiteral("Downloading Phone Data To Panel") })
+{
+}
+
 QList<PhoneGroup::Entry> PhoneGroup::entries()
 {
     QList<Entry> list;
@@ -119,14 +125,4 @@ bool PhoneGroup::BuildDownload(BatchList &batches)
     if (!pending.isEmpty())
         batches.append(pending);
     return true;
-}
-
-QString PhoneGroup::GetUploadTitle() const
-{
-    return QStringLiteral("Uploading Phone Data From Panel");
-}
-
-QString PhoneGroup::GetDownloadTitle() const
-{
-    return QStringLiteral("Downloading Phone Data To Panel");
 }

@@ -9,6 +9,8 @@
 class PhoneGroup : public DataGroup
 {
 public:
+    PhoneGroup();
+
     struct Entry {
         int type;
         int id;
@@ -20,8 +22,6 @@ public:
     bool BuildUploadRequests(BatchList &batches) override;
     bool BuildDownload(BatchList &batches) override;
     bool ParseReplies(const UploadRecord *records, int count) override;
-    QString GetUploadTitle() const override;
-    QString GetDownloadTitle() const override;
     int ReplyLength(uint8_t, uint16_t) const override { return 28; }
 
 private:

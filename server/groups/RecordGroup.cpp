@@ -21,7 +21,8 @@ QVariant timeOf(uint8_t hour, uint8_t minute)
 } // namespace
 
 RecordGroup::RecordGroup(RecordLayout layout)
-    : m_layout(std::move(layout))
+    : DataGroup({ layout.uploadTitle, layout.downloadTitle })
+    , m_layout(std::move(layout))
 {
 }
 

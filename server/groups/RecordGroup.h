@@ -15,8 +15,6 @@ public:
     bool BuildUploadRequests(BatchList &batches) override;
     bool BuildDownload(BatchList &batches) override;
     bool ParseReplies(const UploadRecord *records, int count) override;
-    QString GetUploadTitle() const override { return m_layout.uploadTitle; }
-    QString GetDownloadTitle() const override { return m_layout.downloadTitle; }
     int ReplyLength(uint8_t first, uint16_t id) const override;
 
     const RecordLayout &layout() const { return m_layout; }

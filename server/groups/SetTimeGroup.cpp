@@ -4,6 +4,12 @@
 
 #include <QTimeZone>
 
+SetTimeGroup::SetTimeGroup()
+    : DataGroup({ QStringLiteral("Uploading Set Time Group(Not Used!)"),
+        QStringLiteral("Setting the panel's time and date") })
+{
+}
+
 QByteArray SetTimeGroup::clockItems(const QDateTime &panelTime)
 {
     const QDate date = panelTime.date();
@@ -52,14 +58,4 @@ bool SetTimeGroup::BuildDownload(BatchList &batches)
     const QDateTime panelTime = wallClock.addMSecs(qint64(hours * 3600.0 * 1000.0));
     batches.append(batch + clockItems(panelTime));
     return true;
-}
-
-QString SetTimeGroup::GetUploadTitle() const
-{
-    return QStringLiteral("Uploading Set Time Group(Not Used!)");
-}
-
-QString SetTimeGroup::GetDownloadTitle() const
-{
-    return QStringLiteral("Setting the panel's time and date");
 }

@@ -12,13 +12,8 @@ class SetTimeGroup : public DataGroup
 public:
     using Clock = std::function<QDateTime()>;
 
-    bool BuildUploadRequests(BatchList &) override { return false; }
+    SetTimeGroup();
     bool BuildDownload(BatchList &batches) override;
-    bool BuildCommands(BatchList &) override { return false; }
-    bool ParseReplies(const UploadRecord *, int) override { return true; }
-    QString GetUploadTitle() const override;
-    QString GetDownloadTitle() const override;
-    int ReplyLength(uint8_t, uint16_t) const override { return 0; }
 
     // The local time the group starts from (the computer's clock unless set).
     void setClock(Clock clock) { m_clock = std::move(clock); }

@@ -15,7 +15,9 @@ SystemGroup::SystemGroup()
 }
 
 SystemGroup::SystemGroup(const ItemTable &items)
-    : m_items(&items)
+    : DataGroup({ QStringLiteral("Uploading System Data From Panel"),
+        QStringLiteral("Downloading System Data To Panel") })
+    , m_items(&items)
 {
 }
 
@@ -201,14 +203,4 @@ bool SystemGroup::BuildDownload(BatchList &batches)
         return false;
     batches.append(batch);
     return QueueLastLoadUpdates(*system);
-}
-
-QString SystemGroup::GetUploadTitle() const
-{
-    return QStringLiteral("Uploading System Data From Panel");
-}
-
-QString SystemGroup::GetDownloadTitle() const
-{
-    return QStringLiteral("Downloading System Data To Panel");
 }

@@ -14,8 +14,6 @@ public:
     bool BuildUploadRequests(BatchList &batches) override;
     bool BuildDownload(BatchList &batches) override;
     bool ParseReplies(const UploadRecord *records, int count) override;
-    QString GetUploadTitle() const override;
-    QString GetDownloadTitle() const override;
     int ReplyLength(uint8_t first, uint16_t id) const override;
 
     const ItemTable &itemTable() const { return *m_items; }

@@ -4,6 +4,7 @@
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
 #include "OPort.h"
+#include "PanelIdentity.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
@@ -23,39 +24,45 @@ const char *const kLoadTypeColumns[] = { "PanelTransferMode", "PartitionTransfer
     "MenuOutputTransferMode", "ActionTransferMode", "ScheduleTransferMode" };
 } // namespace
 
-CallInSteps::CallInSteps(OPort &port)
+CallInSteps::CallInSteps(OPort &port, PanelLine &line, PortStatus &status, CallState &call,
+    JobCompletion &jobs, ModemControl &modem)
     : m_port(port)
+    , m_line(line)
+    , m_status(status)
+    , m_call(call)
+    , m_jobs(jobs)
+    , m_modem(modem)
 {
 }
 
 void CallInSteps::CallIn()
 {
-    if (!m_port.PollRing())
+    if (!m_modem.PollRing())
         return;
     m_port.setBusy(true);
-    m_port.call().queuedSql.clear();
-    m_port.SetTag(OKorvelServerTag::CallDirection, QStringLiteral("In"));
-    m_port.SetTag(OKorvelServerTag::AbortJob, false);
+    m_call.queuedSql.clear();
+    m_status.SetTag(OKorvelServerTag::CallDirection, QStringLiteral("In"));
+    m_status.SetTag(OKorvelServerTag::AbortJob, false);
     m_port.setAccountId(0);
-    if (!m_port.InitModem()) {
+    if (!m_modem.InitModem()) {
         if (!m_port.isThreadRunning())
             return;
-        m_port.ResetTags();
+        m_status.ResetTags();
         m_port.setBusy(false);
-        m_port.PollRing();
+        m_modem.PollRing();
         return;
     }
-    if (!m_port.Answer()) {
-        m_port.HangUp();
+    if (!m_modem.Answer()) {
+        m_modem.HangUp();
         if (!m_port.isThreadRunning())
             return;
-        m_port.ResetTags();
+        m_status.ResetTags();
         m_port.setBusy(false);
-        m_port.PollRing();
+        m_modem.PollRing();
         return;
     }
-    m_port.SetTag(OKorvelServerTag::LoadProgress, 0);
-    m_port.SetTag(OKorvelServerTag::Redial, QStringLiteral("No"));
+    m_status.SetTag(OKorvelServerTag::LoadProgress, 0);
+    m_status.SetTag(OKorvelServerTag::Redial, QStringLiteral("No"));
 
     std::shared_ptr<RecordSet> customer;
     std::shared_ptr<RecordSet> job;
@@ -66,15 +73,15 @@ void CallInSteps::CallIn()
     }
     if (!LockAccount()) {
         if (!m_port.isThreadRunning()) {
-            m_port.HangUp();
+            m_modem.HangUp();
             return;
         }
         customer.reset();
-        m_port.ResetTags();
+        m_status.ResetTags();
         m_port.SendGoodbye();
         m_port.EndCall(false);
         m_port.setBusy(false);
-        m_port.PollRing();
+        m_modem.PollRing();
         return;
     }
     result = m_port.CheckBetweenSteps();
@@ -106,17 +113,16 @@ void CallInSteps::CallIn()
     if (result == StepResult::Continue)
         step(m_port.ReadBufferSizes());
     if (result == StepResult::Continue)
-        step(m_port.call().panelRevision > 5 ? m_port.ReadLimits16() : m_port.ReadLimits());
+        step(m_call.panelRevision > 5 ? m_port.ReadLimits16() : m_port.ReadLimits());
     if (result != StepResult::Continue) {
         endCallInWith(result, customer, job);
         return;
     }
 
-    std::unique_ptr<GroupTransfer> transfer
-        = m_port.CreateTransfer(m_port.call().panelType, m_port.call().panelRevision);
+    std::unique_ptr<GroupTransfer> transfer = m_port.CreateTransfer(m_call.panelType, m_call.panelRevision);
     if (!transfer) {
         qCWarning(lcLink).noquote() << m_port.name() << "has no group transfer for panel type"
-                                    << m_port.call().panelType << "revision" << m_port.call().panelRevision;
+                                    << m_call.panelType << "revision" << m_call.panelRevision;
         endCallInWith(StepResult::Failed, customer, job);
         return;
     }
@@ -142,17 +148,17 @@ void CallInSteps::CallIn()
         result = m_port.SendCommands(*transfer);
     if (result != StepResult::Continue) {
         transfer.reset();
-        m_port.call().queuedSql.clear();
+        m_call.queuedSql.clear();
         endCallInWith(result, customer, job);
         return;
     }
     // The completion gives the port back (once: a second clear could take
     // back a claim the scheduler has made since).
-    m_port.CompleteJob(job, *transfer);
-    m_port.PollRing();
+    m_jobs.CompleteJob(job, *transfer);
+    m_modem.PollRing();
     customer.reset();
     job.reset();
-    m_port.ResetTags();
+    m_status.ResetTags();
     transfer.reset();
 }
 
@@ -160,7 +166,7 @@ void CallInSteps::endCallInWith(
     StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job)
 {
     if (!m_port.isThreadRunning()) {
-        m_port.HangUp();
+        m_modem.HangUp();
         return;
     }
     customer.reset();
@@ -185,31 +191,31 @@ void CallInSteps::EndCallIn(StepResult result)
         m_port.statusAndLog(QStringLiteral("Job aborted."));
         break;
     case StepResult::Goodbye:
-        m_port.HangUp();
+        m_modem.HangUp();
         m_port.ReleaseJob();
-        m_port.PollRing();
-        m_port.ResetTags();
+        m_modem.PollRing();
+        m_status.ResetTags();
         return;
     default:
         // The line is hung up whatever ended the call.
-        m_port.HangUp();
+        m_modem.HangUp();
         break;
     }
     m_port.ReleaseJob();
-    m_port.PollRing();
-    m_port.ResetTags();
+    m_modem.PollRing();
+    m_status.ResetTags();
 }
 
 StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
 {
     customer.reset();
-    m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
+    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
     PanelMessage reply;
     reply.BuildIdentify();
-    m_port.Transact(reply);
+    m_line.Transact(reply);
     if (reply.IsValidReply() && reply.IsGoodbye()) {
         m_port.statusAndLog(QStringLiteral("Received a Goodbye From Panel"));
-        m_port.SendNoWait();
+        m_line.SendNoWait();
         return StepResult::Goodbye;
     }
     if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
@@ -223,19 +229,19 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
         const int site = reply.ByteAt(4);
         const QString number
             = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
-        m_port.call().siteLoadRequest = site;
+        m_call.siteLoadRequest = site;
         if (number.compare(QLatin1String("00000000"), Qt::CaseInsensitive) == 0) {
             m_port.statusAndLog(QStringLiteral("Account 00000000 called in.  Who is that? Job aborted."));
             return StepResult::Failed;
         }
-        m_port.call().accountNumberText = number;
-        m_port.call().panelType = type;
-        m_port.call().panelRevision = revision;
+        m_call.accountNumberText = number;
+        m_call.panelType = type;
+        m_call.panelRevision = revision;
         auto row = std::make_shared<RecordSet>();
         row->open(m_port.connection(),
             QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"), { number });
         if (row->isEOF()) {
-            m_port.Log(
+            m_jobs.Log(
                 QStringLiteral("Account # %1 does not exist.  Auto creation is disabled.").arg(number));
             return StepResult::Failed;
         }
@@ -245,18 +251,15 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
         const int accountType = quint8(row->value(QStringLiteral("PanelType")).toInt());
         const int accountRevision = quint8(row->value(QStringLiteral("PanelRevision")).toInt());
         if (accountType == type && accountRevision == revision) {
-            m_port.SetTag(OKorvelServerTag::AccountNumber, number);
+            m_status.SetTag(OKorvelServerTag::AccountNumber, number);
             customer = row;
             return StepResult::Continue;
         }
-        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
-        m_port.Log(
-            QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
-                .arg(OPort::PanelTypeName(accountType), OPort::RevisionName(accountType, accountRevision),
-                    OPort::PanelTypeName(type), OPort::RevisionName(type, revision)));
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
+        m_jobs.Log(PanelIdentity::mismatchText(accountType, accountRevision, type, revision));
         return StepResult::Failed;
     } catch (const DbError &error) {
-        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
         return StepResult::Failed;
     }
 }
@@ -268,7 +271,7 @@ bool CallInSteps::LockAccount()
             QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ?)"),
             { qint64(m_port.accountId()) });
         if (rows.next()) {
-            m_port.Log(QStringLiteral("Panel called in while account was in use by another process."));
+            m_jobs.Log(QStringLiteral("Panel called in while account was in use by another process."));
             return false;
         }
         m_port.connection().exec(
@@ -278,7 +281,7 @@ bool CallInSteps::LockAccount()
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << m_port.name() << "cannot lock account" << m_port.accountId()
                                     << error.text();
-        m_port.Log(QStringLiteral("Error Accessing tblCustomerLock"));
+        m_jobs.Log(QStringLiteral("Error Accessing tblCustomerLock"));
         return false;
     }
 }
@@ -286,9 +289,9 @@ bool CallInSteps::LockAccount()
 bool CallInSteps::FindCallInJob(std::shared_ptr<RecordSet> &job)
 {
     try {
-        if (m_port.ReadJob(job) != StepResult::Continue) {
-            const bool none = m_port.call().defaultLoadType == 0
-                || (m_port.call().defaultLoadType == 4 && m_port.call().siteLoadRequest == 0);
+        if (m_jobs.ReadJob(job) != StepResult::Continue) {
+            const bool none
+                = m_call.defaultLoadType == 0 || (m_call.defaultLoadType == 4 && m_call.siteLoadRequest == 0);
             if (none || !CreateJobFromDefaults(job)) {
                 m_port.statusAndLog(QStringLiteral("No job scheduled for account."));
                 return false;
@@ -298,20 +301,20 @@ bool CallInSteps::FindCallInJob(std::shared_ptr<RecordSet> &job)
         const bool early = job->value(QStringLiteral("AllowEarlyCallin")).toInt() != 0;
         if (QDateTime::currentDateTime() >= start || early)
             return true;
-        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Panel called in early."));
-        m_port.Log(QStringLiteral("Panel called in early.  Early callin is not allowed."));
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Panel called in early."));
+        m_jobs.Log(QStringLiteral("Panel called in early.  Early callin is not allowed."));
         return false;
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << m_port.name() << "cannot read the job:" << error.text();
-        m_port.Log(QStringLiteral("Error Accessing tblJob"));
+        m_jobs.Log(QStringLiteral("Error Accessing tblJob"));
         return false;
     }
 }
 
 bool CallInSteps::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
 {
-    const int d = m_port.call().defaultLoadType;
-    const int s = m_port.call().siteLoadRequest;
+    const int d = m_call.defaultLoadType;
+    const int s = m_call.siteLoadRequest;
     if (d == 0 || (d == 4 && s == 0))
         return false;
     int loadType = 0;
@@ -328,8 +331,7 @@ bool CallInSteps::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
         row->open(m_port.connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
             { qint64(m_port.accountId()) });
         QSqlQuery defaults = m_port.connection().exec(
-            QStringLiteral(R"(SELECT * FROM "tblJobDefaults" WHERE "PanelType" = ?)"),
-            { m_port.call().panelType });
+            QStringLiteral(R"(SELECT * FROM "tblJobDefaults" WHERE "PanelType" = ?)"), { m_call.panelType });
         if (!defaults.next())
             return false;
         const QDateTime start = QDateTime::currentDateTime();
@@ -378,13 +380,13 @@ bool CallInSteps::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
 StepResult CallInSteps::CheckLoadTypes(const RecordSet &job)
 {
     try {
-        const int s = m_port.call().siteLoadRequest;
+        const int s = m_call.siteLoadRequest;
         const int t = qint16(job.value(QStringLiteral("LoadType")).toInt());
         if (s == 0 || (s == 2 && t == 0) || (s == 1 && t == 1))
             return StepResult::Continue;
-        switch (m_port.call().loadConflictPreference) {
+        switch (m_call.loadConflictPreference) {
         case 0:
-            m_port.Log(QStringLiteral("Site and downloader are specifying different load types."));
+            m_jobs.Log(QStringLiteral("Site and downloader are specifying different load types."));
             return StepResult::Failed;
         case 1:
         case 2:
@@ -393,7 +395,7 @@ StepResult CallInSteps::CheckLoadTypes(const RecordSet &job)
             return StepResult::Failed;
         }
     } catch (const DbError &error) {
-        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
         return StepResult::Failed;
     }
 }

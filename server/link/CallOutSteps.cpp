@@ -4,6 +4,7 @@
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
 #include "OPort.h"
+#include "PanelIdentity.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 
@@ -14,22 +15,28 @@ namespace
 const QString kSelectCustomer = QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "AccountId" = ?)");
 } // namespace
 
-CallOutSteps::CallOutSteps(OPort &port)
+CallOutSteps::CallOutSteps(OPort &port, PanelLine &line, PortStatus &status, CallState &call,
+    JobCompletion &jobs, ModemControl &modem)
     : m_port(port)
+    , m_line(line)
+    , m_status(status)
+    , m_call(call)
+    , m_jobs(jobs)
+    , m_modem(modem)
 {
 }
 
 void CallOutSteps::CallOut()
 {
-    m_port.SetTag(OKorvelServerTag::CallDirection, QStringLiteral("Out"));
-    m_port.SetTag(OKorvelServerTag::LoadProgress, 0);
-    m_port.SetTag(OKorvelServerTag::AbortJob, false);
-    m_port.SetTag(OKorvelServerTag::Redial,
+    m_status.SetTag(OKorvelServerTag::CallDirection, QStringLiteral("Out"));
+    m_status.SetTag(OKorvelServerTag::LoadProgress, 0);
+    m_status.SetTag(OKorvelServerTag::AbortJob, false);
+    m_status.SetTag(OKorvelServerTag::Redial,
         m_port.retryCounter() == OPort::kRetries ? QStringLiteral("No") : QStringLiteral("Yes"));
     if (!m_port.isThreadRunning())
         return;
-    m_port.call().queuedSql.clear();
-    if (!m_port.InitModem()) {
+    m_call.queuedSql.clear();
+    if (!m_modem.InitModem()) {
         m_port.RetryOrAbort(false);
         return;
     }
@@ -46,7 +53,7 @@ void CallOutSteps::CallOut()
         m_port.ReleaseJob();
         return;
     }
-    switch (m_port.Dial(*account)) {
+    switch (m_modem.Dial(*account)) {
     case DialResult::Connected:
         break;
     case DialResult::NotConnected:
@@ -75,16 +82,15 @@ void CallOutSteps::CallOut()
         || failed(m_port.CheckBetweenSteps()) || failed(m_port.SendDownloaderCode())
         || failed(m_port.CheckDealerCode()) || failed(m_port.CheckBetweenSteps())
         || failed(m_port.ReadBufferSizes()) || failed(m_port.CheckBetweenSteps())
-        || failed(m_port.call().panelRevision < 6 ? m_port.ReadLimits() : m_port.ReadLimits16())
-        || failed(m_port.CheckBetweenSteps()) || failed(m_port.ReadJob(job))
+        || failed(m_call.panelRevision < 6 ? m_port.ReadLimits() : m_port.ReadLimits16())
+        || failed(m_port.CheckBetweenSteps()) || failed(m_jobs.ReadJob(job))
         || failed(m_port.CheckBetweenSteps()))
         return;
 
-    std::unique_ptr<GroupTransfer> transfer
-        = m_port.CreateTransfer(m_port.call().panelType, m_port.call().panelRevision);
+    std::unique_ptr<GroupTransfer> transfer = m_port.CreateTransfer(m_call.panelType, m_call.panelRevision);
     if (!transfer) {
         qCWarning(lcLink).noquote() << m_port.name() << "has no group transfer for panel type"
-                                    << m_port.call().panelType << "revision" << m_port.call().panelRevision;
+                                    << m_call.panelType << "revision" << m_call.panelRevision;
         account.reset();
         job.reset();
         EndCallOut(StepResult::Aborted);
@@ -115,7 +121,7 @@ void CallOutSteps::CallOut()
         return;
     }
     if (m_port.isThreadRunning())
-        m_port.CompleteJob(job, *transfer);
+        m_jobs.CompleteJob(job, *transfer);
     account.reset();
     job.reset();
 }
@@ -126,7 +132,7 @@ void CallOutSteps::EndCallOut(StepResult result)
     case StepResult::Stopped:
         // The line is hung up whatever stopped the call (a database error
         // included), so that the panel is never left connected.
-        m_port.HangUp();
+        m_modem.HangUp();
         m_port.ReleaseJob();
         break;
     case StepResult::Failed:
@@ -139,13 +145,13 @@ void CallOutSteps::EndCallOut(StepResult result)
         m_port.AbortJob(true);
         break;
     case StepResult::Goodbye:
-        m_port.HangUp();
+        m_modem.HangUp();
         m_port.ReleaseJob();
         break;
     default:
         break;
     }
-    m_port.PollRing();
+    m_modem.PollRing();
 }
 
 StepResult CallOutSteps::LoadAccount(std::shared_ptr<RecordSet> &account)
@@ -156,7 +162,7 @@ StepResult CallOutSteps::LoadAccount(std::shared_ptr<RecordSet> &account)
         row->open(m_port.connection(), kSelectCustomer, { qint64(m_port.accountId()) });
         if (row->isEOF())
             return StepResult::Failed;
-        m_port.SetTag(OKorvelServerTag::AccountNumber,
+        m_status.SetTag(OKorvelServerTag::AccountNumber,
             row->value(QStringLiteral("DownloaderAccountNumber")).toString());
         if (!m_port.CheckFolder(*row))
             return StepResult::Aborted;
@@ -171,10 +177,10 @@ StepResult CallOutSteps::LoadAccount(std::shared_ptr<RecordSet> &account)
 
 StepResult CallOutSteps::IdentifyPanel(const RecordSet &account)
 {
-    m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
+    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
     PanelMessage reply;
     reply.BuildIdentify();
-    m_port.Transact(reply);
+    m_line.Transact(reply);
     if (reply.IsValidReply() && reply.IsGoodbye())
         return m_port.HandleGoodbye(reply);
     if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
@@ -186,9 +192,9 @@ StepResult CallOutSteps::IdentifyPanel(const RecordSet &account)
         const int accountType = quint8(account.value(QStringLiteral("PanelType")).toInt());
         const int accountRevision = quint8(account.value(QStringLiteral("PanelRevision")).toInt());
         const QString accountNumber = account.value(QStringLiteral("DownloaderAccountNumber")).toString();
-        m_port.call().siteLoadRequest = reply.ByteAt(4);
-        m_port.call().panelType = accountType;
-        m_port.call().panelRevision = accountRevision;
+        m_call.siteLoadRequest = reply.ByteAt(4);
+        m_call.panelType = accountType;
+        m_call.panelRevision = accountRevision;
         const int type = reply.ByteAt(2);
         const int revision = reply.ByteAt(3);
         if (type == accountType && revision == accountRevision) {
@@ -197,20 +203,17 @@ StepResult CallOutSteps::IdentifyPanel(const RecordSet &account)
             if (panelNumber.compare(accountNumber, Qt::CaseInsensitive) == 0)
                 return StepResult::Continue;
             if (panelNumber == QLatin1String("00000000")) {
-                m_port.Log(QStringLiteral("Warning:  Panel contained default account number."));
+                m_jobs.Log(QStringLiteral("Warning:  Panel contained default account number."));
                 return StepResult::Continue;
             }
             m_port.statusAndLog(QStringLiteral("Wrong Account Number"));
             return StepResult::Aborted;
         }
-        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
-        m_port.Log(
-            QStringLiteral("Expected a %1 %2.  Panel is a %3 %4.")
-                .arg(OPort::PanelTypeName(accountType), OPort::RevisionName(accountType, accountRevision),
-                    OPort::PanelTypeName(type), OPort::RevisionName(type, revision)));
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
+        m_jobs.Log(PanelIdentity::mismatchText(accountType, accountRevision, type, revision));
         return StepResult::Aborted;
     } catch (const DbError &error) {
-        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
         return StepResult::Stopped;
     }
 }

@@ -4,8 +4,13 @@
 
 #include <memory>
 
+class JobCompletion;
+class ModemControl;
 class OPort;
+class PanelLine;
+class PortStatus;
 class RecordSet;
+struct CallState;
 
 // The call-out session of a port's assigned job: loads the account, dials
 // it, identifies the panel, runs the panel steps and the transfer, completes
@@ -14,7 +19,11 @@ class RecordSet;
 class CallOutSteps
 {
 public:
-    explicit CallOutSteps(OPort &port);
+    // The port runs the steps the call-out and the call-in share and ends
+    // the call; the rest is the line's, the status items', the call state's,
+    // the job rows' and the modem control's.
+    CallOutSteps(OPort &port, PanelLine &line, PortStatus &status, CallState &call, JobCompletion &jobs,
+        ModemControl &modem);
 
     void CallOut();
     // Stopped on a database error (the job is only handed back), Aborted
@@ -25,4 +34,9 @@ public:
 
 private:
     OPort &m_port;
+    PanelLine &m_line;
+    PortStatus &m_status;
+    CallState &m_call;
+    JobCompletion &m_jobs;
+    ModemControl &m_modem;
 };

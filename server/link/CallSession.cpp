@@ -11,7 +11,7 @@ void CallSession::CallOut(OPort &port)
 
 void CallSession::CallIn(OPort &port)
 {
-    port.PollRing();
+    port.modemControl().PollRing();
 }
 
 void CallSession::ReleaseJob(OPort &port)

@@ -4,6 +4,7 @@
 #include "LinkTimeouts.h"
 #include "OPort.h"
 #include "PortLog.h"
+#include "PortStatus.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
@@ -27,8 +28,10 @@ const char *const kResetColumns[] = { "PanelTransferMode", "PartitionTransferMod
 constexpr int kMaxLockRows = 100;
 } // namespace
 
-JobCompletion::JobCompletion(OPort &port)
+JobCompletion::JobCompletion(OPort &port, PortStatus &status, CallState &call)
     : m_port(port)
+    , m_status(status)
+    , m_call(call)
 {
 }
 
@@ -57,12 +60,12 @@ StepResult JobCompletion::ReadJob(std::shared_ptr<RecordSet> &job)
 
 void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer)
 {
-    m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Done"));
+    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Done"));
     m_port.EndCall(false);
     // The job row changes only once the call's data is in the database: a
     // failed update keeps the job, so that the data can be fetched again.
     if (m_port.UpdateDatabase(transfer) != StepResult::Continue) {
-        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Job aborted"));
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Job aborted"));
         rescheduleJob(0);
         Log(QStringLiteral("Job aborted"));
         m_port.ReleaseJob();
@@ -80,7 +83,7 @@ void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTran
         // and the job row's change and the account's lock rows are committed
         // together, so that whoever sees the job gone finds its log row and
         // the account free.
-        m_port.SetTag(OKorvelServerTag::Status, QStringLiteral("Job completed"));
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Job completed"));
         Log(QStringLiteral("Job completed"));
         PortLog::instance()->flush(kLogFlushWait);
         m_port.connection().beginTransaction();
@@ -184,7 +187,7 @@ void JobCompletion::rescheduleJob(uint8_t goodbyeCode)
 
 void JobCompletion::deleteAccountLocks()
 {
-    m_port.queuedSql().clear();
+    m_call.queuedSql.clear();
     const QVariantList keys = { qint64(m_port.accountId()), int(CDoc::serverId()) };
     const QString select
         = QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)");

@@ -9,15 +9,19 @@
 
 class GroupTransfer;
 class OPort;
+class PortStatus;
+struct CallState;
 class RecordSet;
 
 // The port's account's job row, lock rows and log rows: reading the job,
 // completing it after a call, resetting, deleting and rescheduling it, and
-// giving the account's lock back.
+// giving the account's lock back. It sets the port's status items and
+// clears the call's queued statements; the connection, the account and
+// the ending of the call are the port's.
 class JobCompletion
 {
 public:
-    explicit JobCompletion(OPort &port);
+    JobCompletion(OPort &port, PortStatus &status, CallState &call);
 
     // Continue with the job row, Stopped without one.
     StepResult ReadJob(std::shared_ptr<RecordSet> &job);
@@ -40,5 +44,7 @@ public:
 
 private:
     OPort &m_port;
+    PortStatus &m_status;
+    CallState &m_call;
     std::function<void()> m_completionHook;
 };

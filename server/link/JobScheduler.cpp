@@ -215,7 +215,8 @@ std::shared_ptr<OPort> JobScheduler::FindIdlePort()
     // A copy of the list: the document may add or delete ports meanwhile.
     for (const PortPtr &base : m_doc->ports()) {
         const std::shared_ptr<OPort> port = std::dynamic_pointer_cast<OPort>(base);
-        if (!port || !port->isModemReady() || !port->isDatabaseConnected() || !port->isThreadRunning())
+        if (!port || !port->modemControl().isModemReady() || !port->isDatabaseConnected()
+            || !port->isThreadRunning())
             continue;
         if (port->takeBusy())
             return port;

@@ -4,25 +4,25 @@
 
 void JobSession::CallOut(OPort &port)
 {
-    port.CallOut();
+    port.callOut().CallOut();
 }
 
 void JobSession::CallIn(OPort &port)
 {
-    port.CallIn();
+    port.callIn().CallIn();
 }
 
 void JobSession::ReleaseJob(OPort &port)
 {
-    port.releaseAccount();
+    port.jobCompletion().releaseAccount();
 }
 
 void JobSession::DeleteJob(OPort &port)
 {
-    port.deleteJobRow();
+    port.jobCompletion().deleteJobRow();
 }
 
 void JobSession::Reschedule(OPort &port, uint8_t goodbyeCode)
 {
-    port.rescheduleJob(goodbyeCode);
+    port.jobCompletion().rescheduleJob(goodbyeCode);
 }

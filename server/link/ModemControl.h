@@ -5,17 +5,22 @@
 #include <QString>
 #include <atomic>
 
+class HayesModem;
+class JobCompletion;
 class OPort;
+class PanelLine;
+class PortStatus;
 class RecordSet;
 
 // The line and modem control of a port: modem initialisation, dialling the
 // account's numbers with the client's hang-up-and-redial, ring polling,
-// answering and hanging up. It keeps whether the modem is ready; the port's
-// serial line, modem and clock stay the port's.
+// answering and hanging up. It keeps whether the modem is ready; it works on
+// the port's line (its lock, serial port and clock), modem, status items and
+// log rows, and asks the port whether its thread runs and to hand a job back.
 class ModemControl
 {
 public:
-    explicit ModemControl(OPort &port);
+    ModemControl(OPort &port, PanelLine &line, HayesModem &modem, PortStatus &status, JobCompletion &jobs);
 
     // True when the modem is ready.
     bool InitModem();
@@ -31,6 +36,10 @@ public:
 
 private:
     OPort &m_port;
+    PanelLine &m_line;
+    HayesModem &m_modem;
+    PortStatus &m_status;
+    JobCompletion &m_jobs;
     std::atomic<bool> m_modemReady { false };
     bool m_firstFailureLog = true;
 };

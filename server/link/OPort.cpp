@@ -20,10 +20,10 @@ OPort::OPort(const QString &name)
     , m_clock(&LinkClock::system())
     , m_line(std::make_unique<PanelLine>(m_serial, *m_clock))
     , m_session(std::make_unique<CallSession>())
-    , m_modemControl(*this)
-    , m_jobCompletion(*this)
-    , m_callIn(*this)
-    , m_callOut(*this)
+    , m_jobCompletion(*this, m_status, m_call)
+    , m_modemControl(*this, *m_line, m_modem, m_status, m_jobCompletion)
+    , m_callIn(*this, *m_line, m_status, m_call, m_jobCompletion, m_modemControl)
+    , m_callOut(*this, *m_line, m_status, m_call, m_jobCompletion, m_modemControl)
 {
 }
 
@@ -129,8 +129,8 @@ bool OPort::Open()
     }
     if (!s.initializationString.isEmpty())
         m_modem.setInitString(s.initializationString.toLatin1());
-    InitModem();
-    ResetTags();
+    m_modemControl.InitModem();
+    m_status.ResetTags();
     m_modem.applyPortOption(0);
     const bool optionsTook = m_modem.applyPortOption(36);
     m_openDone = true;
@@ -148,9 +148,9 @@ void OPort::PortThread()
         m_threadRunning = false;
     if (m_threadRunning && !m_databaseConnected && !OpenConnection())
         m_threadRunning = false;
-    ResetTags();
+    m_status.ResetTags();
     while (m_threadRunning) {
-        if (isModemReady()) {
+        if (m_modemControl.isModemReady()) {
             Open();
             m_session->CallIn(*this);
         } else {
@@ -165,19 +165,19 @@ void OPort::PortThread()
                     Open();
                 }
             }
-            if (!isModemReady() && m_jobFlag)
+            if (!m_modemControl.isModemReady() && m_jobFlag)
                 ReleaseJob();
-            SetTag(OKorvelServerTag::Status, QStringLiteral("Off Line"));
-            PollRing();
+            m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Off Line"));
+            m_modemControl.PollRing();
         }
         if (m_jobFlag && m_threadRunning) {
             m_session->CallOut(*this);
             if (!m_threadRunning)
                 break;
-            PollRing();
-            ResetTags();
+            m_modemControl.PollRing();
+            m_status.ResetTags();
         } else {
-            SetTag(OKorvelServerTag::Status, QStringLiteral("Off Line"));
+            m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Off Line"));
         }
         if (m_threadRunning)
             waitOnStopEvent(kPortCycle);
@@ -202,39 +202,19 @@ bool OPort::OpenConnection()
     return true;
 }
 
-PanelLine::TransactResult OPort::Transact(PanelMessage &request)
-{
-    return m_line->Transact(request);
-}
-
-PanelLine::NakWait OPort::WaitForNak(int milliseconds)
-{
-    return m_line->WaitForNak(milliseconds);
-}
-
-PanelMessage &OPort::ReadUnsolicited(PanelMessage &message)
-{
-    return m_line->ReadUnsolicited(message);
-}
-
-void OPort::SendNoWait()
-{
-    m_line->SendNoWait();
-}
-
 void OPort::SendGoodbye()
 {
     PanelMessage goodbye;
     goodbye.BuildHostGoodbye();
-    Transact(goodbye);
+    m_line->Transact(goodbye);
 }
 
 StepResult OPort::HandleGoodbye(const PanelMessage &goodbye, const QString &statusText)
 {
     const QString text = QStringLiteral("Received a Goodbye From Panel");
-    SetTag(OKorvelServerTag::Status, statusText.isEmpty() ? text : statusText);
-    Log(text);
-    SendNoWait();
+    m_status.SetTag(OKorvelServerTag::Status, statusText.isEmpty() ? text : statusText);
+    m_jobCompletion.Log(text);
+    m_line->SendNoWait();
     const uint8_t code = goodbye.length() > 2 ? goodbye.data()[2] : 0;
     m_session->Reschedule(*this, code);
     return StepResult::Goodbye;
@@ -244,7 +224,7 @@ StepResult OPort::AnswerNak()
 {
     PanelMessage answer;
     answer.BuildNakAnswer();
-    Transact(answer);
+    m_line->Transact(answer);
     if (!answer.IsValidReply())
         return StepResult::Failed;
     if (answer.IsGoodbye())
@@ -257,22 +237,22 @@ void OPort::EndCall(bool flag)
     m_clock->sleep(kEndCallPause);
     PanelMessage end;
     end.BuildEndSession(flag);
-    Transact(end);
-    HangUp();
+    m_line->Transact(end);
+    m_modemControl.HangUp();
 }
 
 StepResult OPort::CheckBetweenSteps()
 {
     if (!m_threadRunning)
         return StepResult::Stopped;
-    if (CheckAbortJob()) {
+    if (m_status.CheckAbortJob()) {
         const QString text = QStringLiteral("Received an Abort Job From Client");
-        SetTag(OKorvelServerTag::Status, text);
-        Log(text);
+        m_status.SetTag(OKorvelServerTag::Status, text);
+        m_jobCompletion.Log(text);
         return StepResult::Aborted;
     }
     PanelMessage message;
-    ReadUnsolicited(message);
+    m_line->ReadUnsolicited(message);
     if (message.IsValidReply()) {
         if (message.IsNak())
             return AnswerNak();
@@ -299,15 +279,15 @@ void OPort::AbortJob(bool endCall)
     DeleteJob();
     ReleaseJob();
     const QString text = QStringLiteral("Job aborted.");
-    SetTag(OKorvelServerTag::Status, text);
-    Log(text);
+    m_status.SetTag(OKorvelServerTag::Status, text);
+    m_jobCompletion.Log(text);
 }
 
 void OPort::RetryOrAbort(bool endCall)
 {
     --m_retries;
     if (!endCall)
-        HangUp();
+        m_modemControl.HangUp();
     if (m_retries <= 0) {
         m_retries = kRetries;
         AbortJob(endCall);

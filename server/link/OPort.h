@@ -32,16 +32,18 @@ class RecordSet;
 // port lock every panel transaction runs under, and the operations all call
 // steps share (transactions with retries, the panel's own frames, checks
 // between steps, ending a call, the shared panel steps, the group transfer).
-// The port owns and wires one of each collaborator; each step of a call is
-// in one of them:
+// The port owns and wires one of each collaborator, giving each at
+// construction the parts of the port it works on; each step of a call is in
+// one of them, and callers reach them through the port's accessors:
 //   ModemControl   modem initialisation, dialling and redialling, ring,
-//                  answer, hang-up
-//   CallOutSteps   the call-out of an assigned job and its ending
-//   CallInSteps    the call-in of a ringing line and its ending
+//                  answer, hang-up                        modemControl()
+//   CallOutSteps   the call-out of an assigned job and its ending  callOut()
+//   CallInSteps    the call-in of a ringing line and its ending     callIn()
 //   JobCompletion  the job row's completion, reset, deletion and
-//                  rescheduling, the account's lock rows, the log rows
-//   PortStatus     the port's status items, set and read by kind
-// The calls of the old names on the port forward to them.
+//                  rescheduling, the account's lock rows, the log
+//                  rows                                   jobCompletion()
+//   PortStatus     the port's status items, set and read by kind   status()
+//   CallState      what the call under way learnt of the panel     call()
 class OPort : public OPortBase
 {
 public:
@@ -60,11 +62,8 @@ public:
     // initialisation has run when due). Starts the port thread once.
     bool Open();
 
-    // Transactions (under the port lock).
-    PanelLine::TransactResult Transact(PanelMessage &request);
-    PanelLine::NakWait WaitForNak(int milliseconds);
-    PanelMessage &ReadUnsolicited(PanelMessage &message);
-    void SendNoWait();
+    // The panel frames every call ends or checks with (the transactions
+    // themselves are the line's).
     void SendGoodbye();
     StepResult AnswerNak();
     void EndCall(bool flag);
@@ -76,8 +75,6 @@ public:
     void ReleaseJob();
     void DeleteJob();
 
-    // The call-out session of an assigned job, kept by the port's CallOutSteps.
-    void CallOut() { m_callOut.CallOut(); }
     void AssignJob(quint32 accountId);
 
     // The panel steps the call-out and the call-in share. Steps that take a
@@ -90,16 +87,10 @@ public:
     StepResult ReadLimits() { return readLimits(false); }
     StepResult ReadLimits16() { return readLimits(true); }
     StepResult RequestBlockMode(bool set);
-    static QString PanelTypeName(int type);
-    static QString RevisionName(int type, int revision);
 
     // False, with status and log text, for an account in the Factory
     // Default or Template folder.
     bool CheckFolder(const RecordSet &customer);
-
-    // The call-in session, kept by the port's CallInSteps; run on every
-    // cycle while the modem is ready.
-    void CallIn() { m_callIn.CallIn(); }
 
     // The group transfer of a call.
     std::unique_ptr<GroupTransfer> CreateTransfer(int panelType, int panelRevision);
@@ -113,26 +104,16 @@ public:
     StepResult WaitForTransfer(GroupTransfer &transfer);
     StepResult UpdateDatabase(GroupTransfer &transfer);
 
-    // The account's job, lock and log rows, kept by the port's JobCompletion.
+    // The collaborators.
+    CallOutSteps &callOut() { return m_callOut; }
+    CallInSteps &callIn() { return m_callIn; }
     JobCompletion &jobCompletion() { return m_jobCompletion; }
-    StepResult ReadJob(std::shared_ptr<RecordSet> &job) { return m_jobCompletion.ReadJob(job); }
-    void CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer)
-    {
-        m_jobCompletion.CompleteJob(job, transfer);
-    }
-    void releaseAccount() { m_jobCompletion.releaseAccount(); }
-    void setCompletionHook(std::function<void()> hook) { m_jobCompletion.setCompletionHook(std::move(hook)); }
-    void deleteJobRow() { m_jobCompletion.deleteJobRow(); }
-    void rescheduleJob(uint8_t goodbyeCode) { m_jobCompletion.rescheduleJob(goodbyeCode); }
-
-    // What the steps learnt of the panel and the loading defaults.
-    int panelType() const { return m_call.panelType; }
-    int panelRevision() const { return m_call.panelRevision; }
-    int siteLoadRequest() const { return m_call.siteLoadRequest; }
-    int bufferSizeA() const { return m_call.bufferSizeA; }
-    const PanelLimits &limits() const { return m_call.limits; }
-    QueuedSqlList &queuedSql() { return m_call.queuedSql; }
+    ModemControl &modemControl() { return m_modemControl; }
+    PortStatus &status() { return m_status; }
+    // What the steps of the call under way learnt of the panel and the
+    // loading defaults.
     CallState &call() { return m_call; }
+
     // Reads the loading defaults into the call state; throws the database error.
     void loadLoadingDefaults();
     // The Status item and a log row with the same text.
@@ -143,34 +124,10 @@ public:
     // server setting); none by default.
     static QVariant fallbackDownloaderCode();
 
-    // Line and modem control, kept by the port's ModemControl.
-    ModemControl &modemControl() { return m_modemControl; }
-    bool InitModem() { return m_modemControl.InitModem(); }
-    DialResult DialNumber(const QString &number) { return m_modemControl.DialNumber(number); }
-    DialResult Dial(const RecordSet &account) { return m_modemControl.Dial(account); }
-    DialResult Dial(const QString &number1, const QString &number2)
-    {
-        return m_modemControl.Dial(number1, number2);
-    }
-    bool PollRing() { return m_modemControl.PollRing(); }
-    bool Answer() { return m_modemControl.Answer(); }
-    void HangUp() { m_modemControl.HangUp(); }
-
-    // Status items, kept by the port's PortStatus.
-    PortStatus &status() { return m_status; }
-    void SetTag(OKorvelServerTag::Kind kind, const QVariant &value) { m_status.SetTag(kind, value); }
-    QVariant ReadTag(OKorvelServerTag::Kind kind) const { return m_status.ReadTag(kind); }
-    bool CheckAbortJob() { return m_status.CheckAbortJob(); }
-    bool CheckHangUpRedial() const { return m_status.CheckHangUpRedial(); }
-    void ResetTags() { m_status.ResetTags(); }
     bool OpenConnection();
     DbConnection connection() const { return m_connection; }
 
-    // A log row for the port's account.
-    void Log(const QString &text) { m_jobCompletion.Log(text); }
-
     bool isThreadRunning() const { return m_threadRunning.load(); }
-    bool isModemReady() const { return m_modemControl.isModemReady(); }
     bool isDatabaseConnected() const { return m_databaseConnected.load(); }
     bool hasJob() const { return m_jobFlag.load(); }
     void setJob(bool assigned) { m_jobFlag.store(assigned); }
@@ -205,8 +162,9 @@ private:
     LinkClock *m_clock;
     std::unique_ptr<PanelLine> m_line;
     std::unique_ptr<CallSession> m_session;
-    ModemControl m_modemControl;
+    CallState m_call;
     JobCompletion m_jobCompletion;
+    ModemControl m_modemControl;
     CallInSteps m_callIn;
     CallOutSteps m_callOut;
     QThread *m_thread = nullptr;
@@ -220,6 +178,4 @@ private:
     std::atomic<bool> m_jobFlag { false };
     std::atomic<quint32> m_accountId { 0 };
     int m_retries = kRetries;
-
-    CallState m_call;
 };

@@ -31,8 +31,8 @@ QString textOrEmpty(const QVariant &value)
 
 void OPort::statusAndLog(const QString &text)
 {
-    SetTag(OKorvelServerTag::Status, text);
-    Log(text);
+    m_status.SetTag(OKorvelServerTag::Status, text);
+    m_jobCompletion.Log(text);
 }
 
 void OPort::AssignJob(quint32 id)
@@ -57,18 +57,20 @@ bool OPort::CheckFolder(const RecordSet &customer)
         const QVariant value = customer.value(QStringLiteral("Folder"));
         const QString folder = value.typeId() == QMetaType::QString ? value.toString() : QString();
         if (folder.compare(QLatin1String("Factory Default"), Qt::CaseInsensitive) == 0) {
-            SetTag(OKorvelServerTag::Status, QStringLiteral("Error - Account is a Factory Default."));
-            Log(QStringLiteral("Jobs may not be performed for accounts in Factory Default Folder."));
+            m_status.SetTag(
+                OKorvelServerTag::Status, QStringLiteral("Error - Account is a Factory Default."));
+            m_jobCompletion.Log(
+                QStringLiteral("Jobs may not be performed for accounts in Factory Default Folder."));
             return false;
         }
         if (folder.compare(QLatin1String("Template"), Qt::CaseInsensitive) == 0) {
-            SetTag(OKorvelServerTag::Status, QStringLiteral("Error - Account is a Template."));
-            Log(QStringLiteral("Jobs may not be performed for accounts in Template Folder."));
+            m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Error - Account is a Template."));
+            m_jobCompletion.Log(QStringLiteral("Jobs may not be performed for accounts in Template Folder."));
             return false;
         }
         return true;
     } catch (const DbError &error) {
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());
         return false;
     }
 }
@@ -83,57 +85,9 @@ void OPort::loadLoadingDefaults()
     m_call.loadConflictPreference = qint16(query.value(QStringLiteral("LoadConfictPreference")).toInt());
 }
 
-QString OPort::PanelTypeName(int type)
-{
-    switch (type) {
-    case 13:
-        return QStringLiteral("Korvel Fire 250");
-    case 15:
-        return QStringLiteral("Korvel Norwen 132");
-    case 16:
-        return QStringLiteral("Korvel Commercial 250");
-    case 17:
-        return QStringLiteral("Korvel Norwen 250");
-    case 21:
-        return QStringLiteral("Korvel Commercial 500");
-    case 22:
-        return QStringLiteral("Korvel Fire 500");
-    case 23:
-        return QStringLiteral("Korvel Fire 132");
-    case 24:
-        return QStringLiteral("Korvel Commercial 132");
-    case 25:
-        return QStringLiteral("Korvel Fire 1000");
-    default:
-        return QStringLiteral("Unrecognized");
-    }
-}
-
-QString OPort::RevisionName(int type, int revision)
-{
-    if (PanelTypeName(type) == QLatin1String("Unrecognized"))
-        return QStringLiteral("Unknown");
-    switch (revision) {
-    case 1:
-        return QStringLiteral("Beta");
-    case 2:
-        return QStringLiteral("1.1");
-    case 3:
-        return QStringLiteral("1.3");
-    case 4:
-        return QStringLiteral("1.4");
-    case 5:
-        return QStringLiteral("1.5");
-    case 6:
-        return QStringLiteral("1.6");
-    default:
-        return QStringLiteral("Unknown");
-    }
-}
-
 StepResult OPort::SendDownloaderCode()
 {
-    SetTag(OKorvelServerTag::Status, QStringLiteral("Checking Down Loader Access Code"));
+    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking Down Loader Access Code"));
     StepResult result = StepResult::Stopped;
     try {
         // An account without a system row has no codes of its own: only the
@@ -157,20 +111,20 @@ StepResult OPort::SendDownloaderCode()
     }
     switch (result) {
     case StepResult::Stopped:
-        Log(QStringLiteral("Panel invoked callback security."));
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Panel invoked callback security"));
+        m_jobCompletion.Log(QStringLiteral("Panel invoked callback security."));
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Panel invoked callback security"));
         break;
     case StepResult::Failed:
-        Log(QStringLiteral("Error checking downloader access code"));
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Error checking Downloader Access Code"));
+        m_jobCompletion.Log(QStringLiteral("Error checking downloader access code"));
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Error checking Downloader Access Code"));
         break;
     case StepResult::Aborted:
-        Log(QStringLiteral("The panel is not currently allowing downloader sessions."));
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Panel disallowed session"));
+        m_jobCompletion.Log(QStringLiteral("The panel is not currently allowing downloader sessions."));
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Panel disallowed session"));
         break;
     case StepResult::CodeRefused:
-        Log(QStringLiteral("Incorrect downloader access code."));
-        SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong Downloader Access Code"));
+        m_jobCompletion.Log(QStringLiteral("Incorrect downloader access code."));
+        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong Downloader Access Code"));
         break;
     default:
         break;
@@ -186,7 +140,7 @@ StepResult OPort::SendCode(const QVariant &code)
     m_call.lastCodeSent = text;
     PanelMessage reply;
     reply.BuildAccessCode(text.toLatin1());
-    Transact(reply);
+    m_line->Transact(reply);
     if (!reply.IsValidReply())
         return StepResult::Failed;
     if (reply.IsGoodbye())
@@ -246,7 +200,7 @@ StepResult OPort::CheckDealerCode()
         return StepResult::Aborted;
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot read the dealer code:" << error.text();
-        Log(QStringLiteral("Error in Getting Dealer Access Code From Database"));
+        m_jobCompletion.Log(QStringLiteral("Error in Getting Dealer Access Code From Database"));
         return StepResult::Aborted;
     }
 }
@@ -260,7 +214,7 @@ StepResult OPort::ReadDealerCode(QByteArray &code)
     m_clock->sleep(kStepPause);
     PanelMessage reply;
     reply.BuildDealerCodeRequest();
-    Transact(reply);
+    m_line->Transact(reply);
     if (!reply.IsValidReply()) {
         statusAndLog(QStringLiteral("Bad message from panel - dealer code."));
         return StepResult::Failed;
@@ -281,7 +235,7 @@ StepResult OPort::RequestBlockMode(bool set)
 {
     PanelMessage reply;
     reply.BuildBlockModeRequest(set);
-    Transact(reply);
+    m_line->Transact(reply);
     if (!reply.IsValidReply()) {
         statusAndLog(QStringLiteral("Bad message from panel - block mode."));
         return StepResult::Failed;
@@ -297,17 +251,17 @@ StepResult OPort::RequestBlockMode(bool set)
 
 StepResult OPort::ReadBufferSizes()
 {
-    SetTag(OKorvelServerTag::Status, QStringLiteral("Getting Panel's TX and RX Buffer Sizes"));
+    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Getting Panel's TX and RX Buffer Sizes"));
     PanelMessage reply;
     reply.BuildSizeRequestA();
-    Transact(reply);
+    m_line->Transact(reply);
     if (reply.IsValidReply() && reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.IsValidReply()) {
         m_call.bufferSizeA = reply.WordAt(2);
         m_clock->sleep(kStepPause);
         reply.BuildSizeRequestB();
-        Transact(reply);
+        m_line->Transact(reply);
         if (reply.IsValidReply() && reply.IsGoodbye())
             return HandleGoodbye(reply);
         if (reply.IsValidReply()) {
@@ -330,7 +284,7 @@ StepResult OPort::readLimits(bool revision16)
         reply.BuildLimitsRequest16();
     else
         reply.BuildLimitsRequest();
-    Transact(reply);
+    m_line->Transact(reply);
     if (!reply.IsValidReply()) {
         result = StepResult::Failed;
     } else if (reply.IsGoodbye()) {

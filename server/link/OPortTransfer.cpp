@@ -78,7 +78,7 @@ StepResult OPort::runTransfer(GroupTransfer &transfer, int direction)
         badReply = QStringLiteral("Bad message from panel - commands.");
         break;
     }
-    SetTag(OKorvelServerTag::Status, title);
+    m_status.SetTag(OKorvelServerTag::Status, title);
     QList<QByteArray> batches;
     QList<QByteArray> replies;
     // A command the transfer refuses (it is still busy) fails the step.
@@ -98,8 +98,8 @@ StepResult OPort::runTransfer(GroupTransfer &transfer, int direction)
     if (result != StepResult::Continue)
         return result;
     while (!batches.isEmpty()) {
-        SetTag(OKorvelServerTag::Status, transfer.GetCurrentTitle());
-        SetTag(OKorvelServerTag::LoadProgress, 0);
+        m_status.SetTag(OKorvelServerTag::Status, transfer.GetCurrentTitle());
+        m_status.SetTag(OKorvelServerTag::LoadProgress, 0);
         const int count = int(batches.size());
         int sent = 0;
         for (const QByteArray &batch : std::as_const(batches)) {
@@ -108,7 +108,7 @@ StepResult OPort::runTransfer(GroupTransfer &transfer, int direction)
                 message.BuildUploadBlock(batch);
             else
                 message.BuildDownloadBlock(batch);
-            Transact(message);
+            m_line->Transact(message);
             if (!message.IsValidReply()) {
                 statusAndLog(badReply);
                 return StepResult::Failed;
@@ -118,7 +118,7 @@ StepResult OPort::runTransfer(GroupTransfer &transfer, int direction)
             if (direction == GroupTransfer::Upload)
                 replies << message.GetBlockBody();
             ++sent;
-            SetTag(OKorvelServerTag::LoadProgress, sent * 100 / count);
+            m_status.SetTag(OKorvelServerTag::LoadProgress, sent * 100 / count);
         }
         if (direction == GroupTransfer::Upload) {
             if (!transfer.StartParseReplies(&replies))
@@ -141,11 +141,11 @@ StepResult OPort::UpdateDatabase(GroupTransfer &transfer)
 {
     if (!transfer.StartDatabaseUpdate())
         return StepResult::Continue;
-    SetTag(OKorvelServerTag::Status, QStringLiteral("Updating DataBase"));
-    SetTag(OKorvelServerTag::LoadProgress, 0);
+    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Updating DataBase"));
+    m_status.SetTag(OKorvelServerTag::LoadProgress, 0);
     // The update says when it is done; the progress is copied at least
     // every 100 ms meanwhile.
     while (!transfer.waitDone(kDatabasePoll))
-        SetTag(OKorvelServerTag::LoadProgress, transfer.databaseProgress());
+        m_status.SetTag(OKorvelServerTag::LoadProgress, transfer.databaseProgress());
     return stepResultOf(transfer.status());
 }

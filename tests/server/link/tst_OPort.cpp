@@ -1,4 +1,5 @@
 #include "FastClock.h"
+#include "PortItems.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
 #include "server/core/ODevice.h"
@@ -98,18 +99,8 @@ private:
     FastClock m_clock;
     RecordingLog m_log;
 
-    void setTag(const QString &name, const QVariant &value)
-    {
-        const TagPtr tag = m_group->findTag(name, Qt::CaseInsensitive);
-        TagValueLock lock;
-        tag->setValue(value);
-    }
-    QVariant tag(const QString &name) const
-    {
-        const TagPtr tag = m_group->findTag(name, Qt::CaseInsensitive);
-        TagValueLock lock;
-        return tag->value();
-    }
+    void setTag(const QString &name, const QVariant &value) { PortItems::set(*m_group, name, value); }
+    QVariant tag(const QString &name) const { return PortItems::value(*m_group, name); }
 
     // Opens the port (its modem initialised) and runs the steps on its thread.
     bool startOnPortThread(const std::function<void(OPort &)> &steps)
@@ -133,7 +124,7 @@ private:
 
     static void connect(OPort &port)
     {
-        QCOMPARE(port.DialNumber(QStringLiteral("5551234")), DialResult::Connected);
+        QCOMPARE(port.modemControl().DialNumber(QStringLiteral("5551234")), DialResult::Connected);
     }
 
 private slots:
@@ -232,7 +223,7 @@ private slots:
     void openInitialisesTheModemOnce()
     {
         QVERIFY(m_port->Open());
-        QVERIFY(m_port->isModemReady());
+        QVERIFY(m_port->modemControl().isModemReady());
         QVERIFY(m_port->isThreadRunning());
         QCOMPARE(m_log.rows().count(QStringLiteral("Modem Initialized on com1")), 1);
         QCOMPARE(m_sim->modemCommands().count(QStringLiteral("AT")), 1);
@@ -286,12 +277,12 @@ private slots:
         m_sim->setModemResponding(false);
         m_port->modem().setResponseTimeout(100);
         m_port->Open();
-        QVERIFY(!m_port->isModemReady());
+        QVERIFY(!m_port->modemControl().isModemReady());
         // The port thread keeps trying; every try shows the failure, one logs it.
         QVERIFY(QTest::qWaitFor([&] { return m_clock.count(kInitFailurePause) >= 2; }, 30000));
         QCOMPARE(m_log.rows().count(QStringLiteral("Modem Failed to Initialize on com1")), 1);
         m_sim->setModemResponding(true);
-        QVERIFY(QTest::qWaitFor([&] { return m_port->isModemReady(); }, 30000));
+        QVERIFY(QTest::qWaitFor([&] { return m_port->modemControl().isModemReady(); }, 30000));
         QCOMPARE(m_log.rows().count(QStringLiteral("Modem Initialized on com1")), 1);
     }
 
@@ -315,7 +306,8 @@ private slots:
         m_port->setClock(&slow);
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
         std::atomic<DialResult> result { DialResult::NotStarted };
-        QVERIFY(startOnPortThread([&](OPort &port) { result = port.DialNumber(QStringLiteral("5551234")); }));
+        QVERIFY(startOnPortThread(
+            [&](OPort &port) { result = port.modemControl().DialNumber(QStringLiteral("5551234")); }));
         QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
         m_port.reset(); // stops the thread at the dial's next check
         QCOMPARE(result.load(), DialResult::Stopped);
@@ -357,10 +349,10 @@ private slots:
         DialResult dialled = DialResult::NotStarted;
         QString statusAfter;
         QVERIFY(runOnPortThread([&](OPort &port) {
-            dialled = port.DialNumber(QStringLiteral("5551234"));
-            statusAfter = port.ReadTag(OKorvelServerTag::Status).toString();
+            dialled = port.modemControl().DialNumber(QStringLiteral("5551234"));
+            statusAfter = port.status().ReadTag(OKorvelServerTag::Status).toString();
             if (dialled == DialResult::Connected)
-                port.HangUp();
+                port.modemControl().HangUp();
         }));
         QCOMPARE(dialled, result);
         QCOMPARE(statusAfter, status);
@@ -380,7 +372,8 @@ private slots:
         s.dialPrefix = QStringLiteral("9,");
         s.dialSuffix = QStringLiteral("W");
         m_port->setSettings(s);
-        QVERIFY(runOnPortThread([](OPort &port) { port.DialNumber(QStringLiteral("5551234")); }));
+        QVERIFY(
+            runOnPortThread([](OPort &port) { port.modemControl().DialNumber(QStringLiteral("5551234")); }));
         QCOMPARE(m_sim->dialledNumbers(), QStringList { QStringLiteral("9,5551234W") });
     }
 
@@ -390,8 +383,8 @@ private slots:
         DialResult result = DialResult::NotStarted;
         QString status;
         QVERIFY(runOnPortThread([&](OPort &port) {
-            result = port.Dial(QStringLiteral("5550001"), QString());
-            status = port.ReadTag(OKorvelServerTag::Status).toString();
+            result = port.modemControl().Dial(QStringLiteral("5550001"), QString());
+            status = port.status().ReadTag(OKorvelServerTag::Status).toString();
         }));
         QCOMPARE(result, DialResult::NotConnected);
         QCOMPARE(m_sim->dialledNumbers(), QStringList(3, QStringLiteral("5550001")));
@@ -404,7 +397,8 @@ private slots:
     void bothNumbersEachPass()
     {
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::NoDialTone);
-        QVERIFY(runOnPortThread([&](OPort &port) { port.Dial(QStringLiteral("1"), QStringLiteral("2")); }));
+        QVERIFY(runOnPortThread(
+            [&](OPort &port) { port.modemControl().Dial(QStringLiteral("1"), QStringLiteral("2")); }));
         QCOMPARE(m_sim->dialledNumbers(), (QStringList { "1", "2", "1", "2", "1", "2" }));
     }
 
@@ -413,8 +407,8 @@ private slots:
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Connect);
         DialResult result = DialResult::NotStarted;
         QVERIFY(runOnPortThread([&](OPort &port) {
-            result = port.Dial(QString(), QStringLiteral("5550002"));
-            port.HangUp();
+            result = port.modemControl().Dial(QString(), QStringLiteral("5550002"));
+            port.modemControl().HangUp();
         }));
         QCOMPARE(result, DialResult::Connected);
         QCOMPARE(m_sim->dialledNumbers(), QStringList { QStringLiteral("5550002") });
@@ -426,8 +420,8 @@ private slots:
         DialResult result = DialResult::NotStarted;
         QString status;
         QVERIFY(runOnPortThread([&](OPort &port) {
-            result = port.Dial(QString(), QString());
-            status = port.ReadTag(OKorvelServerTag::Status).toString();
+            result = port.modemControl().Dial(QString(), QString());
+            status = port.status().ReadTag(OKorvelServerTag::Status).toString();
         }));
         QCOMPARE(result, DialResult::NotConnected);
         QVERIFY(m_sim->dialledNumbers().isEmpty());
@@ -448,11 +442,11 @@ private slots:
             RecordSet account;
             account.open(
                 port.connection(), QStringLiteral("SELECT * FROM tblCustomer WHERE AccountId = ?"), { 7 });
-            result = port.Dial(account);
-            port.HangUp();
+            result = port.modemControl().Dial(account);
+            port.modemControl().HangUp();
             RecordSet other;
             other.open(port.connection(), QStringLiteral("SELECT AccountId FROM tblCustomer"));
-            missingColumns = port.Dial(other);
+            missingColumns = port.modemControl().Dial(other);
         }));
         QCOMPARE(result, DialResult::Connected);
         QCOMPARE(m_sim->dialledNumbers(), QStringList { QStringLiteral("5550007") });
@@ -468,7 +462,7 @@ private slots:
         ScriptSession *s = session.get();
         port.setSession(std::move(session));
         port.setClock(&m_clock);
-        QVERIFY(!port.InitModem());
+        QVERIFY(!port.modemControl().InitModem());
         QCOMPARE(s->released.load(), 1);
         QCOMPARE(m_clock.count(kLineResetPause), 1);
         QVERIFY(m_log.rows().isEmpty());
@@ -477,22 +471,22 @@ private slots:
     void modemThatStopsWorkingIsLoggedOnce()
     {
         QVERIFY(m_port->Open());
-        QVERIFY(m_port->isModemReady());
+        QVERIFY(m_port->modemControl().isModemReady());
         m_sim->setModemResponding(false);
         QList<bool> results;
         QStringList statuses;
         QVERIFY(runOnPortThread([&](OPort &port) {
             port.modem().setResponseTimeout(100);
             for (int i = 0; i < 2; ++i) {
-                results << port.InitModem();
-                statuses << port.ReadTag(OKorvelServerTag::Status).toString();
+                results << port.modemControl().InitModem();
+                statuses << port.status().ReadTag(OKorvelServerTag::Status).toString();
             }
         }));
         QCOMPARE(results, (QList<bool> { false, false }));
         QCOMPARE(statuses, QStringList(2, QStringLiteral("Modem Failed to Initialize on com1")));
         QCOMPARE(m_log.rows().count(QStringLiteral("Modem Failed to Initialize on com1")), 1);
         QCOMPARE(m_clock.count(kInitFailurePause), 2);
-        QVERIFY(!m_port->isModemReady());
+        QVERIFY(!m_port->modemControl().isModemReady());
     }
 
     void redialRequest()
@@ -504,8 +498,8 @@ private slots:
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
         std::atomic<DialResult> result { DialResult::NotStarted };
         QVERIFY(startOnPortThread([&](OPort &port) {
-            result = port.DialNumber(QStringLiteral("5551234"));
-            port.HangUp();
+            result = port.modemControl().DialNumber(QStringLiteral("5551234"));
+            port.modemControl().HangUp();
         }));
         QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Connect);
@@ -523,7 +517,8 @@ private slots:
         m_port->setClock(&slow);
         m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
         std::atomic<DialResult> result { DialResult::NotStarted };
-        QVERIFY(startOnPortThread([&](OPort &port) { result = port.DialNumber(QStringLiteral("5551234")); }));
+        QVERIFY(startOnPortThread(
+            [&](OPort &port) { result = port.modemControl().DialNumber(QStringLiteral("5551234")); }));
         QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
         setTag(QStringLiteral("Abort_Job"), true);
         QVERIFY(waitForSteps());
@@ -541,7 +536,7 @@ private slots:
             m_sim->sendGoodbye(6);
             for (int i = 0; i < 500 && (result = port.CheckBetweenSteps()) == StepResult::Continue; ++i)
                 port.clock().sleep(10);
-            port.HangUp();
+            port.modemControl().HangUp();
         }));
         QCOMPARE(result, StepResult::Goodbye);
         QCOMPARE(m_sim->frameCount(0x07), 1);
@@ -571,7 +566,7 @@ private slots:
                 result = port.CheckBetweenSteps();
                 port.clock().sleep(10);
             }
-            port.HangUp();
+            port.modemControl().HangUp();
         }));
         QCOMPARE(result, StepResult::Continue);
         QCOMPARE(m_sim->frameCount(0x14), 1);
@@ -608,10 +603,11 @@ private slots:
     {
         std::atomic<bool> answered { false };
         m_session->callIn = [&](OPort &port) {
-            if (port.PollRing() && port.InitModem() && port.Answer()) {
+            if (port.modemControl().PollRing() && port.modemControl().InitModem()
+                && port.modemControl().Answer()) {
                 PanelMessage message;
                 message.BuildIdentify();
-                port.Transact(message);
+                port.line().Transact(message);
                 answered = message.IsValidReply();
                 port.EndCall(false);
             }
@@ -624,19 +620,19 @@ private slots:
 
     void statusItemsKeepTheirTypes()
     {
-        m_port->SetTag(OKorvelServerTag::LoadProgress, 55);
-        m_port->SetTag(OKorvelServerTag::Status, QStringLiteral("Connected"));
-        m_port->SetTag(OKorvelServerTag::AbortJob, 1);
+        m_port->status().SetTag(OKorvelServerTag::LoadProgress, 55);
+        m_port->status().SetTag(OKorvelServerTag::Status, QStringLiteral("Connected"));
+        m_port->status().SetTag(OKorvelServerTag::AbortJob, 1);
         QCOMPARE(tag("Load_Progress").typeId(), int(QMetaType::Short));
         QCOMPARE(tag("Load_Progress").toInt(), 55);
         QCOMPARE(tag("Status").toString(), QStringLiteral("Connected"));
         QCOMPARE(tag("Abort_Job").typeId(), int(QMetaType::Bool));
-        m_port->SetTag(OKorvelServerTag::LoadProgress, QStringLiteral("lots"));
-        m_port->SetTag(OKorvelServerTag::LoadProgress, 70000);
+        m_port->status().SetTag(OKorvelServerTag::LoadProgress, QStringLiteral("lots"));
+        m_port->status().SetTag(OKorvelServerTag::LoadProgress, 70000);
         QCOMPARE(tag("Load_Progress").toInt(), 55); // values that do not fit change nothing
-        QVERIFY(m_port->CheckAbortJob());
-        QVERIFY(!m_port->CheckAbortJob());
-        m_port->ResetTags();
+        QVERIFY(m_port->status().CheckAbortJob());
+        QVERIFY(!m_port->status().CheckAbortJob());
+        m_port->status().ResetTags();
         QCOMPARE(tag("Status").toString(), QStringLiteral("Off Line"));
         QCOMPARE(tag("Load_Progress").toInt(), 0);
         QCOMPARE(tag("HangUp_Redial").toInt(), 2);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../FastClock.h"
+#include "../PortItems.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
 #include "server/core/OKorvelServerTag.h"
@@ -70,6 +71,17 @@ public:
         return port->Open();
     }
 
+    // setUp() with the account kAccount (number 00001234) and the log rows
+    // so far marked as old.
+    bool setUpWithAccount()
+    {
+        if (!setUp())
+            return false;
+        addAccount(kAccount, QStringLiteral("00001234"));
+        m_logMark = logRows();
+        return true;
+    }
+
     void tearDown()
     {
         port.reset();
@@ -85,18 +97,8 @@ public:
 
     // --- items ---------------------------------------------------------------
 
-    void setTag(const QString &name, const QVariant &value)
-    {
-        const TagPtr tag = group->findTag(name, Qt::CaseInsensitive);
-        TagValueLock lock;
-        tag->setValue(value);
-    }
-    QVariant tag(const QString &name) const
-    {
-        const TagPtr tag = group->findTag(name, Qt::CaseInsensitive);
-        TagValueLock lock;
-        return tag->value();
-    }
+    void setTag(const QString &name, const QVariant &value) { PortItems::set(*group, name, value); }
+    QVariant tag(const QString &name) const { return PortItems::value(*group, name); }
     QString status() const { return tag(QStringLiteral("Status")).toString(); }
 
     // --- database ------------------------------------------------------------
@@ -172,18 +174,25 @@ public:
         return rows;
     }
 
+    // The log rows written since setUpWithAccount().
+    QStringList newLogRows() { return logRows().mid(m_logMark.size()); }
+
     // --- calls ----------------------------------------------------------------
 
     // Hands the account's job to the port as the scheduler does (lock row,
     // busy flag, job flag) and waits until the port has let it go.
-    bool runCallOut(qint32 account = kAccount)
+    bool runCallOut(qint32 account = kAccount) { return startCallOut(account) && waitIdle(); }
+
+    // Hands the account's job to the port as the scheduler does and returns
+    // at once; false when the port was busy.
+    bool startCallOut(qint32 account = kAccount)
     {
         sql().exec(QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))"),
             { account, int(kServerId) });
         if (!port->takeBusy())
             return false;
         port->AssignJob(quint32(account));
-        return waitIdle();
+        return true;
     }
 
     // The job is let go before the call's last Status text and log row; the
@@ -194,4 +203,7 @@ public:
             [&] { return !port->hasJob() && !port->isBusy() && status() == QLatin1String("Off Line"); },
             milliseconds);
     }
+
+private:
+    QStringList m_logMark;
 };

@@ -5,10 +5,6 @@ class tst_CallIn : public QObject
     Q_OBJECT
 
     EngineFixture f;
-    QStringList m_before;
-
-    QStringList newLogRows() { return f.logRows().mid(m_before.size()); }
-
     void setLoadingDefaults(int defaultLoadType, int preference, bool autoCreation = false)
     {
         f.sql().exec(
@@ -50,12 +46,7 @@ private slots:
         EngineFixture::initTestCase();
     }
 
-    void init()
-    {
-        QVERIFY(f.setUp());
-        f.addAccount(EngineFixture::kAccount, QStringLiteral("00001234"));
-        m_before = f.logRows();
-    }
+    void init() { QVERIFY(f.setUpWithAccount()); }
 
     void cleanup() { f.tearDown(); }
 
@@ -124,7 +115,7 @@ private slots:
         setIdentity(panelAccount, 0, 13, panelRevision);
         QVERIFY(callIn());
 
-        QCOMPARE(newLogRows(), rows);
+        QCOMPARE(f.newLogRows(), rows);
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), jobKept ? 1 : 0);
         QVERIFY(!locked(EngineFixture::kAccount));
         QCOMPARE(f.tag(QStringLiteral("Account_Number")).toString(), QString());
@@ -138,7 +129,7 @@ private slots:
         setIdentity("00001234");
         QVERIFY(callIn());
 
-        QCOMPARE(newLogRows(),
+        QCOMPARE(f.newLogRows(),
             QStringList { "00001234|Panel called in while account was in use by another process." });
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
         QCOMPARE(f.value(R"(SELECT "LockedBy" FROM "tblCustomerLock" WHERE "AccountId" = ?)",
@@ -155,7 +146,7 @@ private slots:
         setIdentity("00001234");
         QVERIFY(callIn());
 
-        QCOMPARE(newLogRows(),
+        QCOMPARE(f.newLogRows(),
             (QStringList {
                 "00001234|Incorrect downloader access code.", "00001234|Connection terminated." }));
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
@@ -168,7 +159,7 @@ private slots:
         setIdentity("00001234");
         QVERIFY(callIn());
 
-        QCOMPARE(newLogRows(), QStringList { "00001234|Job completed" });
+        QCOMPARE(f.newLogRows(), QStringList { "00001234|Job completed" });
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
         QVERIFY(!locked(EngineFixture::kAccount));
         QCOMPARE(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
@@ -205,7 +196,7 @@ private slots:
         setIdentity("00001234", siteLoadRequest);
         QVERIFY(callIn());
 
-        const QStringList written = newLogRows();
+        const QStringList written = f.newLogRows();
         QVERIFY2(written == rows, qPrintable(written.join(QLatin1Char('\n'))));
         // The job lived for the call only.
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);

@@ -8,9 +8,17 @@ class tst_CallOut : public QObject
     Q_OBJECT
 
     EngineFixture f;
-    QStringList m_before;
 
-    QStringList newLogRows() { return f.logRows().mid(m_before.size()); }
+    // Starts the call-out of the account's job to a panel that does not
+    // answer, on the given clock, and waits until the first dial is shown.
+    bool startSilentDial(FastClock &clock)
+    {
+        f.addJob(EngineFixture::kAccount);
+        f.sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
+        f.port->setClock(&clock);
+        return f.startCallOut()
+            && QTest::qWaitFor([&] { return f.status().startsWith(QLatin1String("Dialing ")); }, 30000);
+    }
 
     bool lockHeld() { return f.count(QStringLiteral("tblCustomerLock"), EngineFixture::kAccount) > 0; }
 
@@ -21,12 +29,7 @@ private slots:
         EngineFixture::initTestCase();
     }
 
-    void init()
-    {
-        QVERIFY(f.setUp());
-        f.addAccount(EngineFixture::kAccount, QStringLiteral("00001234"));
-        m_before = f.logRows();
-    }
+    void init() { QVERIFY(f.setUpWithAccount()); }
 
     void cleanup()
     {
@@ -40,7 +43,7 @@ private slots:
         f.sim->setElement({ 0x11, 0x6B, {} }, QByteArray());
         QVERIFY(f.runCallOut());
 
-        QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
+        QCOMPARE(f.newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
         QCOMPARE(f.status(), QStringLiteral("Off Line"));
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
         QVERIFY(!lockHeld());
@@ -63,8 +66,8 @@ private slots:
                       { EngineFixture::kAccount })
                      .toInt(),
             16);
-        QCOMPARE(f.port->limits().word(PanelLimits::AccessCodeLength), quint16(4));
-        QCOMPARE(f.port->bufferSizeA(), 256);
+        QCOMPARE(f.port->call().limits.word(PanelLimits::AccessCodeLength), quint16(4));
+        QCOMPARE(f.port->call().bufferSizeA, 256);
     }
 
     void permanentJobIsRewritten_data()
@@ -90,7 +93,7 @@ private slots:
         const QVariant stop = f.job(QStringLiteral("StopTime"));
         QVERIFY(f.runCallOut());
 
-        QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
+        QCOMPARE(f.newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
         QCOMPARE(f.job(QStringLiteral("ConnectionType")).toInt(), 0);
         QCOMPARE(f.job(QStringLiteral("LoadType")).toInt(), loadType);
         for (const QString &column : EngineFixture::transferModeColumns()) {
@@ -126,7 +129,7 @@ private slots:
         std::atomic<int> hookRuns { 0 };
         std::atomic<bool> claimed { false };
         std::atomic<bool> jobFlagInWindow { false };
-        f.port->setCompletionHook([&] {
+        f.port->jobCompletion().setCompletionHook([&] {
             ++hookRuns;
             jobFlagInWindow = f.port->hasJob();
             // What the scheduler's FindIdlePort does, at the worst moment.
@@ -138,7 +141,7 @@ private slots:
                 throw DbError(DbErrorClass::Other, QStringLiteral("the commit fails"));
         });
         QVERIFY(f.runCallOut());
-        f.port->setCompletionHook({});
+        f.port->jobCompletion().setCompletionHook({});
 
         QCOMPARE(hookRuns.load(), 1);
         QVERIFY2(!claimed, "the port was free while its own job was being completed");
@@ -175,7 +178,7 @@ private slots:
         const QDateTime before = QDateTime::currentDateTime();
         QVERIFY(f.runCallOut());
 
-        QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Received a Goodbye From Panel") });
+        QCOMPARE(f.newLogRows(), QStringList { QStringLiteral("00001234|Received a Goodbye From Panel") });
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
         if (code == 1) {
             QCOMPARE(f.job(QStringLiteral("ConnectionType")).toInt(), 0);
@@ -192,22 +195,15 @@ private slots:
 
     void abortWhileDialling()
     {
-        f.addJob(EngineFixture::kAccount);
-        f.sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
         // Dial polls that take real time: the abort comes while the first
         // dial waits for an answer.
         FastClock slower(50);
-        f.port->setClock(&slower);
-        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
-            { EngineFixture::kAccount, int(EngineFixture::kServerId) });
-        QVERIFY(f.port->takeBusy());
-        f.port->AssignJob(quint32(EngineFixture::kAccount));
-        QVERIFY(QTest::qWaitFor([&] { return f.status().startsWith(QLatin1String("Dialing ")); }, 30000));
+        QVERIFY(startSilentDial(slower));
         f.setTag(QStringLiteral("Abort_Job"), true);
         QVERIFY(f.waitIdle());
         f.port->setClock(&f.clock);
 
-        QCOMPARE(newLogRows(), QStringList());
+        QCOMPARE(f.newLogRows(), QStringList());
         QCOMPARE(f.sim->dialledNumbers().size(), 1);
 
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
@@ -218,17 +214,10 @@ private slots:
 
     void hangUpRedialWhileDiallingDialsAgain()
     {
-        f.addJob(EngineFixture::kAccount);
-        f.sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
         // Dial polls that take real time, so that the first dial is still
         // waiting for an answer when the redial is asked for.
         FastClock slower(50);
-        f.port->setClock(&slower);
-        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
-            { EngineFixture::kAccount, int(EngineFixture::kServerId) });
-        QVERIFY(f.port->takeBusy());
-        f.port->AssignJob(quint32(EngineFixture::kAccount));
-        QVERIFY(QTest::qWaitFor([&] { return f.status().startsWith(QLatin1String("Dialing ")); }, 30000));
+        QVERIFY(startSilentDial(slower));
         // The status is shown before the number goes out: only once the
         // modem has the first dial may the next one be answered.
         QVERIFY(QTest::qWaitFor([&] { return f.sim->dialledNumbers().size() == 1; }, 30000));
@@ -237,7 +226,7 @@ private slots:
         QVERIFY(f.waitIdle());
 
         f.port->setClock(&f.clock);
-        QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
+        QCOMPARE(f.newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
         QCOMPARE(f.sim->dialledNumbers().size(), 2);
         QCOMPARE(slower.count(LinkTimeouts::kRedialPause), 1);
     }
@@ -245,17 +234,14 @@ private slots:
     void abortWhileTransferring()
     {
         f.addJob(EngineFixture::kAccount);
-        f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))",
-            { EngineFixture::kAccount, int(EngineFixture::kServerId) });
-        QVERIFY(f.port->takeBusy());
-        f.port->AssignJob(quint32(EngineFixture::kAccount));
+        QVERIFY(f.startCallOut());
         const QStringList transferring = { QStringLiteral("Uploading Data From Panel"),
             QStringLiteral("Downloading Data to Panel"), QStringLiteral("Sending Commands to Panel") };
         QVERIFY(QTest::qWaitFor([&] { return transferring.contains(f.status()); }, 60000));
         f.setTag(QStringLiteral("Abort_Job"), true);
         QVERIFY(f.waitIdle());
 
-        QCOMPARE(newLogRows(),
+        QCOMPARE(f.newLogRows(),
             (QStringList { QStringLiteral("00001234|Received an Abort Job From Client"),
                 QStringLiteral("00001234|Job aborted.") }));
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
@@ -307,14 +293,14 @@ private slots:
         QVERIFY(f.waitIdle(120000));
 
         if (released) {
-            QCOMPARE(newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
+            QCOMPARE(f.newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
             QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
             QCOMPARE(f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
                           { EngineFixture::kAccount })
                          .toString(),
                 QStringLiteral("12345"));
         } else {
-            QCOMPARE(newLogRows(),
+            QCOMPARE(f.newLogRows(),
                 (QStringList { QStringLiteral("00001234|Error in Updating Database"),
                     QStringLiteral("00001234|Job aborted") }));
             // The job stays, 15 minutes later, so that the data is fetched again.
@@ -377,7 +363,7 @@ private slots:
         f.sim->setIdentity(identity);
         QVERIFY(f.runCallOut());
 
-        QCOMPARE(newLogRows(), rows);
+        QCOMPARE(f.newLogRows(), rows);
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), jobKept ? 1 : 0);
         QVERIFY(!lockHeld());
         QVERIFY(!f.sim->isOnline());
@@ -451,7 +437,7 @@ private slots:
         QVERIFY(f.runCallOut());
         settings.remove(QStringLiteral("Link/FallbackDownloaderCode"));
 
-        QCOMPARE(newLogRows(), rows);
+        QCOMPARE(f.newLogRows(), rows);
         if (connectionType < 0) {
             QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
         } else {
@@ -482,7 +468,7 @@ private slots:
         QVERIFY(f.runCallOut());
 
         const QString bad = QStringLiteral("00001234|Bad message from panel - Account #.");
-        QCOMPARE(newLogRows(), (QStringList { bad, bad, bad, QStringLiteral("00001234|Job aborted.") }));
+        QCOMPARE(f.newLogRows(), (QStringList { bad, bad, bad, QStringLiteral("00001234|Job aborted.") }));
         QCOMPARE(f.sim->dialledNumbers().size(), 3);
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
         QVERIFY(!lockHeld());
@@ -514,7 +500,7 @@ private slots:
         QVERIFY(!f.sim->isOnline());
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
         QVERIFY(!lockHeld());
-        QCOMPARE(newLogRows(), QStringList());
+        QCOMPARE(f.newLogRows(), QStringList());
     }
 
     void serverIdZeroWritesNoLogRows()
@@ -527,7 +513,7 @@ private slots:
         f.port->AssignJob(quint32(EngineFixture::kAccount));
         QVERIFY(f.waitIdle());
 
-        QCOMPARE(newLogRows(), QStringList());
+        QCOMPARE(f.newLogRows(), QStringList());
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 0);
         // The release removes the rows of LockedBy 0 as well.
         QVERIFY(!lockHeld());

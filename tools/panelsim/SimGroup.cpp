@@ -1,5 +1,7 @@
 #include "SimGroup.h"
 
+#include "SimShared.h"
+
 namespace
 {
 using K = SimValue::Kind;
@@ -150,15 +152,7 @@ QList<SimElement> clockGroup(const PanelMemory &, int)
     return { item(0x11, 1, { K::Bytes, 3 }), item(0x11, 2, { K::Bytes, 3 }), item(0x11, 3, { K::Bytes, 1 }) };
 }
 
-quint32 mix(quint32 x)
-{
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
-}
+using SimShared::mix;
 } // namespace
 
 const QList<SimGroup> &SimGroup::all()
@@ -177,18 +171,12 @@ const QList<SimGroup> &SimGroup::all()
 
 const SimGroup *SimGroup::find(const QString &name)
 {
-    for (const SimGroup &g : all())
-        if (g.name == name)
-            return &g;
-    return nullptr;
+    return SimShared::findByName(all(), name);
 }
 
 int SimGroup::count(const PanelMemory &memory, int n)
 {
-    const QByteArray v = memory.value({ PanelMemory::kCountItems, uint16_t(n), {} }).value_or(QByteArray());
-    if (v.isEmpty())
-        return 0;
-    return uint8_t(v[0]) | (v.size() > 1 ? uint8_t(v[1]) << 8 : 0);
+    return SimShared::count(memory, n);
 }
 
 QByteArray SimGroup::valueFor(const SimValue &value, quint32 seed, bool empty)

@@ -1,5 +1,7 @@
 #include "SimRecordGroup.h"
 
+#include "SimShared.h"
+
 namespace
 {
 using Key = PanelMemory::Key;
@@ -255,20 +257,12 @@ QByteArray bytesOr(quint32 seed, int n, bool mayBeUnused, uint8_t mask = 0xFF, i
 
 quint32 SimRecordGroup::mix(quint32 x)
 {
-    x ^= x >> 16;
-    x *= 0x7feb352dU;
-    x ^= x >> 15;
-    x *= 0x846ca68bU;
-    x ^= x >> 16;
-    return x;
+    return SimShared::mix(x);
 }
 
 int SimRecordGroup::count(const PanelMemory &memory, int n)
 {
-    const QByteArray v = memory.value({ PanelMemory::kCountItems, uint16_t(n), {} }).value_or(QByteArray());
-    if (v.isEmpty())
-        return 0;
-    return uint8_t(v[0]) | (v.size() > 1 ? uint8_t(v[1]) << 8 : 0);
+    return SimShared::count(memory, n);
 }
 
 QList<int> SimRecordGroup::eventTypeCounts(int revision)
@@ -287,11 +281,14 @@ QList<int> SimRecordGroup::eventTypeCounts(int revision)
 
 QList<int> SimRecordGroup::moduleSettings(const QByteArray &module)
 {
-    QList<int> kinds;
     if (module.size() < 9)
-        return kinds;
-    const uint8_t c2 = uint8_t(module[6]);
-    const uint8_t c3 = uint8_t(module[7]);
+        return {};
+    return moduleSettings(uint8_t(module[6]), uint8_t(module[7]));
+}
+
+QList<int> SimRecordGroup::moduleSettings(uint8_t c2, uint8_t c3)
+{
+    QList<int> kinds;
     if (c2 & 0x80)
         kinds << 8;
     if (c2 & 0x10)
@@ -338,10 +335,7 @@ const QList<SimRecordGroup> &SimRecordGroup::all()
 
 const SimRecordGroup *SimRecordGroup::find(const QString &name)
 {
-    for (const SimRecordGroup &g : all())
-        if (g.name == name)
-            return &g;
-    return nullptr;
+    return SimShared::findByName(all(), name);
 }
 
 void SimRecordGroup::fill(PanelMemory &memory, int revision, int seed) const

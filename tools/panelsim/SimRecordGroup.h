@@ -40,5 +40,7 @@ public:
     static QList<int> eventTypeCounts(int revision);
     // The settings kinds a bus module record announces (its bytes 6 and 7).
     static QList<int> moduleSettings(const QByteArray &module);
+    // The settings kinds of a bus module with these capability bytes 2 and 3.
+    static QList<int> moduleSettings(uint8_t capability2, uint8_t capability3);
     static quint32 mix(quint32 x);
 };

@@ -1,5 +1,4 @@
-#include "KorvelServerProcess.h"
-#include "PrivateBus.h"
+#include "ServerOnBus.h"
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCServer.h"
@@ -176,50 +175,30 @@ private:
     QString run(const QString &program, const QStringList &arguments);
     QString introspect(QDBusConnection &bus, const QString &path);
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<TestDatabase> m_db;
-    QTemporaryDir m_busFolder;
-    std::unique_ptr<PrivateBus> m_bus;
-    std::unique_ptr<KorvelServerProcess> m_server;
-    std::unique_ptr<OpcClient::OPCServer> m_client;
+    ServerOnBus m_server;
     OpcClient::OPCGroup *m_group = nullptr;
 };
 
 void tst_ServerBusInterfaces::initTestCase()
 {
     KORVEL_REQUIRE_TEST_DATABASE();
-    m_home = std::make_unique<TestHome>();
-    m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
-    m_bus = std::make_unique<PrivateBus>(m_busFolder.path(), QProcessEnvironment::systemEnvironment());
-    QVERIFY(m_bus->isRunning());
-    m_server = std::make_unique<KorvelServerProcess>(*m_bus);
-    QVERIFY(m_server->start());
-    m_client = std::make_unique<OpcClient::OPCServer>();
-    QVERIFY(m_client->connectToServer(
-        QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))));
-    m_group = m_client->opcGroups()->add(QStringLiteral("com1"));
+    const QString failed = m_server.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    m_group = m_server.client().opcGroups()->add(QStringLiteral("com1"));
     QVERIFY(m_group);
 }
 
 void tst_ServerBusInterfaces::cleanupTestCase()
 {
     // The sink goes with the connection; the server then ends without asking.
-    if (m_client)
-        m_client->disconnectFromServer();
-    m_client.reset();
-    if (m_server)
-        QVERIFY(m_server->stop());
-    m_server.reset();
-    m_bus.reset();
-    m_db.reset();
-    m_home.reset();
+    QVERIFY(m_server.stop());
 }
 
 QString tst_ServerBusInterfaces::run(const QString &program, const QStringList &arguments)
 {
     QProcess tool;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_server.bus().address());
     tool.setProcessEnvironment(env);
     tool.start(program, arguments);
     if (!tool.waitForFinished(30000) || tool.exitCode() != 0) {
@@ -240,29 +219,29 @@ QString tst_ServerBusInterfaces::introspect(QDBusConnection &bus, const QString 
 
 void tst_ServerBusInterfaces::shutdownSink()
 {
-    QVERIFY(m_client->adviseShutdown());
-    const quint32 cookie = m_client->shutdownCookie();
+    QVERIFY(m_server.client().adviseShutdown());
+    const quint32 cookie = m_server.client().shutdownCookie();
     QVERIFY(cookie > 0);
     const auto unadvise = [&](quint32 c) {
-        return m_client
-            ->call(m_client->serverPath(), OpcDBus::ServerInterface, QStringLiteral("Unadvise"), { c })
+        return m_server.client()
+            .call(m_server.client().serverPath(), OpcDBus::ServerInterface, QStringLiteral("Unadvise"), { c })
             .arguments()
             .value(0)
             .toInt();
     };
     // An unknown cookie is refused, as the groups' connection points do.
     QCOMPARE(unadvise(cookie + 100), E_FAIL);
-    QVERIFY(m_client->unadviseShutdown());
-    QCOMPARE(m_client->shutdownCookie(), 0u);
+    QVERIFY(m_server.client().unadviseShutdown());
+    QCOMPARE(m_server.client().shutdownCookie(), 0u);
     QCOMPARE(unadvise(cookie), E_FAIL);
     // Connected again for the end of the session.
-    QVERIFY(m_client->adviseShutdown());
-    QVERIFY(m_client->shutdownCookie() != cookie);
+    QVERIFY(m_server.client().adviseShutdown());
+    QVERIFY(m_server.client().shutdownCookie() != cookie);
 
     // Another client may not use this client's connection point.
-    QDBusConnection other = m_bus->connect(QStringLiteral("other"));
-    QDBusMessage advise = QDBusMessage::createMethodCall(
-        OpcDBus::ServiceName, m_client->serverPath(), OpcDBus::ServerInterface, QStringLiteral("Advise"));
+    QDBusConnection other = m_server.bus().connect(QStringLiteral("other"));
+    QDBusMessage advise = QDBusMessage::createMethodCall(OpcDBus::ServiceName, m_server.client().serverPath(),
+        OpcDBus::ServerInterface, QStringLiteral("Advise"));
     advise.setArguments({ QVariant::fromValue(QDBusObjectPath(QStringLiteral("/x"))) });
     QCOMPARE(other.call(advise, QDBus::Block, 10000).errorName(),
         QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
@@ -270,15 +249,15 @@ void tst_ServerBusInterfaces::shutdownSink()
 
 void tst_ServerBusInterfaces::introspectionShowsOnlyOwnObjects()
 {
-    QDBusConnection own = m_bus->connect(QStringLiteral("client"));
-    const QString serverNode = m_client->serverPath().section(QLatin1Char('/'), -1);
+    QDBusConnection own = m_server.bus().connect(QStringLiteral("client"));
+    const QString serverNode = m_server.client().serverPath().section(QLatin1Char('/'), -1);
     const QString groupNode = m_group->path().section(QLatin1Char('/'), -1);
     // A walk from the class object reaches the client's server and group.
     const QString classObject = introspect(own, OpcDBus::ClassObjectPath);
     QVERIFY2(
         classObject.contains(QStringLiteral("<node name=\"%1\"/>").arg(serverNode)), qPrintable(classObject));
     QVERIFY(classObject.contains(QLatin1String("<interface name=\"Orv.KorvelServer.ClassObject\">")));
-    const QString server = introspect(own, m_client->serverPath());
+    const QString server = introspect(own, m_server.client().serverPath());
     QVERIFY2(server.contains(QStringLiteral("<node name=\"%1\"/>").arg(groupNode)), qPrintable(server));
     const QString group = introspect(own, m_group->path());
     QVERIFY(group.contains(QLatin1String("<interface name=\"Orv.Opc.Group\">")));
@@ -286,16 +265,16 @@ void tst_ServerBusInterfaces::introspectionShowsOnlyOwnObjects()
     QVERIFY(!group.contains(QLatin1String("<node name=")));
 
     // Another client learns nothing of them.
-    QDBusConnection other = m_bus->connect(QStringLiteral("other"));
+    QDBusConnection other = m_server.bus().connect(QStringLiteral("other"));
     QVERIFY(!introspect(other, OpcDBus::ClassObjectPath).contains(QLatin1String("<node name=")));
-    const QString foreign = introspect(other, m_client->serverPath());
+    const QString foreign = introspect(other, m_server.client().serverPath());
     QVERIFY(foreign.contains(QLatin1String("<interface name=\"Orv.Opc.Server\">")));
     QVERIFY(!foreign.contains(QLatin1String("<node name=")));
     QCOMPARE(introspect(other, OpcDBus::ClassObjectPath + QStringLiteral("/nothing")),
         QStringLiteral("org.freedesktop.DBus.Error.UnknownObject"));
 
     // The client's own callback object describes its three sinks.
-    const QDBusMessage call = QDBusMessage::createMethodCall(own.baseService(), m_client->sinkPath(),
+    const QDBusMessage call = QDBusMessage::createMethodCall(own.baseService(), m_server.client().sinkPath(),
         QStringLiteral("org.freedesktop.DBus.Introspectable"), QStringLiteral("Introspect"));
     QDBusPendingCall pending = other.asyncCall(call, 10000);
     QVERIFY(QTest::qWaitFor([&] { return pending.isFinished(); }, 10000));
@@ -330,7 +309,7 @@ void tst_ServerBusInterfaces::toolsFindEveryMethod()
     const QString program = QStandardPaths::findExecutable(tool);
     QVERIFY2(!program.isEmpty(), qPrintable(tool + QStringLiteral(" is missing: run scripts/install-deps")));
     const QString path = object == QLatin1String("class") ? OpcDBus::ClassObjectPath
-        : object == QLatin1String("server")               ? m_client->serverPath()
+        : object == QLatin1String("server")               ? m_server.client().serverPath()
                                                           : m_group->path();
     const Methods want = object == QLatin1String("class") ? expected(ClassObjectMethods)
         : object == QLatin1String("server")               ? expected(ServerMethods)

@@ -1,5 +1,4 @@
-#include "KorvelServerProcess.h"
-#include "PrivateBus.h"
+#include "ServerOnBus.h"
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCItems.h"
@@ -118,29 +117,16 @@ private:
     std::optional<QByteArray> nextStream(const QString &format, quint32 clientGroup, int groupOffset);
     QByteArray getDataUntilItems(OpcClient::OPCGroup *group, const FormatEtc &format, quint32 count);
 
-    std::unique_ptr<TestHome> m_home;
-    std::unique_ptr<TestDatabase> m_db;
-    QTemporaryDir m_busFolder;
-    std::unique_ptr<PrivateBus> m_bus;
-    std::unique_ptr<KorvelServerProcess> m_server;
-    std::unique_ptr<OpcClient::OPCServer> m_client;
+    ServerOnBus m_server;
     QList<Received> m_received;
 };
 
 void tst_ServerDataObject::initTestCase()
 {
     KORVEL_REQUIRE_TEST_DATABASE();
-    m_home = std::make_unique<TestHome>();
-    m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
-    m_bus = std::make_unique<PrivateBus>(m_busFolder.path(), QProcessEnvironment::systemEnvironment());
-    QVERIFY(m_bus->isRunning());
-    m_server = std::make_unique<KorvelServerProcess>(*m_bus);
-    QVERIFY(m_server->start());
-    m_client = std::make_unique<OpcClient::OPCServer>();
-    QVERIFY2(m_client->connectToServer(
-                 QStringLiteral("Orv.KorvelServer"), m_bus->connect(QStringLiteral("client"))),
-        qPrintable(m_client->lastErrorString()));
-    connect(m_client.get(), &OpcClient::OPCServer::streamReceived, this,
+    const QString failed = m_server.start();
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+    connect(&m_server.client(), &OpcClient::OPCServer::streamReceived, this,
         [this](const QString &f, const QByteArray &stream) {
             m_received.append(Received { f, stream });
         });
@@ -148,20 +134,12 @@ void tst_ServerDataObject::initTestCase()
 
 void tst_ServerDataObject::cleanupTestCase()
 {
-    if (m_client)
-        m_client->disconnectFromServer();
-    m_client.reset();
-    if (m_server)
-        QVERIFY(m_server->stop());
-    m_server.reset();
-    m_bus.reset();
-    m_db.reset();
-    m_home.reset();
+    QVERIFY(m_server.stop());
 }
 
 void tst_ServerDataObject::writeServerItems(const QVariant &serverId, const QString &settings)
 {
-    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_server.client().opcGroups()->add();
     QVERIFY(g);
     const auto items = g->opcItems()->addItems(
         { QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings") },
@@ -169,7 +147,7 @@ void tst_ServerDataObject::writeServerItems(const QVariant &serverId, const QStr
     QCOMPARE(items.errors, (QList<HResult> { S_OK, S_OK }));
     const Errors written = g->syncWrite(items.serverHandles, { serverId, settings });
     QCOMPARE(written.errors, (QList<HResult> { S_OK, S_OK }));
-    QVERIFY(m_client->opcGroups()->remove(g->serverHandle()));
+    QVERIFY(m_server.client().opcGroups()->remove(g->serverHandle()));
 }
 
 std::optional<QByteArray> tst_ServerDataObject::nextStream(
@@ -223,7 +201,7 @@ void tst_ServerDataObject::dataChangeStreams()
     const QString settings = QStringLiteral("Communications port = lpt1; Größe");
     writeServerItems(QVariant::fromValue<qint16>(1234), settings);
 
-    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_server.client().opcGroups()->add();
     QVERIFY(g->setUpdateRate(20));
     const AdviseResult advise = g->dataAdvise(format(formatName));
     QCOMPARE(advise.result, S_OK);
@@ -278,7 +256,7 @@ void tst_ServerDataObject::dataChangeStreams()
 
     QCOMPARE(g->dataUnadvise(advise.cookie), S_OK);
     QCOMPARE(g->dataUnadvise(advise.cookie), OLE_E_NOCONNECTION);
-    QVERIFY(m_client->opcGroups()->remove(g->serverHandle()));
+    QVERIFY(m_server.client().opcGroups()->remove(g->serverHandle()));
 }
 
 void tst_ServerDataObject::requestedTypes_data()
@@ -299,10 +277,10 @@ void tst_ServerDataObject::requestedTypes()
     QFETCH(quint16, type);
     QFETCH(QByteArray, variant);
     writeServerItems(QVariant::fromValue<qint16>(77), QStringLiteral("x"));
-    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_server.client().opcGroups()->add();
     const auto items = g->opcItems()->addItems({ QStringLiteral("Comm_Ports.Server_ID") }, { 5 });
     const QDBusMessage set
-        = m_client->call(g->path(), OpcDBus::GroupInterface, QStringLiteral("SetDatatypes"),
+        = m_server.client().call(g->path(), OpcDBus::GroupInterface, QStringLiteral("SetDatatypes"),
             { QVariant::fromValue(items.serverHandles), QVariant::fromValue(QList<quint16> { type }) });
     QCOMPARE(set.arguments().value(0).toInt(), S_OK);
     const QByteArray s = getDataUntilItems(g, format(FormatData), 1);
@@ -311,14 +289,14 @@ void tst_ServerDataObject::requestedTypes()
     QCOMPARE(u32(s, 20), 5u);
     QCOMPARE(u32(s, 24), 32u);
     QCOMPARE(s.mid(32).toHex(), variant);
-    QVERIFY(m_client->opcGroups()->remove(g->serverHandle()));
+    QVERIFY(m_server.client().opcGroups()->remove(g->serverHandle()));
 }
 
 void tst_ServerDataObject::valueTheStreamCannotHold()
 {
     writeServerItems(QVariant::fromValue<qint16>(9), QStringLiteral("Communications port = lpt1"));
     m_received.clear();
-    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_server.client().opcGroups()->add();
     QVERIFY(g->setUpdateRate(20));
     QCOMPARE(g->dataAdvise(format(FormatData)).result, S_OK);
     // The settings text asked for as a 16-bit integer: no VARIANT can hold it.
@@ -326,7 +304,7 @@ void tst_ServerDataObject::valueTheStreamCannotHold()
         { QStringLiteral("Comm_Ports.Server_ID"), QStringLiteral("Comm_Ports.Comm_Port_Settings") },
         { 1, 2 });
     const auto setTypes = [&](quint16 type) {
-        return m_client->call(g->path(), OpcDBus::GroupInterface, QStringLiteral("SetDatatypes"),
+        return m_server.client().call(g->path(), OpcDBus::GroupInterface, QStringLiteral("SetDatatypes"),
             { QVariant::fromValue(QList<quint32> { items.serverHandles.at(1) }),
                 QVariant::fromValue(QList<quint16> { type }) });
     };
@@ -355,13 +333,13 @@ void tst_ServerDataObject::valueTheStreamCannotHold()
     QCOMPARE(streams.first().mid(44, 16).toHex(), QByteArray("02000000000000000a00000000000000"));
     QCOMPARE(
         streams.first().mid(60).toHex(), bstrVariant(QStringLiteral("Communications port = lpt1")).toHex());
-    QVERIFY(m_client->opcGroups()->remove(g->serverHandle()));
+    QVERIFY(m_server.client().opcGroups()->remove(g->serverHandle()));
 }
 
 void tst_ServerDataObject::asyncRequestsOfDataAccess10()
 {
     m_received.clear();
-    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_server.client().opcGroups()->add();
     const AdviseResult writes = g->dataAdvise(format(FormatWriteComplete));
     const AdviseResult data = g->dataAdvise(format(FormatDataTime));
     QCOMPARE(writes.result, S_OK);
@@ -410,7 +388,7 @@ void tst_ServerDataObject::asyncRequestsOfDataAccess10()
 
     // Without a connection number nothing is sent for a request.
     QCOMPARE(g->refresh10(999, SourceCache).transactionId, 4u);
-    QVERIFY(m_client->opcGroups()->remove(g->serverHandle()));
+    QVERIFY(m_server.client().opcGroups()->remove(g->serverHandle()));
 }
 
 void tst_ServerDataObject::queryGetData_data()
@@ -435,7 +413,7 @@ void tst_ServerDataObject::queryGetData()
     QFETCH(quint32, tymed);
     QFETCH(HResult, query);
     QFETCH(HResult, getData);
-    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_server.client().opcGroups()->add();
     QCOMPARE(g->queryGetData(format(formatName, tymed)), query);
     const DataResult r = g->getData(format(formatName, tymed));
     QCOMPARE(r.result, getData);
@@ -443,7 +421,7 @@ void tst_ServerDataObject::queryGetData()
         // A group without items: the header alone.
         QCOMPARE(r.stream.toHex(), le32(20) + le32(0) + le32(g->clientHandle()) + le32(0) + le32(0));
     }
-    QVERIFY(m_client->opcGroups()->remove(g->serverHandle()));
+    QVERIFY(m_server.client().opcGroups()->remove(g->serverHandle()));
 }
 
 void tst_ServerDataObject::adviseResults_data()
@@ -467,7 +445,7 @@ void tst_ServerDataObject::adviseResults()
     QFETCH(qint32, index);
     QFETCH(quint32, tymed);
     QFETCH(HResult, expected);
-    OpcClient::OPCGroup *g = m_client->opcGroups()->add();
+    OpcClient::OPCGroup *g = m_server.client().opcGroups()->add();
     QList<OpcClient::OPCGroup::Advise> advises;
     // No holder until the first advise.
     QCOMPARE(g->enumDataAdvise(&advises), OLE_E_ADVISENOTSUPPORTED);
@@ -486,14 +464,14 @@ void tst_ServerDataObject::adviseResults()
         QCOMPARE(advises.size(), 1);
         QCOMPARE(advises.first().format, f);
         QCOMPARE(advises.first().advf, 2u);
-        QCOMPARE(advises.first().sinkPath, m_client->sinkPath());
+        QCOMPARE(advises.first().sinkPath, m_server.client().sinkPath());
         QCOMPARE(advises.first().connection, advise.cookie);
         QCOMPARE(g->dataUnadvise(advise.cookie + 1), OLE_E_NOCONNECTION);
         QCOMPARE(g->dataUnadvise(advise.cookie), S_OK);
         QCOMPARE(g->enumDataAdvise(&advises), S_OK);
         QVERIFY(advises.isEmpty());
     }
-    QVERIFY(m_client->opcGroups()->remove(g->serverHandle()));
+    QVERIFY(m_server.client().opcGroups()->remove(g->serverHandle()));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerDataObject)

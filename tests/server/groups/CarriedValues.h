@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GroupTestAccount.h"
+#include "tools/panelsim/SimRecordGroup.h"
 
 // What the programming groups' records carry of an account's rows.
 namespace CarriedValues
@@ -49,17 +50,9 @@ inline QString carried(const QString &table, const ColumnDef &column, const QVar
         if (moduleColumns.contains(name))
             return card ? QStringLiteral("skip") : value.toString();
         // The settings a module's capability bytes announce.
-        const int c2 = row.value(QStringLiteral("CapabilityByte2")).toInt();
-        const int c3 = row.value(QStringLiteral("CapabilityByte3")).toInt();
-        QList<int> kinds;
-        if (c2 & 0x80)
-            kinds << 8;
-        if (c2 & 0x10)
-            kinds << 11;
-        if (c2 & 0x08)
-            kinds << 12;
-        if (c3 & 0x40)
-            kinds << 17;
+        const QList<int> kinds
+            = SimRecordGroup::moduleSettings(uint8_t(row.value(QStringLiteral("CapabilityByte2")).toInt()),
+                uint8_t(row.value(QStringLiteral("CapabilityByte3")).toInt()));
         const QHash<QString, int> kindOf { { "NumberInputs", 8 }, { "ResetSmokePower", 8 },
             { "NumberRelayOutputs", 11 }, { "ReceiverNumber", 12 }, { "TouchPadBrightness", 17 } };
         if (kindOf.contains(name)) {

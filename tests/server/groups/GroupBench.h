@@ -2,6 +2,7 @@
 
 #include "GroupTestAccount.h"
 #include "PanelCall.h"
+#include "TestBytes.h"
 #include "server/groups/DataGroup.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"

@@ -129,6 +129,37 @@ public:
         return transfer.status();
     }
 
+    // One direction and, when it is done, the database step: 1 when both
+    // are done, else what failed as run() and updateDatabase() say it.
+    int runAndUpdate(GroupTransfer &transfer, int direction)
+    {
+        const int result = run(transfer, direction);
+        if (result != 1)
+            return result;
+        return updateDatabase(transfer);
+    }
+
+    // The group transfer of a type 25 panel of the revision, attached to the
+    // account's job as a port on com1 attaches it, with both buffer limits
+    // bufferSize.
+    static std::unique_ptr<GroupTransfer> attachedTransfer(int revision, const DbConnection &connection,
+        qint32 accountId, std::shared_ptr<RecordSet> job, PanelLimits &limits, QueuedSqlList &queue,
+        int bufferSize)
+    {
+        auto t = GroupTransfer::create(25, revision);
+        GroupTransferSetup setup;
+        setup.connection = connection;
+        setup.accountId = quint32(accountId);
+        setup.jobRow = std::move(job);
+        setup.limits = &limits;
+        setup.queuedSql = &queue;
+        setup.replyLimit = bufferSize;
+        setup.requestLimit = bufferSize;
+        setup.portName = QStringLiteral("com1");
+        t->Attach(setup);
+        return t;
+    }
+
     std::unique_ptr<PanelSimulator> sim;
     std::unique_ptr<SerialPort> port;
     std::unique_ptr<HayesModem> modem;

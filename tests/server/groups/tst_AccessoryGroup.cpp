@@ -9,14 +9,6 @@ using namespace GroupTestAccount;
 
 namespace
 {
-QByteArray b(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int v : bytes)
-        out.append(char(v));
-    return out;
-}
-
 // A bus module row with no dependent settings but those the capability
 // bytes announce.
 void insertModule(

@@ -7,14 +7,6 @@ using namespace GroupTestAccount;
 
 namespace
 {
-QByteArray b(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int v : bytes)
-        out.append(char(v));
-    return out;
-}
-
 QByteArray key(int partition, int type, int number)
 {
     return b({ partition, type, number & 0xFF, number >> 8 });

@@ -7,14 +7,6 @@ using namespace GroupTestAccount;
 
 namespace
 {
-QByteArray b(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int v : bytes)
-        out.append(char(v));
-    return out;
-}
-
 void insertPriority(
     DbConnection &db, qint32 account, int partition, int specific, int notAbortable, int delay, int priority)
 {

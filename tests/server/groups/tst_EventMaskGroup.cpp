@@ -9,14 +9,6 @@ using namespace GroupTestAccount;
 
 namespace
 {
-QByteArray b(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int v : bytes)
-        out.append(char(v));
-    return out;
-}
-
 std::unique_ptr<EventMaskGroup> layout(int revision)
 {
     if (revision >= 6)

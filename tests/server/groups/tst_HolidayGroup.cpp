@@ -7,14 +7,6 @@ using namespace GroupTestAccount;
 
 namespace
 {
-QByteArray b(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int v : bytes)
-        out.append(char(v));
-    return out;
-}
-
 void insertHoliday(DbConnection &db, qint32 account, int list, int holiday, const QString &notes)
 {
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, 1, ?, ?, 1, 1, ?)")

@@ -7,14 +7,6 @@ using namespace GroupTestAccount;
 
 namespace
 {
-QByteArray b(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int v : bytes)
-        out.append(char(v));
-    return out;
-}
-
 void insertLed(DbConnection &db, qint32 account, int index, const QVariant &moduleId)
 {
     db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, ?, ?, 3, 7, 0, 0, 0, 1)")

@@ -7,14 +7,6 @@ using namespace GroupTestAccount;
 
 namespace
 {
-QByteArray b(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int v : bytes)
-        out.append(char(v));
-    return out;
-}
-
 void insertOutput(DbConnection &db, qint32 account, int partition, int output, int type, const QVariant &text,
     const QVariant &notes = QVariant(QMetaType::fromType<QString>()))
 {

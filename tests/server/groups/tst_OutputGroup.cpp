@@ -7,14 +7,6 @@ using namespace GroupTestAccount;
 
 namespace
 {
-QByteArray b(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int v : bytes)
-        out.append(char(v));
-    return out;
-}
-
 // A statement record: operator 1, the response byte, conditions whose
 // headers are given (parameters 2..8 = k * 10 + byte), mapping 1..5.
 QByteArray statement(int response, const QList<int> &headers)

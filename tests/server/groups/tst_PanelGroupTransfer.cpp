@@ -1,5 +1,6 @@
 #include "GroupTestAccount.h"
 #include "PanelCall.h"
+#include "ProgrammingPanel.h"
 #include "server/groups/GroupsSetup.h"
 #include "server/groups/PanelGroupTransfer.h"
 #include "support/TestDatabase.h"
@@ -9,6 +10,8 @@
 #include <QtTest>
 
 using namespace GroupTestAccount;
+using ProgrammingPanel::describe;
+using ProgrammingPanel::load;
 
 namespace
 {
@@ -64,13 +67,6 @@ PanelLimits limitsOf(const Counts &c)
     return limits;
 }
 
-void load(PanelSimulator &sim, const PanelMemory &memory)
-{
-    const auto values = memory.values();
-    for (auto it = values.cbegin(); it != values.cend(); ++it)
-        sim.setElement(it.key(), it.value());
-}
-
 QMap<PanelMemory::Key, QByteArray> snapshot(
     const PanelSimulator &sim, const SimGroup &group, const PanelMemory &layout, int revision)
 {
@@ -79,11 +75,6 @@ QMap<PanelMemory::Key, QByteArray> snapshot(
     for (const PanelMemory::Key &key : keys)
         values.insert(key, sim.element(key).value_or(QByteArray()));
     return values;
-}
-
-QString describe(const PanelMemory::Key &key)
-{
-    return QStringLiteral("%1/%2/%3").arg(key.first).arg(key.id).arg(QString::fromLatin1(key.index.toHex()));
 }
 } // namespace
 
@@ -104,37 +95,15 @@ private:
     std::unique_ptr<GroupTransfer> transfer(int revision, qint32 accountId, std::shared_ptr<RecordSet> job,
         int bufferSize, const Counts &counts = {})
     {
-        auto t = GroupTransfer::create(25, revision);
         m_limits = limitsOf(counts);
-        GroupTransferSetup setup;
-        setup.connection = m_db->connection();
-        setup.accountId = quint32(accountId);
-        setup.jobRow = std::move(job);
-        setup.limits = &m_limits;
-        setup.queuedSql = &m_queue;
-        setup.replyLimit = bufferSize;
-        setup.requestLimit = bufferSize;
-        setup.portName = QStringLiteral("com1");
-        t->Attach(setup);
-        return t;
+        return PanelCall::attachedTransfer(
+            revision, m_db->connection(), accountId, std::move(job), m_limits, m_queue, bufferSize);
     }
 
     // Uploads the groups the job selects from the panel into the account.
-    int upload(PanelCall &call, GroupTransfer &t)
-    {
-        const int result = call.run(t, GroupTransfer::Upload);
-        if (result != 1)
-            return result;
-        return PanelCall::updateDatabase(t);
-    }
+    int upload(PanelCall &call, GroupTransfer &t) { return call.runAndUpdate(t, GroupTransfer::Upload); }
 
-    int download(PanelCall &call, GroupTransfer &t)
-    {
-        const int result = call.run(t, GroupTransfer::Download);
-        if (result != 1)
-            return result;
-        return PanelCall::updateDatabase(t);
-    }
+    int download(PanelCall &call, GroupTransfer &t) { return call.runAndUpdate(t, GroupTransfer::Download); }
 
 private slots:
     void initTestCase()

@@ -52,28 +52,12 @@ private:
     std::unique_ptr<GroupTransfer> transfer(
         int revision, qint32 accountId, std::shared_ptr<RecordSet> job, int bufferSize, const Counts &counts)
     {
-        auto t = GroupTransfer::create(25, revision);
         m_limits = limitsOf(counts);
-        GroupTransferSetup setup;
-        setup.connection = m_db->connection();
-        setup.accountId = quint32(accountId);
-        setup.jobRow = std::move(job);
-        setup.limits = &m_limits;
-        setup.queuedSql = &m_queue;
-        setup.replyLimit = bufferSize;
-        setup.requestLimit = bufferSize;
-        setup.portName = QStringLiteral("com1");
-        t->Attach(setup);
-        return t;
+        return PanelCall::attachedTransfer(
+            revision, m_db->connection(), accountId, std::move(job), m_limits, m_queue, bufferSize);
     }
 
-    int run(PanelCall &call, GroupTransfer &t, int direction)
-    {
-        const int result = call.run(t, direction);
-        if (result != 1)
-            return result;
-        return PanelCall::updateDatabase(t);
-    }
+    int run(PanelCall &call, GroupTransfer &t, int direction) { return call.runAndUpdate(t, direction); }
 
 private slots:
     void initTestCase()

@@ -5,17 +5,6 @@
 
 using namespace GroupTestAccount;
 
-namespace
-{
-QByteArray b(std::initializer_list<int> bytes)
-{
-    QByteArray out;
-    for (int v : bytes)
-        out.append(char(v));
-    return out;
-}
-} // namespace
-
 class tst_ScheduleGroup : public QObject
 {
     Q_OBJECT

@@ -4,7 +4,6 @@
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
 #include "OPort.h"
-#include "PanelIdentity.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
@@ -24,17 +23,6 @@ const char *const kLoadTypeColumns[] = { "PanelTransferMode", "PartitionTransfer
     "MenuOutputTransferMode", "ActionTransferMode", "ScheduleTransferMode" };
 } // namespace
 
-CallInSteps::CallInSteps(OPort &port, PanelLine &line, PortStatus &status, CallState &call,
-    JobCompletion &jobs, ModemControl &modem)
-    : m_port(port)
-    , m_line(line)
-    , m_status(status)
-    , m_call(call)
-    , m_jobs(jobs)
-    , m_modem(modem)
-{
-}
-
 void CallInSteps::CallIn()
 {
     if (!m_modem.PollRing())
@@ -44,21 +32,22 @@ void CallInSteps::CallIn()
     m_status.SetTag(OKorvelServerTag::CallDirection, QStringLiteral("In"));
     m_status.SetTag(OKorvelServerTag::AbortJob, false);
     m_port.setAccountId(0);
-    if (!m_modem.InitModem()) {
+    // A call that was never answered gives the port back, unless the port
+    // is stopping.
+    const auto notAnswered = [this] {
         if (!m_port.isThreadRunning())
             return;
         m_status.ResetTags();
         m_port.setBusy(false);
         m_modem.PollRing();
+    };
+    if (!m_modem.InitModem()) {
+        notAnswered();
         return;
     }
     if (!m_modem.Answer()) {
         m_modem.HangUp();
-        if (!m_port.isThreadRunning())
-            return;
-        m_status.ResetTags();
-        m_port.setBusy(false);
-        m_modem.PollRing();
+        notAnswered();
         return;
     }
     m_status.SetTag(OKorvelServerTag::LoadProgress, 0);
@@ -209,19 +198,16 @@ void CallInSteps::EndCallIn(StepResult result)
 StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
 {
     customer.reset();
-    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
     PanelMessage reply;
-    reply.BuildIdentify();
-    m_line.Transact(reply);
-    if (reply.IsValidReply() && reply.IsGoodbye()) {
+    const StepResult asked = requestIdentity(reply);
+    if (asked == StepResult::Goodbye) {
+        // No account is known yet, so there is no job to reschedule.
         m_port.statusAndLog(QStringLiteral("Received a Goodbye From Panel"));
         m_line.SendNoWait();
         return StepResult::Goodbye;
     }
-    if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
-        m_port.statusAndLog(QStringLiteral("Bad message from panel - Account #."));
-        return StepResult::Failed;
-    }
+    if (asked != StepResult::Continue)
+        return asked;
     try {
         m_port.loadLoadingDefaults();
         const int type = reply.ByteAt(2);
@@ -255,8 +241,7 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
             customer = row;
             return StepResult::Continue;
         }
-        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
-        m_jobs.Log(PanelIdentity::mismatchText(accountType, accountRevision, type, revision));
+        reportWrongPanel(accountType, accountRevision, type, revision);
         return StepResult::Failed;
     } catch (const DbError &error) {
         m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());

@@ -4,7 +4,6 @@
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
 #include "OPort.h"
-#include "PanelIdentity.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 
@@ -14,17 +13,6 @@ namespace
 {
 const QString kSelectCustomer = QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "AccountId" = ?)");
 } // namespace
-
-CallOutSteps::CallOutSteps(OPort &port, PanelLine &line, PortStatus &status, CallState &call,
-    JobCompletion &jobs, ModemControl &modem)
-    : m_port(port)
-    , m_line(line)
-    , m_status(status)
-    , m_call(call)
-    , m_jobs(jobs)
-    , m_modem(modem)
-{
-}
 
 void CallOutSteps::CallOut()
 {
@@ -177,16 +165,12 @@ StepResult CallOutSteps::LoadAccount(std::shared_ptr<RecordSet> &account)
 
 StepResult CallOutSteps::IdentifyPanel(const RecordSet &account)
 {
-    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
     PanelMessage reply;
-    reply.BuildIdentify();
-    m_line.Transact(reply);
-    if (reply.IsValidReply() && reply.IsGoodbye())
+    const StepResult asked = requestIdentity(reply);
+    if (asked == StepResult::Goodbye)
         return m_port.HandleGoodbye(reply);
-    if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
-        m_port.statusAndLog(QStringLiteral("Bad message from panel - Account #."));
-        return StepResult::Failed;
-    }
+    if (asked != StepResult::Continue)
+        return asked;
     try {
         m_port.loadLoadingDefaults();
         const int accountType = quint8(account.value(QStringLiteral("PanelType")).toInt());
@@ -209,8 +193,7 @@ StepResult CallOutSteps::IdentifyPanel(const RecordSet &account)
             m_port.statusAndLog(QStringLiteral("Wrong Account Number"));
             return StepResult::Aborted;
         }
-        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
-        m_jobs.Log(PanelIdentity::mismatchText(accountType, accountRevision, type, revision));
+        reportWrongPanel(accountType, accountRevision, type, revision);
         return StepResult::Aborted;
     } catch (const DbError &error) {
         m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Error: ") + error.text());

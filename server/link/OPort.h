@@ -39,6 +39,8 @@ class RecordSet;
 //                  answer, hang-up                        modemControl()
 //   CallOutSteps   the call-out of an assigned job and its ending  callOut()
 //   CallInSteps    the call-in of a ringing line and its ending     callIn()
+//                  (both on CallSteps: what they hold, and asking the
+//                  panel who it is)
 //   JobCompletion  the job row's completion, reset, deletion and
 //                  rescheduling, the account's lock rows, the log
 //                  rows                                   jobCompletion()

@@ -1,0 +1,38 @@
+#include "CallSteps.h"
+
+#include "JobCompletion.h"
+#include "OPort.h"
+#include "PanelIdentity.h"
+#include "PanelLine.h"
+#include "PortStatus.h"
+
+CallSteps::CallSteps(OPort &port, PanelLine &line, PortStatus &status, CallState &call, JobCompletion &jobs,
+    ModemControl &modem)
+    : m_port(port)
+    , m_line(line)
+    , m_status(status)
+    , m_call(call)
+    , m_jobs(jobs)
+    , m_modem(modem)
+{
+}
+
+StepResult CallSteps::requestIdentity(PanelMessage &reply)
+{
+    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking panel type and account number"));
+    reply.BuildIdentify();
+    m_line.Transact(reply);
+    if (reply.IsValidReply() && reply.IsGoodbye())
+        return StepResult::Goodbye;
+    if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
+        m_port.statusAndLog(QStringLiteral("Bad message from panel - Account #."));
+        return StepResult::Failed;
+    }
+    return StepResult::Continue;
+}
+
+void CallSteps::reportWrongPanel(int accountType, int accountRevision, int type, int revision)
+{
+    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong panel type or version."));
+    m_jobs.Log(PanelIdentity::mismatchText(accountType, accountRevision, type, revision));
+}

@@ -6,7 +6,7 @@
 #include "server/link/FastClock.h"
 #include "server/link/GroupTransfer.h"
 #include "server/link/PanelLine.h"
-#include "server/link/PortLog.h"
+#include "server/link/RecordingLog.h"
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QMutex>
@@ -14,26 +14,12 @@
 #include <QtTest>
 #include <memory>
 
-// The log rows of the port, kept for the test to read.
-class CapturedLog : public PortLog
+// The port's log rows, captured while the object lives.
+class CapturedLog : public RecordingLog
 {
 public:
     CapturedLog() { PortLog::setInstance(this); }
     ~CapturedLog() override { PortLog::setInstance(nullptr); }
-    void log(quint32, const QString &, const QString &text) override
-    {
-        QMutexLocker locker(&m_lock);
-        m_rows << text;
-    }
-    QStringList rows() const
-    {
-        QMutexLocker locker(&m_lock);
-        return m_rows;
-    }
-
-private:
-    mutable QMutex m_lock;
-    QStringList m_rows;
 };
 
 // A panel call over a pseudo-terminal to the simulator, driving a group

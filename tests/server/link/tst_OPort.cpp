@@ -1,5 +1,6 @@
 #include "FastClock.h"
 #include "PortItems.h"
+#include "RecordingLog.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
 #include "server/core/ODevice.h"
@@ -24,31 +25,6 @@ using namespace LinkTimeouts;
 
 namespace
 {
-// Log rows as the log writer would receive them.
-class RecordingLog : public PortLog
-{
-public:
-    void log(quint32, const QString &, const QString &text) override
-    {
-        QMutexLocker locker(&m_lock);
-        m_rows << text;
-    }
-    QStringList rows() const
-    {
-        QMutexLocker locker(&m_lock);
-        return m_rows;
-    }
-    void clear()
-    {
-        QMutexLocker locker(&m_lock);
-        m_rows.clear();
-    }
-
-private:
-    mutable QMutex m_lock;
-    QStringList m_rows;
-};
-
 // Runs a test's steps as the port thread's call-out, and records what the
 // steps did to the job.
 class ScriptSession : public CallSession
@@ -113,6 +89,20 @@ private:
         m_port->wake();
         return true;
     }
+    // Dials a panel that does not answer on the port thread, on the given
+    // clock, and waits until the number has gone out; result takes what the
+    // dial returns.
+    bool startSilentDial(FastClock &clock, std::atomic<DialResult> &result)
+    {
+        m_port->setClock(&clock);
+        m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
+        // The steps run after this returns: they hold the result itself.
+        std::atomic<DialResult> *dialled = &result;
+        return startOnPortThread([dialled](OPort &port) {
+            *dialled = port.modemControl().DialNumber(QStringLiteral("5551234"));
+        }) && QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000);
+    }
+
     bool waitForSteps()
     {
         return QTest::qWaitFor([&] { return m_session->done.load(); }, 60000);
@@ -303,12 +293,8 @@ private slots:
     void destructionEndsALongDial()
     {
         FastClock slow(200);
-        m_port->setClock(&slow);
-        m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
         std::atomic<DialResult> result { DialResult::NotStarted };
-        QVERIFY(startOnPortThread(
-            [&](OPort &port) { result = port.modemControl().DialNumber(QStringLiteral("5551234")); }));
-        QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
+        QVERIFY(startSilentDial(slow, result));
         m_port.reset(); // stops the thread at the dial's next check
         QCOMPARE(result.load(), DialResult::Stopped);
     }
@@ -514,12 +500,8 @@ private slots:
     void abortWhileDialling()
     {
         FastClock slow(200);
-        m_port->setClock(&slow);
-        m_sim->setDialAnswer(PanelSimulator::DialAnswer::Silence);
         std::atomic<DialResult> result { DialResult::NotStarted };
-        QVERIFY(startOnPortThread(
-            [&](OPort &port) { result = port.modemControl().DialNumber(QStringLiteral("5551234")); }));
-        QVERIFY(QTest::qWaitFor([&] { return m_sim->dialledNumbers().size() == 1; }, 10000));
+        QVERIFY(startSilentDial(slow, result));
         setTag(QStringLiteral("Abort_Job"), true);
         QVERIFY(waitForSteps());
         QCOMPARE(result.load(), DialResult::Stopped);

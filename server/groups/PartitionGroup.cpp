@@ -43,14 +43,8 @@ bool PartitionGroup::BuildUploadRequests(BatchList &batches)
         if (batches.isEmpty())
             return false;
         const QByteArray last = batches.takeLast();
-        if (pending.size() + last.size() + 8 > requestLimit() || pendingTotal + total + 8 > replyLimit()) {
-            batches.append(pending);
-            pending = last;
-            pendingTotal = total;
-        } else {
-            pending += last;
-            pendingTotal += total;
-        }
+        joinOrRestart(batches, pending, pendingTotal, last, total,
+            pending.size() + last.size() + 8 <= requestLimit() && pendingTotal + total + 8 <= replyLimit());
     }
     for (int n = 1; n <= partitions; ++n) {
         if (pending.size() + 24 > requestLimit() || pendingTotal + 141 > replyLimit()) {

@@ -48,23 +48,15 @@ bool PhoneGroup::BuildUploadRequests(BatchList &batches)
         if (batches.isEmpty())
             return false;
         const QByteArray last = batches.takeLast();
-        if (total + pendingTotal + 16 > replyLimit()) {
-            if (!pending.isEmpty()) {
-                batches.append(pending);
-                pending = last;
-                pendingTotal = total;
-            } else {
-                batches.append(last);
-                pendingTotal = 0;
-            }
-        } else if (pending.size() + last.size() + 16 > requestLimit()) {
-            batches.append(pending);
-            pending = last;
-            pendingTotal = total;
-        } else {
-            pending += last;
-            pendingTotal += total;
+        const bool replyFits = total + pendingTotal + 16 <= replyLimit();
+        if (!replyFits && pending.isEmpty()) {
+            // Never an empty body: the reads go out on their own.
+            batches.append(last);
+            pendingTotal = 0;
+            continue;
         }
+        joinOrRestart(batches, pending, pendingTotal, last, total,
+            replyFits && pending.size() + last.size() + 16 <= requestLimit());
     }
     if (!pending.isEmpty())
         batches.append(pending);

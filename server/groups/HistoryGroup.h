@@ -9,9 +9,9 @@
 class HistoryGroup : public DataGroup
 {
 public:
-    HistoryGroup();
-
     static constexpr int kRecordLength = 16;
+
+    HistoryGroup();
 
     bool BuildUploadRequests(BatchList &batches) override;
     bool ParseReplies(const UploadRecord *records, int count) override;

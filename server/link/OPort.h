@@ -21,7 +21,6 @@
 #include <QVariant>
 #include <QWaitCondition>
 #include <atomic>
-#include <functional>
 #include <memory>
 
 class LinkClock;

@@ -170,14 +170,14 @@ void CallInSteps::EndCallIn(StepResult result)
     case StepResult::Failed:
         m_port.SendGoodbye();
         m_port.EndCall(false);
-        m_port.statusAndLog(QStringLiteral("Connection terminated."));
+        m_jobs.statusAndLog(QStringLiteral("Connection terminated."));
         break;
     case StepResult::Aborted:
     case StepResult::CodeRefused:
         m_port.SendGoodbye();
         m_port.EndCall(false);
         m_port.DeleteJob();
-        m_port.statusAndLog(QStringLiteral("Job aborted."));
+        m_jobs.statusAndLog(QStringLiteral("Job aborted."));
         break;
     case StepResult::Goodbye:
         m_modem.HangUp();
@@ -202,7 +202,7 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
     const StepResult asked = requestIdentity(reply);
     if (asked == StepResult::Goodbye) {
         // No account is known yet, so there is no job to reschedule.
-        m_port.statusAndLog(QStringLiteral("Received a Goodbye From Panel"));
+        m_jobs.statusAndLog(QStringLiteral("Received a Goodbye From Panel"));
         m_line.SendNoWait();
         return StepResult::Goodbye;
     }
@@ -217,7 +217,7 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
             = QString::fromLatin1(reply.BytesAt(5, reply.length() > 7 ? reply.length() - 7 : 0));
         m_call.siteLoadRequest = site;
         if (number.compare(QLatin1String("00000000"), Qt::CaseInsensitive) == 0) {
-            m_port.statusAndLog(QStringLiteral("Account 00000000 called in.  Who is that? Job aborted."));
+            m_jobs.statusAndLog(QStringLiteral("Account 00000000 called in.  Who is that? Job aborted."));
             return StepResult::Failed;
         }
         m_call.accountNumberText = number;
@@ -278,7 +278,7 @@ bool CallInSteps::FindCallInJob(std::shared_ptr<RecordSet> &job)
             const bool none
                 = m_call.defaultLoadType == 0 || (m_call.defaultLoadType == 4 && m_call.siteLoadRequest == 0);
             if (none || !CreateJobFromDefaults(job)) {
-                m_port.statusAndLog(QStringLiteral("No job scheduled for account."));
+                m_jobs.statusAndLog(QStringLiteral("No job scheduled for account."));
                 return false;
             }
         }

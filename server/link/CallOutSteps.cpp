@@ -190,7 +190,7 @@ StepResult CallOutSteps::IdentifyPanel(const RecordSet &account)
                 m_jobs.Log(QStringLiteral("Warning:  Panel contained default account number."));
                 return StepResult::Continue;
             }
-            m_port.statusAndLog(QStringLiteral("Wrong Account Number"));
+            m_jobs.statusAndLog(QStringLiteral("Wrong Account Number"));
             return StepResult::Aborted;
         }
         reportWrongPanel(accountType, accountRevision, type, revision);

@@ -25,7 +25,7 @@ StepResult CallSteps::requestIdentity(PanelMessage &reply)
     if (reply.IsValidReply() && reply.IsGoodbye())
         return StepResult::Goodbye;
     if (!reply.IsValidReply() || reply.Kind() != FrameKind::Identification) {
-        m_port.statusAndLog(QStringLiteral("Bad message from panel - Account #."));
+        m_jobs.statusAndLog(QStringLiteral("Bad message from panel - Account #."));
         return StepResult::Failed;
     }
     return StepResult::Continue;

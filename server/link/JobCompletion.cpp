@@ -40,6 +40,12 @@ void JobCompletion::Log(const QString &text)
     PortLog::instance()->log(m_port.accountId(), m_port.name(), text);
 }
 
+void JobCompletion::statusAndLog(const QString &text)
+{
+    m_status.SetTag(OKorvelServerTag::Status, text);
+    Log(text);
+}
+
 StepResult JobCompletion::ReadJob(std::shared_ptr<RecordSet> &job)
 {
     job.reset();

@@ -41,6 +41,8 @@ public:
 
     // A log row for the port's account.
     void Log(const QString &text);
+    // The Status item and a log row with the same text.
+    void statusAndLog(const QString &text);
 
 private:
     OPort &m_port;

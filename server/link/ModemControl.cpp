@@ -65,8 +65,7 @@ bool ModemControl::InitModem()
         const QString failed = QStringLiteral("Modem Failed to Initialize on %1").arg(m_port.name());
         if (!m_modem.hasPortInfo()) {
             if (m_modemReady) {
-                m_status.SetTag(OKorvelServerTag::Status, failed);
-                m_jobs.Log(failed);
+                m_jobs.statusAndLog(failed);
             }
             m_modemReady = false;
             return false;
@@ -76,8 +75,7 @@ bool ModemControl::InitModem()
         if (m_modem.sendInit()) {
             if (!m_modemReady) {
                 const QString done = QStringLiteral("Modem Initialized on %1").arg(m_port.name());
-                m_status.SetTag(OKorvelServerTag::Status, done);
-                m_jobs.Log(done);
+                m_jobs.statusAndLog(done);
             }
             m_modemReady = true;
             return true;
@@ -226,13 +224,11 @@ DialResult ModemControl::Dial(const QString &number1, const QString &number2)
         // An empty number would dial the bare prefix and suffix: it is passed
         // over, and said so once.
         const QString text = QStringLiteral("Phone number line 1 is empty.  Line 1 not dialed.");
-        m_status.SetTag(OKorvelServerTag::Status, text);
-        m_jobs.Log(text);
+        m_jobs.statusAndLog(text);
     }
     const QString exceeded = QStringLiteral("Could not connect - max. # of retries exceeded");
     if (skipFirst && number2.trimmed().isEmpty()) {
-        m_status.SetTag(OKorvelServerTag::Status, exceeded);
-        m_jobs.Log(exceeded);
+        m_jobs.statusAndLog(exceeded);
         return DialResult::NotConnected;
     }
     for (int pass = 0; pass < kDialPasses; ++pass) {
@@ -246,7 +242,6 @@ DialResult ModemControl::Dial(const QString &number1, const QString &number2)
         }
         m_line.clock().sleep(kPassPause);
     }
-    m_status.SetTag(OKorvelServerTag::Status, exceeded);
-    m_jobs.Log(exceeded);
+    m_jobs.statusAndLog(exceeded);
     return DialResult::NotConnected;
 }

@@ -247,8 +247,7 @@ StepResult OPort::CheckBetweenSteps()
         return StepResult::Stopped;
     if (m_status.CheckAbortJob()) {
         const QString text = QStringLiteral("Received an Abort Job From Client");
-        m_status.SetTag(OKorvelServerTag::Status, text);
-        m_jobCompletion.Log(text);
+        m_jobCompletion.statusAndLog(text);
         return StepResult::Aborted;
     }
     PanelMessage message;
@@ -279,8 +278,7 @@ void OPort::AbortJob(bool endCall)
     DeleteJob();
     ReleaseJob();
     const QString text = QStringLiteral("Job aborted.");
-    m_status.SetTag(OKorvelServerTag::Status, text);
-    m_jobCompletion.Log(text);
+    m_jobCompletion.statusAndLog(text);
 }
 
 void OPort::RetryOrAbort(bool endCall)

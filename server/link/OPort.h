@@ -117,8 +117,6 @@ public:
 
     // Reads the loading defaults into the call state; throws the database error.
     void loadLoadingDefaults();
-    // The Status item and a log row with the same text.
-    void statusAndLog(const QString &text);
     // Waits on the port thread; woken early by wake().
     void waitOnStopEvent(int milliseconds);
     // The downloader access code tried after the account's own codes (a

@@ -29,12 +29,6 @@ QString textOrEmpty(const QVariant &value)
 }
 } // namespace
 
-void OPort::statusAndLog(const QString &text)
-{
-    m_status.SetTag(OKorvelServerTag::Status, text);
-    m_jobCompletion.Log(text);
-}
-
 void OPort::AssignJob(quint32 id)
 {
     Open();
@@ -196,7 +190,7 @@ StepResult OPort::CheckDealerCode()
             m_call.queuedSql.append({ sql, { panelCode, qint64(accountId()) } });
             return StepResult::Continue;
         }
-        statusAndLog(QStringLiteral("Wrong Dealer Access Code"));
+        m_jobCompletion.statusAndLog(QStringLiteral("Wrong Dealer Access Code"));
         return StepResult::Aborted;
     } catch (const DbError &error) {
         qCWarning(lcLink).noquote() << name() << "cannot read the dealer code:" << error.text();
@@ -216,13 +210,13 @@ StepResult OPort::ReadDealerCode(QByteArray &code)
     reply.BuildDealerCodeRequest();
     m_line->Transact(reply);
     if (!reply.IsValidReply()) {
-        statusAndLog(QStringLiteral("Bad message from panel - dealer code."));
+        m_jobCompletion.statusAndLog(QStringLiteral("Bad message from panel - dealer code."));
         return StepResult::Failed;
     }
     if (reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.ByteAt(2) != 0) {
-        statusAndLog(QStringLiteral("Error checking dealer code."));
+        m_jobCompletion.statusAndLog(QStringLiteral("Error checking dealer code."));
         return StepResult::Aborted;
     }
     const int length = reply.WordAt(3);
@@ -237,13 +231,13 @@ StepResult OPort::RequestBlockMode(bool set)
     reply.BuildBlockModeRequest(set);
     m_line->Transact(reply);
     if (!reply.IsValidReply()) {
-        statusAndLog(QStringLiteral("Bad message from panel - block mode."));
+        m_jobCompletion.statusAndLog(QStringLiteral("Bad message from panel - block mode."));
         return StepResult::Failed;
     }
     if (reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.ByteAt(2) != 'S') {
-        statusAndLog(QStringLiteral("Error, Panel Will Not Allow Block Upload Mode"));
+        m_jobCompletion.statusAndLog(QStringLiteral("Error, Panel Will Not Allow Block Upload Mode"));
         return StepResult::Aborted;
     }
     return StepResult::Continue;
@@ -269,7 +263,7 @@ StepResult OPort::ReadBufferSizes()
             return StepResult::Continue;
         }
     }
-    statusAndLog(QStringLiteral("Error in getting panel buffer sizes."));
+    m_jobCompletion.statusAndLog(QStringLiteral("Error in getting panel buffer sizes."));
     return StepResult::Failed;
 }
 
@@ -340,6 +334,6 @@ StepResult OPort::readLimits(bool revision16)
     }
     if (result == StepResult::Continue)
         return StepResult::Continue;
-    statusAndLog(QStringLiteral("Bad message from panel - limits."));
+    m_jobCompletion.statusAndLog(QStringLiteral("Bad message from panel - limits."));
     return result;
 }

@@ -110,7 +110,7 @@ StepResult OPort::runTransfer(GroupTransfer &transfer, int direction)
                 message.BuildDownloadBlock(batch);
             m_line->Transact(message);
             if (!message.IsValidReply()) {
-                statusAndLog(badReply);
+                m_jobCompletion.statusAndLog(badReply);
                 return StepResult::Failed;
             }
             if (message.IsGoodbye())

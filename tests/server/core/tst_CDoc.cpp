@@ -1,3 +1,4 @@
+#include "ClientWrite.h"
 #include "platform/opc/OpcVariant.h"
 #include "server/core/ArchiveError.h"
 #include "server/core/CDoc.h"
@@ -242,12 +243,7 @@ void tst_CDoc::roundTripThreePortsAndServerId()
         write(doc,
             QStringLiteral(
                 "Communications port = com10; DTE to DCE baud rate = 2400; Incoming Phone Number = 555"));
-        TagPtr id = doc.findItem(QStringLiteral("comm_ports.server_id"));
-        {
-            TagValueLock lock;
-            id->setValue(QVariant::fromValue<qint16>(321));
-        }
-        QVERIFY(id->onClientWrite());
+        QVERIFY(clientWrite(doc, QStringLiteral("comm_ports.server_id"), QVariant::fromValue<qint16>(321)));
         saved = readFile(CDoc::documentPath());
         QCOMPARE(saved, doc.serialize());
     }
@@ -701,12 +697,7 @@ void tst_CDoc::serverIdWriteSaved()
     {
         CDoc doc;
         QVERIFY(doc.onNewDocument());
-        TagPtr id = doc.findItem(QStringLiteral("Comm_Ports.Server_ID"));
-        {
-            TagValueLock lock;
-            id->setValue(QVariant::fromValue<qint16>(42));
-        }
-        QVERIFY(id->onClientWrite());
+        QVERIFY(clientWrite(doc, QStringLiteral("Comm_Ports.Server_ID"), QVariant::fromValue<qint16>(42)));
         QCOMPARE(CDoc::serverId(), qint16(42));
     }
     CDoc::setServerId(0);

@@ -1,3 +1,4 @@
+#include "ClientWrite.h"
 #include "PrivateBus.h"
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
@@ -60,12 +61,8 @@ void tst_OpcDBusServer::initTestCase()
     m_db = std::make_unique<TestDatabase>(*m_home);
     m_doc = std::make_unique<CDoc>();
     QVERIFY(m_doc->onNewDocument());
-    TagPtr settings = m_doc->findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings"));
-    {
-        TagValueLock lock;
-        settings->setValue(QStringLiteral("Communications port = com1"));
-    }
-    QVERIFY(settings->onClientWrite());
+    QVERIFY(clientWrite(*m_doc, QStringLiteral("Comm_Ports.Comm_Port_Settings"),
+        QStringLiteral("Communications port = com1")));
 
     m_bus = std::make_unique<PrivateBus>(m_folder.path(), QProcessEnvironment::systemEnvironment());
     QVERIFY(m_bus->isRunning());

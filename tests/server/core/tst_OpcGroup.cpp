@@ -1,3 +1,4 @@
+#include "ClientWrite.h"
 #include "server/core/CDoc.h"
 #include "server/core/OpcGroup.h"
 #include "server/core/OpcServer.h"
@@ -160,12 +161,8 @@ void tst_OpcGroup::init()
     GatedPort::gated = false;
     m_doc = std::make_unique<CDoc>();
     QVERIFY(m_doc->onNewDocument());
-    TagPtr settings = m_doc->findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings"));
-    {
-        TagValueLock lock;
-        settings->setValue(QStringLiteral("Communications port = com1"));
-    }
-    QVERIFY(settings->onClientWrite());
+    QVERIFY(clientWrite(*m_doc, QStringLiteral("Comm_Ports.Comm_Port_Settings"),
+        QStringLiteral("Communications port = com1")));
     m_server = OpcServer::create();
 }
 

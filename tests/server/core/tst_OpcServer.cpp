@@ -1,3 +1,4 @@
+#include "ClientWrite.h"
 #include "server/core/CDoc.h"
 #include "server/core/OpcGroup.h"
 #include "server/core/OpcServer.h"
@@ -41,12 +42,8 @@ void tst_OpcServer::init()
     m_doc = std::make_unique<CDoc>();
     QVERIFY(m_doc->onNewDocument());
     for (const char *port : { "com2", "com1" }) {
-        TagPtr settings = m_doc->findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings"));
-        {
-            TagValueLock lock;
-            settings->setValue(QStringLiteral("Communications port = ") + QLatin1String(port));
-        }
-        QVERIFY(settings->onClientWrite());
+        QVERIFY(clientWrite(*m_doc, QStringLiteral("Comm_Ports.Comm_Port_Settings"),
+            QStringLiteral("Communications port = ") + QLatin1String(port)));
     }
     CDoc::setServerId(5);
 }

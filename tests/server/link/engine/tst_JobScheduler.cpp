@@ -1,3 +1,4 @@
+#include "../../core/ClientWrite.h"
 #include "../FastClock.h"
 #include "server/core/CDoc.h"
 #include "server/core/ODevice.h"
@@ -46,14 +47,8 @@ public:
         {
             CDoc doc;
             ok = doc.onNewDocument();
-            const auto write = [&](const QString &item, const QVariant &value) {
-                TagPtr tag = doc.findItem(item);
-                {
-                    TagValueLock lock;
-                    tag->setValue(value);
-                }
-                return tag->onClientWrite();
-            };
+            const auto write
+                = [&](const QString &item, const QVariant &value) { return clientWrite(doc, item, value); };
             ok = ok
                 && write(QStringLiteral("Comm_Ports.Comm_Port_Settings"),
                     QStringLiteral("Communications port = com1"));
@@ -312,14 +307,9 @@ private slots:
             // nothing.
             CDoc doc;
             QVERIFY(doc.onNewDocument());
-            TagPtr tag = doc.findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings"));
-            for (int i = 1; i <= kPorts; ++i) {
-                {
-                    TagValueLock lock;
-                    tag->setValue(QStringLiteral("Communications port = com%1").arg(i));
-                }
-                QVERIFY(tag->onClientWrite());
-            }
+            for (int i = 1; i <= kPorts; ++i)
+                QVERIFY(clientWrite(doc, QStringLiteral("Comm_Ports.Comm_Port_Settings"),
+                    QStringLiteral("Communications port = com%1").arg(i)));
         }
         FastClock clock;
         ODevice::setPortFactory([&clock](const QString &name) -> PortPtr {

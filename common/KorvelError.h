@@ -2,8 +2,19 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringView>
 #include <QtGlobal>
 #include <exception>
+
+// The name of one application error: the number the operator sees and, when
+// every raise of it says the same, that text (empty when each raiser builds
+// its own). The names of each program are listed in one header: KorvelDL's,
+// KorvelV1's and the shared library's in common/KorvelErrors.h, Kolvat's in
+// monitor/KolvatErrors.h, Kestrum's in dbmanager/KestrumErrors.h.
+struct ErrorName {
+    int number;
+    QStringView text = {};
+};
 
 // A numbered failure of the desktop programs: the 32-bit code
 // 0x80040200 + n with an English text, where n is the number the operator
@@ -19,6 +30,10 @@ public:
 
     // Application error n ("Error # n").
     KorvelError(int number, const QString &text);
+    // A named error with its fixed text.
+    explicit KorvelError(ErrorName name);
+    // A named error with a text the raiser built.
+    KorvelError(ErrorName name, const QString &text);
     // A failure with a code outside the application range.
     static KorvelError fromCode(quint32 code, const QString &text);
     // The code and text of any failure: a KorvelError as it is, a database
@@ -26,11 +41,12 @@ public:
     // as a database failure with its what() text.
     static KorvelError from(const std::exception &error);
 
-    static qint32 codeOf(int number) { return qint32(Base + quint32(number)); }
-    static int numberOf(quint32 code) { return int(qint32(code - Base)); }
+    static constexpr qint32 codeOf(int number) { return qint32(Base + quint32(number)); }
+    static constexpr int numberOf(quint32 code) { return int(qint32(code - Base)); }
 
     qint32 code() const { return m_code; }
     int number() const { return numberOf(quint32(m_code)); }
+    bool is(ErrorName name) const { return m_code == codeOf(name.number); }
     QString text() const { return m_text; }
     const char *what() const noexcept override { return m_what.constData(); }
 

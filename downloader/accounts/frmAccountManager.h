@@ -8,6 +8,7 @@
 
 class AccountListModel;
 class AccountManagerCommands;
+struct ErrorName;
 class Operator;
 class QComboBox;
 class QLineEdit;
@@ -100,7 +101,8 @@ private:
     bool selectAccount(const QVariant &accountId);
     void keepColumnWidths();
     void restoreColumnWidths();
-    void showError(int number, const QString &text, bool exclamation = false);
+    void showError(ErrorName name, bool exclamation = false);
+    void showError(ErrorName name, const QString &text, bool exclamation = false);
 
     DbConnection m_connection;
     std::shared_ptr<Operator> m_currentOperator;

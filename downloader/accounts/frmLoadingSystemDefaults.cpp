@@ -2,7 +2,7 @@
 
 #include "JobFormParts.h"
 #include "common/General.h"
-#include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "common/Operator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -55,14 +55,14 @@ frmLoadingSystemDefaults::~frmLoadingSystemDefaults()
 void frmLoadingSystemDefaults::setConnection(const DbConnection &connection)
 {
     if (m_defaults)
-        throw KorvelError(210, readOnlyText("Connection"));
+        throw KorvelError(DlError::LoadingDefaultsReadOnly, readOnlyText("Connection"));
     m_connection = connection;
 }
 
 void frmLoadingSystemDefaults::setCurrentOperator(const std::shared_ptr<Operator> &currentOperator)
 {
     if (m_defaults)
-        throw KorvelError(210, readOnlyText("CurrentOperator"));
+        throw KorvelError(DlError::LoadingDefaultsReadOnly, readOnlyText("CurrentOperator"));
     m_currentOperator = currentOperator;
 }
 
@@ -114,7 +114,7 @@ bool frmLoadingSystemDefaults::load()
         OpenDefaults();
     } catch (const DbError &error) {
         qCWarning(lcLoadingDefaults) << "opening the loading defaults failed:" << error.text();
-        General::showError(211, QStringLiteral("Error openning LoadingSysDefaults table."));
+        General::showError(DlError::LoadingDefaultsTable);
         // Without its row the dialog has nothing to show or save.
         return false;
     }
@@ -174,9 +174,7 @@ int frmLoadingSystemDefaults::SaveDefaults()
             General::showError(error, General::OkExclamation);
             return 1;
         }
-        General::showError(212,
-            QStringLiteral("The loading system default database table has been changed by another "
-                           "process.\nAll changes will be lost."));
+        General::showError(DlError::LoadingDefaultsChanged);
     } catch (const std::exception &error) {
         General::showError(error, General::OkExclamation);
         return 1;

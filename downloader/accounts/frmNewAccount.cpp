@@ -3,6 +3,7 @@
 #include "Customer.h"
 #include "common/FilterValidator.h"
 #include "common/General.h"
+#include "common/KorvelErrors.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QApplication>
@@ -119,10 +120,15 @@ void frmNewAccount::setDestinationFolder(const QString &folder)
     m_folder->setText(Customer::isFactoryDefault(folder) ? QString() : folder.toUpper());
 }
 
-void frmNewAccount::showRefusal(int number, const QString &text, bool exclamation)
+void frmNewAccount::showRefusal(ErrorName name, bool exclamation)
 {
-    General::showError(KorvelError(number, text), exclamation ? General::OkExclamation : General::OkOnly,
-        exclamation ? Title : QString());
+    showRefusal(name, name.text.toString(), exclamation);
+}
+
+void frmNewAccount::showRefusal(ErrorName name, const QString &text, bool exclamation)
+{
+    General::showError(
+        name, text, exclamation ? General::OkExclamation : General::OkOnly, exclamation ? Title : QString());
 }
 
 bool frmNewAccount::validateAccountNumber()
@@ -135,12 +141,12 @@ bool frmNewAccount::validateAccountNumber()
     if (!digits.isValid(text, true))
         return false;
     if (text.isEmpty() || text.size() > MaxAccountNumberLength) {
-        showRefusal(361, QStringLiteral("Account number length invalid."), true);
+        showRefusal(DlError::AccountNumberLength, true);
         return false;
     }
     text = text.rightJustified(MaxAccountNumberLength, QLatin1Char('0'));
     if (text == DefaultAccountNumber) {
-        showRefusal(360,
+        showRefusal(DlError::DefaultAccountNumber,
             QStringLiteral(
                 "Account Number: %1 is the panels default account number.\nPlease select another number.")
                 .arg(text),
@@ -177,7 +183,7 @@ void frmNewAccount::create()
         return;
     m_folder->setText(m_folder->text().toUpper());
     if (Customer::isFactoryDefault(m_folder->text())) {
-        showRefusal(362,
+        showRefusal(DlError::FactoryDefaultFolderName,
             QStringLiteral("Using %1 for a folder name is not allowed.")
                 .arg(QLatin1String(Customer::FactoryDefaultFolder)),
             false);

@@ -1,5 +1,6 @@
 #include "frmPortConfig.h"
 
+#include "KolvatErrors.h"
 #include "KolvatServer.h"
 #include "ServerBusyWait.h"
 #include "common/General.h"
@@ -172,7 +173,7 @@ void frmPortConfig::load()
         m_port->setCurrentIndex(0);
     } catch (const KorvelError &failure) {
         qCWarning(lcPortConfig) << "loading failed:" << failure.what();
-        General::showError(280,
+        General::showError(KolvatError::FormLoad,
             QStringLiteral("The following error occured while loading the form:  ")
                 + KolvatServer::numberAndDescription(failure));
     }
@@ -288,7 +289,7 @@ void frmPortConfig::writeAllPortSettings()
                 && settingsMatch(written, read.items.first().value.toString());
         }
         if (!matched)
-            General::showError(291,
+            General::showError(KolvatError::PortUpdate,
                 QStringLiteral("Error:  Unable to update  ") + m_port->itemText(int(i))
                     + QStringLiteral(" port settings.  Server maybe busy."));
     }

@@ -5,15 +5,22 @@
 #include <QStringView>
 #include <QtGlobal>
 #include <exception>
+#include <utility>
+
+class KorvelError;
 
 // The name of one application error: the number the operator sees and, when
-// every raise of it says the same, that text (empty when each raiser builds
-// its own). The names of each program are listed in one header: KorvelDL's,
-// KorvelV1's and the shared library's in common/KorvelErrors.h, Kolvat's in
+// every raise of it says the same, that text, or the format its raisers fill
+// in with arg() (empty when they build their texts in more than one way). The
+// names of each program are listed in one header: KorvelDL's, KorvelV1's and
+// the shared library's in common/KorvelErrors.h, Kolvat's in
 // monitor/KolvatErrors.h, Kestrum's in dbmanager/KestrumErrors.h.
 struct ErrorName {
     int number;
     QStringView text = {};
+
+    // The error with the format's %1, %2 ... filled in (as QString::arg).
+    template<typename... Args> KorvelError arg(Args &&...args) const;
 };
 
 // A numbered failure of the desktop programs: the 32-bit code
@@ -56,3 +63,8 @@ private:
     QString m_text;
     QByteArray m_what;
 };
+
+template<typename... Args> KorvelError ErrorName::arg(Args &&...args) const
+{
+    return KorvelError(*this, text.toString().arg(std::forward<Args>(args)...));
+}

@@ -18,16 +18,14 @@ Operator::~Operator() = default;
 void Operator::setConnection(const DbConnection &connection)
 {
     if (m_opened)
-        throw KorvelError(CommonError::OperatorReadOnly,
-            QStringLiteral("Connection property is read only after recordset is openned."));
+        throw CommonError::OperatorReadOnly.arg(QLatin1String("Connection"));
     m_connection = connection;
 }
 
 void Operator::setConnectionString(const QString &connectionString)
 {
     if (m_opened)
-        throw KorvelError(CommonError::OperatorReadOnly,
-            QStringLiteral("ConnectionString property is read only after recordset is openned."));
+        throw CommonError::OperatorReadOnly.arg(QLatin1String("ConnectionString"));
     m_connectionString = connectionString;
 }
 

@@ -158,8 +158,7 @@ QString TextDescriptor::takeSpecialToken(QString &text) const
 {
     const qsizetype close = text.indexOf(m_delimiter, m_delimiter.size());
     if (close < 0) {
-        General::showError(CommonError::DelimiterPairs,
-            QStringLiteral("The '") + m_delimiter + QStringLiteral("' must be used in pairs."));
+        General::showError(CommonError::DelimiterPairs.arg(m_delimiter));
         text.clear();
         return QString();
     }

@@ -3,7 +3,8 @@
 #include "common/KorvelError.h"
 
 // Every numbered error of Kestrum, by number. A name holds the text when every
-// raise of it says the same; the others are built where they are raised.
+// raise of it says the same, or the format its raisers fill in
+// (ErrorName::arg); the others are built where they are raised.
 // Kestrum also raises the shared library's (CommonError in
 // common/KorvelErrors.h).
 namespace KestrumError
@@ -11,7 +12,7 @@ namespace KestrumError
 
 inline constexpr ErrorName NoAuthority { 350,
     u"You do not have the necessary authority to perform database maintenance." };
-inline constexpr ErrorName ConnectFailed { 351 }; // the text names the data link
+inline constexpr ErrorName ConnectFailed { 351, u"Error connecting to database:  %1" };
 inline constexpr ErrorName LoginFailed { 352 }; // with the cause's code and text
 inline constexpr ErrorName BackupFailed { 354 }; // with the cause's code and text
 inline constexpr ErrorName OriginalFile { 355, u"Cannot overwrite original file." };

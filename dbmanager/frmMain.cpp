@@ -142,8 +142,7 @@ DbConnection frmMain::connectDatabase(Access access)
             General::showError(failure);
             throw failure;
         }
-        const KorvelError failure(
-            KestrumError::ConnectFailed, QStringLiteral("Error connecting to database:  ") + udlPath);
+        const KorvelError failure = KestrumError::ConnectFailed.arg(udlPath);
         General::showError(failure);
         throw failure;
     }

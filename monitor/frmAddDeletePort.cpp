@@ -103,9 +103,7 @@ void frmAddDeletePort::load()
     try {
         ports = KolvatServer::browsePorts(m_server);
     } catch (const KorvelError &failure) {
-        General::showError(KolvatError::BrowserCreate,
-            QStringLiteral("The following error occured while creating browser:  ")
-                + KolvatServer::numberAndDescription(failure),
+        General::showError(KolvatError::BrowserCreate.arg(KolvatServer::numberAndDescription(failure)),
             General::OkOnly, title());
         return;
     }
@@ -164,13 +162,9 @@ void frmAddDeletePort::runCommand(bool deleting)
                 delete from->takeItem(from->row(selected));
                 to->addItem(port);
             } else if (deleting) {
-                General::showError(KolvatError::PortDelete,
-                    QStringLiteral("Port:  ") + port + QStringLiteral(" could not be deleted."),
-                    General::OkOnly, title());
+                General::showError(KolvatError::PortDelete.arg(port), General::OkOnly, title());
             } else {
-                General::showError(KolvatError::PortAdd,
-                    QStringLiteral("Port:  ") + port + QStringLiteral(" could not be added."),
-                    General::OkOnly, title());
+                General::showError(KolvatError::PortAdd.arg(port), General::OkOnly, title());
             }
         }
     }
@@ -213,9 +207,7 @@ bool frmAddDeletePort::portExists(const QString &port)
         const QStringList ports = KolvatServer::browsePorts(m_server);
         return ports.contains(port, Qt::CaseSensitive);
     } catch (const KorvelError &failure) {
-        General::showError(KolvatError::BrowserCreate,
-            QStringLiteral("The following error occured while creating browser:  ")
-                + KolvatServer::numberAndDescription(failure),
+        General::showError(KolvatError::BrowserCreate.arg(KolvatServer::numberAndDescription(failure)),
             General::OkOnly, title());
         General::showError(KolvatError::PortDetect, General::OkOnly, title());
         return false;

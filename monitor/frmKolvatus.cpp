@@ -116,9 +116,7 @@ bool frmKolvatus::load()
         m_serverHandles = added.serverHandles;
     } catch (const KorvelError &failure) {
         qCWarning(lcStatusWindow) << "loading" << m_portName << "failed:" << failure.what();
-        General::showError(KolvatError::FormLoad,
-            QStringLiteral("The following error occured while loading the form:  ")
-                + KolvatServer::numberAndDescription(failure));
+        General::showError(KolvatError::FormLoad.arg(KolvatServer::numberAndDescription(failure)));
         return false;
     }
     setWindowTitle(QStringLiteral("Job Status for ") + m_portName + u'.');

@@ -177,9 +177,8 @@ bool frmKolvatusParent::startUp()
         if (failure.is(KolvatError::DatabaseConnect) || failure.is(KolvatError::ServerRegistration))
             General::showError(failure);
         else
-            General::showError(KolvatError::StartFailed,
-                QStringLiteral("The following error occurred while starting ") + KolvatServer::ProgId
-                    + QStringLiteral(".  ") + KolvatServer::numberAndDescription(failure));
+            General::showError(KolvatError::StartFailed.arg(
+                KolvatServer::ProgId, KolvatServer::numberAndDescription(failure)));
         return false;
     }
 
@@ -200,8 +199,7 @@ void frmKolvatusParent::registerWithDatabase()
         connection = DbConnection::openUdl(udl);
     } catch (const std::exception &error) {
         qCWarning(lcMonitor) << "opening the database failed:" << error.what();
-        throw KorvelError(
-            KolvatError::DatabaseConnect, QStringLiteral("Error connecting to database:  ") + udl);
+        throw KolvatError::DatabaseConnect.arg(udl);
     }
     try {
         qint16 id = -1;
@@ -342,8 +340,7 @@ void frmKolvatusParent::login()
         connection = DbConnection::openUdl(udl);
     } catch (const std::exception &error) {
         qCWarning(lcMonitor) << "opening the database for the login failed:" << error.what();
-        General::showError(
-            KolvatError::DatabaseConnect, QStringLiteral("Error connecting to database:  ") + udl);
+        General::showError(KolvatError::DatabaseConnect.arg(udl));
         return;
     }
     // A valid login without the authority shows the dialog again, a fresh

@@ -415,8 +415,7 @@ bool AccountManagerCommands::CopyAccountData(Customer &source, Customer &destina
     RecordSet *row = source.recordSet();
     const int panelType = quint8(row->value(QStringLiteral("PanelType")).toInt());
     if (!General::isSupportedPanelType(panelType)) {
-        showError(
-            DlError::UnknownPanelType, QStringLiteral("Panel type:  %1 isn't recognized.").arg(panelType));
+        General::showError(DlError::UnknownPanelType.arg(panelType));
         // An account without its programming is no account: take it back.
         destination.Delete(true);
         return false;
@@ -447,8 +446,7 @@ void AccountManagerCommands::OpenAccountEditor(const QString &accountNumber, con
     if (!m_editorOpener)
         return;
     if (edit && Customer::isFactoryDefault(folder)) {
-        showError(DlError::EditFactoryDefault,
-            QStringLiteral("Editing of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
+        General::showError(DlError::EditFactoryDefault.arg(factoryDefault()));
         return;
     }
     try {
@@ -548,15 +546,11 @@ void AccountManagerCommands::NewJob(const QString &accountNumber, const QString 
     if (!m_jobFormOpener)
         return;
     if (Customer::isFactoryDefault(folder)) {
-        showError(DlError::JobForFactoryDefault,
-            QStringLiteral("Creating a job for an account in the %1 folder isn't allowed.")
-                .arg(factoryDefault()));
+        General::showError(DlError::JobForFactoryDefault.arg(factoryDefault()));
         return;
     }
     if (Customer::isTemplate(folder)) {
-        showError(DlError::JobForTemplate,
-            QStringLiteral("Creating a job for an account in the %1 folder isn't allowed.")
-                .arg(QLatin1String(Customer::TemplateFolder)));
+        General::showError(DlError::JobForTemplate.arg(QLatin1String(Customer::TemplateFolder)));
         return;
     }
     runJobForm(accountNumber, revisionCode, JobMode::New);
@@ -587,8 +581,7 @@ void AccountManagerCommands::DeleteJob(const QString &accountNumber)
         std::unique_ptr<RecordSet> jobs;
         customer->CreateCustomerDependentRecordSet(jobs, QStringLiteral("tblJob"));
         if (jobs->recordCount() != 1)
-            throw KorvelError(DlError::NoJobScheduled,
-                QStringLiteral("Account %1 does not have a job scheduled.").arg(accountNumber));
+            throw DlError::NoJobScheduled.arg(accountNumber);
         jobs->moveFirst();
         jobs->deleteRecord();
         jobs->updateBatch();

@@ -156,7 +156,7 @@ RecordSet *Customer::CreateCustomerDependentRecordSet(
     } catch (const DbError &error) {
         qCWarning(lcCustomer) << "opening" << tableName << "failed:" << error.text();
         recordSet.reset();
-        throw KorvelError(DlError::TableOpen, QStringLiteral("Error opening %1 table.").arg(tableName));
+        throw DlError::TableOpen.arg(tableName);
     }
     return recordSet.get();
 }
@@ -263,8 +263,7 @@ void Customer::Copy(const RecordSet &sourceCustomer, const QString &destinationA
                               << "failed:" << error.text();
         switch (General::classifyJetError(error)) {
         case General::AlreadyExists:
-            throw KorvelError(DlError::AccountExists,
-                QStringLiteral("Error account # %1 already exists.").arg(destinationAccountNumber));
+            throw DlError::AccountExists.arg(destinationAccountNumber);
         case General::Locked:
             throw KorvelError(DlError::RecordsLocked,
                 QStringLiteral("Records in customer table are locked by another user."));

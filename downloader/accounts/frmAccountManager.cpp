@@ -216,8 +216,7 @@ void frmAccountManager::showEvent(QShowEvent *event)
 void frmAccountManager::closeEvent(QCloseEvent *event)
 {
     if (m_busy) {
-        showError(DlError::AccountManagerBusy,
-            QStringLiteral("Cannot close account manager while %1.").arg(m_busyMessage));
+        General::showError(DlError::AccountManagerBusy.arg(m_busyMessage));
         event->ignore();
         return;
     }

@@ -59,21 +59,21 @@ frmJob::~frmJob()
 void frmJob::setAccountNumber(const QString &accountNumber)
 {
     if (m_jobSet)
-        throw KorvelError(DlError::JobPropertyReadOnly, readOnlyText("AccountNumber"));
+        throw DlError::JobPropertyReadOnly.arg(QLatin1String("AccountNumber"));
     m_accountNumber = accountNumber;
 }
 
 void frmJob::setConnection(const DbConnection &connection)
 {
     if (m_jobSet)
-        throw KorvelError(DlError::JobPropertyReadOnly, readOnlyText("Connection"));
+        throw DlError::JobPropertyReadOnly.arg(QLatin1String("Connection"));
     m_connection = connection;
 }
 
 void frmJob::setMode(int mode)
 {
     if (m_jobSet)
-        throw KorvelError(DlError::JobPropertyReadOnly, readOnlyText("Mode"));
+        throw DlError::JobPropertyReadOnly.arg(QLatin1String("Mode"));
     m_mode = mode;
 }
 

@@ -47,14 +47,14 @@ frmJobDefaults::~frmJobDefaults()
 void frmJobDefaults::setConnection(const DbConnection &connection)
 {
     if (m_defaults)
-        throw KorvelError(DlError::JobDefaultsReadOnly, readOnlyText("Connection"));
+        throw DlError::JobDefaultsReadOnly.arg(QLatin1String("Connection"));
     m_connection = connection;
 }
 
 void frmJobDefaults::setPanelType(int panelType)
 {
     if (m_defaults)
-        throw KorvelError(DlError::JobDefaultsReadOnly, readOnlyText("PanelType"));
+        throw DlError::JobDefaultsReadOnly.arg(QLatin1String("PanelType"));
     m_panelType = panelType;
 }
 

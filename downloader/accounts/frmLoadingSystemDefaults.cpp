@@ -29,12 +29,6 @@ const QString DefaultsTable = QStringLiteral("tblLoadingSysDefaults");
 // The row KorvelDL edits; the server reads the table's first row.
 constexpr int EditedServerId = 1;
 
-QString readOnlyText(const char *property)
-{
-    return QStringLiteral("%1 property is read only after recordset is openned.")
-        .arg(QLatin1String(property));
-}
-
 } // namespace
 
 frmLoadingSystemDefaults::frmLoadingSystemDefaults(QWidget *parent)
@@ -55,14 +49,14 @@ frmLoadingSystemDefaults::~frmLoadingSystemDefaults()
 void frmLoadingSystemDefaults::setConnection(const DbConnection &connection)
 {
     if (m_defaults)
-        throw KorvelError(DlError::LoadingDefaultsReadOnly, readOnlyText("Connection"));
+        throw DlError::LoadingDefaultsReadOnly.arg(QLatin1String("Connection"));
     m_connection = connection;
 }
 
 void frmLoadingSystemDefaults::setCurrentOperator(const std::shared_ptr<Operator> &currentOperator)
 {
     if (m_defaults)
-        throw KorvelError(DlError::LoadingDefaultsReadOnly, readOnlyText("CurrentOperator"));
+        throw DlError::LoadingDefaultsReadOnly.arg(QLatin1String("CurrentOperator"));
     m_currentOperator = currentOperator;
 }
 

@@ -120,15 +120,10 @@ void frmNewAccount::setDestinationFolder(const QString &folder)
     m_folder->setText(Customer::isFactoryDefault(folder) ? QString() : folder.toUpper());
 }
 
-void frmNewAccount::showRefusal(ErrorName name, bool exclamation)
-{
-    showRefusal(name, name.text.toString(), exclamation);
-}
-
-void frmNewAccount::showRefusal(ErrorName name, const QString &text, bool exclamation)
+void frmNewAccount::showRefusal(const KorvelError &refusal, bool exclamation)
 {
     General::showError(
-        name, text, exclamation ? General::OkExclamation : General::OkOnly, exclamation ? Title : QString());
+        refusal, exclamation ? General::OkExclamation : General::OkOnly, exclamation ? Title : QString());
 }
 
 bool frmNewAccount::validateAccountNumber()
@@ -141,16 +136,12 @@ bool frmNewAccount::validateAccountNumber()
     if (!digits.isValid(text, true))
         return false;
     if (text.isEmpty() || text.size() > MaxAccountNumberLength) {
-        showRefusal(DlError::AccountNumberLength, true);
+        showRefusal(KorvelError(DlError::AccountNumberLength), true);
         return false;
     }
     text = text.rightJustified(MaxAccountNumberLength, QLatin1Char('0'));
     if (text == DefaultAccountNumber) {
-        showRefusal(DlError::DefaultAccountNumber,
-            QStringLiteral(
-                "Account Number: %1 is the panels default account number.\nPlease select another number.")
-                .arg(text),
-            true);
+        showRefusal(DlError::DefaultAccountNumber.arg(text), true);
         return false;
     }
     m_accountNumber->setText(text);
@@ -183,10 +174,8 @@ void frmNewAccount::create()
         return;
     m_folder->setText(m_folder->text().toUpper());
     if (Customer::isFactoryDefault(m_folder->text())) {
-        showRefusal(DlError::FactoryDefaultFolderName,
-            QStringLiteral("Using %1 for a folder name is not allowed.")
-                .arg(QLatin1String(Customer::FactoryDefaultFolder)),
-            false);
+        showRefusal(
+            DlError::FactoryDefaultFolderName.arg(QLatin1String(Customer::FactoryDefaultFolder)), false);
         return;
     }
     hide();

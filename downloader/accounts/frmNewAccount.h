@@ -4,8 +4,8 @@
 
 class QLabel;
 class QLineEdit;
+class KorvelError;
 class QPushButton;
-struct ErrorName;
 
 // "New Account": names the account that is created as a copy of another.
 // The number is 1 to 8 decimal digits, padded to 8 and not the panel's
@@ -61,8 +61,7 @@ protected:
 private:
     void createControls();
     void buildMessageCaption();
-    void showRefusal(ErrorName name, bool exclamation);
-    void showRefusal(ErrorName name, const QString &text, bool exclamation);
+    void showRefusal(const KorvelError &refusal, bool exclamation);
 
     QString m_sourceAccountNumber;
     int m_sourcePanelType = 0;

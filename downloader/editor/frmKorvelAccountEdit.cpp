@@ -144,9 +144,8 @@ frmKorvelAccountEdit *frmKorvelAccountEdit::open(QMdiArea *workspace,
 void frmKorvelAccountEdit::setCustomer(std::unique_ptr<Customer> customer)
 {
     if (m_loaded) {
-        General::showError(DlError::EditorPropertyReadOnly,
-            QStringLiteral("Customer property is read only once form has been loaded."),
-            MessageBoxService::Exclamation);
+        General::showError(
+            DlError::EditorPropertyReadOnly.arg(QLatin1String("Customer")), MessageBoxService::Exclamation);
         return;
     }
     m_customer = std::move(customer);
@@ -155,9 +154,8 @@ void frmKorvelAccountEdit::setCustomer(std::unique_ptr<Customer> customer)
 void frmKorvelAccountEdit::setViewOnly(bool viewOnly)
 {
     if (m_loaded) {
-        General::showError(DlError::EditorPropertyReadOnly,
-            QStringLiteral("ViewOnly property is read only once form has been loaded."),
-            MessageBoxService::Exclamation);
+        General::showError(
+            DlError::EditorPropertyReadOnly.arg(QLatin1String("ViewOnly")), MessageBoxService::Exclamation);
         return;
     }
     m_viewOnly = viewOnly;

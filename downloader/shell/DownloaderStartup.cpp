@@ -51,8 +51,7 @@ bool DownloaderStartup::run()
         qCWarning(lcStartup) << "cannot connect:" << error.what();
         m_connection.close();
         closeSplash();
-        General::showError(DlError::StartDatabaseConnect,
-            QStringLiteral("Error connecting to database:  ") + m_options.udlPath);
+        General::showError(DlError::StartDatabaseConnect.arg(m_options.udlPath));
         return false;
     }
     return true;

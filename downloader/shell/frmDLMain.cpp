@@ -286,8 +286,7 @@ void frmDLMain::logout()
 {
     const QList<BusyCheck::BusyWindow> busy = BusyCheck::busyWindows(loadedWindows());
     if (!busy.isEmpty()) {
-        General::showError(
-            DlError::LogoutBusy, QStringLiteral("Cannot logout while %1.").arg(busy.first().message));
+        General::showError(DlError::LogoutBusy.arg(busy.first().message));
         return;
     }
     showLogin();
@@ -321,8 +320,7 @@ void frmDLMain::closeEvent(QCloseEvent *event)
     }
     const QList<BusyCheck::BusyWindow> busy = BusyCheck::busyWindows(loadedWindows());
     for (const BusyCheck::BusyWindow &window : busy)
-        General::showError(
-            DlError::CloseBusy, QStringLiteral("Cannot close application while %1.").arg(window.message));
+        General::showError(DlError::CloseBusy.arg(window.message));
     if (!busy.isEmpty()) {
         event->ignore();
         return;

@@ -61,16 +61,14 @@ frmOperator::~frmOperator() = default;
 void frmOperator::setConnection(const DbConnection &connection)
 {
     if (m_loaded)
-        throw KorvelError(DlError::OperatorsReadOnly,
-            QStringLiteral("Connection property is read only after recordset is openned."));
+        throw DlError::OperatorsReadOnly.arg(QLatin1String("Connection"));
     m_connection = connection;
 }
 
 void frmOperator::setCurrentOperator(const std::shared_ptr<Operator> &currentOperator)
 {
     if (m_loaded)
-        throw KorvelError(DlError::OperatorsReadOnly,
-            QStringLiteral("CurrentOperator property is read only after recordset is openned."));
+        throw DlError::OperatorsReadOnly.arg(QLatin1String("CurrentOperator"));
     m_currentOperator = currentOperator;
 }
 

@@ -84,9 +84,7 @@ void frmNewUserCode::ok()
             [chosen](const RecordSet::Row &row) { return row.value(QStringLiteral("Id")).toInt() == chosen; },
             true);
         if (taken) {
-            General::showError(DlError::UserNumberTaken,
-                QStringLiteral("User number %1 has already been asigned a code.").arg(chosen),
-                General::OkExclamation);
+            General::showError(DlError::UserNumberTaken.arg(chosen), General::OkExclamation);
             return;
         }
     }

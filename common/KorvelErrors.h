@@ -5,8 +5,8 @@
 // Every numbered error of KorvelDL, of its page library KorvelV1 and of this
 // shared library, by number. A name holds the text when every raise of it
 // says the same, or the format its raisers fill in (ErrorName::arg); the
-// others are built where they are raised. The numbers the
-// interfaces already name are not repeated here:
+// others are built where they are raised. The numbers the interfaces already
+// name are not repeated here:
 //   25 to 31    PanelRecordSets::Error
 //   50 to 62    KorvelDataSource::kdsError (as codes; 61 also by name,
 //               KorvelDataSource::Canceled)
@@ -72,6 +72,7 @@ inline constexpr ErrorName UserTextTable { 75, u"Error creating User Text lookup
 inline constexpr ErrorName StartDatabaseConnect { 76, u"Error connecting to database:  %1" };
 inline constexpr ErrorName LogoutBusy { 77, u"Cannot logout while %1." };
 inline constexpr ErrorName AlreadyRunning { 78, u"Program is already running on this computer." };
+// (The start also raises 79 as "The process has no id.", for the log only.)
 inline constexpr ErrorName ProgramRegistration { 79, u"Error checking/registering program." };
 inline constexpr ErrorName PurgeLocks { 80, u"Error purging records from tblCustomerLock." };
 inline constexpr ErrorName CloseBusy { 81, u"Cannot close application while %1." };
@@ -138,8 +139,8 @@ inline constexpr ErrorName EmptyLoginName { 195, u"Login name must contain 1 or 
 inline constexpr ErrorName LoadingDefaultsReadOnly { 210, CommonError::ReadOnlyAfterOpen };
 inline constexpr ErrorName LoadingDefaultsTable { 211, u"Error openning LoadingSysDefaults table." };
 inline constexpr ErrorName LoadingDefaultsChanged { 212,
-    u"The loading system default database table has been changed by another process.\nAll changes will be "
-    u"lost." };
+    u"The loading system default database table has been changed by another process.\n"
+    u"All changes will be lost." };
 inline constexpr ErrorName JobDefaultsReadOnly { 220, CommonError::ReadOnlyAfterOpen };
 inline constexpr ErrorName JobDefaultsTable { 221, u"Error openning job defaults table." };
 inline constexpr ErrorName NoJobDefault { 222, u"Job default record does not exist for this panel." };

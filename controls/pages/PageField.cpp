@@ -92,6 +92,7 @@ PageField PageField::fromCatalog(const QString &table, const QString &column)
     f.column = col->name;
     f.property = col->name;
     f.kind = kindOf(col->kind);
+    f.isFlag = col->kind == ColumnKind::Flag;
     f.nullable = col->nullable;
     if (col->isText())
         f.maxLength = col->size;

@@ -1,7 +1,6 @@
 #include "KorvelSystemSettings.h"
 
 #include "EmptyEntryFill.h"
-#include "FlagOptionFrame.h"
 #include "controls/inputs/CheckedTextBox.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -40,16 +39,6 @@ PageField premisesPager(const char *property, const char *label, const char *tip
         .length(7)
         .pad(7)
         .rule(PageRule::shownIn(6));
-}
-
-// Two options over a Yes/No column (the column keeps -1 for the second).
-PageField flagOptions(const char *property, const char *column, const char *caption, const char *tip,
-    const QList<GridValueItem> &options, QWidget *page)
-{
-    return sys(property, column, caption, tip)
-        .options(options)
-        .placed(new FlagOptionFrame(s(caption), options, s(tip), page))
-        .bindAs("flagValue");
 }
 
 const QChar CR(13);
@@ -106,8 +95,8 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
     declare(rows)
         .section(s("Installation"))
         .field(sys("NonUL864", "NonUL864System", "Non UL864 system", "17129"))
-        .field(flagOptions("Installiation", "ResidentialOption", "Installation Type", "17076",
-            { { 0, s("Residential") }, { 1, s("Commercial") } }, this)
+        .field(sys("Installiation", "ResidentialOption", "Installation Type", "17076")
+                   .options({ { 0, s("Residential") }, { 1, s("Commercial") } })
                    .ul864Forbidden())
         .field(sys("HighRise", "AllowSensorFloorAttributes", "High rise installation", "17074"))
         .field(premisesPager("JTechPID1", "Premisies Pager ID 1", "17060"))
@@ -126,10 +115,10 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
         .field(voltage("BatteryShutdownCancleVoltage", "BatteryThresholdShutDownCancel",
             "Battery voltage shutdown is canceled:", 168, 184, "17040"))
         .column()
-        .field(flagOptions(
-            "ACFrequency", "ACFreq", "AC frequency", "17123", { { 0, s("60 Hz") }, { 1, s("50 Hz") } }, this))
-        .field(flagOptions("BatteryTestInterval", "BatteryTestInterval4Hour", "Battery test interval",
-            "17073", { { 0, s("24 Hrs.") }, { 1, s("4 Hrs.") } }, this)
+        .field(sys("ACFrequency", "ACFreq", "AC frequency", "17123")
+                   .options({ { 0, s("60 Hz") }, { 1, s("50 Hz") } }))
+        .field(sys("BatteryTestInterval", "BatteryTestInterval4Hour", "Battery test interval", "17073")
+                   .options({ { 0, s("24 Hrs.") }, { 1, s("4 Hrs.") } })
                    .ul864Forbidden());
     rows->addStretch();
 

@@ -120,6 +120,24 @@ PageField PageField::partition(const QString &property, const QString &column)
     return bound(QStringLiteral("Partition"), property, column);
 }
 
+PageField PageField::customer(
+    const QString &property, const QString &column, const QString &label, const QString &menuCode)
+{
+    return customer(property, column).label(label).tip(menuCode);
+}
+
+PageField PageField::system(
+    const QString &property, const QString &column, const QString &label, const QString &menuCode)
+{
+    return system(property, column).label(label).tip(menuCode);
+}
+
+PageField PageField::partition(
+    const QString &property, const QString &column, const QString &label, const QString &menuCode)
+{
+    return partition(property, column).label(label).tip(menuCode);
+}
+
 PageField PageField::grid(const QString &table, const QString &column)
 {
     return fromCatalog(table, column);

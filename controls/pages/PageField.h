@@ -67,6 +67,14 @@ struct PageField {
     static PageField customer(const QString &property, const QString &column);
     static PageField system(const QString &property, const QString &column);
     static PageField partition(const QString &property, const QString &column);
+    // The same with the label and the menu code, as the form pages declare
+    // most fields: PageField::partition("SirenTimeOut", "SirenTimeOut", "Siren &time-out", "xx012").
+    static PageField customer(
+        const QString &property, const QString &column, const QString &label, const QString &menuCode = {});
+    static PageField system(
+        const QString &property, const QString &column, const QString &label, const QString &menuCode = {});
+    static PageField partition(
+        const QString &property, const QString &column, const QString &label, const QString &menuCode = {});
     // A column shown by a grid (its caption from label()).
     static PageField grid(const QString &table, const QString &column);
     // A form control the page fills itself (no column); kind as given.

@@ -1,5 +1,6 @@
 #include "ProgrammingPage.h"
 
+#include "FlagOptionFrame.h"
 #include "controls/inputs/CheckedTextBox.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -307,8 +308,10 @@ QWidget *ProgrammingPage::makeControl(PageField &field, QWidget *parent)
         return n2t;
     }
     case PageField::Kind::Options: {
-        auto *frame = new OptionFrame(parent);
+        // Over a Yes/No column Yes is the column's true, not the option's index.
+        OptionFrame *frame = field.isFlag ? new FlagOptionFrame(parent) : new OptionFrame(parent);
         frame->setCaption(field.labelText);
+        frame->setToolTip(field.toolTip);
         auto *layout = new QVBoxLayout(frame);
         for (const GridValueItem &item : std::as_const(field.items)) {
             auto *option = new QRadioButton(item.text, frame);

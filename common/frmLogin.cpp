@@ -15,6 +15,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -94,7 +95,8 @@ frmLogin::~frmLogin() = default;
 
 void frmLogin::setConnection(const DbConnection &connection)
 {
-    if (m_operator)
+    m_connection = connection;
+    if (m_operator && !m_roundEnded)
         m_operator->setConnection(connection);
 }
 
@@ -119,7 +121,10 @@ void frmLogin::okClicked()
     m_operator->setPassword(m_password->text());
     if (m_operator->valid()) {
         m_loginSucceeded = true;
+        // The check is over: a dialog shown again is ready for typing.
+        General::enableControls(this);
         General::setMousePointer(this, previous);
+        m_roundEnded = true;
         accept();
         return;
     }
@@ -137,6 +142,7 @@ void frmLogin::cancelClicked()
         return;
     m_loginSucceeded = false;
     m_operator.reset();
+    m_roundEnded = true;
     QDialog::reject();
 }
 
@@ -148,6 +154,20 @@ void frmLogin::helpClicked()
 void frmLogin::reject()
 {
     cancelClicked();
+}
+
+void frmLogin::showEvent(QShowEvent *event)
+{
+    if (m_roundEnded) {
+        // A new round gets a new Operator, so that what is typed now never
+        // changes the identity the previous round handed out.
+        m_roundEnded = false;
+        m_operator = std::make_shared<Operator>();
+        m_operator->setConnection(m_connection);
+        m_userName->setFocus(Qt::OtherFocusReason);
+        m_userName->selectAll();
+    }
+    QDialog::showEvent(event);
 }
 
 void frmLogin::keyPressEvent(QKeyEvent *event)

@@ -3,8 +3,7 @@
 #include "DatabaseMaintenance.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
-#include "common/Operator.h"
-#include "common/frmLogin.h"
+#include "common/LoginLoop.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/ui/MessageBoxService.h"
 
@@ -181,24 +180,9 @@ void frmMain::login()
     const Qt::CursorShape pointer = General::setHourglass(this);
     try {
         DbConnection connection = connectDatabase(Access::Shared);
-        for (;;) {
-            frmLogin dialog(this);
-            dialog.setConnection(connection);
-            dialog.setCancelPrompt(QStringLiteral("Do you wish to abort login process?"));
-            dialog.exec();
-            const std::shared_ptr<Operator> loggedIn = dialog.loginOperator();
-            if (!dialog.loginSucceeded() || !loggedIn) {
-                enableCommands(false);
-                break;
-            }
-            if (loggedIn->hasAuthority(Operator::ConfigurationAndMaintenance)) {
-                enableCommands(true);
-                break;
-            }
-            General::showError(NoAuthority,
-                QStringLiteral("You do not have the necessary authority to perform database maintenance."),
-                General::OkExclamation);
-        }
+        enableCommands(LoginLoop::run(this, connection,
+            KorvelError(NoAuthority,
+                QStringLiteral("You do not have the necessary authority to perform database maintenance."))));
     } catch (const std::exception &caught) {
         const KorvelError error = KorvelError::from(caught);
         if (!isShownConnectFailure(error))

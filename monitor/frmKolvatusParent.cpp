@@ -3,7 +3,7 @@
 #include "KolvatServer.h"
 #include "ServerBusyWait.h"
 #include "common/General.h"
-#include "common/Operator.h"
+#include "common/LoginLoop.h"
 #include "common/ProcessIdentification.h"
 #include "common/ProgramInfo.h"
 #include "common/frmAbout.h"
@@ -342,26 +342,10 @@ void frmKolvatusParent::login()
         General::showError(270, QStringLiteral("Error connecting to database:  ") + udl);
         return;
     }
-    // A valid login without the authority shows the dialog again, a fresh
-    // one each time, until an administrator logs in or the operator cancels.
-    for (;;) {
-        frmLogin dialog(this);
-        dialog.setConnection(connection);
-        dialog.setCancelPrompt(QStringLiteral("Do you wish to abort login process?"));
-        dialog.exec();
-        const std::shared_ptr<Operator> loggedIn = dialog.loginOperator();
-        if (!dialog.loginSucceeded() || !loggedIn) {
-            setPortManagementEnabled(false);
-            break;
-        }
-        if (loggedIn->hasAuthority(Operator::ConfigurationAndMaintenance)) {
-            setPortManagementEnabled(true);
-            break;
-        }
-        General::showError(271,
-            QStringLiteral("You do not have the necessary authority to make configuration changes."),
-            General::OkExclamation);
-    }
+    // A cancelled login also ends a login that was in force.
+    setPortManagementEnabled(LoginLoop::run(this, connection,
+        KorvelError(
+            271, QStringLiteral("You do not have the necessary authority to make configuration changes."))));
     connection.close();
 }
 

@@ -98,6 +98,7 @@ private:
     void restartFilterTimer();
     void showNoRecordsFound();
     bool selectAccount(const QVariant &accountId);
+    void showCurrentRow();
     void keepColumnWidths();
     void restoreColumnWidths();
     void showError(int number, const QString &text, bool exclamation = false);

@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include "General.h"
+#include "KorvelErrors.h"
 #include "Operator.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/ui/HelpService.h"
@@ -130,7 +131,7 @@ void frmLogin::okClicked()
     }
     General::enableControls(this);
     General::setMousePointer(this, previous);
-    General::showError(KorvelError(200, QStringLiteral("Invalid password or user name, please try again.")));
+    General::showError(CommonError::LoginFailed);
     m_userName->setFocus(Qt::OtherFocusReason);
     m_userName->selectAll();
 }

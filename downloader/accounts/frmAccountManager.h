@@ -8,6 +8,7 @@
 
 class AccountListModel;
 class AccountManagerCommands;
+struct ErrorName;
 class Operator;
 class QComboBox;
 class QLineEdit;
@@ -101,7 +102,8 @@ private:
     void showCurrentRow();
     void keepColumnWidths();
     void restoreColumnWidths();
-    void showError(int number, const QString &text, bool exclamation = false);
+    void showError(ErrorName name, bool exclamation = false);
+    void showError(ErrorName name, const QString &text, bool exclamation = false);
 
     DbConnection m_connection;
     std::shared_ptr<Operator> m_currentOperator;

@@ -16,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -95,7 +96,8 @@ frmLogin::~frmLogin() = default;
 
 void frmLogin::setConnection(const DbConnection &connection)
 {
-    if (m_operator)
+    m_connection = connection;
+    if (m_operator && !m_roundEnded)
         m_operator->setConnection(connection);
 }
 
@@ -120,7 +122,10 @@ void frmLogin::okClicked()
     m_operator->setPassword(m_password->text());
     if (m_operator->valid()) {
         m_loginSucceeded = true;
+        // The check is over: a dialog shown again is ready for typing.
+        General::enableControls(this);
         General::setMousePointer(this, previous);
+        m_roundEnded = true;
         accept();
         return;
     }
@@ -138,6 +143,7 @@ void frmLogin::cancelClicked()
         return;
     m_loginSucceeded = false;
     m_operator.reset();
+    m_roundEnded = true;
     QDialog::reject();
 }
 
@@ -149,6 +155,20 @@ void frmLogin::helpClicked()
 void frmLogin::reject()
 {
     cancelClicked();
+}
+
+void frmLogin::showEvent(QShowEvent *event)
+{
+    if (m_roundEnded) {
+        // A new round gets a new Operator, so that what is typed now never
+        // changes the identity the previous round handed out.
+        m_roundEnded = false;
+        m_operator = std::make_shared<Operator>();
+        m_operator->setConnection(m_connection);
+        m_userName->setFocus(Qt::OtherFocusReason);
+        m_userName->selectAll();
+    }
+    QDialog::showEvent(event);
 }
 
 void frmLogin::keyPressEvent(QKeyEvent *event)

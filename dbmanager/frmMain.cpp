@@ -4,8 +4,7 @@
 #include "KestrumErrors.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
-#include "common/Operator.h"
-#include "common/frmLogin.h"
+#include "common/LoginLoop.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/ui/MessageBoxService.h"
 
@@ -171,22 +170,7 @@ void frmMain::login()
     const Qt::CursorShape pointer = General::setHourglass(this);
     try {
         DbConnection connection = connectDatabase(Access::Shared);
-        for (;;) {
-            frmLogin dialog(this);
-            dialog.setConnection(connection);
-            dialog.setCancelPrompt(QStringLiteral("Do you wish to abort login process?"));
-            dialog.exec();
-            const std::shared_ptr<Operator> loggedIn = dialog.loginOperator();
-            if (!dialog.loginSucceeded() || !loggedIn) {
-                enableCommands(false);
-                break;
-            }
-            if (loggedIn->hasAuthority(Operator::ConfigurationAndMaintenance)) {
-                enableCommands(true);
-                break;
-            }
-            General::showError(KestrumError::NoAuthority, General::OkExclamation);
-        }
+        enableCommands(LoginLoop::run(this, connection, KorvelError(KestrumError::NoAuthority)));
     } catch (const std::exception &caught) {
         const KorvelError error = KorvelError::from(caught);
         if (!isShownConnectFailure(error))

@@ -5,7 +5,7 @@
 #include "ServerBusyWait.h"
 #include "common/General.h"
 #include "common/KorvelErrors.h"
-#include "common/Operator.h"
+#include "common/LoginLoop.h"
 #include "common/ProcessIdentification.h"
 #include "common/ProgramInfo.h"
 #include "common/frmAbout.h"
@@ -343,24 +343,8 @@ void frmKolvatusParent::login()
         General::showError(KolvatError::DatabaseConnect.arg(udl));
         return;
     }
-    // A valid login without the authority shows the dialog again, a fresh
-    // one each time, until an administrator logs in or the operator cancels.
-    for (;;) {
-        frmLogin dialog(this);
-        dialog.setConnection(connection);
-        dialog.setCancelPrompt(QStringLiteral("Do you wish to abort login process?"));
-        dialog.exec();
-        const std::shared_ptr<Operator> loggedIn = dialog.loginOperator();
-        if (!dialog.loginSucceeded() || !loggedIn) {
-            setPortManagementEnabled(false);
-            break;
-        }
-        if (loggedIn->hasAuthority(Operator::ConfigurationAndMaintenance)) {
-            setPortManagementEnabled(true);
-            break;
-        }
-        General::showError(KolvatError::NoConfigAuthority, General::OkExclamation);
-    }
+    // A cancelled login also ends a login that was in force.
+    setPortManagementEnabled(LoginLoop::run(this, connection, KorvelError(KolvatError::NoConfigAuthority)));
     connection.close();
 }
 

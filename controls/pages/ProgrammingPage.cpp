@@ -477,6 +477,19 @@ void ProgrammingPage::controlNotified()
     auto *control = qobject_cast<QWidget *>(sender());
     if (!control)
         return;
+    // A control with several values (the cadence's bytes) notifies each by
+    // its own signal: the signal names the field.
+    const int signal = senderSignalIndex();
+    for (const PageField &f : std::as_const(m_fields)) {
+        if (f.control != control || f.boundProperty.isEmpty())
+            continue;
+        const QMetaObject *meta = control->metaObject();
+        if (meta->property(meta->indexOfProperty(f.boundProperty.constData())).notifySignalIndex()
+            == signal) {
+            onFieldNotified(f.property);
+            return;
+        }
+    }
     // An option button notifies for its frame.
     const int index = fieldIndexOf(control);
     if (index >= 0)

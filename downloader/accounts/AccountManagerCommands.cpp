@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QLoggingCategory>
+#include <QTableView>
 
 Q_LOGGING_CATEGORY(lcCommands, "korvel.accounts.commands")
 
@@ -246,6 +247,9 @@ void AccountManagerCommands::dispatch(const QString &key)
         m_importRunner();
         return;
     }
+    // The command works on the row the grid shows as current.
+    if (const QModelIndex shown = m_window->grid()->currentIndex(); shown.isValid())
+        m_window->model()->setCurrentRow(shown.row());
     RecordSet *list = m_window->accountList();
     if (!list || list->isBOF() || list->isEOF()) {
         MessageBoxService::instance()->messageBox(

@@ -265,6 +265,7 @@ bool frmAccountManager::load()
     m_jobFilter->setCurrentIndex(0);
     restartFilterTimer();
     m_model->setRecordSet(m_accounts.get());
+    showCurrentRow();
     m_loaded = true;
     endWait();
     if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -404,7 +405,9 @@ void frmAccountManager::refresh()
         m_accounts->requery();
         m_model->setRecordSet(m_accounts.get());
     } catch (const std::exception &error) {
+        // The rows and the current row stay as they were read before.
         m_model->setRecordSet(m_accounts.get());
+        showCurrentRow();
         endWait();
         General::showError(error, General::OkExclamation);
         return;
@@ -412,4 +415,13 @@ void frmAccountManager::refresh()
     if (m_accounts->recordCount() > 0 && (!selected.isValid() || !selectAccount(selected)))
         m_accounts->moveFirst();
     endWait();
+}
+
+void frmAccountManager::showCurrentRow()
+{
+    // Binding the grid again forgets its selection: it shows the list's
+    // current row again, the row every command works on.
+    const int row = m_model->currentRow();
+    if (row >= 0)
+        m_grid->setCurrentIndex(m_model->index(row, 0));
 }

@@ -99,6 +99,7 @@ private:
     void restartFilterTimer();
     void showNoRecordsFound();
     bool selectAccount(const QVariant &accountId);
+    void showCurrentRow();
     void keepColumnWidths();
     void restoreColumnWidths();
     void showError(ErrorName name, bool exclamation = false);

@@ -124,7 +124,7 @@ void CDoc::createDefaultDevice()
     }
 }
 
-bool CDoc::onNewDocument()
+bool CDoc::beginDocumentChange()
 {
     if (ServerLock::count() > 0) {
         ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"),
@@ -134,6 +134,13 @@ bool CDoc::onNewDocument()
     stopScheduler();
     clear();
     closeDatabase();
+    return true;
+}
+
+bool CDoc::onNewDocument()
+{
+    if (!beginDocumentChange())
+        return false;
     createDefaultDevice();
     setServerId(0);
     saveConfiguration();
@@ -145,14 +152,8 @@ bool CDoc::onNewDocument()
 
 bool CDoc::onOpenDocument(const QString &path)
 {
-    if (ServerLock::count() > 0) {
-        ServerMessageBox::show(ServerMessageBox::Warning, QStringLiteral("KorvelServer"),
-            QStringLiteral("Cannot change files while OPC Clients are connected to this server."));
+    if (!beginDocumentChange())
         return false;
-    }
-    stopScheduler();
-    clear();
-    closeDatabase();
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),

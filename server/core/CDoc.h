@@ -110,6 +110,10 @@ public:
     OpcWorkerPool &opcWorkers() { return *m_opcWorkers; }
 
 private:
+    // False, after a warning, while OPC clients are connected; otherwise the
+    // scheduler stops and the document and its database close, ready for a
+    // new or opened document.
+    bool beginDocumentChange();
     void createDefaultDevice();
     void clear();
     void stopScheduler();

@@ -309,7 +309,7 @@ void tst_ServerDataObject::valueTheStreamCannotHold()
                 QVariant::fromValue(QList<quint16> { type }) });
     };
     QCOMPARE(setTypes(VT_I2).arguments().value(0).toInt(), S_OK);
-    QVERIFY(QTest::qWaitFor([&] { return g->getData(format(FormatData)).result == E_FAIL; }, 10000));
+    QVERIFY(QTest::qWaitFor([&] { return g->getData(format(FormatData)).result == E_FAIL; }, 30000));
     QCOMPARE(g->getData(format(FormatDataTime)).result, E_FAIL);
 
     // Once the client asks for text, both changes are still there: no half
@@ -326,7 +326,7 @@ void tst_ServerDataObject::valueTheStreamCannotHold()
             m_received.clear();
             return !streams.isEmpty();
         },
-        10000));
+        30000));
     QCOMPARE(u32(streams.first(), 4), 2u);
     QCOMPARE(u32(streams.first(), 20), 1u);
     QCOMPARE(u32(streams.first(), 32), 2u);

@@ -6,7 +6,7 @@
 #include "common/Operator.h"
 #include "common/TextDescriptor.h"
 #include "platform/crypto/PasswordHash.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -13,7 +13,7 @@
 #include "downloader/accounts/Customer.h"
 #include "downloader/editor/EditorPageTable.h"
 #include "downloader/editor/frmKorvelAccountEdit.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestHome.h"
 
 #include <QApplication>

@@ -16,7 +16,7 @@
 #include "platform/binding/BindingCollection.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestHome.h"
 
 #include <QApplication>

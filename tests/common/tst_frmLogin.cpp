@@ -3,7 +3,7 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/HelpService.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -3,7 +3,7 @@
 #include "controls/datasource/AccountFixture.h"
 #include "dbmanager/frmMain.h"
 #include "platform/crypto/PasswordHash.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

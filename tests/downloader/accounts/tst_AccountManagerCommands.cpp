@@ -7,7 +7,7 @@
 #include "downloader/accounts/frmAccountManager.h"
 #include "downloader/accounts/frmNewAccount.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -2,7 +2,7 @@
 #include "controls/datasource/AccountFixture.h"
 #include "downloader/accounts/Customer.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

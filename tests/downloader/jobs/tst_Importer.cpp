@@ -2,9 +2,9 @@
 #include "common/frmStatus.h"
 #include "controls/datasource/AccountFixture.h"
 #include "downloader/accounts/Importer.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
 #include "schema/Schema.h"
 #include "schema/TableCatalog.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -5,8 +5,8 @@
 #include "downloader/accounts/frmAccountManager.h"
 #include "downloader/accounts/frmJob.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
 #include "schema/Schema.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

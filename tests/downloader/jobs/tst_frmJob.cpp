@@ -7,7 +7,7 @@
 #include "downloader/accounts/TransferModeLists.h"
 #include "downloader/accounts/frmJob.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -5,7 +5,7 @@
 #include "downloader/accounts/JobTable.h"
 #include "downloader/accounts/TransferModeLists.h"
 #include "downloader/accounts/frmJobDefaults.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -6,7 +6,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/HelpService.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -3,7 +3,7 @@
 #include "downloader/reports/PrintForm.h"
 #include "downloader/reports/frmShowtext.h"
 #include "platform/ui/ReportOutput.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QCheckBox>
 #include <QComboBox>

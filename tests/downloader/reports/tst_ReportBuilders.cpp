@@ -4,7 +4,7 @@
 #include "downloader/reports/PrintForm.h"
 #include "platform/ui/ReportOutput.h"
 #include "platform/ui/ReportPages.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QFile>
 #include <QTemporaryDir>

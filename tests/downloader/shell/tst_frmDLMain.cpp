@@ -6,7 +6,7 @@
 #include "downloader/shell/frmOperator.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/RecordSetModel.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -2,7 +2,7 @@
 #include "downloader/shell/frmLogViewer.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetModel.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -3,7 +3,7 @@
 #include "controls/pages/zones/KorvelAccessCode.h"
 #include "controls/pages/zones/PageRowModel.h"
 #include "controls/pages/zones/frmNewUserCode.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QLabel>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 #include "controls/inputs/frmNewBusText.h"
 #include "controls/pages/zones/KorvelAccessories.h"
 #include "controls/pages/zones/PageRowModel.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QLineEdit>
 #include <QPushButton>

@@ -2,7 +2,7 @@
 #include "controls/pages/zones/KorvelSensors.h"
 #include "controls/pages/zones/PageRowModel.h"
 #include "controls/pages/zones/frmHWID.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QComboBox>
 #include <QLineEdit>

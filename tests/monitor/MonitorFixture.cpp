@@ -7,6 +7,7 @@
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCItems.h"
 #include "platform/opc/OPCServer.h"
+#include "support/ModalDialogs.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -125,15 +126,5 @@ void MonitorFixture::addOperator(const QString &loginName, const QString &passwo
 
 void MonitorFixture::onNextModal(std::function<void(QWidget *)> action)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
+    ::onNextModal<QWidget>(std::move(action));
 }

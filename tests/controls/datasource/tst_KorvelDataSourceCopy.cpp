@@ -1,5 +1,4 @@
 #include "AccountFixture.h"
-#include "ErrorOf.h"
 #include "StatusFormCanceller.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
@@ -7,6 +6,7 @@
 #include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
+#include "support/ThrownError.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "AccountsTestSupport.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/accounts/AccountListModel.h"
 #include "downloader/accounts/frmAccountManager.h"
 #include "platform/db/RecordSet.h"

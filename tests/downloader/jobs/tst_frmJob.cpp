@@ -1,7 +1,7 @@
-#include "JobsTestSupport.h"
 #include "controls/datasource/AccountFixture.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/accounts/Customer.h"
 #include "downloader/accounts/JobTable.h"
 #include "downloader/accounts/TransferModeLists.h"

@@ -1,7 +1,7 @@
-#include "JobsTestSupport.h"
 #include "common/Operator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/accounts/frmLoadingSystemDefaults.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/db/RecordSet.h"

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "controls/pages/PageHost.h"
+#include "support/ModalDialogs.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <functional>
 
 // A fixture account shown in a page as the editor shows it, with the few
@@ -64,16 +63,6 @@ struct ZoneHost : PageHost {
     // Runs action with the next modal dialog that opens (once it is up).
     static void whenDialogOpens(std::function<void(QDialog *)> action)
     {
-        auto *timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, action] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        });
-        timer->start();
+        onNextModal<QDialog>(std::move(action));
     }
 };

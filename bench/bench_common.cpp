@@ -3,6 +3,7 @@
 // text per row), and an operator's authority question, which reads the
 // operator's row and checks the password hash every time.
 
+#include "DatabaseBenchmarkMain.h"
 #include "common/Operator.h"
 #include "common/TextDescriptor.h"
 #include "platform/crypto/PasswordHash.h"
@@ -91,15 +92,5 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ScriptedMessageBoxService boxes; // a failed conversion must not wait for an operator
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const QString reason = TestDatabase::unavailableReason();
-    if (!reason.isEmpty()) {
-        qWarning("%s", qPrintable(reason));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runDatabaseBenchmarks(argc, argv);
 }

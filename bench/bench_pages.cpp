@@ -6,6 +6,7 @@
 // switch of a bound form page. The dialect is KORVEL_TEST_DIALECT's.
 
 #include "DatabaseBenchmarkMain.h"
+#include "MaximalAccountDatabase.h"
 #include "controls/KorvelV1.h"
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/KorvelDataSource.h"
@@ -27,19 +28,10 @@
 namespace
 {
 
-const QString Number = QStringLiteral("00001234");
 const QStringList Pages { QStringLiteral("KorvelActiveX.KorvelAuthorityLevels"),
     QStringLiteral("KorvelActiveX.FormTestPage") };
 
-struct Fixture {
-    Fixture()
-        : database(home, TestDatabase::Content::Schema)
-    {
-        AccountFixture::create(database.connection(), Number, AccountFixture::maximal());
-    }
-    TestHome home;
-    TestDatabase database;
-};
+using Fixture = MaximalAccountDatabase;
 
 std::unique_ptr<Fixture> theFixture;
 
@@ -48,7 +40,7 @@ struct Account {
     Account()
     {
         source.setConnection(theFixture->database.connection());
-        source.setAccountNumber(Number);
+        source.setAccountNumber(MaximalAccountDatabase::Number);
     }
     void openMembers()
     {

@@ -54,8 +54,7 @@ private:
 
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
     std::unique_ptr<ReportAccountDatabase> m_db;
-    std::unique_ptr<KorvelDataSource> m_given;
-    std::unique_ptr<PrintForm> m_form;
+    AccountPrintForm m_print;
     QTemporaryDir m_printed;
 };
 
@@ -92,8 +91,7 @@ void tst_PrintForm::init()
 
 void tst_PrintForm::cleanup()
 {
-    m_form.reset();
-    m_given.reset();
+    m_print.close();
     ReportOutput::setPrintFolder({});
     const QStringList boxes = m_boxes->texts();
     m_boxes.reset();
@@ -102,12 +100,7 @@ void tst_PrintForm::cleanup()
 
 PrintForm *tst_PrintForm::form()
 {
-    if (!m_form) {
-        m_given = m_db->openDataSource();
-        m_form = std::make_unique<PrintForm>();
-        m_form->setDataSource(m_given.get());
-    }
-    return m_form.get();
+    return m_print.open(*m_db);
 }
 
 void tst_PrintForm::boxesAndCaption()

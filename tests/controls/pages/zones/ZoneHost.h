@@ -36,6 +36,29 @@ struct ZoneHost : PageHost {
             rows->moveFirst();
     }
 
+    // The account as saved: a fresh data source over it.
+    std::unique_ptr<KorvelDataSource> reread()
+    {
+        auto saved = std::make_unique<KorvelDataSource>();
+        saved->setConnection(db.connection());
+        saved->setAccountNumber(Number);
+        return saved;
+    }
+
+    // The rows of a data group, each as the values of these columns joined by ":".
+    static QStringList rowsAsText(RecordSet *group, const QStringList &columns)
+    {
+        QStringList text;
+        const auto rows = group->clone();
+        for (rows->moveFirst(); !rows->isEOF(); rows->moveNext()) {
+            QStringList values;
+            for (const QString &column : columns)
+                values << rows->value(column).toString();
+            text << values.join(u':');
+        }
+        return text;
+    }
+
     // Sets columns of the account's Customer or System row.
     static void setColumns(RecordSet *rows, const Row &values)
     {

@@ -54,6 +54,18 @@ struct Account {
     BindingCollection partition;
 };
 
+// The editor's tab that a page is shown in, shown at the given size (or at
+// the size its layout gives it).
+struct ShownTab : QWidget {
+    explicit ShownTab(QSize size = QSize(1000, 700))
+    {
+        new QVBoxLayout(this);
+        if (size.isValid())
+            resize(size);
+        show();
+    }
+};
+
 ProgrammingPage *showPage(Account &account, QWidget *tab, const QString &progId)
 {
     auto *page = qobject_cast<ProgrammingPage *>(ObjectRegistry::instance().create(progId, tab));
@@ -74,10 +86,7 @@ void BM_FirstShow(benchmark::State &state)
 {
     const QString progId = Pages.at(int(state.range(0)));
     const bool warm = state.range(1) == 1;
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.resize(1000, 700);
-    tab.show();
+    ShownTab tab;
     std::unique_ptr<Account> account;
     if (warm) {
         account = std::make_unique<Account>();
@@ -109,9 +118,7 @@ BENCHMARK(BM_FirstShow)
 
 void BM_PartitionSwitch(benchmark::State &state)
 {
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.show();
+    ShownTab tab { QSize() };
     Account account;
     account.openMembers();
     showPage(account, &tab, Pages.at(1));
@@ -142,10 +149,7 @@ KorvelOutputMain *showOutputPage(Account &account, QWidget *tab)
 void BM_OutputPageFirstShow(benchmark::State &state)
 {
     const bool warm = state.range(0) == 1;
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.resize(1000, 700);
-    tab.show();
+    ShownTab tab;
     std::unique_ptr<Account> account;
     if (warm) {
         account = std::make_unique<Account>();
@@ -177,10 +181,7 @@ BENCHMARK(BM_OutputPageFirstShow)
 // range(0): the column clicked, 2 ("Cond. 1", sorts by number) or 10 ("Notes").
 void BM_OutputPageHeaderSort(benchmark::State &state)
 {
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.resize(1000, 700);
-    tab.show();
+    ShownTab tab;
     Account account;
     KorvelOutputMain *page = showOutputPage(account, &tab);
     const int column = int(state.range(0));
@@ -217,10 +218,7 @@ void BM_ZonePageFirstShow(benchmark::State &state)
 {
     const QString progId = ZonePages.at(int(state.range(0)));
     ScriptedMessageBoxService boxes;
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.resize(1000, 700);
-    tab.show();
+    ShownTab tab;
     Account account;
     account.openMembers();
     account.source.Sensor();
@@ -245,10 +243,7 @@ void BM_ZonePageHeaderSort(benchmark::State &state)
 {
     const QString progId = ZonePages.at(int(state.range(0)));
     ScriptedMessageBoxService boxes;
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.resize(1000, 700);
-    tab.show();
+    ShownTab tab;
     Account account;
     account.openMembers();
     ProgrammingPage *page = showPage(account, &tab, progId);
@@ -272,9 +267,7 @@ BENCHMARK(BM_ZonePageHeaderSort)
 void BM_AccessCodeValidate(benchmark::State &state)
 {
     ScriptedMessageBoxService boxes;
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.show();
+    ShownTab tab { QSize() };
     Account account;
     account.openMembers();
     RecordSet *codes = account.source.AccessCode();

@@ -7,6 +7,7 @@
 #include "common/Operator.h"
 #include "common/TextDescriptor.h"
 #include "platform/crypto/PasswordHash.h"
+#include "support/OperatorRow.h"
 #include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
@@ -68,12 +69,8 @@ void BM_OperatorHasAuthority(benchmark::State &state)
 {
     TestHome home;
     TestDatabase database(home, TestDatabase::Content::Schema);
-    database.connection().exec(
-        QStringLiteral(
-            "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-            "VALUES (?, ?, ?, ?)"),
-        { QStringLiteral("bench"), PasswordHash::hashPassword(QStringLiteral("secret")),
-            QStringLiteral("Bench"), 255 });
+    insertOperator(database.connection(), QStringLiteral("bench"),
+        PasswordHash::hashPassword(QStringLiteral("secret")), QStringLiteral("Bench"), 255);
     Operator op;
     op.setConnection(database.connection());
     op.setLoginName(QStringLiteral("bench"));

@@ -8,6 +8,7 @@
 #include "platform/opc/OPCItems.h"
 #include "platform/opc/OPCServer.h"
 #include "support/ModalDialogs.h"
+#include "support/OperatorRow.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -118,10 +119,7 @@ QStringList MonitorFixture::ports()
 
 void MonitorFixture::addOperator(const QString &loginName, const QString &password, int authority)
 {
-    db().exec(QStringLiteral(
-                  "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-                  "VALUES (?, ?, ?, ?)"),
-        { loginName, PasswordHash::hashPassword(password), loginName, authority });
+    insertOperator(db(), loginName, PasswordHash::hashPassword(password), loginName, authority);
 }
 
 void MonitorFixture::onNextModal(std::function<void(QWidget *)> action)

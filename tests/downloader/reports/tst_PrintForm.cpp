@@ -3,6 +3,7 @@
 #include "downloader/reports/PrintForm.h"
 #include "downloader/reports/frmShowtext.h"
 #include "platform/ui/ReportOutput.h"
+#include "support/OperatorRow.h"
 #include "support/ScriptedMessageBoxService.h"
 
 #include <QCheckBox>
@@ -63,9 +64,8 @@ void tst_PrintForm::initTestCase()
     KORVEL_REQUIRE_TEST_DATABASE();
     m_db = std::make_unique<ReportAccountDatabase>();
     for (const auto &[login, authority] : { std::pair { "clerk", 85 }, std::pair { "master", 170 } }) {
-        m_db->connection().exec(QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", "
-                                               "\"UserName\", \"Authority\") VALUES (?, ?, ?, ?)"),
-            { QString::fromLatin1(login), QStringLiteral("secret"), QString::fromLatin1(login), authority });
+        insertOperator(m_db->connection(), QString::fromLatin1(login), QStringLiteral("secret"),
+            QString::fromLatin1(login), authority);
     }
     // History events on 1, 2 and 3 March, and one without a date.
     m_db->clear(QStringLiteral("tblHistoryBuffer"));

@@ -7,6 +7,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/RecordSetModel.h"
 #include "support/ModalDialogs.h"
+#include "support/OperatorRow.h"
 #include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
@@ -98,12 +99,8 @@ void tst_frmDLMain::init()
 {
     m_home = std::make_unique<TestHome>();
     m_database = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
-    m_database->connection().exec(
-        QStringLiteral(
-            "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-            "VALUES (?, ?, ?, ?)"),
-        { QStringLiteral("alice"), PasswordHash::hashPassword(QStringLiteral("wonder")),
-            QStringLiteral("Alice"), 255 });
+    insertOperator(m_database->connection(), QStringLiteral("alice"),
+        PasswordHash::hashPassword(QStringLiteral("wonder")), QStringLiteral("Alice"), 255);
     m_boxes = std::make_unique<ScriptedMessageBoxService>();
 }
 

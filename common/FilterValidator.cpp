@@ -1,6 +1,7 @@
 #include "FilterValidator.h"
 
 #include "General.h"
+#include "KorvelErrors.h"
 
 QString FilterValidator::expand(const QString &charSet)
 {
@@ -44,7 +45,7 @@ bool FilterValidator::isValid(const QString &text, bool displayErrMesg) const
     for (const QChar c : text) {
         if (!m_allowed.contains(c, Qt::CaseSensitive)) {
             if (displayErrMesg)
-                General::showError(KorvelError(160, errorText(m_charSet)));
+                General::showError(CommonError::InvalidCharacter, errorText(m_charSet));
             return false;
         }
     }

@@ -1,5 +1,6 @@
 #include "General.h"
 
+#include "KorvelErrors.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "platform/db/TableInfo.h"
@@ -37,6 +38,17 @@ int showError(
     int number, const QString &text, int buttons, const QString &title, const QString &helpFile, int context)
 {
     return showErrorCode(KorvelError::codeOf(number), text, buttons, title, helpFile, context);
+}
+
+int showError(ErrorName name, int buttons, const QString &title, const QString &helpFile, int context)
+{
+    return showError(KorvelError(name), buttons, title, helpFile, context);
+}
+
+int showError(ErrorName name, const QString &text, int buttons, const QString &title, const QString &helpFile,
+    int context)
+{
+    return showError(name.number, text, buttons, title, helpFile, context);
 }
 
 int showError(
@@ -93,7 +105,8 @@ const QHash<QString, FieldInfo> &tableFields(const RecordSet &set)
 void copyRecordFields(const RecordSet &source, RecordSet &destination)
 {
     if (source.fieldCount() != destination.fieldCount())
-        throw KorvelError(165, QStringLiteral("Source recordset field count <> destination."));
+        throw KorvelError(
+            CommonError::FieldMismatch, QStringLiteral("Source recordset field count <> destination."));
     const QHash<QString, FieldInfo> &sourceFields = tableFields(source);
     const QHash<QString, FieldInfo> &destinationFields = tableFields(destination);
     for (int column = 0; column < source.fieldCount(); ++column) {
@@ -109,7 +122,8 @@ void copyRecordFields(const RecordSet &source, RecordSet &destination)
         if (!updatable)
             continue;
         if (from.known && to.known && from.typeId != to.typeId)
-            throw KorvelError(165, QStringLiteral("Source recordset field type <> destination."));
+            throw KorvelError(
+                CommonError::FieldMismatch, QStringLiteral("Source recordset field type <> destination."));
         destination.setValue(target, source.value(column));
     }
 }
@@ -269,9 +283,7 @@ QString panelRevisionText(int panelType, int panelRevision)
 QString replaceChar(QString &text, const QString &test, const QString &replacement)
 {
     if (test.size() != 1 || replacement.size() != 1)
-        throw KorvelError(167,
-            QStringLiteral("Test and replacement characters string must contain "
-                           "only one character."));
+        throw KorvelError(CommonError::ReplaceCharLength);
     text.replace(test.at(0), replacement.at(0), Qt::CaseSensitive);
     return text;
 }

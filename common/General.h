@@ -46,6 +46,11 @@ int showErrorCode(qint32 code, const QString &text, int buttons = OkOnly, const 
 // Application error n: the same as showErrorCode(KorvelError::codeOf(n), ...).
 int showError(int number, const QString &text, int buttons = OkOnly, const QString &title = {},
     const QString &helpFile = {}, int context = 0);
+// A named error with its fixed text, or with a text the caller built.
+int showError(ErrorName name, int buttons = OkOnly, const QString &title = {}, const QString &helpFile = {},
+    int context = 0);
+int showError(ErrorName name, const QString &text, int buttons = OkOnly, const QString &title = {},
+    const QString &helpFile = {}, int context = 0);
 int showError(const KorvelError &error, int buttons = OkOnly, const QString &title = {},
     const QString &helpFile = {}, int context = 0);
 // Any caught failure with its own code and text (see KorvelError::from).

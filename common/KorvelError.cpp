@@ -9,6 +9,17 @@ KorvelError::KorvelError(int number, const QString &text)
 {
 }
 
+KorvelError::KorvelError(ErrorName name)
+    : KorvelError(name.number, name.text.toString())
+{
+    Q_ASSERT(!name.text.isEmpty());
+}
+
+KorvelError::KorvelError(ErrorName name, const QString &text)
+    : KorvelError(name.number, text)
+{
+}
+
 KorvelError KorvelError::fromCode(quint32 code, const QString &text)
 {
     KorvelError error;

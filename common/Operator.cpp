@@ -1,7 +1,7 @@
 #include "Operator.h"
 
 #include "General.h"
-#include "KorvelError.h"
+#include "KorvelErrors.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/db/DbError.h"
@@ -18,16 +18,14 @@ Operator::~Operator() = default;
 void Operator::setConnection(const DbConnection &connection)
 {
     if (m_opened)
-        throw KorvelError(
-            230, QStringLiteral("Connection property is read only after recordset is openned."));
+        throw CommonError::OperatorReadOnly.arg(QLatin1String("Connection"));
     m_connection = connection;
 }
 
 void Operator::setConnectionString(const QString &connectionString)
 {
     if (m_opened)
-        throw KorvelError(
-            230, QStringLiteral("ConnectionString property is read only after recordset is openned."));
+        throw CommonError::OperatorReadOnly.arg(QLatin1String("ConnectionString"));
     m_connectionString = connectionString;
 }
 
@@ -64,7 +62,7 @@ void Operator::createRecordSet()
             rows.append(Row { query.value(0), query.value(1) });
     } catch (const DbError &error) {
         qCWarning(lcOperator) << "reading tblOperator failed:" << error.text();
-        throw KorvelError(231, QStringLiteral("Error openning operator table."));
+        throw KorvelError(CommonError::OperatorTableOpen);
     }
     m_rows = rows;
     m_opened = true;

@@ -1,7 +1,7 @@
 #include "ProcessIdentification.h"
 
 #include "General.h"
-#include "KorvelError.h"
+#include "KorvelErrors.h"
 #include "platform/db/DbError.h"
 
 #include <QLoggingCategory>
@@ -14,7 +14,7 @@ namespace
 
 KorvelError registrationError()
 {
-    return KorvelError(242, QStringLiteral("Error registering process."));
+    return KorvelError(CommonError::ProcessRegistration);
 }
 
 } // namespace
@@ -25,14 +25,14 @@ ProcessIdentification::~ProcessIdentification() = default;
 void ProcessIdentification::setConnection(const DbConnection &connection)
 {
     if (m_connected)
-        throw KorvelError(240, QStringLiteral("The Connection property may only be set once."));
+        throw KorvelError(CommonError::ProcessConnectionSet);
     m_connection = connection;
     try {
         readRows();
     } catch (const DbError &error) {
         qCWarning(lcProcess) << "reading tblProcessId failed:" << error.text();
         m_connection = DbConnection();
-        throw KorvelError(241, QStringLiteral("Error openning tblProcessId database table."));
+        throw KorvelError(CommonError::ProcessTableOpen);
     }
     m_connected = true;
 }

@@ -1,7 +1,7 @@
 #include "TextDescriptor.h"
 
 #include "General.h"
-#include "KorvelError.h"
+#include "KorvelErrors.h"
 
 #include <QSqlQuery>
 
@@ -36,12 +36,12 @@ int pairValue(QStringView pair)
 void showInvalidEntry(const QString &entry)
 {
     General::showError(
-        KorvelError(262, QLatin1Char('\'') + entry + QStringLiteral("' is an invalid entry.")));
+        CommonError::TextConversion, QLatin1Char('\'') + entry + QStringLiteral("' is an invalid entry."));
 }
 
 KorvelError conversionError()
 {
-    return KorvelError(262, QStringLiteral("Error converting text to descriptors."));
+    return KorvelError(CommonError::TextConversion, QStringLiteral("Error converting text to descriptors."));
 }
 
 } // namespace
@@ -158,8 +158,7 @@ QString TextDescriptor::takeSpecialToken(QString &text) const
 {
     const qsizetype close = text.indexOf(m_delimiter, m_delimiter.size());
     if (close < 0) {
-        General::showError(KorvelError(
-            261, QStringLiteral("The '") + m_delimiter + QStringLiteral("' must be used in pairs.")));
+        General::showError(CommonError::DelimiterPairs.arg(m_delimiter));
         text.clear();
         return QString();
     }

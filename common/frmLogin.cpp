@@ -1,6 +1,7 @@
 #include "frmLogin.h"
 
 #include "General.h"
+#include "KorvelErrors.h"
 #include "Operator.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/ui/HelpService.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -94,7 +96,8 @@ frmLogin::~frmLogin() = default;
 
 void frmLogin::setConnection(const DbConnection &connection)
 {
-    if (m_operator)
+    m_connection = connection;
+    if (m_operator && !m_roundEnded)
         m_operator->setConnection(connection);
 }
 
@@ -119,13 +122,16 @@ void frmLogin::okClicked()
     m_operator->setPassword(m_password->text());
     if (m_operator->valid()) {
         m_loginSucceeded = true;
+        // The check is over: a dialog shown again is ready for typing.
+        General::enableControls(this);
         General::setMousePointer(this, previous);
+        m_roundEnded = true;
         accept();
         return;
     }
     General::enableControls(this);
     General::setMousePointer(this, previous);
-    General::showError(KorvelError(200, QStringLiteral("Invalid password or user name, please try again.")));
+    General::showError(CommonError::LoginFailed);
     m_userName->setFocus(Qt::OtherFocusReason);
     m_userName->selectAll();
 }
@@ -137,6 +143,7 @@ void frmLogin::cancelClicked()
         return;
     m_loginSucceeded = false;
     m_operator.reset();
+    m_roundEnded = true;
     QDialog::reject();
 }
 
@@ -148,6 +155,20 @@ void frmLogin::helpClicked()
 void frmLogin::reject()
 {
     cancelClicked();
+}
+
+void frmLogin::showEvent(QShowEvent *event)
+{
+    if (m_roundEnded) {
+        // A new round gets a new Operator, so that what is typed now never
+        // changes the identity the previous round handed out.
+        m_roundEnded = false;
+        m_operator = std::make_shared<Operator>();
+        m_operator->setConnection(m_connection);
+        m_userName->setFocus(Qt::OtherFocusReason);
+        m_userName->selectAll();
+    }
+    QDialog::showEvent(event);
 }
 
 void frmLogin::keyPressEvent(QKeyEvent *event)

@@ -14,7 +14,8 @@ class QPushButton;
 // again; Cancel asks cancelPrompt() and, on Yes, closes without an operator.
 //
 // Usage: create, setConnection (and setCancelPrompt), exec(), then read
-// loginSucceeded() and loginOperator().
+// loginSucceeded() and loginOperator(). A dialog shown again asks for a new
+// identity: the operator handed out by the previous round stays as it was.
 class frmLogin : public QDialog
 {
     Q_OBJECT
@@ -45,6 +46,7 @@ public Q_SLOTS:
     void reject() override; // Escape and Cancel ask first
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -55,6 +57,8 @@ private:
     void helpClicked();
 
     std::shared_ptr<Operator> m_operator;
+    DbConnection m_connection;
+    bool m_roundEnded = false; // closed by OK or Cancel since the last showing
     QString m_cancelPrompt;
     bool m_loginSucceeded = false;
     QLineEdit *m_userName = nullptr;

@@ -1,10 +1,10 @@
 #include "frmMain.h"
 
 #include "DatabaseMaintenance.h"
+#include "KestrumErrors.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
-#include "common/Operator.h"
-#include "common/frmLogin.h"
+#include "common/LoginLoop.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/ui/MessageBoxService.h"
 
@@ -26,14 +26,6 @@ Q_LOGGING_CATEGORY(lcManager, "korvel.dbmanager.window")
 namespace
 {
 
-constexpr int NoAuthority = 350;
-constexpr int ConnectFailed = 351;
-constexpr int LoginFailed = 352;
-constexpr int BackupFailed = 354;
-constexpr int OriginalFile = 355;
-constexpr int InUseOrMissing = 356;
-constexpr int MaintenanceFailed = 357;
-
 // Button and label sizes at 15 twips a pixel: 1695 x 375 and 2415 wide.
 constexpr QSize ButtonSize(113, 25);
 constexpr int LabelWidth = 161;
@@ -49,8 +41,7 @@ QString failureText(const KorvelError &error, const QString &where)
 
 bool isShownConnectFailure(const KorvelError &error)
 {
-    return error.code() == KorvelError::codeOf(ConnectFailed)
-        || error.code() == KorvelError::codeOf(InUseOrMissing);
+    return error.is(KestrumError::ConnectFailed) || error.is(KestrumError::InUseOrMissing);
 }
 
 // Whether a failure to open names an SQLite database file that is not there.
@@ -146,13 +137,11 @@ DbConnection frmMain::connectDatabase(Access access)
     } catch (const DbError &error) {
         qCInfo(lcManager) << "cannot open the database:" << error.text();
         if (error.errorClass() == DbErrorClass::Locked || databaseFileMissing(udlPath)) {
-            const KorvelError failure(InUseOrMissing,
-                QStringLiteral("Database file is in use or missing.") + QChar(13)
-                    + QStringLiteral("Please shutdown all downloader components and retry."));
+            const KorvelError failure(KestrumError::InUseOrMissing);
             General::showError(failure);
             throw failure;
         }
-        const KorvelError failure(ConnectFailed, QStringLiteral("Error connecting to database:  ") + udlPath);
+        const KorvelError failure = KestrumError::ConnectFailed.arg(udlPath);
         General::showError(failure);
         throw failure;
     }
@@ -181,28 +170,12 @@ void frmMain::login()
     const Qt::CursorShape pointer = General::setHourglass(this);
     try {
         DbConnection connection = connectDatabase(Access::Shared);
-        for (;;) {
-            frmLogin dialog(this);
-            dialog.setConnection(connection);
-            dialog.setCancelPrompt(QStringLiteral("Do you wish to abort login process?"));
-            dialog.exec();
-            const std::shared_ptr<Operator> loggedIn = dialog.loginOperator();
-            if (!dialog.loginSucceeded() || !loggedIn) {
-                enableCommands(false);
-                break;
-            }
-            if (loggedIn->hasAuthority(Operator::ConfigurationAndMaintenance)) {
-                enableCommands(true);
-                break;
-            }
-            General::showError(NoAuthority,
-                QStringLiteral("You do not have the necessary authority to perform database maintenance."),
-                General::OkExclamation);
-        }
+        enableCommands(LoginLoop::run(this, connection, KorvelError(KestrumError::NoAuthority)));
     } catch (const std::exception &caught) {
         const KorvelError error = KorvelError::from(caught);
         if (!isShownConnectFailure(error))
-            General::showError(LoginFailed, failureText(error, QStringLiteral("Occured while loggin in.")));
+            General::showError(
+                KestrumError::LoginFailed, failureText(error, QStringLiteral("Occured while loggin in.")));
         enableCommands(false);
     }
     General::setMousePointer(this, pointer);
@@ -255,15 +228,14 @@ void frmMain::backupDatabase()
         if (!target.isEmpty()) {
             if (connection.dialect() == Dialect::SQLite
                 && DatabaseMaintenance::isDatabaseFile(connection.info().databasePath, target))
-                General::showError(OriginalFile, QStringLiteral("Cannot overwrite original file."),
-                    General::OkExclamation, backupTitle());
+                General::showError(KestrumError::OriginalFile, General::OkExclamation, backupTitle());
             else
                 DatabaseMaintenance::backup(connection, target);
         }
     } catch (const std::exception &caught) {
         const KorvelError error = KorvelError::from(caught);
         if (!isShownConnectFailure(error))
-            General::showError(BackupFailed,
+            General::showError(KestrumError::BackupFailed,
                 failureText(error, QStringLiteral("Occured while backing up database location.")));
     }
     setBusy(false);
@@ -293,7 +265,7 @@ void frmMain::compactRepairDatabase()
     } catch (const std::exception &caught) {
         const KorvelError error = KorvelError::from(caught);
         if (!isShownConnectFailure(error))
-            General::showError(MaintenanceFailed,
+            General::showError(KestrumError::MaintenanceFailed,
                 failureText(error, QStringLiteral("Occured while backing up database location.")));
     }
     setBusy(false);
@@ -308,7 +280,7 @@ void frmMain::removeLocks()
     } catch (const std::exception &caught) {
         const KorvelError error = KorvelError::from(caught);
         if (!isShownConnectFailure(error))
-            General::showError(MaintenanceFailed,
+            General::showError(KestrumError::MaintenanceFailed,
                 failureText(error, QStringLiteral("Occured while selecting database location.")));
     }
 }

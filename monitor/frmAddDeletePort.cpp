@@ -1,5 +1,6 @@
 #include "frmAddDeletePort.h"
 
+#include "KolvatErrors.h"
 #include "KolvatServer.h"
 #include "ServerBusyWait.h"
 #include "common/General.h"
@@ -102,9 +103,7 @@ void frmAddDeletePort::load()
     try {
         ports = KolvatServer::browsePorts(m_server);
     } catch (const KorvelError &failure) {
-        General::showError(341,
-            QStringLiteral("The following error occured while creating browser:  ")
-                + KolvatServer::numberAndDescription(failure),
+        General::showError(KolvatError::BrowserCreate.arg(KolvatServer::numberAndDescription(failure)),
             General::OkOnly, title());
         return;
     }
@@ -152,11 +151,9 @@ void frmAddDeletePort::runCommand(bool deleting)
         QListWidgetItem *selected = from->currentItem();
         if (!selected || !selected->isSelected()) {
             if (deleting)
-                General::showError(
-                    344, QStringLiteral("Port to delete has not been selected."), General::OkOnly, title());
+                General::showError(KolvatError::NoPortToDelete, General::OkOnly, title());
             else
-                General::showError(
-                    342, QStringLiteral("Port to add has not been selected."), General::OkOnly, title());
+                General::showError(KolvatError::NoPortToAdd, General::OkOnly, title());
         } else {
             const QString port = selected->text();
             sendPortCommand(port, deleting);
@@ -165,13 +162,9 @@ void frmAddDeletePort::runCommand(bool deleting)
                 delete from->takeItem(from->row(selected));
                 to->addItem(port);
             } else if (deleting) {
-                General::showError(345,
-                    QStringLiteral("Port:  ") + port + QStringLiteral(" could not be deleted."),
-                    General::OkOnly, title());
+                General::showError(KolvatError::PortDelete.arg(port), General::OkOnly, title());
             } else {
-                General::showError(343,
-                    QStringLiteral("Port:  ") + port + QStringLiteral(" could not be added."),
-                    General::OkOnly, title());
+                General::showError(KolvatError::PortAdd.arg(port), General::OkOnly, title());
             }
         }
     }
@@ -183,8 +176,7 @@ void frmAddDeletePort::runCommand(bool deleting)
 bool frmAddDeletePort::sendPortCommand(const QString &port, bool deleting)
 {
     if (!m_server) {
-        General::showError(346, QStringLiteral("An error occurred while attempting to add or delete a port"),
-            General::OkOnly, title());
+        General::showError(KolvatError::PortCommand, General::OkOnly, title());
         return false;
     }
     OpcClient::OPCGroups *groups = m_server->opcGroups();
@@ -205,8 +197,7 @@ bool frmAddDeletePort::sendPortCommand(const QString &port, bool deleting)
     if (group)
         groups->remove(GroupName);
     if (!written)
-        General::showError(346, QStringLiteral("An error occurred while attempting to add or delete a port"),
-            General::OkOnly, title());
+        General::showError(KolvatError::PortCommand, General::OkOnly, title());
     return written;
 }
 
@@ -216,13 +207,9 @@ bool frmAddDeletePort::portExists(const QString &port)
         const QStringList ports = KolvatServer::browsePorts(m_server);
         return ports.contains(port, Qt::CaseSensitive);
     } catch (const KorvelError &failure) {
-        General::showError(341,
-            QStringLiteral("The following error occured while creating browser:  ")
-                + KolvatServer::numberAndDescription(failure),
+        General::showError(KolvatError::BrowserCreate.arg(KolvatServer::numberAndDescription(failure)),
             General::OkOnly, title());
-        General::showError(347,
-            QStringLiteral("An error occurred while attempting to detect if port exists."), General::OkOnly,
-            title());
+        General::showError(KolvatError::PortDetect, General::OkOnly, title());
         return false;
     }
 }

@@ -1,5 +1,6 @@
 #include "frmKolvatus.h"
 
+#include "KolvatErrors.h"
 #include "KolvatServer.h"
 #include "common/General.h"
 #include "platform/opc/OPCGroup.h"
@@ -115,9 +116,7 @@ bool frmKolvatus::load()
         m_serverHandles = added.serverHandles;
     } catch (const KorvelError &failure) {
         qCWarning(lcStatusWindow) << "loading" << m_portName << "failed:" << failure.what();
-        General::showError(280,
-            QStringLiteral("The following error occured while loading the form:  ")
-                + KolvatServer::numberAndDescription(failure));
+        General::showError(KolvatError::FormLoad.arg(KolvatServer::numberAndDescription(failure)));
         return false;
     }
     setWindowTitle(QStringLiteral("Job Status for ") + m_portName + u'.');

@@ -1,9 +1,11 @@
 #include "frmKolvatusParent.h"
 
+#include "KolvatErrors.h"
 #include "KolvatServer.h"
 #include "ServerBusyWait.h"
 #include "common/General.h"
-#include "common/Operator.h"
+#include "common/KorvelErrors.h"
+#include "common/LoginLoop.h"
 #include "common/ProcessIdentification.h"
 #include "common/ProgramInfo.h"
 #include "common/frmAbout.h"
@@ -172,12 +174,11 @@ bool frmKolvatusParent::startUp()
         qCWarning(lcMonitor) << "start-up failed:" << failure.what();
         releaseServer();
         showSplash(2);
-        if (failure.number() == 270 || failure.number() == 273)
+        if (failure.is(KolvatError::DatabaseConnect) || failure.is(KolvatError::ServerRegistration))
             General::showError(failure);
         else
-            General::showError(272,
-                QStringLiteral("The following error occurred while starting ") + KolvatServer::ProgId
-                    + QStringLiteral(".  ") + KolvatServer::numberAndDescription(failure));
+            General::showError(KolvatError::StartFailed.arg(
+                KolvatServer::ProgId, KolvatServer::numberAndDescription(failure)));
         return false;
     }
 
@@ -198,7 +199,7 @@ void frmKolvatusParent::registerWithDatabase()
         connection = DbConnection::openUdl(udl);
     } catch (const std::exception &error) {
         qCWarning(lcMonitor) << "opening the database failed:" << error.what();
-        throw KorvelError(270, QStringLiteral("Error connecting to database:  ") + udl);
+        throw KolvatError::DatabaseConnect.arg(udl);
     }
     try {
         qint16 id = -1;
@@ -213,11 +214,11 @@ void frmKolvatusParent::registerWithDatabase()
         // The database is needed no longer: the database manager may take it.
         connection.close();
         if (id < 1)
-            throw KorvelError(242, QStringLiteral("Error registering process."));
+            throw KorvelError(CommonError::ProcessRegistration);
         sendServerId(id);
     } catch (const std::exception &error) {
         qCWarning(lcMonitor) << "registering failed:" << error.what();
-        throw KorvelError(273, QStringLiteral("Error registering server."));
+        throw KorvelError(KolvatError::ServerRegistration);
     }
 }
 
@@ -339,29 +340,11 @@ void frmKolvatusParent::login()
         connection = DbConnection::openUdl(udl);
     } catch (const std::exception &error) {
         qCWarning(lcMonitor) << "opening the database for the login failed:" << error.what();
-        General::showError(270, QStringLiteral("Error connecting to database:  ") + udl);
+        General::showError(KolvatError::DatabaseConnect.arg(udl));
         return;
     }
-    // A valid login without the authority shows the dialog again, a fresh
-    // one each time, until an administrator logs in or the operator cancels.
-    for (;;) {
-        frmLogin dialog(this);
-        dialog.setConnection(connection);
-        dialog.setCancelPrompt(QStringLiteral("Do you wish to abort login process?"));
-        dialog.exec();
-        const std::shared_ptr<Operator> loggedIn = dialog.loginOperator();
-        if (!dialog.loginSucceeded() || !loggedIn) {
-            setPortManagementEnabled(false);
-            break;
-        }
-        if (loggedIn->hasAuthority(Operator::ConfigurationAndMaintenance)) {
-            setPortManagementEnabled(true);
-            break;
-        }
-        General::showError(271,
-            QStringLiteral("You do not have the necessary authority to make configuration changes."),
-            General::OkExclamation);
-    }
+    // A cancelled login also ends a login that was in force.
+    setPortManagementEnabled(LoginLoop::run(this, connection, KorvelError(KolvatError::NoConfigAuthority)));
     connection.close();
 }
 
@@ -403,7 +386,7 @@ void frmKolvatusParent::configurePorts()
             dialog.load();
             dialog.exec();
         } else {
-            General::showError(274, QStringLiteral("A port must be added before it can be configured."));
+            General::showError(KolvatError::NoPortToConfigure);
         }
     } catch (const KorvelError &failure) {
         MessageBoxService::instance()->messageBox(

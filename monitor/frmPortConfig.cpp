@@ -1,5 +1,6 @@
 #include "frmPortConfig.h"
 
+#include "KolvatErrors.h"
 #include "KolvatServer.h"
 #include "ServerBusyWait.h"
 #include "common/General.h"
@@ -172,9 +173,7 @@ void frmPortConfig::load()
         m_port->setCurrentIndex(0);
     } catch (const KorvelError &failure) {
         qCWarning(lcPortConfig) << "loading failed:" << failure.what();
-        General::showError(280,
-            QStringLiteral("The following error occured while loading the form:  ")
-                + KolvatServer::numberAndDescription(failure));
+        General::showError(KolvatError::FormLoad.arg(KolvatServer::numberAndDescription(failure)));
     }
 }
 
@@ -288,9 +287,7 @@ void frmPortConfig::writeAllPortSettings()
                 && settingsMatch(written, read.items.first().value.toString());
         }
         if (!matched)
-            General::showError(291,
-                QStringLiteral("Error:  Unable to update  ") + m_port->itemText(int(i))
-                    + QStringLiteral(" port settings.  Server maybe busy."));
+            General::showError(KolvatError::PortUpdate.arg(m_port->itemText(int(i))));
     }
 }
 

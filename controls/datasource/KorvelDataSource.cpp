@@ -22,25 +22,9 @@ KORVEL_REGISTER_CLASS(KorvelDataSource);
 namespace
 {
 
-enum Number {
-    DataBase = 50,
-    CustomerTableMissing = 51,
-    InvalidCustomer = 52,
-    InvalidSystem = 53,
-    PropertyReadOnly = 55,
-    InvalidPartition = 56,
-    DbUpdate = 57,
-    PhoneTable = 58,
-    AccessoryModulesTable = 60,
-    OperationCanceled = 61,
-    CopyFailed = 62,
-};
-
-const QString CanceledText = QStringLiteral("The current operation was canceled by the user.");
-
 [[noreturn]] void raiseReadOnly(const char *text)
 {
-    throw KorvelError(PropertyReadOnly, QString::fromLatin1(text));
+    throw KorvelError::fromCode(KorvelDataSource::kdsErrorPropertyReadOnly, QString::fromLatin1(text));
 }
 
 bool isLocked(const std::exception &error)
@@ -160,7 +144,7 @@ void KorvelDataSource::openIfReady()
             m_hasConnection = false;
             m_ownConnection = false;
         }
-        throw KorvelError(DataBase,
+        throw KorvelError::fromCode(kdsErrorDataBase,
             QStringLiteral("General database error:  ") + QString::number(cause.code()) + QLatin1Char('-')
                 + cause.text());
     }
@@ -203,10 +187,12 @@ RecordSet *KorvelDataSource::openCustomer()
         customer->open(m_connection, sql, { m_accountNumber }, table->name, keyOf(table));
     } catch (const std::exception &error) {
         qCWarning(lcDataSource) << "opening the customer row failed:" << error.what();
-        throw KorvelError(CustomerTableMissing, QStringLiteral("The tblCustomer is missing."));
+        throw KorvelError::fromCode(
+            kdsErrorCustomerTableMissing, QStringLiteral("The tblCustomer is missing."));
     }
     if (m_validate && customer->recordCount() != 1)
-        throw KorvelError(InvalidCustomer, QStringLiteral("Invalid customer table format."));
+        throw KorvelError::fromCode(
+            kdsErrorInvalidCustomer, QStringLiteral("Invalid customer table format."));
 
     auto recordSets = std::make_unique<PanelRecordSets>();
     qint32 accountId = 0;
@@ -236,7 +222,7 @@ RecordSet *KorvelDataSource::openTableGroup(const DataSourceGroup &group)
     };
     if (m_validate && group.id == DataSourceGroup::System && recordSet->recordCount() != 1) {
         drop();
-        throw KorvelError(InvalidSystem, QStringLiteral("Invalid system table format."));
+        throw KorvelError::fromCode(kdsErrorInvalidSystem, QStringLiteral("Invalid system table format."));
     }
     if (m_validate && group.id == DataSourceGroup::Partition) {
         int partitionCount = -1;
@@ -248,7 +234,8 @@ RecordSet *KorvelDataSource::openTableGroup(const DataSourceGroup &group)
         }
         if (recordSet->recordCount() != partitionCount) {
             drop();
-            throw KorvelError(InvalidPartition, QStringLiteral("Invalid partition table format."));
+            throw KorvelError::fromCode(
+                kdsErrorInvalidPartition, QStringLiteral("Invalid partition table format."));
         }
     }
     if (!group.sort.isEmpty())
@@ -285,10 +272,10 @@ RecordSet *KorvelDataSource::openSelection(const DataSourceGroup &group)
         qCWarning(lcDataSource) << "opening" << group.name << "failed:" << error.what();
         delete recordSet;
         if (phone)
-            General::showErrorCode(KorvelError::codeOf(PhoneTable),
-                QStringLiteral("Error accessing tblPhone."), General::OkExclamation);
+            General::showErrorCode(qint32(kdsErrorPhoneTable), QStringLiteral("Error accessing tblPhone."),
+                General::OkExclamation);
         else
-            General::showErrorCode(KorvelError::codeOf(AccessoryModulesTable),
+            General::showErrorCode(qint32(kdsErrorAccessoryModulesTable),
                 QStringLiteral("Error accessing tblAccessoryModule."), General::OkExclamation);
         return nullptr;
     }
@@ -420,7 +407,7 @@ void KorvelDataSource::Update()
     // from them would rewrite the cache files of the first (and its pending
     // changes) half way, so it is refused before it touches anything.
     if (m_busy)
-        throw KorvelError(DbUpdate, QStringLiteral("Unable to save changes to database."));
+        throw KorvelError::fromCode(kdsErrorDbUpdate, QStringLiteral("Unable to save changes to database."));
     const QScopedValueRollback<bool> busy(m_busy, true);
     save();
 }
@@ -454,7 +441,7 @@ void KorvelDataSource::save()
             form->setProgress(form->progress() + 1);
             QCoreApplication::processEvents();
             if (form->userCanceledOperation())
-                throw KorvelError(OperationCanceled, CanceledText);
+                throw KorvelError(Canceled);
         }
         m_connection.commit();
     } catch (const std::exception &error) {
@@ -475,11 +462,11 @@ void KorvelDataSource::save()
         // before the transaction changed no record set.)
         if (began)
             m_recordSets->restoreFromCacheFiles(); // throws 31 when it cannot
-        if (cause.code() == KorvelError::codeOf(OperationCanceled))
-            throw KorvelError(OperationCanceled, CanceledText);
+        if (cause.is(Canceled))
+            throw KorvelError(Canceled);
         if (locked)
             throw KorvelError::fromCode(RecordsLockedCode, QStringLiteral("Update failed - records locked"));
-        throw KorvelError(DbUpdate, QStringLiteral("Unable to save changes to database."));
+        throw KorvelError::fromCode(kdsErrorDbUpdate, QStringLiteral("Unable to save changes to database."));
     }
     ReleaseStatusForm();
 }
@@ -489,7 +476,7 @@ void KorvelDataSource::save()
 void KorvelDataSource::Copy(KorvelDataSource *objSourcePanel)
 {
     if (m_busy)
-        throw KorvelError(CopyFailed, QStringLiteral("Error copying account."));
+        throw KorvelError::fromCode(kdserrorcopyfailed, QStringLiteral("Error copying account."));
     const QScopedValueRollback<bool> busy(m_busy, true);
 
     // Set directly: the destination's groups open unchecked whatever the
@@ -524,10 +511,10 @@ void KorvelDataSource::Copy(KorvelDataSource *objSourcePanel)
                 continue;
             }
             ReleaseStatusForm();
-            if (cause.code() == KorvelError::codeOf(OperationCanceled))
-                throw KorvelError(OperationCanceled, CanceledText);
+            if (cause.is(Canceled))
+                throw KorvelError(Canceled);
             qCWarning(lcDataSource) << "copying the account failed:" << cause.code() << cause.text();
-            throw KorvelError(CopyFailed, QStringLiteral("Error copying account."));
+            throw KorvelError::fromCode(kdserrorcopyfailed, QStringLiteral("Error copying account."));
         }
     }
     ReleaseStatusForm();
@@ -556,7 +543,7 @@ void KorvelDataSource::CopyTable(RecordSet *source, RecordSet *destination, cons
             source->moveNext();
             form->setProgress(form->progress() + 1);
             if (form->userCanceledOperation())
-                throw KorvelError(OperationCanceled, CanceledText);
+                throw KorvelError(Canceled);
         }
     } catch (...) {
         ReleaseStatusForm();

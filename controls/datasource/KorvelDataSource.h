@@ -2,6 +2,7 @@
 
 #include "DataSourceGroup.h"
 #include "DataSourceProgress.h"
+#include "common/KorvelError.h"
 #include "platform/db/DbConnection.h"
 
 #include <QObject>
@@ -51,6 +52,9 @@ public:
         kdserrorcopyfailed = 0x8004023E, // 62
     };
     Q_ENUM(kdsError)
+    // 61 by name, with the text every raise of it gives.
+    static constexpr ErrorName Canceled { KorvelError::numberOf(kdsOperationCanceled),
+        u"The current operation was canceled by the user." };
     // Raised with the plain code 3, not 0x80040200 + 3: a save refused
     // because another connection holds records locked.
     static constexpr qint32 RecordsLockedCode = 3;

@@ -92,6 +92,7 @@ PageField PageField::fromCatalog(const QString &table, const QString &column)
     f.column = col->name;
     f.property = col->name;
     f.kind = kindOf(col->kind);
+    f.isFlag = col->kind == ColumnKind::Flag;
     f.nullable = col->nullable;
     if (col->isText())
         f.maxLength = col->size;
@@ -117,6 +118,24 @@ PageField PageField::system(const QString &property, const QString &column)
 PageField PageField::partition(const QString &property, const QString &column)
 {
     return bound(QStringLiteral("Partition"), property, column);
+}
+
+PageField PageField::customer(
+    const QString &property, const QString &column, const QString &label, const QString &menuCode)
+{
+    return customer(property, column).label(label).tip(menuCode);
+}
+
+PageField PageField::system(
+    const QString &property, const QString &column, const QString &label, const QString &menuCode)
+{
+    return system(property, column).label(label).tip(menuCode);
+}
+
+PageField PageField::partition(
+    const QString &property, const QString &column, const QString &label, const QString &menuCode)
+{
+    return partition(property, column).label(label).tip(menuCode);
 }
 
 PageField PageField::grid(const QString &table, const QString &column)

@@ -35,6 +35,8 @@ struct PageField {
     QString table;
     QString column;
     Kind kind = Kind::Text;
+    // A Yes/No column (-1 for true): its option group writes -1 for Yes.
+    bool isFlag = false;
     bool nullable = true;
     int minimum = 0;
     int maximum = 0;
@@ -65,6 +67,14 @@ struct PageField {
     static PageField customer(const QString &property, const QString &column);
     static PageField system(const QString &property, const QString &column);
     static PageField partition(const QString &property, const QString &column);
+    // The same with the label and the menu code, as the form pages declare
+    // most fields: PageField::partition("SirenTimeOut", "SirenTimeOut", "Siren &time-out", "xx012").
+    static PageField customer(
+        const QString &property, const QString &column, const QString &label, const QString &menuCode = {});
+    static PageField system(
+        const QString &property, const QString &column, const QString &label, const QString &menuCode = {});
+    static PageField partition(
+        const QString &property, const QString &column, const QString &label, const QString &menuCode = {});
     // A column shown by a grid (its caption from label()).
     static PageField grid(const QString &table, const QString &column);
     // A form control the page fills itself (no column); kind as given.
@@ -76,7 +86,9 @@ struct PageField {
     PageField &scale(float by, const QString &displayFormat = {});
     PageField &step(int by);
     PageField &values(const QList<GridValueItem> &entries); // a drop-down list (grid: a value list)
-    PageField &options(const QList<GridValueItem> &entries); // option buttons (grid: a value list)
+    // Option buttons (grid: a value list). Over a Yes/No column option 0 is
+    // No and option 1 Yes, written as -1; otherwise the chosen code is written.
+    PageField &options(const QList<GridValueItem> &entries);
     PageField &popup(const QList<GridValueItem> &entries); // grid: the value chosen from a list over the cell
     PageField &length(int characters);
     PageField &tip(const QString &menuCode);

@@ -1,5 +1,6 @@
 #include "ProgrammingPage.h"
 
+#include "FlagOptionFrame.h"
 #include "controls/inputs/CheckedTextBox.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -307,8 +308,10 @@ QWidget *ProgrammingPage::makeControl(PageField &field, QWidget *parent)
         return n2t;
     }
     case PageField::Kind::Options: {
-        auto *frame = new OptionFrame(parent);
+        // Over a Yes/No column Yes is the column's true, not the option's index.
+        OptionFrame *frame = field.isFlag ? new FlagOptionFrame(parent) : new OptionFrame(parent);
         frame->setCaption(field.labelText);
+        frame->setToolTip(field.toolTip);
         auto *layout = new QVBoxLayout(frame);
         for (const GridValueItem &item : std::as_const(field.items)) {
             auto *option = new QRadioButton(item.text, frame);
@@ -474,6 +477,19 @@ void ProgrammingPage::controlNotified()
     auto *control = qobject_cast<QWidget *>(sender());
     if (!control)
         return;
+    // A control with several values (the cadence's bytes) notifies each by
+    // its own signal: the signal names the field.
+    const int signal = senderSignalIndex();
+    for (const PageField &f : std::as_const(m_fields)) {
+        if (f.control != control || f.boundProperty.isEmpty())
+            continue;
+        const QMetaObject *meta = control->metaObject();
+        if (meta->property(meta->indexOfProperty(f.boundProperty.constData())).notifySignalIndex()
+            == signal) {
+            onFieldNotified(f.property);
+            return;
+        }
+    }
     // An option button notifies for its frame.
     const int index = fieldIndexOf(control);
     if (index >= 0)

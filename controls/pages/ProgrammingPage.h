@@ -76,7 +76,8 @@ class QGroupBox;
 //
 // Helpers for grid pages (PageGridColumns): descriptorText() for panel texts,
 // updateRowButtons() for the add and delete buttons, deleteRows() with the
-// page's questions, lowestFreeNumber() for a new row's number; the grid
+// page's questions (and its word on each row), lowestFree() and
+// lowestFreeNumber() for a new row's number; the grid
 // (RecordSetGridView) has record selectors with selectedBookmarks() in
 // selection order, and its cells edit times ("h:mm AP", may be empty), dates
 // (a month calendar), lists (over the cell) or through a column's dialog.

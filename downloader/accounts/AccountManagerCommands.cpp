@@ -4,7 +4,7 @@
 #include "Customer.h"
 #include "UpgradeAccount.h"
 #include "common/General.h"
-#include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "frmAccountManager.h"
 #include "frmNewAccount.h"
@@ -14,6 +14,7 @@
 
 #include <QAction>
 #include <QLoggingCategory>
+#include <QTableView>
 
 Q_LOGGING_CATEGORY(lcCommands, "korvel.accounts.commands")
 
@@ -214,9 +215,14 @@ void AccountManagerCommands::updateAvailability()
     }
 }
 
-void AccountManagerCommands::showError(int number, const QString &text, bool exclamation)
+void AccountManagerCommands::showError(ErrorName name, bool exclamation)
 {
-    General::showError(KorvelError(number, text), exclamation ? General::OkExclamation : General::OkOnly);
+    showError(name, name.text.toString(), exclamation);
+}
+
+void AccountManagerCommands::showError(ErrorName name, const QString &text, bool exclamation)
+{
+    General::showError(name, text, exclamation ? General::OkExclamation : General::OkOnly);
 }
 
 AccountManagerCommands::RowValues AccountManagerCommands::currentRow() const
@@ -241,6 +247,9 @@ void AccountManagerCommands::dispatch(const QString &key)
         m_importRunner();
         return;
     }
+    // The command works on the row the grid shows as current.
+    if (const QModelIndex shown = m_window->grid()->currentIndex(); shown.isValid())
+        m_window->model()->setCurrentRow(shown.row());
     RecordSet *list = m_window->accountList();
     if (!list || list->isBOF() || list->isEOF()) {
         MessageBoxService::instance()->messageBox(
@@ -311,20 +320,21 @@ void AccountManagerCommands::NewAccountFromSelected(const QString &accountNumber
             try {
                 created = CreateCustomerCopy(*source, number, folder);
             } catch (const KorvelError &error) {
-                if (error.number() == 17)
-                    showError(17, error.text() + QStringLiteral("  Please choose a different one."));
-                else if (error.number() == 19)
-                    showError(19,
+                if (error.is(DlError::AccountExists))
+                    showError(DlError::AccountExists,
+                        error.text() + QStringLiteral("  Please choose a different one."));
+                else if (error.is(DlError::RecordsLocked))
+                    showError(DlError::RecordsLocked,
                         error.text()
                             + QStringLiteral("\n  Please try creating a new account at a later time."));
                 else
-                    showError(109, QStringLiteral("Error creating customer."));
+                    showError(DlError::CreateCustomer);
                 continue;
             } catch (const DbError &error) {
                 // A locked database while the new account was opened with
                 // its lock: the operator may try again.
                 qCWarning(lcCommands) << "creating account" << number << "failed:" << error.text();
-                showError(109, QStringLiteral("Error creating customer."));
+                showError(DlError::CreateCustomer);
                 continue;
             }
             bool copied = false;
@@ -344,19 +354,19 @@ void AccountManagerCommands::NewAccountFromSelected(const QString &accountNumber
             break;
         }
     } catch (const KorvelError &error) {
-        if (error.number() == 61) {
-            showError(61, error.text());
+        if (error.is(KorvelDataSource::Canceled)) {
+            showError(KorvelDataSource::Canceled, error.text());
         } else {
             QString text = QStringLiteral("Error copying account.");
-            if (error.number() == 7)
+            if (error.is(DlError::AccountMissing))
                 text = QStringLiteral("Account %1 has been deleted by another user.").arg(accountNumber);
-            else if (error.number() == 12)
+            else if (error.is(DlError::AccountLocked))
                 text = error.text();
-            showError(105, text);
+            showError(DlError::CopyAccount, text);
         }
     } catch (const std::exception &error) {
         qCWarning(lcCommands) << "new account failed:" << error.what();
-        showError(105, QStringLiteral("Error copying account."));
+        showError(DlError::CopyAccount, QStringLiteral("Error copying account."));
     }
     created.reset();
     source.reset();
@@ -409,7 +419,7 @@ bool AccountManagerCommands::CopyAccountData(Customer &source, Customer &destina
     RecordSet *row = source.recordSet();
     const int panelType = quint8(row->value(QStringLiteral("PanelType")).toInt());
     if (!General::isSupportedPanelType(panelType)) {
-        showError(111, QStringLiteral("Panel type:  %1 isn't recognized.").arg(panelType));
+        General::showError(DlError::UnknownPanelType.arg(panelType));
         // An account without its programming is no account: take it back.
         destination.Delete(true);
         return false;
@@ -428,9 +438,9 @@ bool AccountManagerCommands::CopyAccountData(Customer &source, Customer &destina
         const KorvelError failure = KorvelError::from(error);
         qCWarning(lcCommands) << "copying account data failed:" << failure.text();
         destination.Delete(true);
-        if (failure.number() == 61)
-            throw KorvelError(61, QStringLiteral("The current operation was canceled by the user."));
-        throw KorvelError(110, QStringLiteral("Error copying account data."));
+        if (failure.is(KorvelDataSource::Canceled))
+            throw KorvelError(KorvelDataSource::Canceled);
+        throw KorvelError(DlError::CopyAccountData);
     }
     return true;
 }
@@ -440,8 +450,7 @@ void AccountManagerCommands::OpenAccountEditor(const QString &accountNumber, con
     if (!m_editorOpener)
         return;
     if (edit && Customer::isFactoryDefault(folder)) {
-        showError(102,
-            QStringLiteral("Editing of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
+        General::showError(DlError::EditFactoryDefault.arg(factoryDefault()));
         return;
     }
     try {
@@ -453,22 +462,22 @@ void AccountManagerCommands::OpenAccountEditor(const QString &accountNumber, con
         request.viewOnly = !edit;
         if (!General::isSupportedPanelType(request.panelType) || request.panelRevision < 1
             || request.panelRevision > 6) {
-            showError(115, QStringLiteral("Unsupported panel type."));
+            showError(DlError::UnsupportedPanelType);
             return;
         }
         m_editorOpener(std::move(request));
     } catch (const std::exception &error) {
         const KorvelError failure = KorvelError::from(error);
-        const bool ownText = failure.number() == 7 || failure.number() == 12;
-        showError(
-            104, ownText ? failure.text() : QStringLiteral("Error occured while editing account."), true);
+        const bool ownText = failure.is(DlError::AccountMissing) || failure.is(DlError::AccountLocked);
+        showError(DlError::EditAccount,
+            ownText ? failure.text() : QStringLiteral("Error occured while editing account."), true);
     }
 }
 
 void AccountManagerCommands::DeleteAccount(const QString &accountNumber, const QString &folder)
 {
     if (Customer::isFactoryDefault(folder)) {
-        showError(106,
+        showError(DlError::ChangeFactoryDefault,
             QStringLiteral("Deleting of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
         return;
     }
@@ -478,9 +487,9 @@ void AccountManagerCommands::DeleteAccount(const QString &accountNumber, const Q
         customer->Delete(false);
     } catch (const std::exception &error) {
         const KorvelError failure = KorvelError::from(error);
-        const int n = failure.number();
-        const bool ownText = n == 7 || n == 12 || n == 15;
-        showError(103,
+        const bool ownText = failure.is(DlError::AccountMissing) || failure.is(DlError::AccountLocked)
+            || failure.is(DlError::FactoryDefaultAccount);
+        showError(DlError::DeleteAccount,
             ownText ? QStringLiteral("Error occured while deleting account. ") + failure.text()
                     : QStringLiteral("Error occured while deleting account."),
             true);
@@ -505,7 +514,7 @@ void AccountManagerCommands::UpgradeSelectedAccount(
     const QString &accountNumber, const QString &folder, const QString &revisionText)
 {
     if (Customer::isFactoryDefault(folder)) {
-        showError(106,
+        showError(DlError::ChangeFactoryDefault,
             QStringLiteral("upgrading of an account in the %1 folder isn't allowed.").arg(factoryDefault()));
         return;
     }
@@ -525,9 +534,9 @@ void AccountManagerCommands::UpgradeSelectedAccount(
         customer->release();
     } catch (const std::exception &error) {
         const KorvelError failure = KorvelError::from(error);
-        const int n = failure.number();
-        const bool ownText = n == 7 || n == 12 || n == 15;
-        showError(117,
+        const bool ownText = failure.is(DlError::AccountMissing) || failure.is(DlError::AccountLocked)
+            || failure.is(DlError::FactoryDefaultAccount);
+        showError(DlError::UpgradeAccount,
             ownText ? QStringLiteral("Error occured while upgradeing account. ") + failure.text()
                     : QStringLiteral("Error occured while upgradeing account."),
             true);
@@ -541,15 +550,11 @@ void AccountManagerCommands::NewJob(const QString &accountNumber, const QString 
     if (!m_jobFormOpener)
         return;
     if (Customer::isFactoryDefault(folder)) {
-        showError(107,
-            QStringLiteral("Creating a job for an account in the %1 folder isn't allowed.")
-                .arg(factoryDefault()));
+        General::showError(DlError::JobForFactoryDefault.arg(factoryDefault()));
         return;
     }
     if (Customer::isTemplate(folder)) {
-        showError(112,
-            QStringLiteral("Creating a job for an account in the %1 folder isn't allowed.")
-                .arg(QLatin1String(Customer::TemplateFolder)));
+        General::showError(DlError::JobForTemplate.arg(QLatin1String(Customer::TemplateFolder)));
         return;
     }
     runJobForm(accountNumber, revisionCode, JobMode::New);
@@ -580,14 +585,13 @@ void AccountManagerCommands::DeleteJob(const QString &accountNumber)
         std::unique_ptr<RecordSet> jobs;
         customer->CreateCustomerDependentRecordSet(jobs, QStringLiteral("tblJob"));
         if (jobs->recordCount() != 1)
-            throw KorvelError(
-                108, QStringLiteral("Account %1 does not have a job scheduled.").arg(accountNumber));
+            throw DlError::NoJobScheduled.arg(accountNumber);
         jobs->moveFirst();
         jobs->deleteRecord();
         jobs->updateBatch();
     } catch (const KorvelError &error) {
-        if (error.number() == 12) {
-            showError(12,
+        if (error.is(DlError::AccountLocked)) {
+            showError(DlError::AccountLocked,
                 error.text()
                     + QStringLiteral("  The 'Abort this Job' button on the job status window maybe used to "
                                      "delete a job which is in progress."));

@@ -8,6 +8,7 @@
 
 class Customer;
 class KorvelError;
+struct ErrorName;
 class QAction;
 class frmAccountManager;
 
@@ -107,7 +108,8 @@ private:
     void runJobForm(const QString &accountNumber, int revisionCode, JobMode mode);
 
     std::unique_ptr<Customer> openCustomer(const QString &accountNumber, bool lock);
-    void showError(int number, const QString &text, bool exclamation = false);
+    void showError(ErrorName name, bool exclamation = false);
+    void showError(ErrorName name, const QString &text, bool exclamation = false);
     void createActions();
 
     frmAccountManager *m_window;

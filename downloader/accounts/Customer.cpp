@@ -2,7 +2,7 @@
 
 #include "CustomerUpgrade.h"
 #include "common/General.h"
-#include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "common/ProcessIdentification.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
@@ -47,7 +47,7 @@ Customer::~Customer()
 void Customer::setAccountLocking(bool accountLocking)
 {
     if (m_accountLockingSet)
-        throw KorvelError(0, QStringLiteral("Attempt to set AccountLocking property twice"));
+        throw KorvelError(DlError::AccountLockingSetTwice);
     m_accountLocking = accountLocking;
     m_accountLockingSet = true;
 }
@@ -55,14 +55,14 @@ void Customer::setAccountLocking(bool accountLocking)
 void Customer::setAccountNumber(const QString &accountNumber)
 {
     if (!m_accountNumber.isEmpty())
-        throw KorvelError(1, QStringLiteral("Attempt to set AccountNumber property twice"));
+        throw KorvelError(DlError::AccountNumberSetTwice);
     m_accountNumber = accountNumber;
 }
 
 void Customer::setConnection(const DbConnection &connection)
 {
     if (m_hasConnection)
-        throw KorvelError(4, QStringLiteral("Attempt to set Connection property twice"));
+        throw KorvelError(DlError::ConnectionSetTwice);
     m_connection = connection;
     m_hasConnection = true;
 }
@@ -70,7 +70,7 @@ void Customer::setConnection(const DbConnection &connection)
 void Customer::setConnectionString(const QString &connectionString)
 {
     if (!m_connectionString.isEmpty())
-        throw KorvelError(3, QStringLiteral("Attempt to set ConnectionString property twice"));
+        throw KorvelError(DlError::ConnectionStringSetTwice);
     m_connectionString = connectionString;
 }
 
@@ -94,13 +94,13 @@ void Customer::OpenCustomer(const std::optional<QString> &accountNumber, std::op
     if (connectionString)
         setConnectionString(*connectionString);
     if (m_accountNumber.isEmpty() && !m_hasConnection)
-        throw KorvelError(5, QStringLiteral("Either an Account number or a connection must be specified."));
+        throw KorvelError(DlError::NoAccountOrConnection);
     if (!m_hasConnection) {
         try {
             m_connection = DbConnection::openUdl(m_connectionString);
         } catch (const DbError &error) {
             qCWarning(lcCustomer) << "connecting through" << m_connectionString << "failed:" << error.text();
-            throw KorvelError(14, QStringLiteral("Error connecting with the database."));
+            throw KorvelError(DlError::DatabaseConnect);
         }
         m_hasConnection = true;
         m_ownConnection = true;
@@ -113,7 +113,7 @@ void Customer::OpenCustomer(const std::optional<QString> &accountNumber, std::op
 RecordSet *Customer::recordSet()
 {
     if (!m_hasConnection)
-        throw KorvelError(6, QStringLiteral("A connection does not exist"));
+        throw KorvelError(DlError::NoConnection);
     if (m_customerSet)
         return m_customerSet.get();
     auto set = std::make_unique<RecordSet>();
@@ -121,10 +121,10 @@ RecordSet *Customer::recordSet()
         set->open(m_connection, customerQuery(), { m_accountNumber }, CustomerTable, { AccountIdField });
     } catch (const DbError &error) {
         qCWarning(lcCustomer) << "opening the customer row failed:" << error.text();
-        throw KorvelError(8, QStringLiteral("Error opening customer table."));
+        throw KorvelError(DlError::CustomerTableOpen);
     }
     if (set->recordCount() != 1)
-        throw KorvelError(7, QStringLiteral("Account does not exist."));
+        throw KorvelError(DlError::AccountMissing);
     set->moveFirst();
     m_customerSet = std::move(set);
     return m_customerSet.get();
@@ -135,11 +135,11 @@ RecordSet *Customer::CreateCustomerDependentRecordSet(
 {
     if (!m_customerSet) {
         recordSet.reset();
-        throw KorvelError(9, QStringLiteral("Customer record set does not exist."));
+        throw KorvelError(DlError::NoCustomerRecordSet);
     }
     if (tableName.isEmpty()) {
         recordSet.reset();
-        throw KorvelError(10, QStringLiteral("A table name must be specified"));
+        throw KorvelError(DlError::NoTableName);
     }
     if (recordSet)
         return recordSet.get();
@@ -156,7 +156,7 @@ RecordSet *Customer::CreateCustomerDependentRecordSet(
     } catch (const DbError &error) {
         qCWarning(lcCustomer) << "opening" << tableName << "failed:" << error.text();
         recordSet.reset();
-        throw KorvelError(11, QStringLiteral("Error opening %1 table.").arg(tableName));
+        throw DlError::TableOpen.arg(tableName);
     }
     return recordSet.get();
 }
@@ -186,7 +186,7 @@ void Customer::LockAccount()
         // database or any other failure is reported as what it is.
         if (error.errorClass() != DbErrorClass::Duplicate)
             throw;
-        throw KorvelError(12, lockHolderText());
+        throw KorvelError(DlError::AccountLocked, lockHolderText());
     }
     m_lockSet = std::move(lockSet);
 }
@@ -216,7 +216,7 @@ void Customer::UnlockAccount()
         lockSet->updateBatch();
     } catch (const DbError &error) {
         qCWarning(lcCustomer) << "unlocking account" << m_accountNumber << "failed:" << error.text();
-        throw KorvelError(13, QStringLiteral("Error unlocking account."));
+        throw KorvelError(DlError::UnlockFailed);
     }
 }
 
@@ -244,9 +244,9 @@ void Customer::Copy(const RecordSet &sourceCustomer, const QString &destinationA
     const QString &destinationFolder)
 {
     if (destinationAccountNumber.isEmpty())
-        throw KorvelError(16, QStringLiteral("Zero length account number."));
+        throw KorvelError(DlError::EmptyAccountNumber);
     if (!m_hasConnection)
-        throw KorvelError(6, QStringLiteral("A connection does not exist"));
+        throw KorvelError(DlError::NoConnection);
     try {
         RecordSet destination;
         destination.open(
@@ -263,17 +263,17 @@ void Customer::Copy(const RecordSet &sourceCustomer, const QString &destinationA
                               << "failed:" << error.text();
         switch (General::classifyJetError(error)) {
         case General::AlreadyExists:
-            throw KorvelError(
-                17, QStringLiteral("Error account # %1 already exists.").arg(destinationAccountNumber));
+            throw DlError::AccountExists.arg(destinationAccountNumber);
         case General::Locked:
-            throw KorvelError(19, QStringLiteral("Records in customer table are locked by another user."));
+            throw KorvelError(DlError::RecordsLocked,
+                QStringLiteral("Records in customer table are locked by another user."));
         default:
-            throw KorvelError(18, QStringLiteral("An unexpected error occured while copying customer."));
+            throw KorvelError(DlError::CopyCustomer);
         }
     } catch (const KorvelError &error) {
         qCWarning(lcCustomer) << "copying to account" << destinationAccountNumber
                               << "failed:" << error.text();
-        throw KorvelError(18, QStringLiteral("An unexpected error occured while copying customer."));
+        throw KorvelError(DlError::CopyCustomer);
     }
 }
 
@@ -281,7 +281,7 @@ void Customer::Delete(bool quietMode)
 {
     if (!quietMode) {
         if (folder() == QLatin1String(FactoryDefaultFolder))
-            throw KorvelError(15,
+            throw KorvelError(DlError::FactoryDefaultAccount,
                 QStringLiteral("Deleting of an account in the %1 folder isn't allowed.")
                     .arg(QLatin1String(FactoryDefaultFolder)));
         const int answer = MessageBoxService::instance()->messageBox(
@@ -326,7 +326,7 @@ void Customer::Upgrade(int version, bool quietMode)
 {
     if (!quietMode) {
         if (folder() == QLatin1String(FactoryDefaultFolder))
-            throw KorvelError(15,
+            throw KorvelError(DlError::FactoryDefaultAccount,
                 QStringLiteral("Upgradeing of an account in the %1 folder isn't allowed.")
                     .arg(QLatin1String(FactoryDefaultFolder)));
         const int answer = MessageBoxService::instance()->messageBox(

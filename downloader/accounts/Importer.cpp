@@ -4,6 +4,7 @@
 #include "common/FilterValidator.h"
 #include "common/KorvelError.h"
 #include "common/frmStatus.h"
+#include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
 #include "schema/TableCatalog.h"
@@ -84,7 +85,7 @@ QString selectByAccount(const TableDef &table)
 
 KorvelError canceled()
 {
-    return KorvelError(61, QStringLiteral("The current operation was canceled by the user."));
+    return KorvelError(KorvelDataSource::Canceled);
 }
 
 // ShowStatus for the life of a scope: whatever ends a step closes its window.
@@ -362,7 +363,8 @@ void Importer::CopyAccountTable(const QString &tableName, const MapEntry &entry)
     } catch (const std::exception &error) {
         qCWarning(lcImporter) << "copying" << tableName << "of account" << entry.accountNumber
                               << "failed:" << error.what();
-        throw KorvelError(62, QStringLiteral("Error copying table.") + tableName);
+        throw KorvelError::fromCode(
+            KorvelDataSource::kdserrorcopyfailed, QStringLiteral("Error copying table.") + tableName);
     }
 }
 

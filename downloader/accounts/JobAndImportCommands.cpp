@@ -3,7 +3,7 @@
 #include "AccountManagerCommands.h"
 #include "Importer.h"
 #include "common/General.h"
-#include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "frmAccountManager.h"
 #include "frmJob.h"
 #include "platform/ui/MessageBoxService.h"
@@ -24,7 +24,7 @@ namespace
 // incompatible.
 void showOwnDatabase()
 {
-    General::showError(118,
+    General::showError(DlError::ImportFile,
         QStringLiteral("The selected file is the database this program is using; "
                        "accounts cannot be imported from it."),
         General::OkExclamation);
@@ -41,7 +41,8 @@ bool isOwnDatabase(frmAccountManager *window, const QString &path)
 
 void showIncompatibleFile()
 {
-    General::showError(118, QStringLiteral("Incompatible file type selected"), General::OkExclamation);
+    General::showError(
+        DlError::ImportFile, QStringLiteral("Incompatible file type selected"), General::OkExclamation);
 }
 
 // The window's wait frame for the life of a scope.

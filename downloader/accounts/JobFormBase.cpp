@@ -28,12 +28,6 @@ int JobFormBase::exec()
     return QDialog::exec();
 }
 
-QString JobFormBase::readOnlyText(const char *property)
-{
-    return QStringLiteral("%1 property is read only after recordset is openned.")
-        .arg(QLatin1String(property));
-}
-
 void JobFormBase::createChoiceFrames()
 {
     QList<QRadioButton *> loadOptions;

@@ -50,9 +50,6 @@ public:
 protected:
     explicit JobFormBase(QWidget *parent = nullptr);
 
-    // The text of the error a property setter raises once the row is open.
-    static QString readOnlyText(const char *property);
-
     // The "What to do" and "How to call" frames.
     void createChoiceFrames();
     // The buttons beside the frames, then the transfer-mode lists below

@@ -93,11 +93,6 @@ QPushButton *createCancelButton(QWidget *parent)
         parent, QStyle::SP_DialogCancelButton, QObject::tr("Cancel"), QStringLiteral("cmdCancel"));
 }
 
-QString updateFailedText()
-{
-    return QStringLiteral("Error updating the database.\nAll changes will be lost.");
-}
-
 void requireRow(DbConnection &connection, const QString &table, const QString &keyColumn, const QVariant &key)
 {
     const TableDef *def = TableCatalog::table(table);

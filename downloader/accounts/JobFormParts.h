@@ -25,9 +25,6 @@ QPushButton *createCancelButton(QWidget *parent);
 // The Help picture button, with its tool tip.
 QPushButton *createHelpButton(QWidget *parent);
 
-// Error 174, shown when a save transaction failed.
-QString updateFailedText();
-
 // Throws a concurrency DbError unless the table still holds the row whose
 // key column has the value: a save that changed nothing would otherwise
 // not notice that the row was removed meanwhile.

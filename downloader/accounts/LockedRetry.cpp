@@ -1,6 +1,6 @@
 #include "LockedRetry.h"
 
-#include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "platform/db/DbError.h"
 #include "platform/ui/MessageBoxService.h"
 
@@ -39,7 +39,7 @@ void LockedRetry::onLocked(const DbError &error)
     qCInfo(lcLockedRetry) << "database locked:" << error.text();
     if (m_quiet) {
         if (m_retries >= MaxQuietRetries)
-            throw KorvelError(19, lockedText());
+            throw KorvelError(DlError::RecordsLocked, lockedText());
         if (m_waiter)
             m_waiter(QuietWaitSeconds);
         ++m_retries;
@@ -49,6 +49,6 @@ void LockedRetry::onLocked(const DbError &error)
         = MessageBoxService::instance()->messageBox(lockedText() + QLatin1Char('\n') + m_question,
             int(MessageBoxService::YesNo) | int(MessageBoxService::Exclamation));
     if (answer != MessageBoxService::Yes)
-        throw KorvelError(19, lockedText());
+        throw KorvelError(DlError::RecordsLocked, lockedText());
     ++m_retries;
 }

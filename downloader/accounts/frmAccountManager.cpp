@@ -3,7 +3,7 @@
 #include "AccountListModel.h"
 #include "AccountManagerCommands.h"
 #include "common/General.h"
-#include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MessageBoxService.h"
@@ -216,7 +216,7 @@ void frmAccountManager::showEvent(QShowEvent *event)
 void frmAccountManager::closeEvent(QCloseEvent *event)
 {
     if (m_busy) {
-        showError(114, QStringLiteral("Cannot close account manager while %1.").arg(m_busyMessage));
+        General::showError(DlError::AccountManagerBusy.arg(m_busyMessage));
         event->ignore();
         return;
     }
@@ -228,9 +228,14 @@ void frmAccountManager::closeEvent(QCloseEvent *event)
     event->accept();
 }
 
-void frmAccountManager::showError(int number, const QString &text, bool exclamation)
+void frmAccountManager::showError(ErrorName name, bool exclamation)
 {
-    General::showError(KorvelError(number, text), exclamation ? General::OkExclamation : General::OkOnly);
+    showError(name, name.text.toString(), exclamation);
+}
+
+void frmAccountManager::showError(ErrorName name, const QString &text, bool exclamation)
+{
+    General::showError(name, text, exclamation ? General::OkExclamation : General::OkOnly);
 }
 
 void frmAccountManager::setBusy(bool busy, const QString &message)
@@ -242,7 +247,7 @@ void frmAccountManager::setBusy(bool busy, const QString &message)
 bool frmAccountManager::load()
 {
     if (!m_connection.isOpen()) {
-        showError(101, QStringLiteral("Connection does not exist."), true);
+        showError(DlError::AccountListConnection, true);
         return false;
     }
     beginWait();
@@ -260,6 +265,7 @@ bool frmAccountManager::load()
     m_jobFilter->setCurrentIndex(0);
     restartFilterTimer();
     m_model->setRecordSet(m_accounts.get());
+    showCurrentRow();
     m_loaded = true;
     endWait();
     if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget()))
@@ -341,7 +347,7 @@ void frmAccountManager::applyFilter()
         qCWarning(lcAccountManager) << "filter failed:" << error.what();
         m_accounts->setFilter(previous);
         endWait();
-        showError(113, QStringLiteral("Invalid character in Folder or Account # field"), true);
+        showError(DlError::AccountFilterCharacter, true);
         return;
     }
     if (m_accounts->recordCount() == 0) {
@@ -380,7 +386,7 @@ void frmAccountManager::sortByColumn(int column)
         m_accounts->setSort(QString());
         m_sortText.clear();
         endWait();
-        showError(116, QStringLiteral("Error sorting account data"));
+        showError(DlError::SortAccounts);
         return;
     }
     endWait();
@@ -399,7 +405,9 @@ void frmAccountManager::refresh()
         m_accounts->requery();
         m_model->setRecordSet(m_accounts.get());
     } catch (const std::exception &error) {
+        // The rows and the current row stay as they were read before.
         m_model->setRecordSet(m_accounts.get());
+        showCurrentRow();
         endWait();
         General::showError(error, General::OkExclamation);
         return;
@@ -407,4 +415,13 @@ void frmAccountManager::refresh()
     if (m_accounts->recordCount() > 0 && (!selected.isValid() || !selectAccount(selected)))
         m_accounts->moveFirst();
     endWait();
+}
+
+void frmAccountManager::showCurrentRow()
+{
+    // Binding the grid again forgets its selection: it shows the list's
+    // current row again, the row every command works on.
+    const int row = m_model->currentRow();
+    if (row >= 0)
+        m_grid->setCurrentIndex(m_model->index(row, 0));
 }

@@ -8,6 +8,7 @@
 
 class AccountListModel;
 class AccountManagerCommands;
+struct ErrorName;
 class Operator;
 class QComboBox;
 class QLineEdit;
@@ -98,9 +99,11 @@ private:
     void restartFilterTimer();
     void showNoRecordsFound();
     bool selectAccount(const QVariant &accountId);
+    void showCurrentRow();
     void keepColumnWidths();
     void restoreColumnWidths();
-    void showError(int number, const QString &text, bool exclamation = false);
+    void showError(ErrorName name, bool exclamation = false);
+    void showError(ErrorName name, const QString &text, bool exclamation = false);
 
     DbConnection m_connection;
     std::shared_ptr<Operator> m_currentOperator;

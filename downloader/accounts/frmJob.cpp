@@ -6,7 +6,7 @@
 #include "JobTable.h"
 #include "common/FilterValidatorUC.h"
 #include "common/General.h"
-#include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "platform/binding/BindingCollection.h"
@@ -59,21 +59,21 @@ frmJob::~frmJob()
 void frmJob::setAccountNumber(const QString &accountNumber)
 {
     if (m_jobSet)
-        throw KorvelError(170, readOnlyText("AccountNumber"));
+        throw DlError::JobPropertyReadOnly.arg(QLatin1String("AccountNumber"));
     m_accountNumber = accountNumber;
 }
 
 void frmJob::setConnection(const DbConnection &connection)
 {
     if (m_jobSet)
-        throw KorvelError(170, readOnlyText("Connection"));
+        throw DlError::JobPropertyReadOnly.arg(QLatin1String("Connection"));
     m_connection = connection;
 }
 
 void frmJob::setMode(int mode)
 {
     if (m_jobSet)
-        throw KorvelError(170, readOnlyText("Mode"));
+        throw DlError::JobPropertyReadOnly.arg(QLatin1String("Mode"));
     m_mode = mode;
 }
 
@@ -148,9 +148,9 @@ void frmJob::OpenJobRecord()
     m_customer = std::move(customer);
     m_customer->CreateCustomerDependentRecordSet(m_jobSet, JobTableName);
     if (m_mode == NewJob && m_jobSet->recordCount() > 0)
-        throw KorvelError(172, QStringLiteral("A job has already been created for this account."));
+        throw KorvelError(DlError::JobExists);
     if (m_mode != NewJob && m_jobSet->recordCount() == 0)
-        throw KorvelError(173, QStringLiteral("A job does not exist for this account."));
+        throw KorvelError(DlError::NoJob);
     if (m_mode == NewJob)
         CopyJobDefaults();
     else
@@ -188,7 +188,7 @@ void frmJob::CopyJobDefaults()
             QStringLiteral("ClearEventBuffer"), defaults.value(QStringLiteral("ClearEventBuffer")));
     } catch (const std::exception &error) {
         qCWarning(lcJobForm) << "copying the job defaults failed:" << error.what();
-        throw KorvelError(171, QStringLiteral("Error accessing job defaults."));
+        throw KorvelError(DlError::JobDefaultsAccess);
     }
 }
 
@@ -253,23 +253,15 @@ bool frmJob::ValidateTransferLists()
 {
     if (m_transferLists->moveItem(
             QString::fromLatin1(JobTable::HistoryBuffer), JobTable::Download, JobTable::DontTransfer))
-        General::showError(176,
-            QStringLiteral("History buffer can not be downloaded.  History buffer will not be transfered."),
-            General::OkInformation);
+        General::showError(DlError::JobHistoryNotDownloaded, General::OkInformation);
     if (m_transferLists->FindTransferList(QString::fromLatin1(JobTable::Zones))
         != m_transferLists->FindTransferList(QString::fromLatin1(JobTable::AccessoryModules))) {
-        const QString text
-            = QStringLiteral("Zones and Accessory Modules are not being transferred in the same direction.\n"
-                             "This may result in HW zone failures.  To avoid problems with HW zones always \n"
-                             "upload or download Zones and Accessory Modules together.\n"
-                             "Continue?");
-        if (General::showError(178, text, General::YesNoInformation) != General::Yes)
+        if (General::showError(DlError::ZonesModulesApart, General::YesNoInformation) != General::Yes)
             return false;
     }
     if (!m_clearEventBuffer->value() && m_transferLists->items(JobTable::Upload).isEmpty()
         && m_transferLists->items(JobTable::Download).isEmpty()) {
-        General::showError(
-            177, QStringLiteral("Job does not transfer any data to or from panel."), General::OkInformation);
+        General::showError(DlError::NoTransfer, General::OkInformation);
         return false;
     }
     return true;
@@ -286,9 +278,7 @@ void frmJob::saveJob()
     // A number refused here is saved as it stands: the message is enough.
     checkPhoneNumber();
     if (m_connectionType->value() == JobTable::DialOut && m_panelPhone->text().isEmpty()
-        && General::showError(175, QStringLiteral("A panel phone number has not been specified.  Continue?"),
-               General::YesNoInformation)
-            != General::Yes)
+        && General::showError(DlError::NoPanelPhone, General::YesNoInformation) != General::Yes)
         return;
     if (!ValidateTransferLists())
         return;
@@ -316,7 +306,7 @@ void frmJob::saveJob()
     } catch (const std::exception &error) {
         qCWarning(lcJobForm) << "saving the job of" << m_accountNumber << "failed:" << error.what();
         restorePending(customerFile, jobFile);
-        General::showError(174, JobFormParts::updateFailedText(), General::OkOnly);
+        General::showError(DlError::JobUpdate, General::OkOnly);
         return;
     }
     accept();

@@ -4,7 +4,7 @@
 #include "JobFormParts.h"
 #include "JobTable.h"
 #include "common/General.h"
-#include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -47,14 +47,14 @@ frmJobDefaults::~frmJobDefaults()
 void frmJobDefaults::setConnection(const DbConnection &connection)
 {
     if (m_defaults)
-        throw KorvelError(220, readOnlyText("Connection"));
+        throw DlError::JobDefaultsReadOnly.arg(QLatin1String("Connection"));
     m_connection = connection;
 }
 
 void frmJobDefaults::setPanelType(int panelType)
 {
     if (m_defaults)
-        throw KorvelError(220, readOnlyText("PanelType"));
+        throw DlError::JobDefaultsReadOnly.arg(QLatin1String("PanelType"));
     m_panelType = panelType;
 }
 
@@ -124,11 +124,11 @@ void frmJobDefaults::OpenDefaults()
             { m_panelType }, table->name);
     } catch (const DbError &error) {
         qCWarning(lcJobDefaults) << "opening the job defaults failed:" << error.text();
-        throw KorvelError(221, QStringLiteral("Error openning job defaults table."));
+        throw KorvelError(DlError::JobDefaultsTable);
     }
     m_defaults = std::move(defaults);
     if (m_defaults->recordCount() != 1)
-        throw KorvelError(222, QStringLiteral("Job default record does not exist for this panel."));
+        throw KorvelError(DlError::NoJobDefault);
     m_defaults->moveFirst();
 }
 
@@ -160,10 +160,7 @@ void frmJobDefaults::WriteTransferModeList(int mode)
         if (mode == JobTable::Download
             && name.compare(QLatin1String(JobTable::HistoryBuffer), Qt::CaseInsensitive) == 0) {
             m_defaults->setValue(column, qint16(JobTable::DontTransfer));
-            General::showError(223,
-                QStringLiteral(
-                    "History buffer can not be downloaded.  History buffer will not be transfered."),
-                General::OkInformation);
+            General::showError(DlError::JobDefaultsHistory, General::OkInformation);
             continue;
         }
         m_defaults->setValue(column, qint16(mode));
@@ -181,7 +178,7 @@ void frmJobDefaults::saveDefaults()
         transaction.commit();
     } catch (const std::exception &error) {
         qCWarning(lcJobDefaults) << "saving the job defaults failed:" << error.what();
-        General::showError(174, JobFormParts::updateFailedText(), General::OkOnly);
+        General::showError(DlError::JobUpdate, General::OkOnly);
         return;
     }
     accept();

@@ -2,7 +2,7 @@
 
 #include "JobFormParts.h"
 #include "common/General.h"
-#include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "common/Operator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -29,12 +29,6 @@ const QString DefaultsTable = QStringLiteral("tblLoadingSysDefaults");
 // The row KorvelDL edits; the server reads the table's first row.
 constexpr int EditedServerId = 1;
 
-QString readOnlyText(const char *property)
-{
-    return QStringLiteral("%1 property is read only after recordset is openned.")
-        .arg(QLatin1String(property));
-}
-
 } // namespace
 
 frmLoadingSystemDefaults::frmLoadingSystemDefaults(QWidget *parent)
@@ -55,14 +49,14 @@ frmLoadingSystemDefaults::~frmLoadingSystemDefaults()
 void frmLoadingSystemDefaults::setConnection(const DbConnection &connection)
 {
     if (m_defaults)
-        throw KorvelError(210, readOnlyText("Connection"));
+        throw DlError::LoadingDefaultsReadOnly.arg(QLatin1String("Connection"));
     m_connection = connection;
 }
 
 void frmLoadingSystemDefaults::setCurrentOperator(const std::shared_ptr<Operator> &currentOperator)
 {
     if (m_defaults)
-        throw KorvelError(210, readOnlyText("CurrentOperator"));
+        throw DlError::LoadingDefaultsReadOnly.arg(QLatin1String("CurrentOperator"));
     m_currentOperator = currentOperator;
 }
 
@@ -114,7 +108,7 @@ bool frmLoadingSystemDefaults::load()
         OpenDefaults();
     } catch (const DbError &error) {
         qCWarning(lcLoadingDefaults) << "opening the loading defaults failed:" << error.text();
-        General::showError(211, QStringLiteral("Error openning LoadingSysDefaults table."));
+        General::showError(DlError::LoadingDefaultsTable);
         // Without its row the dialog has nothing to show or save.
         return false;
     }
@@ -174,9 +168,7 @@ int frmLoadingSystemDefaults::SaveDefaults()
             General::showError(error, General::OkExclamation);
             return 1;
         }
-        General::showError(212,
-            QStringLiteral("The loading system default database table has been changed by another "
-                           "process.\nAll changes will be lost."));
+        General::showError(DlError::LoadingDefaultsChanged);
     } catch (const std::exception &error) {
         General::showError(error, General::OkExclamation);
         return 1;

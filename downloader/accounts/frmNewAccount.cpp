@@ -3,6 +3,7 @@
 #include "Customer.h"
 #include "common/FilterValidator.h"
 #include "common/General.h"
+#include "common/KorvelErrors.h"
 #include "platform/ui/WindowFit.h"
 
 #include <QApplication>
@@ -119,10 +120,10 @@ void frmNewAccount::setDestinationFolder(const QString &folder)
     m_folder->setText(Customer::isFactoryDefault(folder) ? QString() : folder.toUpper());
 }
 
-void frmNewAccount::showRefusal(int number, const QString &text, bool exclamation)
+void frmNewAccount::showRefusal(const KorvelError &refusal, bool exclamation)
 {
-    General::showError(KorvelError(number, text), exclamation ? General::OkExclamation : General::OkOnly,
-        exclamation ? Title : QString());
+    General::showError(
+        refusal, exclamation ? General::OkExclamation : General::OkOnly, exclamation ? Title : QString());
 }
 
 bool frmNewAccount::validateAccountNumber()
@@ -135,16 +136,12 @@ bool frmNewAccount::validateAccountNumber()
     if (!digits.isValid(text, true))
         return false;
     if (text.isEmpty() || text.size() > MaxAccountNumberLength) {
-        showRefusal(361, QStringLiteral("Account number length invalid."), true);
+        showRefusal(KorvelError(DlError::AccountNumberLength), true);
         return false;
     }
     text = text.rightJustified(MaxAccountNumberLength, QLatin1Char('0'));
     if (text == DefaultAccountNumber) {
-        showRefusal(360,
-            QStringLiteral(
-                "Account Number: %1 is the panels default account number.\nPlease select another number.")
-                .arg(text),
-            true);
+        showRefusal(DlError::DefaultAccountNumber.arg(text), true);
         return false;
     }
     m_accountNumber->setText(text);
@@ -177,10 +174,8 @@ void frmNewAccount::create()
         return;
     m_folder->setText(m_folder->text().toUpper());
     if (Customer::isFactoryDefault(m_folder->text())) {
-        showRefusal(362,
-            QStringLiteral("Using %1 for a folder name is not allowed.")
-                .arg(QLatin1String(Customer::FactoryDefaultFolder)),
-            false);
+        showRefusal(
+            DlError::FactoryDefaultFolderName.arg(QLatin1String(Customer::FactoryDefaultFolder)), false);
         return;
     }
     hide();

@@ -4,6 +4,7 @@
 
 class QLabel;
 class QLineEdit;
+class KorvelError;
 class QPushButton;
 
 // "New Account": names the account that is created as a copy of another.
@@ -60,7 +61,7 @@ protected:
 private:
     void createControls();
     void buildMessageCaption();
-    void showRefusal(int number, const QString &text, bool exclamation);
+    void showRefusal(const KorvelError &refusal, bool exclamation);
 
     QString m_sourceAccountNumber;
     int m_sourcePanelType = 0;

@@ -2,7 +2,7 @@
 
 #include "PageStrip.h"
 #include "common/General.h"
-#include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "common/Operator.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/ProgrammingPage.h"
@@ -144,8 +144,8 @@ frmKorvelAccountEdit *frmKorvelAccountEdit::open(QMdiArea *workspace,
 void frmKorvelAccountEdit::setCustomer(std::unique_ptr<Customer> customer)
 {
     if (m_loaded) {
-        General::showError(125, QStringLiteral("Customer property is read only once form has been loaded."),
-            MessageBoxService::Exclamation);
+        General::showError(
+            DlError::EditorPropertyReadOnly.arg(QLatin1String("Customer")), MessageBoxService::Exclamation);
         return;
     }
     m_customer = std::move(customer);
@@ -154,8 +154,8 @@ void frmKorvelAccountEdit::setCustomer(std::unique_ptr<Customer> customer)
 void frmKorvelAccountEdit::setViewOnly(bool viewOnly)
 {
     if (m_loaded) {
-        General::showError(125, QStringLiteral("ViewOnly property is read only once form has been loaded."),
-            MessageBoxService::Exclamation);
+        General::showError(
+            DlError::EditorPropertyReadOnly.arg(QLatin1String("ViewOnly")), MessageBoxService::Exclamation);
         return;
     }
     m_viewOnly = viewOnly;
@@ -197,7 +197,8 @@ bool frmKorvelAccountEdit::load()
     m_source = qobject_cast<KorvelDataSource *>(created);
     if (!m_source) {
         delete created;
-        throw KorvelError(127, QStringLiteral("%1 is not registered.").arg(DataSourceProgId));
+        throw KorvelError(
+            DlError::DataSourceLoad, QStringLiteral("%1 is not registered.").arg(DataSourceProgId));
     }
     try {
         if (m_customer) {
@@ -206,7 +207,7 @@ bool frmKorvelAccountEdit::load()
         }
         showStripTab(m_main, m_main->tab());
     } catch (const std::exception &error) {
-        General::showError(127, KorvelError::from(error).text());
+        General::showError(DlError::DataSourceLoad, KorvelError::from(error).text());
         m_loadFailed = true;
         ChildWindow::closeLater(this);
         return false;
@@ -242,10 +243,7 @@ void frmKorvelAccountEdit::onStripChanging(PageStrip *strip, int index, int prev
         showStripTab(strip, index);
     } catch (const std::exception &error) {
         qCWarning(lcEditor) << "changing tabs failed:" << error.what();
-        General::showError(128,
-            QStringLiteral("An error occurred while changing tabs.") + QChar(13)
-                + QStringLiteral("Account data maybe corrupted."),
-            MessageBoxService::Exclamation);
+        General::showError(DlError::TabChange, MessageBoxService::Exclamation);
         m_corrupted = true;
     }
 }
@@ -369,8 +367,7 @@ BindingCollection *frmKorvelAccountEdit::collection(const QString &member)
 int frmKorvelAccountEdit::applyChanges()
 {
     if (m_viewOnly) {
-        General::showError(
-            126, QStringLiteral("Error can't apply changes in view mode"), MessageBoxService::Critical);
+        General::showError(DlError::ViewModeApply, MessageBoxService::Critical);
         return Saved;
     }
     QList<ProgrammingPage *> pages;
@@ -394,7 +391,7 @@ int frmKorvelAccountEdit::applyChanges()
     qCWarning(lcEditor) << "saving account" << m_source->accountNumber() << "failed:" << failure->text();
     if (failure->code() == KorvelDataSource::RecordsLockedCode) {
         // The data source has put its record sets back: the edits are still there.
-        General::showError(3, QStringLiteral("Database is in use.  Try again latter."));
+        General::showError(DlError::DatabaseInUse);
         return DatabaseInUse;
     }
     General::showErrorCode(failure->code(), failure->text(),
@@ -416,7 +413,7 @@ bool frmKorvelAccountEdit::askToClose()
         return true;
     m_handlingClose = true;
     if (!m_currentPage) {
-        General::showError(129, QStringLiteral("An internal error occurred.  Changes will be lost."));
+        General::showError(DlError::EditorInternal);
         return true;
     }
     int disposition = frmEditDisposition::ExitWithoutSaving;

@@ -4,6 +4,7 @@
 #include "SourceRows.h"
 #include "common/BusDeviceData.h"
 #include "common/General.h"
+#include "common/KorvelErrors.h"
 #include "common/Operator.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
@@ -61,8 +62,7 @@ void ReportContext::loadUserTextTable(bool wide, int descriptorWidth, int maxDes
             wide ? TextDescriptor::Audio : TextDescriptor::KeypadDisplay);
     } catch (const std::exception &error) {
         qCWarning(lcReports) << "loading the vocabulary failed:" << error.what();
-        General::showError(
-            75, QStringLiteral("Error creating User Text lookup table."), General::OkExclamation);
+        General::showError(DlError::UserTextTable, General::OkExclamation);
         // Without a vocabulary every decoded text reads "%UNDEFINED%".
         m_descriptor = std::make_unique<TextDescriptor>();
         m_descriptor->setDescriptorWidth(descriptorWidth);

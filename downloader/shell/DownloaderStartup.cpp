@@ -1,6 +1,7 @@
 #include "DownloaderStartup.h"
 
 #include "common/General.h"
+#include "common/KorvelErrors.h"
 #include "common/ProgramInfo.h"
 #include "common/frmStartupSplash.h"
 #include "platform/base/ProgramFolder.h"
@@ -32,7 +33,7 @@ bool DownloaderStartup::run()
     // Nothing else may happen before this check: no splash, no database.
     const SingleInstance::Result instance = m_instance.tryLock();
     if (instance == SingleInstance::Result::HeldElsewhere) {
-        General::showError(78, QStringLiteral("Program is already running on this computer."));
+        General::showError(DlError::AlreadyRunning);
         return false;
     }
     if (instance == SingleInstance::Result::Unavailable)
@@ -50,7 +51,7 @@ bool DownloaderStartup::run()
         qCWarning(lcStartup) << "cannot connect:" << error.what();
         m_connection.close();
         closeSplash();
-        General::showError(76, QStringLiteral("Error connecting to database:  ") + m_options.udlPath);
+        General::showError(DlError::StartDatabaseConnect.arg(m_options.udlPath));
         return false;
     }
     return true;
@@ -95,7 +96,7 @@ bool DownloaderStartup::checkVersion()
     if (!version.isNull() && isNumber && value == RequiredVersion)
         return true;
     closeSplash();
-    General::showError(82,
+    General::showError(DlError::DatabaseVersion,
         QStringLiteral("Data base version %1 is not compatible with version %2 of down loader.")
             .arg(version.isNull() ? QString() : version.toString())
             .arg(RequiredVersion),

@@ -2,6 +2,7 @@
 
 #include "BusyCheck.h"
 #include "common/General.h"
+#include "common/KorvelErrors.h"
 #include "common/Operator.h"
 #include "common/ProcessIdentification.h"
 #include "common/ProgramInfo.h"
@@ -201,7 +202,7 @@ bool frmDLMain::load(std::unique_ptr<frmStartupSplash> splash)
             process.registerProcess();
         const qint16 id = process.myId();
         if (id < 1)
-            throw KorvelError(79, QStringLiteral("The process has no id."));
+            throw KorvelError(DlError::ProgramRegistration, QStringLiteral("The process has no id."));
         purgeOwnLocks(id);
         if (m_splash)
             m_splash->close();
@@ -213,7 +214,7 @@ bool frmDLMain::load(std::unique_ptr<frmStartupSplash> splash)
         if (m_splash)
             m_splash->close();
         m_splash.reset();
-        General::showError(79, QStringLiteral("Error checking/registering program."));
+        General::showError(DlError::ProgramRegistration);
         return false;
     }
     m_loginTimer->start();
@@ -236,7 +237,7 @@ void frmDLMain::purgeOwnLocks(qint16 processId)
         transaction.commit();
     } catch (const std::exception &error) {
         qCWarning(lcMain) << "purging own locks failed:" << error.what();
-        General::showError(80, QStringLiteral("Error purging records from tblCustomerLock."));
+        General::showError(DlError::PurgeLocks);
     }
 }
 
@@ -285,7 +286,7 @@ void frmDLMain::logout()
 {
     const QList<BusyCheck::BusyWindow> busy = BusyCheck::busyWindows(loadedWindows());
     if (!busy.isEmpty()) {
-        General::showError(77, QStringLiteral("Cannot logout while %1.").arg(busy.first().message));
+        General::showError(DlError::LogoutBusy.arg(busy.first().message));
         return;
     }
     showLogin();
@@ -319,7 +320,7 @@ void frmDLMain::closeEvent(QCloseEvent *event)
     }
     const QList<BusyCheck::BusyWindow> busy = BusyCheck::busyWindows(loadedWindows());
     for (const BusyCheck::BusyWindow &window : busy)
-        General::showError(81, QStringLiteral("Cannot close application while %1.").arg(window.message));
+        General::showError(DlError::CloseBusy.arg(window.message));
     if (!busy.isEmpty()) {
         event->ignore();
         return;

@@ -1,6 +1,7 @@
 #include "frmLogViewer.h"
 
 #include "common/General.h"
+#include "common/KorvelErrors.h"
 #include "common/ProcessIdentification.h"
 #include "frmLogDeletionConfirmation.h"
 #include "platform/db/RecordSet.h"
@@ -164,7 +165,7 @@ void frmLogViewer::closeEvent(QCloseEvent *event)
 bool frmLogViewer::load()
 {
     if (!m_connection.isOpen()) {
-        General::showError(251, tr("Connection does not exist."), General::OkExclamation);
+        General::showError(DlError::LogConnection, General::OkExclamation);
         return false;
     }
     try {
@@ -257,8 +258,7 @@ void frmLogViewer::applyFilter()
             showNoRecordsFound();
     } catch (const std::exception &error) {
         qCWarning(lcLogViewer) << "filter failed:" << error.what();
-        General::showError(
-            254, tr("Invalid character in Account # or Description field"), General::OkExclamation);
+        General::showError(DlError::LogFilterCharacter, General::OkExclamation);
     }
     setBusy(false);
 }
@@ -280,7 +280,7 @@ void frmLogViewer::sortByColumn(int column)
     if (!m_logSet)
         return;
     if (m_model->column(column).field.compare(QStringLiteral("ProcessId"), Qt::CaseInsensitive) == 0) {
-        General::showError(252, tr("The process column can't be sorted on."), General::OkExclamation);
+        General::showError(DlError::LogProcessSort, General::OkExclamation);
         return;
     }
     setCursor(Qt::WaitCursor);
@@ -384,7 +384,7 @@ void frmLogViewer::deleteRows()
         if (m_appliedFilter)
             m_logSet->setFilter(m_appliedFilter->predicate());
         setBusy(false);
-        General::showError(253, tr("Error deleting events."), General::OkExclamation);
+        General::showError(DlError::LogDelete, General::OkExclamation);
         return;
     }
     setBusy(false);

@@ -1,6 +1,7 @@
 #include "frmOperator.h"
 
 #include "common/General.h"
+#include "common/KorvelErrors.h"
 #include "common/Operator.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/crypto/PasswordHash.h"
@@ -60,16 +61,14 @@ frmOperator::~frmOperator() = default;
 void frmOperator::setConnection(const DbConnection &connection)
 {
     if (m_loaded)
-        throw KorvelError(
-            190, QStringLiteral("Connection property is read only after recordset is openned."));
+        throw DlError::OperatorsReadOnly.arg(QLatin1String("Connection"));
     m_connection = connection;
 }
 
 void frmOperator::setCurrentOperator(const std::shared_ptr<Operator> &currentOperator)
 {
     if (m_loaded)
-        throw KorvelError(
-            190, QStringLiteral("CurrentOperator property is read only after recordset is openned."));
+        throw DlError::OperatorsReadOnly.arg(QLatin1String("CurrentOperator"));
     m_currentOperator = currentOperator;
 }
 
@@ -156,7 +155,7 @@ bool frmOperator::load()
         openOperators();
     } catch (const std::exception &error) {
         qCWarning(lcOperators) << "cannot read operators:" << error.what();
-        General::showError(191, tr("Error openning operator table."), General::OkOnly);
+        General::showError(DlError::OperatorsOpen, tr("Error openning operator table."), General::OkOnly);
         return false;
     }
     m_model->setRecordSet(m_operators.get());
@@ -168,7 +167,7 @@ bool frmOperator::load()
 void frmOperator::openOperators()
 {
     if (!m_currentOperator)
-        throw KorvelError(191, QStringLiteral("No operator is logged in."));
+        throw KorvelError(DlError::OperatorsOpen, QStringLiteral("No operator is logged in."));
     auto operators = std::make_unique<RecordSet>();
     if (m_currentOperator->hasAuthority(Operator::OperatorMaintenance))
         operators->open(m_connection, AllOperators, {}, QStringLiteral("tblOperator"), { LoginName });
@@ -303,8 +302,7 @@ bool frmOperator::checkAdministratorRemains()
         true);
     if (found)
         return true;
-    General::showError(
-        194, tr("At least one operator must exist with Admimistrator authority"), General::OkExclamation);
+    General::showError(DlError::NoAdministrator, General::OkExclamation);
     return false;
 }
 
@@ -318,14 +316,14 @@ bool frmOperator::checkLoginNames()
     for (int i = 0; i < count; ++i) {
         if (names.at(i).isEmpty()) {
             m_operators->setAbsolutePosition(i);
-            General::showError(
-                195, tr("Login name must contain 1 or more characters."), General::OkCancelExclamation);
+            General::showError(DlError::EmptyLoginName, General::OkCancelExclamation);
             return false;
         }
         for (int j = i + 1; j < count; ++j) {
             if (names.at(i).compare(names.at(j), Qt::CaseInsensitive) == 0) {
                 m_operators->setAbsolutePosition(i);
-                General::showError(192, tr("%1 is used for more than one login name.").arg(names.at(i)),
+                General::showError(DlError::LoginNameUnique,
+                    tr("%1 is used for more than one login name.").arg(names.at(i)),
                     General::OkCancelExclamation);
                 return false;
             }
@@ -380,13 +378,11 @@ bool frmOperator::save()
         qCWarning(lcOperators) << "save failed:" << error.text();
         switch (error.errorClass()) {
         case DbErrorClass::Duplicate:
-            General::showError(192, tr("User names must be unique."), General::OkInformation);
+            General::showError(
+                DlError::LoginNameUnique, tr("User names must be unique."), General::OkInformation);
             break;
         case DbErrorClass::Concurrency:
-            General::showError(193,
-                tr("The operator database has been changed by another process.") + QLatin1Char('\n')
-                    + tr("All changes will be lost."),
-                General::OkOnly);
+            General::showError(DlError::OperatorsChanged, General::OkOnly);
             try {
                 m_operators->requery();
                 // Keep following the logged-in operator's row among the rows read again.

@@ -153,6 +153,56 @@ private Q_SLOTS:
         QVERIFY(dialog.loginSucceeded());
     }
 
+    // A dialog shown again after OK or Cancel takes a new identity with every
+    // control usable, and leaves the operator of the earlier round alone.
+    void shownAgainAsksAnew_data()
+    {
+        QTest::addColumn<bool>("firstCancelled");
+        QTest::newRow("after OK") << false;
+        QTest::newRow("after Cancel") << true;
+    }
+    void shownAgainAsksAnew()
+    {
+        QFETCH(bool, firstCancelled);
+        ScriptedMessageBoxService boxes;
+        frmLogin dialog;
+        dialog.setConnection(m_db->connection());
+        dialog.show();
+        if (firstCancelled) {
+            boxes.queueAnswer(MessageBoxService::Yes);
+            QTest::mouseClick(button(dialog, "cmdCancel"), Qt::LeftButton);
+        } else {
+            typeIdentity(dialog, QStringLiteral("Admin"), QStringLiteral("Secret"));
+            QTest::mouseClick(button(dialog, "cmdOK"), Qt::LeftButton);
+            QVERIFY(dialog.loginSucceeded());
+        }
+        QVERIFY(!dialog.isVisible());
+        for (QWidget *control : dialog.findChildren<QWidget *>())
+            QVERIFY2(control->isEnabled(), qPrintable(control->objectName()));
+        const std::shared_ptr<Operator> earlier = dialog.loginOperator();
+
+        dialog.show();
+        QVERIFY(QTest::qWaitForWindowActive(&dialog));
+        QCOMPARE(dialog.focusWidget(), field(dialog, "txtUserName"));
+        typeIdentity(dialog, QStringLiteral("Admin"), QStringLiteral("wrong"));
+        QTest::mouseClick(button(dialog, "cmdOK"), Qt::LeftButton);
+        QVERIFY(dialog.isVisible());
+        QVERIFY(button(dialog, "cmdOK")->isEnabled());
+        if (earlier) {
+            // The identity handed out before keeps its authority.
+            QCOMPARE(earlier->password(), QStringLiteral("Secret"));
+            QVERIFY(earlier->hasAuthority(Operator::OperatorMaintenance));
+        }
+        typeIdentity(dialog, QStringLiteral("admin"), QStringLiteral("SECRET"));
+        QTest::mouseClick(button(dialog, "cmdOK"), Qt::LeftButton);
+        QVERIFY(!dialog.isVisible());
+        QVERIFY(dialog.loginSucceeded());
+        QVERIFY(dialog.loginOperator());
+        QVERIFY(dialog.loginOperator() != earlier);
+        QCOMPARE(dialog.loginOperator()->loginName(), QStringLiteral("admin"));
+        QCOMPARE(boxes.texts().filter(QStringLiteral("Error # ")), QStringList { error200 });
+    }
+
     void enteringThePasswordSelectsIt()
     {
         frmLogin dialog;

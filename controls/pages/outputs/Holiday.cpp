@@ -2,8 +2,8 @@
 
 #include "HolidayCalendar.h"
 #include "HolidayGridModel.h"
-#include "RowDeletion.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/PageGridColumns.h"
 #include "frmNewHoliday.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -204,16 +204,17 @@ void Holiday::addHoliday()
 
 void Holiday::deleteHolidays()
 {
-    const int deleted = RowDeletion::deleteSelected(m_grid,
-        { [](const RecordSet &row) {
-             return QStringLiteral("Do you want to delete Partition %1, List %2, Holiday %3?")
-                 .arg(row.value(QStringLiteral("PartitionNumber")).toInt())
-                 .arg(frmNewHoliday::letter(row.value(QStringLiteral("ListNumber")).toInt()))
-                 .arg(row.value(QStringLiteral("HolidayNumber")).toInt());
-         },
-            QStringLiteral("Delete holiday"),
-            QStringLiteral("Do you want to delete all of the selected holidays?"),
-            QStringLiteral("Delete holiday") });
+    PageGridColumns::RowDeletion deletion;
+    deletion.oneRow = [](const RecordSet &row) {
+        return QStringLiteral("Do you want to delete Partition %1, List %2, Holiday %3?")
+            .arg(row.value(QStringLiteral("PartitionNumber")).toInt())
+            .arg(frmNewHoliday::letter(row.value(QStringLiteral("ListNumber")).toInt()))
+            .arg(row.value(QStringLiteral("HolidayNumber")).toInt());
+    };
+    deletion.oneRowTitle = QStringLiteral("Delete holiday");
+    deletion.severalRows = QStringLiteral("Do you want to delete all of the selected holidays?");
+    deletion.severalRowsTitle = QStringLiteral("Delete holiday");
+    const int deleted = PageGridColumns::deleteRows(m_grid, deletion);
     if (deleted > 0)
         m_add->setEnabled(true);
     updateButtons();

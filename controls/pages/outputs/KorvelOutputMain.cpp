@@ -5,6 +5,7 @@
 #include "OutputCondition.h"
 #include "OutputResponse.h"
 #include "OutputStatementModel.h"
+#include "SlotProposal.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
 #include "frmNewOutput.h"
@@ -26,26 +27,6 @@ namespace
 const QString Table = QStringLiteral("tblOutputStatement");
 const QString NumberField = QStringLiteral("OutputStatementNumber");
 constexpr int YesValue = -1;
-
-int systemValue(KorvelDataSource *source, const char *field)
-{
-    RecordSet *system = source->System();
-    if (!system || system->recordCount() == 0)
-        return 0;
-    const std::unique_ptr<RecordSet> row = system->clone();
-    row->moveFirst();
-    return row->value(QString::fromLatin1(field)).toInt();
-}
-
-int panelRevision(KorvelDataSource *source)
-{
-    RecordSet *customer = source->Customer();
-    if (!customer || customer->recordCount() == 0)
-        return 0;
-    const std::unique_ptr<RecordSet> row = customer->clone();
-    row->moveFirst();
-    return row->value(QStringLiteral("PanelRevision")).toInt();
-}
 
 bool isYes(const QVariant &value)
 {
@@ -122,12 +103,12 @@ void KorvelOutputMain::dataSourceChanged()
     m_statements = statements->clone();
     m_conditions = conditions->clone();
     m_mapping->setDataSource(source);
-    m_statementLimit = systemValue(source, "ProgrammableOutputStatementCount");
-    m_partitionLimit = systemValue(source, "PartitionCount");
+    m_statementLimit = AccountValues::system(source, QStringLiteral("ProgrammableOutputStatementCount"));
+    m_partitionLimit = AccountValues::system(source, QStringLiteral("PartitionCount"));
     setLimit(QStringLiteral("ProgrammableOutputStatementCount"), m_statementLimit);
 
     const CodedValueList types
-        = OutputCondition::typeList(panelRevision(source), OutputCondition::TypeWording::Page);
+        = OutputCondition::typeList(AccountValues::panelRevision(source), OutputCondition::TypeWording::Page);
     QList<GridColumn> columns;
     columns << GridColumn::number(QStringLiteral("Output"), NumberField).setLocked()
             << CodedLists::gridColumn(QStringLiteral("Response"), QStringLiteral("Response"),

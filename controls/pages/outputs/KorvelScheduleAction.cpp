@@ -1,10 +1,10 @@
 #include "KorvelScheduleAction.h"
 
 #include "ActionGridModel.h"
-#include "RowDeletion.h"
 #include "ScheduleGridModel.h"
 #include "SlotProposal.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/PageGridColumns.h"
 #include "frmNewAction.h"
 #include "frmNewSchedule.h"
 #include "platform/db/RecordSet.h"
@@ -283,15 +283,16 @@ void KorvelScheduleAction::addSchedule()
 void KorvelScheduleAction::deleteSchedules()
 {
     // The actions keep their flag of a deleted schedule number.
-    const int deleted = RowDeletion::deleteSelected(m_scheduleGrid,
-        { [](const RecordSet &row) {
-             return QStringLiteral("Do you want to delete Partition %1 Schedule %2?")
-                 .arg(row.value(QStringLiteral("PartitionNumber")).toInt())
-                 .arg(row.value(QStringLiteral("ScheduleNumber")).toInt());
-         },
-            QStringLiteral("Delete shcedules"),
-            QStringLiteral("Do you want to delete all of the selected schedules?"),
-            QStringLiteral("Delete schedules") });
+    PageGridColumns::RowDeletion deletion;
+    deletion.oneRow = [](const RecordSet &row) {
+        return QStringLiteral("Do you want to delete Partition %1 Schedule %2?")
+            .arg(row.value(QStringLiteral("PartitionNumber")).toInt())
+            .arg(row.value(QStringLiteral("ScheduleNumber")).toInt());
+    };
+    deletion.oneRowTitle = QStringLiteral("Delete shcedules");
+    deletion.severalRows = QStringLiteral("Do you want to delete all of the selected schedules?");
+    deletion.severalRowsTitle = QStringLiteral("Delete schedules");
+    const int deleted = PageGridColumns::deleteRows(m_scheduleGrid, deletion);
     if (deleted > 0)
         m_addSchedule->setEnabled(true);
     updateScheduleButtons();
@@ -343,18 +344,19 @@ void KorvelScheduleAction::addAction()
 
 void KorvelScheduleAction::deleteActions()
 {
-    const int deleted = RowDeletion::deleteSelected(m_actionGrid,
-        { [](const RecordSet &row) {
-             const int number = row.value(QStringLiteral("ObjectNumber")).toInt();
-             if (row.value(QStringLiteral("ObjectType")).toInt() == 0)
-                 return QStringLiteral("Do you want to delete menu output %1 for partition %2?")
-                     .arg(number)
-                     .arg(row.value(QStringLiteral("PartitionNumber")).toInt());
-             return QStringLiteral("Do you want to delete schedules for user code %1?").arg(number);
-         },
-            QStringLiteral("Delete action"),
-            QStringLiteral("Do you want to delete all of the selected actions?"),
-            QStringLiteral("Delete actions") });
+    PageGridColumns::RowDeletion deletion;
+    deletion.oneRow = [](const RecordSet &row) {
+        const int number = row.value(QStringLiteral("ObjectNumber")).toInt();
+        if (row.value(QStringLiteral("ObjectType")).toInt() == 0)
+            return QStringLiteral("Do you want to delete menu output %1 for partition %2?")
+                .arg(number)
+                .arg(row.value(QStringLiteral("PartitionNumber")).toInt());
+        return QStringLiteral("Do you want to delete schedules for user code %1?").arg(number);
+    };
+    deletion.oneRowTitle = QStringLiteral("Delete action");
+    deletion.severalRows = QStringLiteral("Do you want to delete all of the selected actions?");
+    deletion.severalRowsTitle = QStringLiteral("Delete actions");
+    const int deleted = PageGridColumns::deleteRows(m_actionGrid, deletion);
     if (deleted > 0)
         m_addAction->setEnabled(true);
     updateActionButtons();

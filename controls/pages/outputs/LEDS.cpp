@@ -2,11 +2,11 @@
 
 #include "LEDBoardPreview.h"
 #include "LEDSModel.h"
-#include "RowDeletion.h"
 #include "SlotProposal.h"
 #include "common/BusDeviceData.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/frmNewBusID.h"
+#include "controls/pages/PageGridColumns.h"
 #include "frmNewLED.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -260,12 +260,13 @@ void LEDS::addLED()
 
 void LEDS::deleteLEDs()
 {
-    const int deleted = RowDeletion::deleteSelected(m_grid,
-        { [](const RecordSet &row) {
-             return QStringLiteral("Do you wish to delete LED #%1?").arg(row.value(IndexField).toInt());
-         },
-            QString(), QStringLiteral("Do you wish to delete all of the selected LED's?"),
-            QStringLiteral("Delete LED's") });
+    PageGridColumns::RowDeletion deletion;
+    deletion.oneRow = [](const RecordSet &row) {
+        return QStringLiteral("Do you wish to delete LED #%1?").arg(row.value(IndexField).toInt());
+    };
+    deletion.severalRows = QStringLiteral("Do you wish to delete all of the selected LED's?");
+    deletion.severalRowsTitle = QStringLiteral("Delete LED's");
+    const int deleted = PageGridColumns::deleteRows(m_grid, deletion);
     RecordSet *rows = m_model->recordSet();
     if (deleted > 0)
         m_add->setEnabled(rows && rows->recordCount() < m_ledCount);

@@ -8,15 +8,6 @@
 namespace SlotProposal
 {
 
-std::optional<int> lowestFree(const QSet<int> &taken, int from, int to)
-{
-    for (int n = from; n <= to; ++n) {
-        if (!taken.contains(n))
-            return n;
-    }
-    return std::nullopt;
-}
-
 std::optional<int> scheduleNumberFor(const QSet<int> &numbers, int maxSchedule)
 {
     if (numbers.isEmpty())

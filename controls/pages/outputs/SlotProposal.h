@@ -1,5 +1,7 @@
 #pragma once
 
+#include "controls/pages/PageGridColumns.h"
+
 #include <QList>
 #include <QSet>
 #include <optional>
@@ -14,8 +16,8 @@ class RecordSet;
 namespace SlotProposal
 {
 
-// The lowest number from `from` to `to` that is not taken.
-std::optional<int> lowestFree(const QSet<int> &taken, int from, int to);
+// The lowest number from `from` to `to` that is not taken (the pages' one).
+using PageGridColumns::lowestFree;
 
 // A new schedule: the first partition 1..maxPartition holding fewer than
 // maxSchedule schedules. Its number is the partition's lowest free one when

@@ -2,6 +2,7 @@
 
 #include "CodedLists.h"
 #include "OutputBusModules.h"
+#include "SlotProposal.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -31,15 +32,6 @@ constexpr int NoteLength = 100;
 constexpr int ChoiceList = 0;
 constexpr int KeyList = 1;
 constexpr int ZoneTypeList = 2;
-
-int firstValue(RecordSet *set, const char *field)
-{
-    if (!set || set->recordCount() == 0)
-        return 0;
-    const std::unique_ptr<RecordSet> row = set->clone();
-    row->moveFirst();
-    return row->value(QString::fromLatin1(field)).toInt();
-}
 
 void setRange(NumberTranslator *entry, int minimum, int maximum)
 {
@@ -137,12 +129,11 @@ void frmConditionOptions::setDataSource(QObject *dataSource)
     auto *source = qobject_cast<KorvelDataSource *>(dataSource);
     if (!source)
         return;
-    RecordSet *system = source->System();
-    m_limits.partitionCount = firstValue(system, "PartitionCount");
-    m_limits.zoneCount = firstValue(system, "SensorCount");
-    m_limits.scheduleCount = firstValue(system, "ScheduleCount");
-    m_limits.outputCount = firstValue(system, "ProgrammableOutputStatementCount");
-    m_limits.panelRevision = firstValue(source->Customer(), "PanelRevision");
+    m_limits.partitionCount = AccountValues::system(source, QStringLiteral("PartitionCount"));
+    m_limits.zoneCount = AccountValues::system(source, QStringLiteral("SensorCount"));
+    m_limits.scheduleCount = AccountValues::system(source, QStringLiteral("ScheduleCount"));
+    m_limits.outputCount = AccountValues::system(source, QStringLiteral("ProgrammableOutputStatementCount"));
+    m_limits.panelRevision = AccountValues::panelRevision(source);
     const std::unique_ptr<RecordSet> modules = source->BusModules()->clone();
     m_modules = OutputBusModules::read(modules.get());
 }

@@ -1,24 +1,17 @@
 #pragma once
 
+#include "NewSlotDialog.h"
 #include "SlotProposal.h"
 
-#include <QDialog>
-#include <QPointer>
-
-class NumberTranslator;
-class QLabel;
-class QPushButton;
 class QRadioButton;
-class RecordSet;
 
 // "New Action": chooses the kind (a menu output of a partition or an
 // access code), the partition and the number of a new action. A click on a
 // kind whose slots are all bound switches to the other kind; the first
 // free slot of the kind is proposed. "Add" closes only for a free slot.
-class frmNewAction : public QDialog
+class frmNewAction : public NewSlotDialog
 {
     Q_OBJECT
-    Q_PROPERTY(int MaxPartition READ maxPartition WRITE setMaxPartition)
     Q_PROPERTY(int DefaultCodeCount READ defaultCodeCount WRITE setDefaultCodeCount)
     Q_PROPERTY(int MaxAccessCode READ maxAccessCode WRITE setMaxAccessCode)
     Q_PROPERTY(int ActionType READ actionType)
@@ -29,8 +22,6 @@ class frmNewAction : public QDialog
 public:
     explicit frmNewAction(QWidget *parent = nullptr);
 
-    int maxPartition() const { return m_maxPartition; }
-    void setMaxPartition(int max) { m_maxPartition = max; }
     int defaultCodeCount() const { return m_defaultCodeCount; }
     void setDefaultCodeCount(int count) { m_defaultCodeCount = count; }
     int maxAccessCode() const { return m_maxAccessCode; }
@@ -42,23 +33,16 @@ public:
     // 0 for an access code.
     int partition() const { return m_partition; }
     int actionNumber() const { return m_number; }
-    bool isCancelled() const { return m_cancelled; }
 
     QRadioButton *accessCodeOption() const { return m_accessCode; }
     QRadioButton *menuOutputOption() const { return m_menuOutput; }
-    NumberTranslator *partitionEntry() const { return m_partitionEntry; }
     NumberTranslator *numberEntry() const { return m_numberEntry; }
     QLabel *numberLabel() const { return m_numberLabel; }
-    QPushButton *addButton() const { return m_add; }
 
-    void load();
+    void load() override;
     // The operator's click on a kind's option.
     void chooseKind(SlotProposal::ActionKind clicked);
-    void add();
-    void cancel();
-
-    int exec() override;
-    void reject() override { cancel(); }
+    void add() override;
 
 private:
     struct Bound {
@@ -69,20 +53,13 @@ private:
     };
     Bound bound() const;
 
-    QPointer<RecordSet> m_rows;
-    int m_maxPartition = 0;
     int m_defaultCodeCount = 0;
     int m_maxAccessCode = 0;
     SlotProposal::ActionKind m_kind = SlotProposal::ActionKind::MenuOutput;
     int m_partition = 0;
     int m_number = 0;
-    bool m_cancelled = false;
     QRadioButton *m_accessCode;
     QRadioButton *m_menuOutput;
-    QLabel *m_partitionLabel;
-    NumberTranslator *m_partitionEntry;
     QLabel *m_numberLabel;
     NumberTranslator *m_numberEntry;
-    QPushButton *m_cancel;
-    QPushButton *m_add;
 };

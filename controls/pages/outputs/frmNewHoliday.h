@@ -1,21 +1,16 @@
 #pragma once
 
-#include <QDialog>
-#include <QPointer>
+#include "NewSlotDialog.h"
 
 class NumToTextCombo;
-class NumberTranslator;
-class QPushButton;
-class RecordSet;
 
 // "New Holiday": chooses the partition, list (A to Z) and number of a new
 // holiday. It proposes the first free slot in the order A1, B1, A2, B2, ...
 // of each partition in turn, and closes on "Add" only for a slot no
 // holiday holds.
-class frmNewHoliday : public QDialog
+class frmNewHoliday : public NewSlotDialog
 {
     Q_OBJECT
-    Q_PROPERTY(int MaxPartition READ maxPartition WRITE setMaxPartition)
     Q_PROPERTY(int MaxHoliday READ maxHoliday WRITE setMaxHoliday)
     Q_PROPERTY(int MaxList READ maxList WRITE setMaxList)
     Q_PROPERTY(int Partition READ partition)
@@ -26,8 +21,6 @@ class frmNewHoliday : public QDialog
 public:
     explicit frmNewHoliday(QWidget *parent = nullptr);
 
-    int maxPartition() const { return m_maxPartition; }
-    void setMaxPartition(int max) { m_maxPartition = max; }
     int maxHoliday() const { return m_maxHoliday; }
     void setMaxHoliday(int max) { m_maxHoliday = max; }
     // Lists offered; above 26 counts as 26 (the letters A to Z).
@@ -38,37 +31,24 @@ public:
     int partition() const { return m_partition; }
     int list() const { return m_list; }
     int holiday() const { return m_holiday; }
-    bool isCancelled() const { return m_cancelled; }
 
-    NumberTranslator *partitionEntry() const { return m_partitionEntry; }
     NumToTextCombo *listEntry() const { return m_listEntry; }
     NumberTranslator *holidayEntry() const { return m_holidayEntry; }
-    QPushButton *addButton() const { return m_add; }
 
     // The list letter of a list number: "A" to "Z", "?" beyond.
     static QString letter(int list);
 
-    void load();
-    void add();
-    void cancel();
-
-    int exec() override;
-    void reject() override { cancel(); }
+    void load() override;
+    void add() override;
 
 private:
     bool isTaken(int partition, int list, int holiday) const;
 
-    QPointer<RecordSet> m_rows;
-    int m_maxPartition = 0;
     int m_maxHoliday = 0;
     int m_maxList = 0;
     int m_partition = 0;
     int m_list = 0;
     int m_holiday = 0;
-    bool m_cancelled = false;
-    NumberTranslator *m_partitionEntry;
     NumToTextCombo *m_listEntry;
     NumberTranslator *m_holidayEntry;
-    QPushButton *m_add;
-    QPushButton *m_cancel;
 };

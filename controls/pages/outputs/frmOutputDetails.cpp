@@ -5,6 +5,7 @@
 #include "OutputBusModules.h"
 #include "OutputMappingEditor.h"
 #include "OutputResponse.h"
+#include "SlotProposal.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -35,15 +36,6 @@ constexpr int YesValue = -1;
 QString byteField(int b)
 {
     return QStringLiteral("ConditionByte%1").arg(b);
-}
-
-int firstValue(RecordSet *set, const char *field)
-{
-    if (!set || set->recordCount() == 0)
-        return 0;
-    const std::unique_ptr<RecordSet> row = set->clone();
-    row->moveFirst();
-    return row->value(QString::fromLatin1(field)).toInt();
 }
 
 // Writes a field only when its value really changes.
@@ -160,7 +152,7 @@ void frmOutputDetails::setDataSource(QObject *dataSource)
     m_statements = source->OutputStatement()->clone();
     m_statements->clearFilter();
     m_conditions = source->OutputCondition();
-    m_panelRevision = firstValue(source->Customer(), "PanelRevision");
+    m_panelRevision = AccountValues::panelRevision(source);
 }
 
 RecordSetModel *frmOutputDetails::conditionModel() const

@@ -14,14 +14,6 @@ QString s(const char *text)
     return QString::fromLatin1(text);
 }
 
-PageField sys(const char *property, const char *column, const char *label, const char *tip = nullptr)
-{
-    PageField f = PageField::system(s(property), s(column)).label(s(label));
-    if (tip)
-        f.tip(s(tip));
-    return f;
-}
-
 const QList<GridValueItem> &cadences()
 {
     static const QList<GridValueItem> list { { 1, s("Temporal 3") }, { 2, s("Modulated") },
@@ -32,7 +24,9 @@ const QList<GridValueItem> &cadences()
 
 PageField cadenceList(const char *property, const char *column, const char *label, const char *tip)
 {
-    return sys(property, column, label, tip).values(cadences()).whenUnoffered(PageField::Unoffered::ShowNone);
+    return PageField::system(property, column, label, tip)
+        .values(cadences())
+        .whenUnoffered(PageField::Unoffered::ShowNone);
 }
 } // namespace
 
@@ -46,25 +40,28 @@ KorvelAlarms::KorvelAlarms(QWidget *parent)
     // Earliest fire alarm first: not in UL 864 mode, and only from revision 1.3 on.
     declare()
         .section(s("Alarm sounding"))
-        .field(sys("PlayVoiceAlarmsAtHighVolume", "PlayVoiceAlarmsAtHighVolume",
+        .field(PageField::system("PlayVoiceAlarmsAtHighVolume", "PlayVoiceAlarmsAtHighVolume",
             "Alarm messages played at &high volume", "17079"))
-        .field(sys("PlayFireEvacuationMessage", "PlayEvacMessageDuringFire",
+        .field(PageField::system("PlayFireEvacuationMessage", "PlayEvacMessageDuringFire",
             "Play &evacuation message during fire alarms", "17083"))
-        .field(sys("EvacuationMessageCount", "EvacMessageCount", "E&vacuation message count:", "17104")
+        .field(PageField::system(
+            "EvacuationMessageCount", "EvacMessageCount", "E&vacuation message count:", "17104")
                    .range(0, 4))
-        .field(sys("SecondDisarmCancelsAlarm", "FirstCodeFireSilence",
+        .field(PageField::system("SecondDisarmCancelsAlarm", "FirstCodeFireSilence",
             "First &disarm silences fire alarm; second disarm cancels the alarm", "17084"))
-        .field(sys("Unsilence", "FireUnsilence", "&Unsilence alarm after silencing period", "17126"))
-        .field(sys("FireAlarmDelay", "FireAlarmSirenSilenceTime", "&Time fire alarm is silenced:", "17111")
+        .field(PageField::system(
+            "Unsilence", "FireUnsilence", "&Unsilence alarm after silencing period", "17126"))
+        .field(PageField::system(
+            "FireAlarmDelay", "FireAlarmSirenSilenceTime", "&Time fire alarm is silenced:", "17111")
                    .range(15, 999))
-        .field(sys("EarliestFireAlarmFirst", "EarliestFireAlarmFirst",
+        .field(PageField::system("EarliestFireAlarmFirst", "EarliestFireAlarmFirst",
             "Annunciate earliest &fire alarm not the most recent", "17128")
                    .ul864Forbidden()
                    .rule(PageRule::enabledIn(3)))
-        .field(sys("SoundFireInAllPartitions", "GlobalFire",
+        .field(PageField::system("SoundFireInAllPartitions", "GlobalFire",
             "Fire alarm in one partition sounds in &all partitions", "17077")
                    .ul864Forbidden())
-        .field(sys("StrobeType", "StrobeSyncType", "&System strobe light type :", "17062")
+        .field(PageField::system("StrobeType", "StrobeSyncType", "&System strobe light type :", "17062")
                    .values({ { 1, s("Amseco") }, { 2, s("Wheelock") }, { 3, s("System Sensor") },
                        { 4, s("Gentex") } })
                    .whenUnoffered(PageField::Unoffered::ShowNone))

@@ -1,6 +1,5 @@
 #include "KorvelInOut.h"
 
-#include "FlagOptionFrame.h"
 #include "platform/objects/ObjectRegistry.h"
 
 KORVEL_REGISTER_CLASS(KorvelInOut);
@@ -51,9 +50,7 @@ KorvelInOut::KorvelInOut(QWidget *parent)
         page.field(PageField::system(s("GIO%1Direction").arg(n), s("GeneralIo%1Ouput").arg(n))
                        .label(s("GIO %1").arg(n))
                        .options(directions)
-                       .tip(tip)
-                       .placed(new FlagOptionFrame(s("GIO %1").arg(n), directions, tip, this))
-                       .bindAs("flagValue"));
+                       .tip(tip));
     }
     page.column()
         .section(s("&Activation intervals"))

@@ -17,11 +17,6 @@ QString s(const char *text)
     return QString::fromLatin1(text);
 }
 
-PageField partition(const char *property, const char *column, const char *label, const char *tip = "")
-{
-    return PageField::partition(s(property), s(column)).label(s(label)).tip(s(tip));
-}
-
 QString levelProperty(int level)
 {
     return QStringLiteral("EnableArmingLevel%1").arg(level);
@@ -50,62 +45,73 @@ KorvelPartitionArming::KorvelPartitionArming(QWidget *parent)
     };
     declare(pageLayout())
         .section(s("Enabled arming levels"))
-        .field(partition("EnableArmingLevel2", "ArmingLevel2Enabled", "&2", "xx025"))
-        .field(partition("EnableArmingLevel3", "ArmingLevel3Enabled", "&3", "xx026"))
-        .field(partition("EnableArmingLevel4", "ArmingLevel4Enabled", "&4", "xx027"))
-        .field(partition("EnableArmingLevel5", "ArmingLevel5Enabled", "&5", "xx028"))
+        .field(PageField::partition("EnableArmingLevel2", "ArmingLevel2Enabled", "&2", "xx025"))
+        .field(PageField::partition("EnableArmingLevel3", "ArmingLevel3Enabled", "&3", "xx026"))
+        .field(PageField::partition("EnableArmingLevel4", "ArmingLevel4Enabled", "&4", "xx027"))
+        .field(PageField::partition("EnableArmingLevel5", "ArmingLevel5Enabled", "&5", "xx028"))
         .section(s("Default levels"))
-        .field(partition(
+        .field(PageField::partition(
             "KeyFOBAutoArmLevel", "KeyfobCloseLevel", "Default &keyfob/schedule arming level:", "xx118")
                    .range(2, 5)
                    .checkedBy(keyfob))
-        .field(partition("KeyArmLevel", "KeyswitchCloseLevel", "Default keys&witch arming level:", "xx120")
+        .field(PageField::partition(
+            "KeyArmLevel", "KeyswitchCloseLevel", "Default keys&witch arming level:", "xx120")
                    .range(2, 5)
                    .checkedBy(keyswitch))
         .section(s("Level changes"))
-        .field(partition("LevelChangesThres1", "SamThreshold1", "Threshold &1:", "xx018").range(2, 255))
-        .field(partition("LevelChangesThres2", "SamThreshold2", "Threshold 2:", "xx019").range(2, 255))
-        .field(partition("LevelChangesThres3", "SamThreshold3", "Threshold 3:", "xx020").range(2, 255))
+        .field(PageField::partition("LevelChangesThres1", "SamThreshold1", "Threshold &1:", "xx018")
+                   .range(2, 255))
+        .field(PageField::partition("LevelChangesThres2", "SamThreshold2", "Threshold 2:", "xx019")
+                   .range(2, 255))
+        .field(PageField::partition("LevelChangesThres3", "SamThreshold3", "Threshold 3:", "xx020")
+                   .range(2, 255))
         .column()
         .section(s("Scheduled arming"))
-        .field(
-            partition("EnableScheduleArming", "ScheduledArmingEnabled", "Enable sc&heduled arming", "xx094"))
-        .field(partition("ScheduledArmDelay", "ScheduledArmingPeriod",
+        .field(PageField::partition(
+            "EnableScheduleArming", "ScheduledArmingEnabled", "Enable sc&heduled arming", "xx094"))
+        .field(PageField::partition("ScheduledArmDelay", "ScheduledArmingPeriod",
             "Time between arming notification and arming (scheduled):", "xx007")
                    .range(5, 30))
-        .field(partition(
+        .field(PageField::partition(
             "RequestedExtentionTime", "ExtendedPeriod", "Extension ti&me (when requested):", "xx008")
                    .range(15, 120))
         .section(s("Arming"))
-        .field(partition("AutoForceArming", "AutoForceArmEnable", "Enable a&uto force arming", "xx092"))
-        .field(partition("QuickArming", "QuickArmingEnabled", "Enable &quick arming", "xx093"))
-        .field(partition("ExteriorArmingVerification", "ExteriorSirenArmingVerificationEnabled",
+        .field(PageField::partition(
+            "AutoForceArming", "AutoForceArmEnable", "Enable a&uto force arming", "xx092"))
+        .field(PageField::partition("QuickArming", "QuickArmingEnabled", "Enable &quick arming", "xx093"))
+        .field(PageField::partition("ExteriorArmingVerification", "ExteriorSirenArmingVerificationEnabled",
             "Exterior arming &verification", "xx097"))
         .widget(m_chimeBox)
         .section(s("Bypass"))
-        .field(partition(
+        .field(PageField::partition(
             "MaxSensorBypass", "SensorBypassLimit", "Number of &zones that can be bypassed:", "xx017")
                    .range(0, 250))
+        .field(PageField::partition(
+            "AutomaticUnbypass", "AutomaticUnbypassEnabled", "Enable automatic un&bypass", "xx096"))
         .field(
-            partition("AutomaticUnbypass", "AutomaticUnbypassEnabled", "Enable automatic un&bypass", "xx096"))
-        .field(partition("SwingerBypass", "SwingerBypassEnabled", "Enable swinger b&ypass", "xx095"))
-        .field(partition("SwingCount", "SwingCountB4Bypass", "Swing c&ount:", "xx021").range(1, 8))
+            PageField::partition("SwingerBypass", "SwingerBypassEnabled", "Enable swinger b&ypass", "xx095"))
+        .field(PageField::partition("SwingCount", "SwingCountB4Bypass", "Swing c&ount:", "xx021").range(1, 8))
         .column()
         .section(s("Delays"))
-        .field(partition("StandardEntryDelay", "StandardEntryDelay", "Standard &entry delay:", "xx003")
+        .field(PageField::partition(
+            "StandardEntryDelay", "StandardEntryDelay", "Standard &entry delay:", "xx003")
                    .range(24, 120))
-        .field(partition("StandardExitDelay", "StandardExitDelay", "Standard e&xit delay:", "xx004")
-                   .range(24, 120))
-        .field(partition("ExtendedDelay", "ExtendedDelay", "Exten&ded delay:", "xx005").range(1, 10))
+        .field(
+            PageField::partition("StandardExitDelay", "StandardExitDelay", "Standard e&xit delay:", "xx004")
+                .range(24, 120))
+        .field(
+            PageField::partition("ExtendedDelay", "ExtendedDelay", "Exten&ded delay:", "xx005").range(1, 10))
         .section(s("Standard exit delay options"))
-        .field(partition(
+        .field(PageField::partition(
             "EarlyTerminationAllowed", "EarlyTermStdExitDelayEnabled", "Early &termination enabled", "xx101"))
-        .field(partition("OneTimeReset", "ResetStdExitDelayEnabled", "O&ne-time reset enabled", "xx102"))
+        .field(PageField::partition(
+            "OneTimeReset", "ResetStdExitDelayEnabled", "O&ne-time reset enabled", "xx102"))
         .section(s("Beeps"))
-        .field(partition("FastBeepDuration", "FastBeepTime", "&Fast beep duration:", "xx006").range(5, 15))
-        .field(partition(
+        .field(PageField::partition("FastBeepDuration", "FastBeepTime", "&Fast beep duration:", "xx006")
+                   .range(5, 15))
+        .field(PageField::partition(
             "ExitFastBeeps", "ExitBeepsDelayEndOnly", "Fast beeps at end of exit delay on&ly", "xx100"))
-        .field(partition("StdEntryFastBeepsOnly", "BeepsStdEntryDelayOnly",
+        .field(PageField::partition("StdEntryFastBeepsOnly", "BeepsStdEntryDelayOnly",
             "Beeps durin&g standard entry delay only", "xx103"));
 
     for (const char *property : { "EarlyTerminationAllowed", "OneTimeReset" }) {

@@ -14,10 +14,6 @@ QString s(const char *text)
     return QString::fromLatin1(text);
 }
 
-PageField partition(const char *property, const char *column, const char *label, const char *tip = "")
-{
-    return PageField::partition(s(property), s(column)).label(s(label)).tip(s(tip));
-}
 } // namespace
 
 KorvelPartitionReporting::KorvelPartitionReporting(QWidget *parent)
@@ -25,38 +21,40 @@ KorvelPartitionReporting::KorvelPartitionReporting(QWidget *parent)
 {
     declare(pageLayout())
         .section(s("Latch key"))
-        .field(partition("LatchKeyTime", "LatchKeyTime", "&Latch key time:"))
+        .field(PageField::partition("LatchKeyTime", "LatchKeyTime", "&Latch key time:"))
         .section(s("Access code required for"))
-        .field(partition("AccessCodeForLights", "AccessCodeRequired4LightControl", "Li&ght control", "xx069"))
-        .field(
-            partition("AccessCodeForDevice", "AccessCodeRequired4DeviceControl", "&Device control", "xx070"))
-        .field(partition("AccessCodeForLatchkey", "AccessCodeRequired4Latchkey", "Latchke&y access", "xx071"))
+        .field(PageField::partition(
+            "AccessCodeForLights", "AccessCodeRequired4LightControl", "Li&ght control", "xx069"))
+        .field(PageField::partition(
+            "AccessCodeForDevice", "AccessCodeRequired4DeviceControl", "&Device control", "xx070"))
+        .field(PageField::partition(
+            "AccessCodeForLatchkey", "AccessCodeRequired4Latchkey", "Latchke&y access", "xx071"))
         .section(s("Reports"))
-        .field(partition("ReportPartitionToCentralStation", "PartitionEventReportingEnabled",
+        .field(PageField::partition("ReportPartitionToCentralStation", "PartitionEventReportingEnabled",
             "Report partition events to c&entral station", "xx088"))
-        .field(partition(
+        .field(PageField::partition(
             "CancelEventCancelsReport", "CancelEventAbortsReport", "&Cancel event cancels report", "xx089"))
-        .field(partition("RestoralReportsForReportingGroups", "RestoralReports4AllGroups",
+        .field(PageField::partition("RestoralReportsForReportingGroups", "RestoralReports4AllGroups",
             "Generate res&toral reports for reporting zone types", "xx112"))
-        .field(partition("SecondIntrusionCausesReport", "Intrusion1stTripLocal",
+        .field(PageField::partition("SecondIntrusionCausesReport", "Intrusion1stTripLocal",
             "Second &intrusion causes report", "xx077"))
-        .field(partition("SecondFireAlarmEndsReportDelay", "2ndFireAlarmEndsReportingDelay",
+        .field(PageField::partition("SecondFireAlarmEndsReportDelay", "2ndFireAlarmEndsReportingDelay",
             "Second &fire alarm ends reporting delay", "xx090"))
         .column()
         .section(s("Report delays"))
-        .field(partition("FireAlarmReportDelay", "FireAlarm2CommDelay",
+        .field(PageField::partition("FireAlarmReportDelay", "FireAlarm2CommDelay",
             "Delay between generated fire alarm and alarm reporting:", "xx014")
                    .range(0, 15))
-        .field(partition("StandardAlarmReportDelay", "StandardAlarm2CommDelay",
+        .field(PageField::partition("StandardAlarmReportDelay", "StandardAlarm2CommDelay",
             "Delay between generated &standard alarm and alarm reporting:", "xx013")
                    .range(1, 120))
-        .field(partition("PanicAlarmReportDelay", "PanicAlarm2CommDelay",
+        .field(PageField::partition("PanicAlarmReportDelay", "PanicAlarm2CommDelay",
             "Delay between generated &panic alarm and alarm reporting:", "xx012")
                    .range(1, 120))
         .section(s("Printing and verification"))
-        .field(partition(
+        .field(PageField::partition(
             "PrintPartitionEvents", "PrintingPartitionEventsEnabled", " Pri&nt partition events", "xx091"))
-        .field(partition("VerifyReportsLocal", "LocalVerificationClosingReport",
+        .field(PageField::partition("VerifyReportsLocal", "LocalVerificationClosingReport",
             "&Audible verification at close of reports", "xx098"));
     // The check boxes of the reports stand with their box at the right.
     for (const char *property : { "ReportPartitionToCentralStation", "CancelEventCancelsReport",

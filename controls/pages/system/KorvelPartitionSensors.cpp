@@ -14,15 +14,10 @@ QString s(const char *text)
     return QString::fromLatin1(text);
 }
 
-PageField partition(const char *property, const char *column, const char *label, const char *tip)
-{
-    return PageField::partition(s(property), s(column)).label(s(label)).tip(s(tip));
-}
-
 PageField keyList(const char *property, const char *column, const char *label, const char *tip,
     const QList<GridValueItem> &items)
 {
-    return partition(property, column, label, tip)
+    return PageField::partition(property, column, label, tip)
         .values(items)
         .whenUnoffered(PageField::Unoffered::ShowNone);
 }
@@ -64,27 +59,28 @@ KorvelPartitionSensors::KorvelPartitionSensors(QWidget *parent)
         .field(keyList("KeyfobArmLevel3Key", "KeyfobDirArmLevel3Assign", "Arm level &3:", "xx063", keys));
     declare(pageLayout())
         .section(s("Chime and zones"))
-        .field(partition("AnnounceSensorWithChime", "AnnounceSensorTextOnChime",
+        .field(PageField::partition("AnnounceSensorWithChime", "AnnounceSensorTextOnChime",
             "A&nnounce/display zone text with chime", "xx110"))
-        .field(
-            partition("ChimeOnSensorRestoral", "ChimeOnSensorRestoral", "&Chime on zone restoral", "xx111"))
-        .field(partition("InstantRFLowBatteryAnnounce", "InstantAnnunciationRFLowBattery",
+        .field(PageField::partition(
+            "ChimeOnSensorRestoral", "ChimeOnSensorRestoral", "&Chime on zone restoral", "xx111"))
+        .field(PageField::partition("InstantRFLowBatteryAnnounce", "InstantAnnunciationRFLowBattery",
             "Announce RF low &battery instantly", "xx114")
                    .ul864Forbidden())
-        .field(partition("CodeForFireKeys", "CodeRequiredSpecialFireTPKeys",
+        .field(PageField::partition("CodeForFireKeys", "CodeRequiredSpecialFireTPKeys",
             "&Key/Code needed for special fire touchpad keys", "xx082"))
         .column()
         .section(s("Zone test"))
-        .field(partition("SensorTestTimeOut", "SensorTestTimeOut", "&Zone test time out:", "xx011")
+        .field(PageField::partition("SensorTestTimeOut", "SensorTestTimeOut", "&Zone test time out:", "xx011")
                    .range(5, 120))
         .column()
         .section(s("Touchpad options"))
-        .field(partition(
+        .field(PageField::partition(
             "TouchPadAux_MedicalKeys", "TouchPadAuxPanicEnabled", "Enable a&ux/med panic keys", "xx086"))
-        .field(partition(
+        .field(PageField::partition(
             "TouchPadPoliceKeys", "TouchPadPolicePanicEnabled", "Enable &police panic keys", "xx085"))
-        .field(partition("TouchPadFireKeys", "TouchPadFirePanicEnabled", "Enable &fire panic keys", "xx087"))
-        .field(partition(
+        .field(PageField::partition(
+            "TouchPadFireKeys", "TouchPadFirePanicEnabled", "Enable &fire panic keys", "xx087"))
+        .field(PageField::partition(
             "TouchPadAux_MedicalAssignment", "AuxMedPanicAssignIsAux", "Aux/Med assignment", "xx084")
                    .options({ { 0, s("&Medical") }, { 1, s("Au&xiliary") } }));
     bindPageProperty(s("NonUL864"), s("System"), s("NonUL864System"));

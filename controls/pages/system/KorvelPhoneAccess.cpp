@@ -19,14 +19,9 @@ QString s(const char *text)
     return QString::fromLatin1(text);
 }
 
-PageField sys(const char *property, const char *column, const char *label, const char *tip)
-{
-    return PageField::system(s(property), s(column)).label(s(label)).tip(s(tip));
-}
-
 PageField toneSequence(const char *property, const char *column, const char *label, const char *tip)
 {
-    return sys(property, column, label, tip).chars(s("0-9*#")).length(4);
+    return PageField::system(property, column, label, tip).chars(s("0-9*#")).length(4);
 }
 
 // A count between its two captions: "Answer phone after" [n] "rings".
@@ -53,54 +48,61 @@ KorvelPhoneAccess::KorvelPhoneAccess(QWidget *parent)
     setValidation(steps);
 
     PageBuilder page = declare();
-    page.field(sys("LocalPhone", "LocalPhoneAccessEnabled", "Enable &local phone access in partition 1",
-                   "17085"))
+    page.field(PageField::system("LocalPhone", "LocalPhoneAccessEnabled",
+                   "Enable &local phone access in partition 1", "17085"))
         .section(s("Local phone options"))
         .field(toneSequence(
             "LocalPhoneConnectSequence", "LocalPhoneLineSeizeSeq", "Local phone connect se&quence:", "17056"))
         .field(toneSequence("LocalPhoneOverrideSequence", "PhoneDeviceOverRideSeq",
             "Phone device o&verride sequence:", "17057"))
-        .field(sys("MaxLocalPhonePanicDelay", "LocalPhonePanicTime",
+        .field(PageField::system("MaxLocalPhonePanicDelay", "LocalPhonePanicTime",
             "&Max delay between phone panic sequence:", "17030")
                    .range(1, 5))
-        .field(sys("LocalPhoneConnectTime", "LocalPhoneConnectTime", "Local phone co&nnect time:", "17028")
+        .field(PageField::system(
+            "LocalPhoneConnectTime", "LocalPhoneConnectTime", "Local phone co&nnect time:", "17028")
                    .range(0, 255))
-        .field(sys("LocalPhoneAnswerTime", "LocalPhoneAnswerTime", "Local phone ans&wer time:", "17029")
+        .field(PageField::system(
+            "LocalPhoneAnswerTime", "LocalPhoneAnswerTime", "Local phone ans&wer time:", "17029")
                    .range(0, 255))
-        .field(sys("HangupTime", "HangupTime", "On-hoo&k hang up time:", "17027").range(2, 10))
-        .field(sys(
+        .field(PageField::system("HangupTime", "HangupTime", "On-hoo&k hang up time:", "17027").range(2, 10))
+        .field(PageField::system(
             "LocalPhonePoliceAlarm", "PhonePolicePanicEnabled", "Enable local phone &police alarm", "17080"))
-        .field(sys("LocalPhoneAuxAlarm", "PhoneAuxPanicEnabled", "Enable local phone au&x alarm", "17081"))
-        .field(
-            sys("LocalPhoneFireAlarm", "PhoneFirePanicEnabled", "Enable local phone &fire alarm", "17082"));
+        .field(PageField::system(
+            "LocalPhoneAuxAlarm", "PhoneAuxPanicEnabled", "Enable local phone au&x alarm", "17081"))
+        .field(PageField::system(
+            "LocalPhoneFireAlarm", "PhoneFirePanicEnabled", "Enable local phone &fire alarm", "17082"));
     m_local = page.currentSection();
 
     page.column()
-        .field(sys("RemotePhone", "RemotePhoneAccessEnabled", "Enable &remote phone access", "17086"))
+        .field(PageField::system(
+            "RemotePhone", "RemotePhoneAccessEnabled", "Enable &remote phone access", "17086"))
         .section(s("Remote phone options"))
-        .field(sys("RemotePhoneRingCount", "RemotePhoneRingCountEnabled", "Enable remote phone r&ing count",
-            "17087"));
+        .field(PageField::system("RemotePhoneRingCount", "RemotePhoneRingCountEnabled",
+            "Enable remote phone r&ing count", "17087"));
     m_remote = page.currentSection();
     const PageField answer
-        = sys("RemotePhoneRingCountAnswer", "RingCountPickUp", "&Answer phone after", "17052").range(1, 12);
+        = PageField::system("RemotePhoneRingCountAnswer", "RingCountPickUp", "&Answer phone after", "17052")
+              .range(1, 12);
     addFields({ answer });
     page.widget(countRow(this, answer, s("rings")))
-        .field(sys("RemotePhoneTollSaver", "TollSaverEnabled", "Enable &toll saver", "17090"))
-        .field(sys("RingHangRing", "RemotePhoneRingPauseRingEnabled", "Enable remote phone rin&g-pause-ring",
-            "17088"));
+        .field(PageField::system("RemotePhoneTollSaver", "TollSaverEnabled", "Enable &toll saver", "17090"))
+        .field(PageField::system("RingHangRing", "RemotePhoneRingPauseRingEnabled",
+            "Enable remote phone rin&g-pause-ring", "17088"));
     m_ringPauseRing = new QGroupBox(s("Time between ring-pause-ring"), m_remote);
     auto *times = new QFormLayout(m_ringPauseRing);
-    const PageField cancel
-        = sys("RingHangRingCancelCount", "RingPauseRingRingCount", "&Cancel ring-pause-ring after", "17053")
-              .range(2, 10);
-    addFields({ sys("RingHangRingTimeMin", "MinRingPauseRingSilentTime", "Min:", "17025").range(6, 20),
-        sys("RingHangRingTimeMax", "MaxRingPauseRingSilentTime", "Max:", "17026").range(7, 60), cancel });
+    const PageField cancel = PageField::system(
+        "RingHangRingCancelCount", "RingPauseRingRingCount", "&Cancel ring-pause-ring after", "17053")
+                                 .range(2, 10);
+    addFields({ PageField::system("RingHangRingTimeMin", "MinRingPauseRingSilentTime", "Min:", "17025")
+                    .range(6, 20),
+        PageField::system("RingHangRingTimeMax", "MaxRingPauseRingSilentTime", "Max:", "17026").range(7, 60),
+        cancel });
     addToForm(times, { s("RingHangRingTimeMin"), s("RingHangRingTimeMax") });
     page.widget(m_ringPauseRing)
         .widget(countRow(this, cancel, s("rings")))
-        .field(sys(
+        .field(PageField::system(
             "RemotePhoneOverride", "RemotePhoneOverRideEnabled", "Enable remote phone &override", "17089"))
-        .field(sys(
+        .field(PageField::system(
             "RemotePhoneSensorTest", "AllowRemotePhoneSensorTest", "Allow remote phone &zone test", "17098"))
         .column()
         .widget(new QLabel(s("* All options transferred with SYSTEM information"), this));

@@ -26,14 +26,9 @@ QString s(const char *text)
     return QString::fromLatin1(text);
 }
 
-PageField sys(const char *property, const char *column, const char *label, const char *tip)
-{
-    return PageField::system(s(property), s(column)).label(s(label)).tip(s(tip));
-}
-
 PageField accountNumber(const char *property, const char *label, const char *tip)
 {
-    return sys(property, property, label, tip)
+    return PageField::system(property, property, label, tip)
         .chars(s("0-9A-F"), PageField::LetterCase::UpperCase)
         .length(8)
         .pad(8);
@@ -41,7 +36,9 @@ PageField accountNumber(const char *property, const char *label, const char *tip
 
 PageField dialPrefix(const char *property, const char *column, const char *label, const char *tip)
 {
-    return sys(property, column, label, tip).chars(s("0-9*#DW"), PageField::LetterCase::UpperCase).length(6);
+    return PageField::system(property, column, label, tip)
+        .chars(s("0-9*#DW"), PageField::LetterCase::UpperCase)
+        .length(6);
 }
 
 const QString Phone = QStringLiteral("tblPhone");
@@ -83,13 +80,13 @@ KorvelPhones::KorvelPhones(QWidget *parent)
         .section(s("System account numbers"))
         .field(accountNumber("SystemAccountNumber1", "System account number &1:", "17102"))
         .field(accountNumber("SystemAccountNumber2", "System account number &2:", "17103"))
-        .field(sys("SystemPagerID", "PagerId", "System pager ID:", "17058")
+        .field(PageField::system("SystemPagerID", "PagerId", "System pager ID:", "17058")
                    .as(PageField::Kind::Number)
                    .range(0, 255)
                    .placed(m_pagerNumber)
                    .bindAs("pagerId")
                    .rule(PageRule::boundIn(0, 5)))
-        .field(sys("SystemPagerIDText", "PagerId", "System pager ID:", "17058")
+        .field(PageField::system("SystemPagerIDText", "PagerId", "System pager ID:", "17058")
                    .chars(s("0-9"))
                    .length(5)
                    .pad(5)
@@ -98,17 +95,17 @@ KorvelPhones::KorvelPhones(QWidget *parent)
         .section(s("Dialing"))
         .field(dialPrefix("Line1Prefix", "Line1DialPrefix", "Line 1 dial &prefix:", "17105"))
         .field(dialPrefix("Line2Prefix", "Line2DialPrefix", "Line 2 dial p&refix:", "17106"))
-        .field(sys("NoPhone", "PhoneAttached", "No phone line &attached", "17069"))
-        .field(sys("PhoneTestInterval", "PhoneTestFrequency", "Phone &test interval:", "17034")
+        .field(PageField::system("NoPhone", "PhoneAttached", "No phone line &attached", "17069"))
+        .field(PageField::system("PhoneTestInterval", "PhoneTestFrequency", "Phone &test interval:", "17034")
                    .range(0, 255)
                    .ul864Forbidden())
-        .field(sys("FailToCommunicateDialCount", "FTCAttempts",
+        .field(PageField::system("FailToCommunicateDialCount", "FTCAttempts",
             "Number of dial attempts before reporting failure to RF &buddy", "17101")
                    .range(0, 11))
         .column()
         .section(s("Enable DTMF dialing"))
-        .field(sys("DTMFLine1", "Line1DtmfEnabled", "Line 1", "17094"))
-        .field(sys("DTMFLine2", "Line2DtmfEnabled", "Line 2", "17095"));
+        .field(PageField::system("DTMFLine1", "Line1DtmfEnabled", "Line 1", "17094"))
+        .field(PageField::system("DTMFLine2", "Line2DtmfEnabled", "Line 2", "17095"));
     m_advanced->setObjectName(s("btnPhoneAdvanced"));
     m_advanced->setText(s("Ad&vanced..."));
     m_advanced->setToolTip(s("Advanced phone options"));

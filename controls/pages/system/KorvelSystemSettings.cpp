@@ -1,7 +1,6 @@
 #include "KorvelSystemSettings.h"
 
 #include "EmptyEntryFill.h"
-#include "FlagOptionFrame.h"
 #include "controls/inputs/CheckedTextBox.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -17,39 +16,21 @@ QString s(const char *text)
     return QString::fromLatin1(text);
 }
 
-PageField sys(const char *property, const char *column, const char *label, const char *tip = nullptr)
-{
-    PageField f = PageField::system(s(property), s(column)).label(s(label));
-    if (tip)
-        f.tip(s(tip));
-    return f;
-}
-
 // Battery voltages are stored in steps of 0.059 V.
 PageField voltage(
     const char *property, const char *column, const char *label, int min, int max, const char *tip)
 {
-    return sys(property, column, label, tip).range(min, max).scale(0.059f, s("##.0"));
+    return PageField::system(property, column, label, tip).range(min, max).scale(0.059f, s("##.0"));
 }
 
 // Premises pager ids: 7 decimal digits.
 PageField premisesPager(const char *property, const char *label, const char *tip)
 {
-    return sys(property, property, label, tip)
+    return PageField::system(property, property, label, tip)
         .chars(s("0-9"), PageField::LetterCase::UpperCase)
         .length(7)
         .pad(7)
         .rule(PageRule::shownIn(6));
-}
-
-// Two options over a Yes/No column (the column keeps -1 for the second).
-PageField flagOptions(const char *property, const char *column, const char *caption, const char *tip,
-    const QList<GridValueItem> &options, QWidget *page)
-{
-    return sys(property, column, caption, tip)
-        .options(options)
-        .placed(new FlagOptionFrame(s(caption), options, s(tip), page))
-        .bindAs("flagValue");
 }
 
 const QChar CR(13);
@@ -64,59 +45,67 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
     auto *rows = new QVBoxLayout(this);
     declare(rows)
         .section(s("Reporting"))
-        .field(sys("HistoryBufferPercent", "HistoryBufferFullThreshold",
+        .field(PageField::system("HistoryBufferPercent", "HistoryBufferFullThreshold",
             "Percent full &history buffer reports:", "17043")
                    .range(10, 100))
-        .field(sys("ReportBufferPercent", "ReportBufferFullThreshold",
+        .field(PageField::system("ReportBufferPercent", "ReportBufferFullThreshold",
             "Percent full &report buffer reports:", "17044")
                    .range(10, 100))
-        .field(sys("SReportTime", "STime", "System report t&ime:", "17004"))
-        .field(sys("ReportSystemEvent", "ReportSystemEventsEnabled", "Report system e&vents", "17096"))
-        .field(sys("ReceiverFailureDetect", "DetectReceiverFailure", "D&etect receiver failure", "17078"))
-        .field(sys("Callback", "PanelRetDLJobCall", "Panel &calls back downloader", "17122"))
-        .field(sys("OffHookIsActivity", "PhoneOffHookIsActivity", "Phone o&ff hook is activity", "17092"))
-        .field(sys("PartitionTextSpeak", "PartitionTextDisplayedSpoken",
+        .field(PageField::system("SReportTime", "STime", "System report t&ime:", "17004"))
+        .field(PageField::system(
+            "ReportSystemEvent", "ReportSystemEventsEnabled", "Report system e&vents", "17096"))
+        .field(PageField::system(
+            "ReceiverFailureDetect", "DetectReceiverFailure", "D&etect receiver failure", "17078"))
+        .field(PageField::system("Callback", "PanelRetDLJobCall", "Panel &calls back downloader", "17122"))
+        .field(PageField::system(
+            "OffHookIsActivity", "PhoneOffHookIsActivity", "Phone o&ff hook is activity", "17092"))
+        .field(PageField::system("PartitionTextSpeak", "PartitionTextDisplayedSpoken",
             "Partition te&xt displayed on touchpads and spoken over speakers", "17125"))
         .column()
         .section(s("RF Supervisory Times"))
-        .field(sys("SupervisoryTime1", "SupervisoryTime1", "Time &A:", "17049").range(2, 24))
-        .field(sys("SupervisoryTime2", "SupervisoryTime2", "Time &B:", "17050").range(2, 24))
-        .field(sys("RFJamDetect", "RfJamDetectEnabled", "Enable RF &jam detect", "17072"))
-        .field(sys("LongRangeRadio", "LongRangeRadioEnabled", "Enable &long range radio", "17075"))
+        .field(PageField::system("SupervisoryTime1", "SupervisoryTime1", "Time &A:", "17049").range(2, 24))
+        .field(PageField::system("SupervisoryTime2", "SupervisoryTime2", "Time &B:", "17050").range(2, 24))
+        .field(PageField::system("RFJamDetect", "RfJamDetectEnabled", "Enable RF &jam detect", "17072"))
+        .field(
+            PageField::system("LongRangeRadio", "LongRangeRadioEnabled", "Enable &long range radio", "17075"))
         .section(s("Voice"))
-        .field(sys("StatusVolume", "StatusVoiceVolume", "&Status voice volume:").range(0, 8))
-        .field(sys("PhoneVolume", "PhoneVoiceVolume", "&Phone voice volume:").range(1, 8))
-        .field(sys("MicrophoneVolume", "MicVolume", "&Microphone volume:", "17059").range(0, 3))
+        .field(PageField::system("StatusVolume", "StatusVoiceVolume", "&Status voice volume:").range(0, 8))
+        .field(PageField::system("PhoneVolume", "PhoneVoiceVolume", "&Phone voice volume:").range(1, 8))
+        .field(PageField::system("MicrophoneVolume", "MicVolume", "&Microphone volume:", "17059").range(0, 3))
         .column()
         .section(s("Clock"))
-        .field(sys(
+        .field(PageField::system(
             "TimeOffset", "TimeOffset", " Panel time &offset", "Time offset between downloader and panel.")
                    .range(-12, 12))
-        .field(sys("DayLightsSavings", "DayLightSavingsEnabled", "Enable &day light savings", "17070"))
-        .field(sys("Display24HourTime", "24HourTime", "Display time as 2&4 Hr.", "17100")
+        .field(PageField::system(
+            "DayLightsSavings", "DayLightSavingsEnabled", "Enable &day light savings", "17070"))
+        .field(PageField::system("Display24HourTime", "24HourTime", "Display time as 2&4 Hr.", "17100")
                    .rule(PageRule::shownIn(6)))
-        .field(sys("PanelLatitude", "Latitude", "Panel Latitiude", "17110")
+        .field(PageField::system("PanelLatitude", "Latitude", "Panel Latitiude", "17110")
                    .range(0, 65)
                    .rule(PageRule::shownIn(6)))
         .section(s("Printer"))
-        .field(sys("PrintSystemEvents", "SystemPrintingEnables", "Pri&nt system events", "17099"))
         .field(
-            sys("PrintLineFeed", "LineFeedCarriageReturn", "Print line feed after carria&ge return", "17097"))
-        .field(sys("EpsonProtocol", "PrinterEpsonEscP", "Printer supports Epson ESC/P pro&tocol", "17124"));
+            PageField::system("PrintSystemEvents", "SystemPrintingEnables", "Pri&nt system events", "17099"))
+        .field(PageField::system(
+            "PrintLineFeed", "LineFeedCarriageReturn", "Print line feed after carria&ge return", "17097"))
+        .field(PageField::system(
+            "EpsonProtocol", "PrinterEpsonEscP", "Printer supports Epson ESC/P pro&tocol", "17124"));
     declare(rows)
         .section(s("Installation"))
-        .field(sys("NonUL864", "NonUL864System", "Non UL864 system", "17129"))
-        .field(flagOptions("Installiation", "ResidentialOption", "Installation Type", "17076",
-            { { 0, s("Residential") }, { 1, s("Commercial") } }, this)
+        .field(PageField::system("NonUL864", "NonUL864System", "Non UL864 system", "17129"))
+        .field(PageField::system("Installiation", "ResidentialOption", "Installation Type", "17076")
+                   .options({ { 0, s("Residential") }, { 1, s("Commercial") } })
                    .ul864Forbidden())
-        .field(sys("HighRise", "AllowSensorFloorAttributes", "High rise installation", "17074"))
+        .field(PageField::system("HighRise", "AllowSensorFloorAttributes", "High rise installation", "17074"))
         .field(premisesPager("JTechPID1", "Premisies Pager ID 1", "17060"))
         .field(premisesPager("JTechPID2", "Premisies Pager ID 2", "17061"))
         .column()
         .section(s("Power"))
-        .field(sys("ACFailDelay", "AcReportDelay", "Hours to delay before reporting AC failure", "17041")
+        .field(PageField::system(
+            "ACFailDelay", "AcReportDelay", "Hours to delay before reporting AC failure", "17041")
                    .range(0, 36))
-        .field(sys("ACLostTime", "AcLostTime", "AC stable time:", "17036").range(1, 200))
+        .field(PageField::system("ACLostTime", "AcLostTime", "AC stable time:", "17036").range(1, 200))
         .field(voltage(
             "BatteryLowVoltage", "BatteryThresholdLow", "Low battery trip voltage:", 172, 188, "17037"))
         .field(
@@ -126,10 +115,11 @@ KorvelSystemSettings::KorvelSystemSettings(QWidget *parent)
         .field(voltage("BatteryShutdownCancleVoltage", "BatteryThresholdShutDownCancel",
             "Battery voltage shutdown is canceled:", 168, 184, "17040"))
         .column()
-        .field(flagOptions(
-            "ACFrequency", "ACFreq", "AC frequency", "17123", { { 0, s("60 Hz") }, { 1, s("50 Hz") } }, this))
-        .field(flagOptions("BatteryTestInterval", "BatteryTestInterval4Hour", "Battery test interval",
-            "17073", { { 0, s("24 Hrs.") }, { 1, s("4 Hrs.") } }, this)
+        .field(PageField::system("ACFrequency", "ACFreq", "AC frequency", "17123")
+                   .options({ { 0, s("60 Hz") }, { 1, s("50 Hz") } }))
+        .field(PageField::system(
+            "BatteryTestInterval", "BatteryTestInterval4Hour", "Battery test interval", "17073")
+                   .options({ { 0, s("24 Hrs.") }, { 1, s("4 Hrs.") } })
                    .ul864Forbidden());
     rows->addStretch();
 

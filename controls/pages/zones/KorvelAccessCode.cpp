@@ -1,7 +1,6 @@
 #include "KorvelAccessCode.h"
 
 #include "PageRowModel.h"
-#include "RowDeletion.h"
 #include "common/FilterValidator.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
@@ -462,46 +461,23 @@ void KorvelAccessCode::noteSchedules(int number)
 
 void KorvelAccessCode::deleteCodes()
 {
-    RecordSet *rows = m_model->recordSet();
-    const QList<RecordSet::Bookmark> chosen = m_grid->selectedBookmarks();
-    if (!rows || chosen.isEmpty())
-        return;
-    auto *box = MessageBoxService::instance();
-    const auto refuseFixed = [this](int number) {
+    PageGridColumns::RowDeletion deletion;
+    // A fixed code is refused (for one row instead of the question).
+    deletion.mayDelete = [this](const RecordSet &row) {
+        const int number = row.value(QStringLiteral("Id")).toInt();
+        if (number > m_highestFixed)
+            return true;
         General::showError(
             kacDeleteFixedCode, codeName(number) + QStringLiteral(" may not be deleted."), General::OkOnly);
+        return false;
     };
-    try {
-        if (chosen.size() == 1) {
-            m_grid->commitPendingEdit();
-            if (rows->isBOF() || rows->isEOF())
-                return;
-            const int number = rows->value(QStringLiteral("Id")).toInt();
-            if (number <= m_highestFixed) {
-                refuseFixed(number);
-            } else if (box->messageBox(QStringLiteral("Do you wish to delete %1 code?").arg(codeName(number)),
-                           int(MessageBoxService::YesNo) | int(MessageBoxService::Question))
-                == MessageBoxService::Yes) {
-                RowDeletion::deleteCurrent(rows);
-                m_insert->setEnabled(true);
-            }
-        } else if (box->messageBox(QStringLiteral("Do you wish to delete all of the selected codes?"),
-                       int(MessageBoxService::YesNo) | int(MessageBoxService::Question),
-                       QStringLiteral("Delete access codes"))
-            == MessageBoxService::Yes) {
-            RowDeletion::deleteSelected(m_grid, chosen, [this, refuseFixed](RecordSet &row) {
-                const int number = row.value(QStringLiteral("Id")).toInt();
-                if (number <= m_highestFixed) {
-                    refuseFixed(number);
-                    return RowDeletion::Decision::Keep;
-                }
-                return RowDeletion::Decision::Delete;
-            });
-            m_insert->setEnabled(true);
-        }
-    } catch (const DbError &error) {
-        qCWarning(lcAccessCode) << "could not delete codes:" << error.text();
-    }
+    deletion.oneRow = [this](const RecordSet &row) {
+        return QStringLiteral("Do you wish to delete %1 code?")
+            .arg(codeName(row.value(QStringLiteral("Id")).toInt()));
+    };
+    deletion.severalRows = QStringLiteral("Do you wish to delete all of the selected codes?");
+    deletion.severalRowsTitle = QStringLiteral("Delete access codes");
+    PageGridColumns::deleteRows(m_grid, deletion);
     m_delete->setEnabled(rowCount() > m_highestFixed);
     updateButtons();
 }

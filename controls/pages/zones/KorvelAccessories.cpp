@@ -1,7 +1,6 @@
 #include "KorvelAccessories.h"
 
 #include "PageRowModel.h"
-#include "RowDeletion.h"
 #include "common/BusDeviceData.h"
 #include "common/FilterValidatorUC.h"
 #include "common/General.h"
@@ -354,25 +353,12 @@ QString KorvelAccessories::cardQuestion(const RecordSet &row)
 
 void KorvelAccessories::deleteModules()
 {
-    RecordSet *rows = m_modules->recordSet();
-    const QList<RecordSet::Bookmark> chosen = m_moduleGrid->selectedBookmarks();
-    const QString title = QStringLiteral("Delete devices");
-    try {
-        if (rows && chosen.size() == 1) {
-            m_moduleGrid->commitPendingEdit();
-            if (!rows->isBOF() && !rows->isEOF()
-                && yesNo(moduleQuestion(*rows), title) == MessageBoxService::Yes)
-                RowDeletion::deleteCurrent(rows);
-        } else if (rows && chosen.size() > 1) {
-            RowDeletion::deleteSelected(m_moduleGrid, chosen, [this, &title](RecordSet &row) {
-                return yesNo(moduleQuestion(row), title) == MessageBoxService::Yes
-                    ? RowDeletion::Decision::Delete
-                    : RowDeletion::Decision::Keep;
-            });
-        }
-    } catch (const DbError &error) {
-        qCWarning(lcAccessories) << "could not delete bus modules:" << error.text();
-    }
+    // Each module has its own question, asked row by row.
+    PageGridColumns::RowDeletion deletion;
+    deletion.mayDelete = [this](const RecordSet &row) {
+        return yesNo(moduleQuestion(row), QStringLiteral("Delete devices")) == MessageBoxService::Yes;
+    };
+    PageGridColumns::deleteRows(m_moduleGrid, deletion);
     m_deleteModule->setEnabled(rowsOf(m_modules) > 0);
 }
 
@@ -408,26 +394,16 @@ void KorvelAccessories::addText()
 
 void KorvelAccessories::deleteTexts()
 {
-    RecordSet *rows = m_texts->recordSet();
-    const QList<RecordSet::Bookmark> chosen = m_textGrid->selectedBookmarks();
-    const QString title = QStringLiteral("Delete device text");
-    if (rows && chosen.size() == 1) {
-        m_textGrid->commitPendingEdit();
-        if (!rows->isBOF() && !rows->isEOF()
-            && yesNo(QStringLiteral("Do you want to delete the text for device %1?")
-                         .arg(DeviceId::displayFromHex(rows->value(QStringLiteral("DeviceID")).toString())),
-                   title)
-                == MessageBoxService::Yes) {
-            RowDeletion::deleteCurrent(rows);
-            m_addText->setEnabled(true);
-        }
-    } else if (rows && chosen.size() > 1
-        && yesNo(QStringLiteral("Do you want to delete all of the selected devices?"), title)
-            == MessageBoxService::Yes) {
-        RowDeletion::deleteSelected(
-            m_textGrid, chosen, [](RecordSet &) { return RowDeletion::Decision::Delete; });
+    PageGridColumns::RowDeletion deletion;
+    deletion.oneRow = [](const RecordSet &row) {
+        return QStringLiteral("Do you want to delete the text for device %1?")
+            .arg(DeviceId::displayFromHex(row.value(QStringLiteral("DeviceID")).toString()));
+    };
+    deletion.oneRowTitle = QStringLiteral("Delete device text");
+    deletion.severalRows = QStringLiteral("Do you want to delete all of the selected devices?");
+    deletion.severalRowsTitle = deletion.oneRowTitle;
+    if (PageGridColumns::deleteRows(m_textGrid, deletion) > 0)
         m_addText->setEnabled(true);
-    }
     m_deleteText->setEnabled(rowsOf(m_texts) > 0);
 }
 

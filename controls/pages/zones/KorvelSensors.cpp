@@ -1,7 +1,6 @@
 #include "KorvelSensors.h"
 
 #include "PageRowModel.h"
-#include "RowDeletion.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
@@ -368,30 +367,15 @@ void KorvelSensors::openBuddy()
 
 void KorvelSensors::deleteZones()
 {
+    PageGridColumns::RowDeletion deletion;
+    deletion.oneRow = [](const RecordSet &row) {
+        return QStringLiteral("Do you want to delete sensor %1?")
+            .arg(row.value(QStringLiteral("SensorNumber")).toInt());
+    };
+    deletion.oneRowTitle = QStringLiteral("Delete sensors");
+    deletion.severalRows = QStringLiteral("Do you want to delete all of the selected sensors?");
+    deletion.severalRowsTitle = deletion.oneRowTitle;
+    PageGridColumns::deleteRows(m_grid, deletion);
     RecordSet *rows = m_model->recordSet();
-    const QList<RecordSet::Bookmark> chosen = m_grid->selectedBookmarks();
-    if (!rows || chosen.isEmpty())
-        return;
-    auto *box = MessageBoxService::instance();
-    const int style = int(MessageBoxService::YesNo) | int(MessageBoxService::Question);
-    const QString title = QStringLiteral("Delete sensors");
-    try {
-        if (chosen.size() == 1) {
-            m_grid->commitPendingEdit();
-            if (!rows->isBOF() && !rows->isEOF()
-                && box->messageBox(QStringLiteral("Do you want to delete sensor %1?")
-                                       .arg(rows->value(QStringLiteral("SensorNumber")).toInt()),
-                       style, title)
-                    == MessageBoxService::Yes)
-                RowDeletion::deleteCurrent(rows);
-        } else if (box->messageBox(
-                       QStringLiteral("Do you want to delete all of the selected sensors?"), style, title)
-            == MessageBoxService::Yes) {
-            RowDeletion::deleteSelected(
-                m_grid, chosen, [](RecordSet &) { return RowDeletion::Decision::Delete; });
-        }
-    } catch (const DbError &error) {
-        qWarning() << "could not delete zones:" << error.text();
-    }
-    m_delete->setEnabled(rows->recordCount() > 0);
+    m_delete->setEnabled(rows && rows->recordCount() > 0);
 }

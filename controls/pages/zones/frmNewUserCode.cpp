@@ -1,6 +1,7 @@
 #include "frmNewUserCode.h"
 
 #include "common/General.h"
+#include "common/KorvelErrors.h"
 #include "controls/pages/PageGridColumns.h"
 #include "platform/db/RecordSet.h"
 
@@ -83,9 +84,7 @@ void frmNewUserCode::ok()
             [chosen](const RecordSet::Row &row) { return row.value(QStringLiteral("Id")).toInt() == chosen; },
             true);
         if (taken) {
-            General::showError(300,
-                QStringLiteral("User number %1 has already been asigned a code.").arg(chosen),
-                General::OkExclamation);
+            General::showError(DlError::UserNumberTaken.arg(chosen), General::OkExclamation);
             return;
         }
     }

@@ -18,6 +18,8 @@ private Q_SLOTS:
     void cleanup();
     void deleteRows_data();
     void deleteRows();
+    void deleteRowsWithAWordOnEachRow_data();
+    void deleteRowsWithAWordOnEachRow();
     void lowestFreeNumber_data();
     void lowestFreeNumber();
 
@@ -125,6 +127,70 @@ void tst_PageGridRows::deleteRows()
     // The rows are gone from the account's data group.
     const auto clone = m_codes->clone();
     QCOMPARE(clone->recordCount(), int(left.size()));
+}
+
+void tst_PageGridRows::deleteRowsWithAWordOnEachRow_data()
+{
+    QTest::addColumn<QList<int>>("selected"); // rows, in selection order
+    QTest::addColumn<QList<int>>("refused"); // ids the page keeps
+    QTest::addColumn<QString>("severalQuestion"); // empty: none
+    QTest::addColumn<QList<int>>("left");
+    QTest::addColumn<int>("currentId"); // after the deletion
+    QTest::addColumn<QStringList>("questions");
+    const QString several = QStringLiteral("Delete the selected access codes?");
+    QTest::newRow("nothing selected: nothing")
+        << QList<int> {} << QList<int> {} << several << QList<int> { 1, 2, 3, 4, 5 } << 2 << QStringList {};
+    QTest::newRow("one row refused: no question") << QList<int> { 1 } << QList<int> { 2 } << several
+                                                  << QList<int> { 1, 2, 3, 4, 5 } << 2 << QStringList {};
+    QTest::newRow("one row, not the current one")
+        << QList<int> { 3 } << QList<int> {} << several << QList<int> { 1, 2, 3, 5 } << 5
+        << QStringList { "Delete access code 4?" };
+    QTest::newRow("several, one refused") << QList<int> { 1, 2, 3 } << QList<int> { 3 } << several
+                                          << QList<int> { 1, 3, 5 } << 1 << QStringList { several };
+    QTest::newRow("several, all refused: the row above the first selected")
+        << QList<int> { 2, 0 } << QList<int> { 1, 3 } << several << QList<int> { 1, 2, 3, 4, 5 } << 2
+        << QStringList { several };
+    QTest::newRow("several without a question")
+        << QList<int> { 3, 4 } << QList<int> {} << QString() << QList<int> { 1, 2, 3 } << 3 << QStringList {};
+}
+
+void tst_PageGridRows::deleteRowsWithAWordOnEachRow()
+{
+    QFETCH(QList<int>, selected);
+    QFETCH(QList<int>, refused);
+    QFETCH(QString, severalQuestion);
+    QFETCH(QList<int>, left);
+    QFETCH(int, currentId);
+    QFETCH(QStringList, questions);
+    m_model->setCurrentRow(1);
+    m_grid->selectionModel()->clearSelection();
+    for (int row : std::as_const(selected))
+        m_grid->selectionModel()->select(
+            m_model->index(row, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    ScriptedMessageBoxService boxes;
+    for (qsizetype i = 0; i < questions.size(); ++i)
+        boxes.queueAnswer(MessageBoxService::Yes);
+    PageGridColumns::RowDeletion deletion;
+    deletion.oneRow = [](const RecordSet &row) {
+        return QStringLiteral("Delete access code %1?").arg(row.value(QStringLiteral("Id")).toInt());
+    };
+    deletion.severalRows = severalQuestion;
+    QList<int> asked;
+    deletion.mayDelete = [&](const RecordSet &row) {
+        const int id = row.value(QStringLiteral("Id")).toInt();
+        asked << id;
+        return !refused.contains(id);
+    };
+    const int deleted = PageGridColumns::deleteRows(m_grid.get(), deletion);
+    QCOMPARE(boxes.texts(), questions);
+    QCOMPARE(deleted, 5 - int(left.size()));
+    QCOMPARE(ids(), left);
+    QCOMPARE(m_codes->value(QStringLiteral("Id")).toInt(), currentId);
+    // Each selected row was asked about once, in selection order.
+    QList<int> selectedIds;
+    for (int row : std::as_const(selected))
+        selectedIds << row + 1;
+    QCOMPARE(asked, selectedIds);
 }
 
 void tst_PageGridRows::lowestFreeNumber_data()

@@ -111,6 +111,7 @@ private Q_SLOTS:
     void loadedValuesAreNoEdits();
     void nullableTime();
     void severalPropertiesOfOneControl();
+    void optionGroupOverACodeColumnWritesItsCodes();
     void tabReachesEveryFieldInOrderAndMnemonicsAreUnique();
 
 private:
@@ -498,6 +499,22 @@ void tst_ProgrammingPage::severalPropertiesOfOneControl()
     cadence->box(9)->click();
     QCOMPARE(system->value(QStringLiteral("ProgCadenceByte2")).toInt(), cadence->byte2());
     QCOMPARE(system->value(QStringLiteral("ProgCadenceByte1")).toInt(), cadence->byte1());
+}
+
+void tst_ProgrammingPage::optionGroupOverACodeColumnWritesItsCodes()
+{
+    // Unlike a Yes/No column's group, a code column's group writes the
+    // chosen option's code.
+    FormHost form;
+    QVERIFY(form.ready());
+    RecordSet *partitions = form.host.source.Partition();
+    auto *frame = qobject_cast<OptionFrame *>(form.page->fieldControl(QStringLiteral("HouseCode")));
+    QVERIFY(frame);
+    for (int code : { 2, 1, 0 }) {
+        frame->options().at(code)->click();
+        QCOMPARE(partitions->value(QStringLiteral("X10HouseCode1")).toInt(), code);
+        QCOMPARE(form.page->fieldValue(QStringLiteral("HouseCode")).toInt(), code);
+    }
 }
 
 void tst_ProgrammingPage::tabReachesEveryFieldInOrderAndMnemonicsAreUnique()

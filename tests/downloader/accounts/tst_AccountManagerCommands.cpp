@@ -1,6 +1,7 @@
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/StatusFormCanceller.h"
 #include "downloader/DownloaderTestSupport.h"
+#include "downloader/accounts/AccountListModel.h"
 #include "downloader/accounts/AccountManagerCommands.h"
 #include "downloader/accounts/Customer.h"
 #include "downloader/accounts/UpgradeAccount.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTableView>
 #include <QTest>
 #include <QToolBar>
 
@@ -45,6 +47,8 @@ private Q_SLOTS:
     void editAndViewHandTheAccountToTheEditor();
     void jobCommandsFolderRules();
     void deleteJob();
+    void commandsUseTheRowTheGridShows_data();
+    void commandsUseTheRowTheGridShows();
 
 private:
     void select(const QString &number);
@@ -498,6 +502,83 @@ void tst_AccountManagerCommands::deleteJob()
     QVERIFY(m_boxes->texts().isEmpty());
     QCOMPARE(countRows(c, QStringLiteral("tblJob"), id), 0);
     QCOMPARE(lockRows(), 0);
+}
+
+void tst_AccountManagerCommands::commandsUseTheRowTheGridShows_data()
+{
+    QTest::addColumn<QString>("clicked"); // the account the operator clicks, if any
+    QTest::addColumn<QString>("change"); // what another program does before Refresh
+    QTest::addColumn<QString>("expected");
+    const QString first = QStringLiteral("11000001");
+    QTest::newRow("window just opened") << QString() << QString() << first;
+    QTest::newRow("account added before it") << Dealer << "add" << Dealer;
+    QTest::newRow("account deleted before it") << Dealer << "delete first" << Dealer;
+    QTest::newRow("selected account deleted") << first << "delete first" << Dealer;
+    QTest::newRow("list could not be read again") << Dealer << "take the job table away" << Dealer;
+}
+
+// The account the grid shows selected is the account a command works on,
+// whatever another program did to the list before it was read again.
+void tst_AccountManagerCommands::commandsUseTheRowTheGridShows()
+{
+    QFETCH(QString, clicked);
+    QFETCH(QString, change);
+    QFETCH(QString, expected);
+    DbConnection other = m_db->openConnection();
+    const QString insert
+        = QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\", "
+                         "\"PanelType\", \"PanelRevision\") VALUES (?, ?, 13, 6)");
+    other.exec(insert, { QStringLiteral("11000001"), QStringLiteral("A1") });
+    std::vector<AccountManagerCommands::EditorRequest> requests;
+    frmAccountManager window;
+    window.setConnection(m_db->connection());
+    window.commands()->setEditorOpener(
+        [&](AccountManagerCommands::EditorRequest request) { requests.push_back(std::move(request)); });
+    window.resize(900, 600);
+    window.show();
+    QVERIFY(window.isLoaded());
+    QTableView *grid = window.grid();
+    auto rowOf = [&](const QString &number) {
+        for (int row = 0; row < window.model()->rowCount(); ++row) {
+            if (window.model()->index(row, AccountListModel::AccountNumberColumn).data() == number)
+                return row;
+        }
+        return -1;
+    };
+    if (!clicked.isEmpty()) {
+        const QModelIndex cell = window.model()->index(rowOf(clicked), 2);
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+        QCOMPARE(window.accountList()->value(QStringLiteral("DownloaderAccountNumber")).toString(), clicked);
+    }
+    if (change == QLatin1String("add")) {
+        other.exec(insert, { QStringLiteral("10000001"), QStringLiteral("AAA") });
+    } else if (change == QLatin1String("delete first")) {
+        other.exec(
+            QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = '11000001'"));
+    } else if (change == QLatin1String("take the job table away")) {
+        other.exec(QStringLiteral("ALTER TABLE \"tblJob\" RENAME TO \"tblJobAway\""));
+    }
+    if (!change.isEmpty())
+        QTest::mouseClick(window.findChild<QPushButton *>(QStringLiteral("cmdRefresh")), Qt::LeftButton);
+    if (change == QLatin1String("take the job table away")) {
+        other.exec(QStringLiteral("ALTER TABLE \"tblJobAway\" RENAME TO \"tblJob\""));
+        QCOMPARE(m_boxes->texts().size(), 1);
+        m_boxes->clear();
+    }
+    const QModelIndexList shown = grid->selectionModel()->selectedRows();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(grid->currentIndex().row(), shown.first().row());
+    QCOMPARE(
+        window.model()->index(shown.first().row(), AccountListModel::AccountNumberColumn).data().toString(),
+        expected);
+
+    QTest::mouseClick(
+        window.toolBar()->widgetForAction(window.commands()->action(QStringLiteral("btnEditAccount"))),
+        Qt::LeftButton);
+    QVERIFY2(m_boxes->texts().isEmpty(), qPrintable(m_boxes->texts().join(u'\n')));
+    QCOMPARE(requests.size(), size_t(1));
+    QCOMPARE(requests.back().customer->accountNumber(), expected);
+    QVERIFY(!requests.back().viewOnly);
 }
 
 QTEST_MAIN(tst_AccountManagerCommands)

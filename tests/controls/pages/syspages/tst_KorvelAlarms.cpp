@@ -28,6 +28,8 @@ private Q_SLOTS:
     void revisionReadAtEveryShowing();
     void cadenceLists();
     void programmableCadenceStep();
+    void cadenceStepEditNamesItsByte_data();
+    void cadenceStepEditNamesItsByte();
     void editsAreSavedAndReadBack();
     void uneditedPageChangesNothing();
 
@@ -168,6 +170,33 @@ void tst_KorvelAlarms::programmableCadenceStep()
     QCOMPARE(system->value(QStringLiteral("ProgCadenceByte2")).toInt(), 2);
     QCOMPARE(system->value(QStringLiteral("ProgCadenceByte3")).toInt(), 128);
     QCOMPARE(system->value(QStringLiteral("ProgCadenceByte4")).toInt(), 255);
+}
+
+void tst_KorvelAlarms::cadenceStepEditNamesItsByte_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("step 1") << 0 << "CadenceByte1";
+    QTest::newRow("step 10") << 9 << "CadenceByte2";
+    QTest::newRow("step 17") << 16 << "CadenceByte3";
+    QTest::newRow("step 32") << 31 << "CadenceByte4";
+}
+
+// The page tells its listeners which byte the operator changed, not merely
+// that the cadence control changed.
+void tst_KorvelAlarms::cadenceStepEditNamesItsByte()
+{
+    QFETCH(int, box);
+    QFETCH(QString, field);
+    KorvelAlarms *page = show();
+    QVERIFY(page);
+    QSignalSpy edited(page, &ProgrammingPage::fieldEdited);
+    QSignalSpy changed(page, &ProgrammingPage::fieldChanged);
+    page->cadence()->box(box)->click();
+    QCOMPARE(edited.size(), 1);
+    QCOMPARE(edited.at(0).at(0).toString(), field);
+    QCOMPARE(changed.size(), 1);
+    QCOMPARE(changed.at(0).at(0).toString(), field);
 }
 
 void tst_KorvelAlarms::editsAreSavedAndReadBack()

@@ -24,6 +24,7 @@ private Q_SLOTS:
     void agentReleaseListsFollowSensorMax();
     void zoneBeyondSensorMaxStaysUntilChanged();
     void exteriorSirenDelay();
+    void exteriorSirenKeepsTheStoredTrue();
     void ul864DisablesItsOptions_data();
     void ul864DisablesItsOptions();
     void partitionChangeMovesEveryPartitionPage();
@@ -121,6 +122,26 @@ void tst_KorvelPartitionAlarms::exteriorSirenDelay()
     QCOMPARE(options->options().at(1)->text().remove(u'&'), QStringLiteral("None"));
     EditorFixture::pick(options, 0);
     QCOMPARE(partitionValue(1, QStringLiteral("InstantExteriorSiren")).toInt(), 0);
+}
+
+void tst_KorvelPartitionAlarms::exteriorSirenKeepsTheStoredTrue()
+{
+    // A Yes/No column holds -1 for true: showing the page writes nothing,
+    // and choosing "None" writes -1, not the option's index.
+    m_f->setColumn(QStringLiteral("tblPartition"), QStringLiteral("InstantExteriorSiren"), -1, 1);
+    KorvelPartitionAlarms *page = show();
+    QVERIFY(page);
+    QCOMPARE(partitionValue(1, QStringLiteral("InstantExteriorSiren")).toInt(), -1);
+    auto *options = qobject_cast<OptionFrame *>(page->fieldControl(QStringLiteral("ExteriorSirenDelay")));
+    QVERIFY(options);
+    EditorFixture::pick(options, 0);
+    QCOMPARE(partitionValue(1, QStringLiteral("InstantExteriorSiren")).toInt(), 0);
+    EditorFixture::pick(options, 1);
+    QCOMPARE(partitionValue(1, QStringLiteral("InstantExteriorSiren")).toInt(), -1);
+    QCOMPARE(page->fieldValue(QStringLiteral("ExteriorSirenDelay")).toInt(), -1);
+    QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
+    QCOMPARE(
+        m_f->column(QStringLiteral("tblPartition"), QStringLiteral("InstantExteriorSiren"), 1).toInt(), -1);
 }
 
 void tst_KorvelPartitionAlarms::ul864DisablesItsOptions_data()

@@ -141,7 +141,7 @@ void tst_KorvelPartitionSensors::auxMedAssignment()
     EditorFixture::pick(options, 0);
     QCOMPARE(partitionValue(1, QStringLiteral("AuxMedPanicAssignIsAux")).toInt(), 0);
     EditorFixture::pick(options, 1);
-    QCOMPARE(partitionValue(1, QStringLiteral("AuxMedPanicAssignIsAux")).toInt(), 1);
+    QCOMPARE(partitionValue(1, QStringLiteral("AuxMedPanicAssignIsAux")).toInt(), -1);
 }
 
 void tst_KorvelPartitionSensors::rfLowBatteryFollowsUl864()

@@ -1,0 +1,6 @@
+#include "FlagOptionFrame.h"
+
+FlagOptionFrame::FlagOptionFrame(QWidget *parent)
+    : OptionFrame(parent)
+{
+}

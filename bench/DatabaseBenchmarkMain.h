@@ -27,7 +27,8 @@ inline void minMedianMax(benchmark::internal::Benchmark *b)
 // The body of a benchmark program that measures against a test database:
 // the caller creates its Qt application first (a widget one where a form is
 // shown), then this reads the benchmark arguments, refuses to run without a
-// database, and keeps one fixture alive for every benchmark.
+// database, and keeps one fixture alive for every benchmark (none when the
+// program makes its own databases).
 template<typename Fixture>
 int runDatabaseBenchmarks(int &argc, char **argv, std::unique_ptr<Fixture> &fixture)
 {
@@ -44,4 +45,12 @@ int runDatabaseBenchmarks(int &argc, char **argv, std::unique_ptr<Fixture> &fixt
     benchmark::Shutdown();
     fixture.reset();
     return 0;
+}
+
+inline int runDatabaseBenchmarks(int &argc, char **argv)
+{
+    struct NoFixture {
+    };
+    std::unique_ptr<NoFixture> none;
+    return runDatabaseBenchmarks(argc, argv, none);
 }

@@ -93,17 +93,23 @@ void BM_OpenAccountManager(benchmark::State &state)
 }
 BENCHMARK(BM_OpenAccountManager)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
 
+// Reads every value of the list's 13 columns; returns the number of rows.
+int readListRows(QSqlQuery &query)
+{
+    int rows = 0;
+    while (query.next()) {
+        for (int c = 0; c < 13; ++c)
+            benchmark::DoNotOptimize(query.value(c));
+        ++rows;
+    }
+    return rows;
+}
+
 void BM_PlainSqlList(benchmark::State &state)
 {
     for (auto _ : state) {
         QSqlQuery query = connection().exec(PlainListQuery);
-        int rows = 0;
-        while (query.next()) {
-            for (int c = 0; c < 13; ++c)
-                benchmark::DoNotOptimize(query.value(c));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(readListRows(query));
     }
 }
 BENCHMARK(BM_PlainSqlList)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
@@ -158,13 +164,7 @@ void BM_PlainSqlFilter(benchmark::State &state)
     sql.insert(sql.indexOf(QStringLiteral(" ORDER BY")), QStringLiteral(" WHERE c.\"Folder\" LIKE ?"));
     for (auto _ : state) {
         QSqlQuery query = connection().exec(sql, { TypedPrefix + QLatin1Char('%') });
-        int rows = 0;
-        while (query.next()) {
-            for (int c = 0; c < 13; ++c)
-                benchmark::DoNotOptimize(query.value(c));
-            ++rows;
-        }
-        benchmark::DoNotOptimize(rows);
+        benchmark::DoNotOptimize(readListRows(query));
     }
 }
 BENCHMARK(BM_PlainSqlFilter)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);

@@ -3,10 +3,12 @@
 // text per row), and an operator's authority question, which reads the
 // operator's row and checks the password hash every time.
 
+#include "DatabaseBenchmarkMain.h"
 #include "common/Operator.h"
 #include "common/TextDescriptor.h"
 #include "platform/crypto/PasswordHash.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/OperatorRow.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -67,12 +69,8 @@ void BM_OperatorHasAuthority(benchmark::State &state)
 {
     TestHome home;
     TestDatabase database(home, TestDatabase::Content::Schema);
-    database.connection().exec(
-        QStringLiteral(
-            "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-            "VALUES (?, ?, ?, ?)"),
-        { QStringLiteral("bench"), PasswordHash::hashPassword(QStringLiteral("secret")),
-            QStringLiteral("Bench"), 255 });
+    insertOperator(database.connection(), QStringLiteral("bench"),
+        PasswordHash::hashPassword(QStringLiteral("secret")), QStringLiteral("Bench"), 255);
     Operator op;
     op.setConnection(database.connection());
     op.setLoginName(QStringLiteral("bench"));
@@ -91,15 +89,5 @@ int main(int argc, char **argv)
 {
     QApplication app(argc, argv);
     ScriptedMessageBoxService boxes; // a failed conversion must not wait for an operator
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const QString reason = TestDatabase::unavailableReason();
-    if (!reason.isEmpty()) {
-        qWarning("%s", qPrintable(reason));
-        return 1;
-    }
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runDatabaseBenchmarks(argc, argv);
 }

@@ -6,6 +6,7 @@
 // tests (SQLite unless the PostgreSQL test cluster is named).
 
 #include "DatabaseBenchmarkMain.h"
+#include "MaximalAccountDatabase.h"
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/DataSourceGroup.h"
 #include "controls/datasource/KorvelDataSource.h"
@@ -23,8 +24,6 @@
 
 namespace
 {
-
-const QString Number = QStringLiteral("00001234");
 
 // The one column of a group that the benchmarks edit: the first small
 // number of the table that is not part of its key and that the group reads.
@@ -87,11 +86,9 @@ QString plainSelect(const DataSourceGroup &group)
     return sql;
 }
 
-struct Fixture {
+struct Fixture : MaximalAccountDatabase {
     Fixture()
-        : database(home, TestDatabase::Content::Schema)
     {
-        accountId = AccountFixture::create(database.connection(), Number, AccountFixture::maximal());
         for (int id = 0; id < DataSourceGroup::Count; ++id) {
             const DataSourceGroup &group = DataSourceGroup::group(DataSourceGroup::Id(id));
             selects.append(plainSelect(group));
@@ -99,9 +96,6 @@ struct Fixture {
         }
     }
 
-    TestHome home;
-    TestDatabase database;
-    qint32 accountId = 0;
     QStringList selects;
     QList<EditTarget> targets;
 };
@@ -116,7 +110,7 @@ Fixture &fixture()
 std::unique_ptr<KorvelDataSource> openAllGroups()
 {
     auto ds = std::make_unique<KorvelDataSource>();
-    ds->setAccountNumber(Number);
+    ds->setAccountNumber(MaximalAccountDatabase::Number);
     ds->setConnection(fixture().database.connection());
     for (int id = 0; id < DataSourceGroup::Count; ++id)
         benchmark::DoNotOptimize(ds->group(DataSourceGroup::Id(id))->recordCount());
@@ -144,8 +138,8 @@ QList<FirstRow> plainReadAllGroups()
     DbConnection &db = fixture().database.connection();
     QList<FirstRow> firstRows;
     for (int id = 0; id < DataSourceGroup::Count; ++id) {
-        const QVariant parameter
-            = id == DataSourceGroup::Customer ? QVariant(Number) : QVariant(fixture().accountId);
+        const QVariant parameter = id == DataSourceGroup::Customer ? QVariant(MaximalAccountDatabase::Number)
+                                                                   : QVariant(fixture().accountId);
         QSqlQuery query = db.exec(fixture().selects.at(id), { parameter });
         const QSqlRecord record = query.record();
         const EditTarget &target = fixture().targets.at(id);

@@ -6,6 +6,7 @@
 // KORVEL_TEST_DIALECT's (SQLite by default).
 
 #include "DatabaseBenchmarkMain.h"
+#include "MaximalAccountDatabase.h"
 #include "controls/KorvelV1.h"
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/KorvelDataSource.h"
@@ -13,7 +14,7 @@
 #include "downloader/accounts/Customer.h"
 #include "downloader/editor/EditorPageTable.h"
 #include "downloader/editor/frmKorvelAccountEdit.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
@@ -23,16 +24,7 @@
 namespace
 {
 
-const QString Number = QStringLiteral("00001234");
-
-struct Fixture {
-    Fixture()
-        : database(home, TestDatabase::Content::Schema)
-    {
-        AccountFixture::create(database.connection(), Number, AccountFixture::maximal());
-    }
-    TestHome home;
-    TestDatabase database;
+struct Fixture : MaximalAccountDatabase {
     ScriptedMessageBoxService boxes;
 };
 
@@ -44,7 +36,7 @@ std::unique_ptr<frmKorvelAccountEdit> openEditor()
 {
     auto customer = std::make_unique<Customer>();
     customer->setConnection(theFixture->database.connection());
-    customer->OpenCustomer(Number, false);
+    customer->OpenCustomer(MaximalAccountDatabase::Number, false);
     auto editor = std::make_unique<frmKorvelAccountEdit>();
     editor->setCustomer(std::move(customer));
     editor->setPanelRev(6);

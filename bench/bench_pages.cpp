@@ -6,6 +6,7 @@
 // switch of a bound form page. The dialect is KORVEL_TEST_DIALECT's.
 
 #include "DatabaseBenchmarkMain.h"
+#include "MaximalAccountDatabase.h"
 #include "controls/KorvelV1.h"
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/KorvelDataSource.h"
@@ -16,7 +17,7 @@
 #include "platform/binding/BindingCollection.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestHome.h"
 
 #include <QApplication>
@@ -27,19 +28,10 @@
 namespace
 {
 
-const QString Number = QStringLiteral("00001234");
 const QStringList Pages { QStringLiteral("KorvelActiveX.KorvelAuthorityLevels"),
     QStringLiteral("KorvelActiveX.FormTestPage") };
 
-struct Fixture {
-    Fixture()
-        : database(home, TestDatabase::Content::Schema)
-    {
-        AccountFixture::create(database.connection(), Number, AccountFixture::maximal());
-    }
-    TestHome home;
-    TestDatabase database;
-};
+using Fixture = MaximalAccountDatabase;
 
 std::unique_ptr<Fixture> theFixture;
 
@@ -48,7 +40,7 @@ struct Account {
     Account()
     {
         source.setConnection(theFixture->database.connection());
-        source.setAccountNumber(Number);
+        source.setAccountNumber(MaximalAccountDatabase::Number);
     }
     void openMembers()
     {
@@ -60,6 +52,18 @@ struct Account {
     BindingCollection customer;
     BindingCollection system;
     BindingCollection partition;
+};
+
+// The editor's tab that a page is shown in, shown at the given size (or at
+// the size its layout gives it).
+struct ShownTab : QWidget {
+    explicit ShownTab(QSize size = QSize(1000, 700))
+    {
+        new QVBoxLayout(this);
+        if (size.isValid())
+            resize(size);
+        show();
+    }
 };
 
 ProgrammingPage *showPage(Account &account, QWidget *tab, const QString &progId)
@@ -82,10 +86,7 @@ void BM_FirstShow(benchmark::State &state)
 {
     const QString progId = Pages.at(int(state.range(0)));
     const bool warm = state.range(1) == 1;
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.resize(1000, 700);
-    tab.show();
+    ShownTab tab;
     std::unique_ptr<Account> account;
     if (warm) {
         account = std::make_unique<Account>();
@@ -117,9 +118,7 @@ BENCHMARK(BM_FirstShow)
 
 void BM_PartitionSwitch(benchmark::State &state)
 {
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.show();
+    ShownTab tab { QSize() };
     Account account;
     account.openMembers();
     showPage(account, &tab, Pages.at(1));
@@ -150,10 +149,7 @@ KorvelOutputMain *showOutputPage(Account &account, QWidget *tab)
 void BM_OutputPageFirstShow(benchmark::State &state)
 {
     const bool warm = state.range(0) == 1;
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.resize(1000, 700);
-    tab.show();
+    ShownTab tab;
     std::unique_ptr<Account> account;
     if (warm) {
         account = std::make_unique<Account>();
@@ -185,10 +181,7 @@ BENCHMARK(BM_OutputPageFirstShow)
 // range(0): the column clicked, 2 ("Cond. 1", sorts by number) or 10 ("Notes").
 void BM_OutputPageHeaderSort(benchmark::State &state)
 {
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.resize(1000, 700);
-    tab.show();
+    ShownTab tab;
     Account account;
     KorvelOutputMain *page = showOutputPage(account, &tab);
     const int column = int(state.range(0));
@@ -225,10 +218,7 @@ void BM_ZonePageFirstShow(benchmark::State &state)
 {
     const QString progId = ZonePages.at(int(state.range(0)));
     ScriptedMessageBoxService boxes;
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.resize(1000, 700);
-    tab.show();
+    ShownTab tab;
     Account account;
     account.openMembers();
     account.source.Sensor();
@@ -253,10 +243,7 @@ void BM_ZonePageHeaderSort(benchmark::State &state)
 {
     const QString progId = ZonePages.at(int(state.range(0)));
     ScriptedMessageBoxService boxes;
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.resize(1000, 700);
-    tab.show();
+    ShownTab tab;
     Account account;
     account.openMembers();
     ProgrammingPage *page = showPage(account, &tab, progId);
@@ -280,9 +267,7 @@ BENCHMARK(BM_ZonePageHeaderSort)
 void BM_AccessCodeValidate(benchmark::State &state)
 {
     ScriptedMessageBoxService boxes;
-    QWidget tab;
-    new QVBoxLayout(&tab);
-    tab.show();
+    ShownTab tab { QSize() };
     Account account;
     account.openMembers();
     RecordSet *codes = account.source.AccessCode();

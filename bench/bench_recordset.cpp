@@ -79,6 +79,16 @@ void BM_PlainSqlRead(benchmark::State &state)
 }
 BENCHMARK(BM_PlainSqlRead)->Unit(benchmark::kMillisecond);
 
+// Changes the notes and the type of every tenth row, to values of this round.
+void editEveryTenthRow(RecordSet &rs, int round)
+{
+    for (int i = 0; i < EditCount; ++i) {
+        rs.setAbsolutePosition(i * (RowCount / EditCount));
+        rs.setValue(QStringLiteral("Notes"), QStringLiteral("edited %1").arg(round));
+        rs.setValue(QStringLiteral("Type"), round % 30);
+    }
+}
+
 // Edits every tenth row through the record set and sends them as one batch
 // in the caller's transaction (rolled back, so every round finds the same rows).
 void BM_RecordSetUpdateBatch(benchmark::State &state)
@@ -91,11 +101,7 @@ void BM_RecordSetUpdateBatch(benchmark::State &state)
         rs->open(db, SelectAll, {}, QStringLiteral("tblBench"));
         ++round;
         state.ResumeTiming();
-        for (int i = 0; i < EditCount; ++i) {
-            rs->setAbsolutePosition(i * (RowCount / EditCount));
-            rs->setValue(QStringLiteral("Notes"), QStringLiteral("edited %1").arg(round));
-            rs->setValue(QStringLiteral("Type"), round % 30);
-        }
+        editEveryTenthRow(*rs, round);
         db.beginTransaction();
         rs->updateBatch();
         state.PauseTiming();
@@ -117,11 +123,7 @@ void BM_RecordSetUpdateBatchOnly(benchmark::State &state)
         auto rs = std::make_unique<RecordSet>();
         rs->open(db, SelectAll, {}, QStringLiteral("tblBench"));
         ++round;
-        for (int i = 0; i < EditCount; ++i) {
-            rs->setAbsolutePosition(i * (RowCount / EditCount));
-            rs->setValue(QStringLiteral("Notes"), QStringLiteral("edited %1").arg(round));
-            rs->setValue(QStringLiteral("Type"), round % 30);
-        }
+        editEveryTenthRow(*rs, round);
         db.beginTransaction();
         state.ResumeTiming();
         rs->updateBatch();

@@ -6,6 +6,7 @@
 // written the same way. The dialect is KORVEL_TEST_DIALECT's.
 
 #include "DatabaseBenchmarkMain.h"
+#include "MaximalAccountDatabase.h"
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "downloader/reports/PrintForm.h"
@@ -24,16 +25,7 @@
 namespace
 {
 
-const QString Number = QStringLiteral("00001234");
-
-struct Fixture {
-    Fixture()
-        : database(home, TestDatabase::Content::Schema)
-    {
-        AccountFixture::create(database.connection(), Number, AccountFixture::maximal());
-    }
-    TestHome home;
-    TestDatabase database;
+struct Fixture : MaximalAccountDatabase {
     QTemporaryDir output;
 };
 
@@ -42,7 +34,7 @@ std::unique_ptr<Fixture> theFixture; // made in main(), under the application ob
 // The printing form of the account, as the account manager opens it.
 std::unique_ptr<PrintForm> openForm(KorvelDataSource &given)
 {
-    given.setAccountNumber(Number);
+    given.setAccountNumber(MaximalAccountDatabase::Number);
     given.setConnection(theFixture->database.connection());
     auto form = std::make_unique<PrintForm>();
     form->setDataSource(&given);

@@ -7,7 +7,7 @@ class QWidget;
 
 // Every message box, input box and file dialog of the desktop programs goes
 // through the installed service, so that tests can answer them from a script
-// on the offscreen platform (ScriptedMessageBoxService).
+// on the offscreen platform (ScriptedMessageBoxService in tests/support).
 //
 // Styles and answers keep the message-box numbering the programs were written
 // with: a style is a button set plus an icon (plus, optionally, which button

@@ -1,6 +1,6 @@
 #include "common/FilterValidator.h"
 #include "common/FilterValidatorUC.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QGuiApplication>
 #include <QtTest>

@@ -2,7 +2,7 @@
 #include "common/KorvelError.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -2,7 +2,8 @@
 #include "common/LoginLoop.h"
 #include "common/frmLogin.h"
 #include "platform/crypto/PasswordHash.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/OperatorRow.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -73,10 +74,7 @@ private Q_SLOTS:
             { QStringLiteral("clerk"), QStringLiteral("Clerk1"), 85 },
         };
         for (const auto &[name, password, authority] : operators)
-            m_db->connection().exec(
-                QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", "
-                               "\"UserName\", \"Authority\") VALUES (?, ?, ?, ?)"),
-                { name, PasswordHash::hashPassword(password), name, authority });
+            insertOperator(m_db->connection(), name, PasswordHash::hashPassword(password), name, authority);
     }
     void cleanupTestCase()
     {

@@ -1,7 +1,8 @@
 #include "common/KorvelError.h"
 #include "common/Operator.h"
 #include "platform/crypto/PasswordHash.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/OperatorRow.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -15,11 +16,7 @@ namespace
 void addOperator(
     DbConnection &connection, const QString &login, const QVariant &password, const QVariant &authority)
 {
-    connection.exec(
-        QStringLiteral(
-            "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-            "VALUES (?, ?, ?, ?)"),
-        { login, password, login + QStringLiteral(" the operator"), authority });
+    insertOperator(connection, login, password, login + QStringLiteral(" the operator"), authority);
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "common/KorvelError.h"
 #include "common/TextDescriptor.h"
 #include "platform/db/DbError.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

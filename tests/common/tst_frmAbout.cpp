@@ -1,6 +1,6 @@
 #include "common/ProgramInfo.h"
 #include "common/frmAbout.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QGuiApplication>
 #include <QLabel>

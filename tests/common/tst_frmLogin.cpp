@@ -3,7 +3,8 @@
 #include "platform/base/ProgramFolder.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/HelpService.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/OperatorRow.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -61,10 +62,8 @@ private Q_SLOTS:
         m_home = std::make_unique<TestHome>();
         m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
         m_db->connection().exec(QStringLiteral("DELETE FROM \"tblOperator\""));
-        m_db->connection().exec(QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", "
-                                               "\"UserName\", \"Authority\") VALUES (?, ?, ?, ?)"),
-            { QStringLiteral("Admin"), PasswordHash::hashPassword(QStringLiteral("Secret")),
-                QStringLiteral("Administrator"), 255 });
+        insertOperator(m_db->connection(), QStringLiteral("Admin"),
+            PasswordHash::hashPassword(QStringLiteral("Secret")), QStringLiteral("Administrator"), 255);
     }
     void cleanupTestCase()
     {

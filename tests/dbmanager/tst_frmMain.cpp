@@ -3,7 +3,8 @@
 #include "controls/datasource/AccountFixture.h"
 #include "dbmanager/frmMain.h"
 #include "platform/crypto/PasswordHash.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/OperatorRow.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -176,15 +177,10 @@ void tst_frmMain::init()
     m_home = std::make_unique<TestHome>();
     m_database = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     DbConnection &connection = m_database->connection();
-    const QString insert
-        = QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", "
-                         "\"Authority\") VALUES (?, ?, ?, ?)");
-    connection.exec(insert,
-        { QStringLiteral("boss"), PasswordHash::hashPassword(QStringLiteral("secret")),
-            QStringLiteral("Boss"), 255 });
-    connection.exec(insert,
-        { QStringLiteral("clerk"), PasswordHash::hashPassword(QStringLiteral("secret")),
-            QStringLiteral("Clerk"), 170 });
+    insertOperator(connection, QStringLiteral("boss"), PasswordHash::hashPassword(QStringLiteral("secret")),
+        QStringLiteral("Boss"), 255);
+    insertOperator(connection, QStringLiteral("clerk"), PasswordHash::hashPassword(QStringLiteral("secret")),
+        QStringLiteral("Clerk"), 170);
     const qint32 account = AccountFixture::create(connection, QStringLiteral("00001234"));
     connection.exec(
         QStringLiteral("INSERT INTO \"tblCustomerLock\" (\"AccountId\", \"LockedBy\") VALUES (?, ?)"),

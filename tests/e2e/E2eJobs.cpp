@@ -19,20 +19,6 @@ QString q(const QString &name)
     return TableCatalog::quoted(name);
 }
 
-void makeReachable(DbConnection &db, qint32 accountId, const QString &accountNumber)
-{
-    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
-                .arg(q(QStringLiteral("tblCustomer")), q(QStringLiteral("PanelPhoneNumberLine1")),
-                    q(QStringLiteral("PanelPhoneNumberLine2")), q(QStringLiteral("Folder")),
-                    q(QStringLiteral("AccountId"))),
-        { phoneOf(accountNumber), QString(), QStringLiteral("Dealer"), accountId });
-    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
-                .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("DownLoaderAccessCode")),
-                    q(QStringLiteral("DealerAccessCode")), q(QStringLiteral("DealerCodeLastLoad")),
-                    q(QStringLiteral("AccountId"))),
-        { QStringLiteral("12345"), QString(), QString(), accountId });
-}
-
 // The tblSystem columns of the panel's count items 1 to 14, in item order.
 const QStringList kCountColumns
     = { "AccessCodeCount", "SensorCount", "TrannelModuleCount", "EventCount", "PartitionCount",
@@ -42,12 +28,6 @@ const QStringList kCountColumns
 // The panel group of the settings a bus module's record announces: uploads
 // read them, downloads leave them as they are.
 constexpr uint16_t kModuleSettings = 15;
-
-// The tables of the panel's record groups, whose rows travel as the
-// records' bytes carry them.
-const QStringList kRecordTables { "tblMenuOutputControl", "tblSchedule", "tblEventReportingMask",
-    "tblEventAlarmPriority", "tblHoliday", "tblLED", "tblAuthorityLevels", "tblAccessoryModules",
-    "tblBusModuleText", "tblAction", "tblOutputStatement", "tblOutputConditions", "tblFixedOutputs" };
 
 // A value as what it means: flags as true or false (any non-zero is true),
 // times by their hour and minute. A chime travels as on or off.
@@ -70,6 +50,28 @@ QString text(const ColumnDef &column, const QVariant &value)
 }
 
 } // namespace
+
+void makeReachable(DbConnection &db, qint32 accountId, const QString &accountNumber)
+{
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
+                .arg(q(QStringLiteral("tblCustomer")), q(QStringLiteral("PanelPhoneNumberLine1")),
+                    q(QStringLiteral("PanelPhoneNumberLine2")), q(QStringLiteral("Folder")),
+                    q(QStringLiteral("AccountId"))),
+        { phoneOf(accountNumber), QString(), QStringLiteral("Dealer"), accountId });
+    db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
+                .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("DownLoaderAccessCode")),
+                    q(QStringLiteral("DealerAccessCode")), q(QStringLiteral("DealerCodeLastLoad")),
+                    q(QStringLiteral("AccountId"))),
+        { QStringLiteral("12345"), QString(), QString(), accountId });
+}
+
+const QStringList &recordTables()
+{
+    static const QStringList tables { "tblMenuOutputControl", "tblSchedule", "tblEventReportingMask",
+        "tblEventAlarmPriority", "tblHoliday", "tblLED", "tblAuthorityLevels", "tblAccessoryModules",
+        "tblBusModuleText", "tblAction", "tblOutputStatement", "tblOutputConditions", "tblFixedOutputs" };
+    return tables;
+}
 
 const QStringList &movedGroups()
 {
@@ -254,7 +256,7 @@ QMap<QString, QStringList> tables(DbConnection &db, qint32 accountId, const QStr
         if (!key.isEmpty())
             sql += QStringLiteral(" ORDER BY ") + table->quotedColumns(key);
         QSqlQuery query = db.exec(sql, { accountId });
-        const bool record = kRecordTables.contains(table->name);
+        const bool record = recordTables().contains(table->name);
         QStringList rows;
         while (query.next()) {
             QVariantMap row;

@@ -18,6 +18,10 @@ enum class Direction { Upload, Download };
 // number tells which account it was called for.
 QString phoneOf(const QString &accountNumber);
 
+// Makes the account reachable by phone (phoneOf), in the "Dealer" folder,
+// with the downloader code "12345" and no dealer code.
+void makeReachable(DbConnection &db, qint32 accountId, const QString &accountNumber);
+
 // A revision 1.6 account filled in every table (the fixture's typical
 // limits, with every alarm priority and event mask a panel has and no row a
 // panel has no room for), reachable by phone, with the downloader code
@@ -39,6 +43,9 @@ const QStringList &notCarried();
 // buddies, the history and the settings a bus module announces. A download
 // leaves the panel's own in place.
 const QStringList &uploadedOnly();
+// The tables of the panel's record groups, whose rows travel as the
+// records' bytes carry them.
+const QStringList &recordTables();
 // The groups that a download writes, as the panel simulator names them.
 const QStringList &movedPanelGroups();
 // A snapshot of those groups without the elements that only uploads read:

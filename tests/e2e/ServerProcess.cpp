@@ -142,6 +142,11 @@ bool ServerProcess::connect(OpcClient::OPCServer &client)
     return false;
 }
 
+bool ServerProcess::startConfigured(OpcClient::OPCServer &client, int portCount, qint16 serverId)
+{
+    return start() && connect(client) && configure(client, portCount, serverId);
+}
+
 bool ServerProcess::configure(OpcClient::OPCServer &client, int portCount, qint16 serverId)
 {
     OpcClient::OPCGroup *group = client.opcGroups()->add(QStringLiteral("E2eConfiguration"));

@@ -41,6 +41,8 @@ public:
     // Adds com1..comN through the client as the monitor does, and writes
     // Server_ID. Fails on the first item the server refuses.
     bool configure(OpcClient::OPCServer &client, int portCount, qint16 serverId);
+    // The three above in turn, as every run with a configured server begins.
+    bool startConfigured(OpcClient::OPCServer &client, int portCount, qint16 serverId);
     // SIGTERM and the wait for the program's own orderly end.
     bool stop(int timeoutMs = 30000);
     // SIGKILL: the server has no chance to clean up.

@@ -44,10 +44,8 @@ void tst_LineDropped::droppedUploadsAbortTheJob()
 
     ServerProcess server(database.info());
     server.setPortDevices(panels.devices());
-    QVERIFY2(server.start(), qPrintable(server.errorString()));
     OpcClient::OPCServer client;
-    QVERIFY2(server.connect(client), qPrintable(server.errorString()));
-    QVERIFY2(server.configure(client, 1, 3), qPrintable(server.errorString()));
+    QVERIFY2(server.startConfigured(client, 1, 3), qPrintable(server.errorString()));
     PortWatch watch;
     QVERIFY(watch.watch(client, 1));
 

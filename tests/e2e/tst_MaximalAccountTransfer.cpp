@@ -18,43 +18,9 @@ namespace
 {
 const QString kNumber = QStringLiteral("00004711");
 
-// The tables of the programming groups, whose rows the panel's records carry
-// as CarriedValues says.
-const QStringList kRecordTables { "tblMenuOutputControl", "tblSchedule", "tblEventReportingMask",
-    "tblEventAlarmPriority", "tblHoliday", "tblLED", "tblAuthorityLevels", "tblAccessoryModules",
-    "tblBusModuleText", "tblAction", "tblOutputStatement", "tblOutputConditions", "tblFixedOutputs" };
-
 QString q(const QString &name)
 {
     return TableCatalog::quoted(name);
-}
-
-// A one-time dial-out job due now: every group one way (the history only
-// uploads; the programmable groups are no panel group).
-void insertJob(DbConnection &db, qint32 accountId, int mode)
-{
-    const TableDef *job = TableCatalog::table(QStringLiteral("tblJob"));
-    const QDateTime now = QDateTime::currentDateTime();
-    QStringList columns { "AccountId", "StartTime", "StopTime", "ConnectionType", "LoadType",
-        "AllowEarlyCallin", "PermaJobLoadType", "ClearEventBuffer" };
-    QVariantList values { accountId, now.addSecs(-60), now.addSecs(3600), 1, mode, 0, 0, 0 };
-    for (const ColumnDef &c : job->columns) {
-        if (!c.name.endsWith(QLatin1String("TransferMode")))
-            continue;
-        columns << c.name;
-        if (c.name == QLatin1String("ProgramGroupTransferMode"))
-            values << 2;
-        else if (c.name == QLatin1String("HistoryTransferMode"))
-            values << (mode == 0 ? 0 : 2);
-        else
-            values << mode;
-    }
-    QStringList marks;
-    for (qsizetype i = 0; i < columns.size(); ++i)
-        marks << QStringLiteral("?");
-    db.exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                .arg(q(job->name), job->quotedColumns(columns), marks.join(QStringLiteral(", "))),
-        values);
 }
 
 int word(const PanelMemory &memory, int item)
@@ -102,16 +68,7 @@ private slots:
         DbConnection &db = m_db->connection();
         const AccountFixture::Limits limits = AccountFixture::maximal();
         const qint32 account = AccountFixture::create(db, kNumber, limits);
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
-                    .arg(q(QStringLiteral("tblCustomer")), q(QStringLiteral("PanelPhoneNumberLine1")),
-                        q(QStringLiteral("PanelPhoneNumberLine2")), q(QStringLiteral("Folder")),
-                        q(QStringLiteral("AccountId"))),
-            { phoneOf(kNumber), QString(), QStringLiteral("Dealer"), account });
-        db.exec(QStringLiteral("UPDATE %1 SET %2 = ?, %3 = ?, %4 = ? WHERE %5 = ?")
-                    .arg(q(QStringLiteral("tblSystem")), q(QStringLiteral("DownLoaderAccessCode")),
-                        q(QStringLiteral("DealerAccessCode")), q(QStringLiteral("DealerCodeLastLoad")),
-                        q(QStringLiteral("AccountId"))),
-            { QStringLiteral("12345"), QString(), QString(), account });
+        makeReachable(db, account, kNumber);
         EventMaskRows::layOut(db, account, limits.partitions);
         // Every specific type of every partition has its alarm priority (the
         // fixture's maximal account holds them all).
@@ -140,14 +97,14 @@ private slots:
         QVERIFY(watch.watch(client, 1));
 
         QMap<QString, QList<QVariantMap>> before;
-        for (const QString &table : kRecordTables)
+        for (const QString &table : recordTables())
             before.insert(table, GroupTestAccount::rows(db, table, account));
         // The item groups: the record groups are compared below, the history
         // and the buddies are the panel's own.
-        const QStringList itemsOnly = notCarried() + uploadedOnly() + kRecordTables;
+        const QStringList itemsOnly = notCarried() + uploadedOnly() + recordTables();
         const auto itemsBefore = tables(db, account, itemsOnly);
 
-        insertJob(db, account, 1);
+        insertDueJob(db, account, Direction::Download);
         QVERIFY2(waitForNoJobs(), qPrintable(diagnosis(watch)));
         QVERIFY2(waitForLog(1), qPrintable(diagnosis(watch)));
         // Every record group reached the panel: a sample of each.
@@ -162,7 +119,7 @@ private slots:
             QVERIFY2(programmed > 0, qPrintable(group.name));
         }
 
-        insertJob(db, account, 0);
+        insertDueJob(db, account, Direction::Upload);
         QVERIFY2(waitForNoJobs(), qPrintable(diagnosis(watch)));
         QVERIFY2(waitForLog(2), qPrintable(diagnosis(watch)));
         QVERIFY2(!logRows(db, kNumber).contains(QStringLiteral("Error in Updating Database")),
@@ -188,7 +145,7 @@ private slots:
         QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));
 
         // The record groups came back as their records carry them, Notes included.
-        for (const QString &table : kRecordTables) {
+        for (const QString &table : recordTables()) {
             const TableDef *def = TableCatalog::table(table);
             QList<QVariantMap> expected = before.value(table);
             // Access codes below the partition count + 2 have no action slot.

@@ -32,10 +32,8 @@ void tst_ServerTerminated::terminatedWithAClientConnected()
     QVERIFY2(panels.start(), qPrintable(panels.errorString()));
     ServerProcess server(database.info());
     server.setPortDevices(panels.devices());
-    QVERIFY2(server.start(), qPrintable(server.errorString()));
     OpcClient::OPCServer client;
-    QVERIFY2(server.connect(client), qPrintable(server.errorString()));
-    QVERIFY2(server.configure(client, 1, 7), qPrintable(server.errorString()));
+    QVERIFY2(server.startConfigured(client, 1, 7), qPrintable(server.errorString()));
     // A lock the server holds on an account, as during a call.
     db.exec(
         QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, 7))"), { id });

@@ -7,6 +7,8 @@
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCItems.h"
 #include "platform/opc/OPCServer.h"
+#include "support/ModalDialogs.h"
+#include "support/OperatorRow.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -117,23 +119,10 @@ QStringList MonitorFixture::ports()
 
 void MonitorFixture::addOperator(const QString &loginName, const QString &password, int authority)
 {
-    db().exec(QStringLiteral(
-                  "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-                  "VALUES (?, ?, ?, ?)"),
-        { loginName, PasswordHash::hashPassword(password), loginName, authority });
+    insertOperator(db(), loginName, PasswordHash::hashPassword(password), loginName, authority);
 }
 
 void MonitorFixture::onNextModal(std::function<void(QWidget *)> action)
 {
-    auto *timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, action] {
-        QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible())
-            return;
-        timer->stop();
-        timer->deleteLater();
-        action(modal);
-    });
-    timer->start();
+    ::onNextModal<QWidget>(std::move(action));
 }

@@ -9,7 +9,7 @@
 #include "platform/opc/OPCGroup.h"
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCServer.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QAction>
 #include <QLineEdit>

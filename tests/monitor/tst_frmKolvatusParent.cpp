@@ -6,7 +6,7 @@
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCServer.h"
 #include "platform/ui/HelpService.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QAction>
 #include <QLabel>

@@ -5,7 +5,7 @@
 #include "monitor/frmPortConfig.h"
 #include "platform/opc/OPCGroups.h"
 #include "platform/opc/OPCServer.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QComboBox>
 #include <QLineEdit>

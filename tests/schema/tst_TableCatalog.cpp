@@ -21,6 +21,24 @@ private Q_SLOTS:
     void soleKeySuppliedByWriterIsNotRenumbered();
 };
 
+namespace
+{
+
+// Inserts a customer row with its account number alone; returns the
+// AccountId the database numbered it with.
+int insertCustomer(DbConnection &c, const QString &accountNumber)
+{
+    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"),
+        { accountNumber });
+    return c
+        .scalar(
+            QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = ?"),
+            { accountNumber })
+        .toInt();
+}
+
+} // namespace
+
 void tst_TableCatalog::everyTableExistsWithItsColumns()
 {
     KORVEL_REQUIRE_TEST_DATABASE();
@@ -119,29 +137,14 @@ void tst_TableCatalog::autoNumbersAreAssigned()
     Schema::createTables(db.connection());
     DbConnection &c = db.connection();
 
-    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"),
-        { "00000001" });
-    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"),
-        { "00000002" });
-    const int first = c.scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE "
-                                              "\"DownloaderAccountNumber\" = ?"),
-                           { "00000001" })
-                          .toInt();
-    const int second = c.scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE "
-                                               "\"DownloaderAccountNumber\" = ?"),
-                            { "00000002" })
-                           .toInt();
+    const int first = insertCustomer(c, QStringLiteral("00000001"));
+    const int second = insertCustomer(c, QStringLiteral("00000002"));
     QVERIFY(first > 0);
     QVERIFY(second > first);
 
     // A deleted account's number is not handed out again.
     c.exec(QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"AccountId\" = ?"), { second });
-    c.exec(QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\") VALUES (?)"),
-        { "00000003" });
-    const int third = c.scalar(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomer\" WHERE "
-                                              "\"DownloaderAccountNumber\" = ?"),
-                           { "00000003" })
-                          .toInt();
+    const int third = insertCustomer(c, QStringLiteral("00000003"));
     QVERIFY(third > second);
 
     c.exec(QStringLiteral("INSERT INTO \"tblProcessId\" (\"ComputerName\", \"ProcessType\") VALUES (?, ?)"),

@@ -4,6 +4,7 @@
 #include "schema/Schema.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -45,6 +46,15 @@ void maintenance(const QString &connectionName, const QString &sql)
 }
 
 } // namespace
+
+DbConnection TestDatabase::openSqliteFile(const QString &path)
+{
+    ConnectionInfo info;
+    info.dialect = Dialect::SQLite;
+    info.databasePath = path;
+    QFile::remove(path);
+    return DbConnection::open(info);
+}
 
 Dialect TestDatabase::testDialect()
 {

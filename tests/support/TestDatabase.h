@@ -44,6 +44,10 @@ public:
     // KORVEL_REQUIRE_PG=1: a missing PostgreSQL cluster fails the test.
     static bool postgresRequired();
 
+    // A new, empty SQLite file at path (one already there is removed), open:
+    // for the tests of the layers below the schema, which make their own tables.
+    static DbConnection openSqliteFile(const QString &path);
+
 private:
     void drop();
 

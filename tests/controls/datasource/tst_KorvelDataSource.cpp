@@ -1,11 +1,11 @@
 #include "AccountFixture.h"
-#include "ErrorOf.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
+#include "support/ThrownError.h"
 
 #include <QSqlRecord>
 #include <QtTest>
@@ -395,7 +395,7 @@ void tst_KorvelDataSource::failedOpeningCanBeCorrected()
     m_dirty = true;
     KorvelDataSource ds;
     ds.setAccountNumber(QStringLiteral("00000999"));
-    QCOMPARE(errorOf([&] { ds.setConnection(m_db->connection()); }).number(), 50);
+    QCOMPARE(errorOf([&] { ds.setConnection(m_db->connection()); }).number, 50);
     ds.setAccountNumber(Number);
     QVERIFY(ds.isOpened());
     QCOMPARE(ds.accountId().toInt(), m_accountId);
@@ -467,7 +467,7 @@ void tst_KorvelDataSource::groupBeforeOpeningFails()
 {
     KorvelDataSource ds;
     const ThrownError error = errorOf([&] { ds.Sensor(); });
-    QCOMPARE(error.number(), 27);
+    QCOMPARE(error.number, 27);
     QCOMPARE(error.text, QStringLiteral("Connection property or AccountId not set."));
     QCOMPARE(errorOf([&] { ds.Customer(); }).code, qint32(KorvelDataSource::kdsErrorCustomerTableMissing));
 }

@@ -1,12 +1,12 @@
 #include "AccountFixture.h"
-#include "ErrorOf.h"
 #include "StatusFormCanceller.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
 #include "schema/TableCatalog.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
+#include "support/ThrownError.h"
 
 #include <QtTest>
 

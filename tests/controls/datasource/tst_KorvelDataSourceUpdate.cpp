@@ -1,11 +1,11 @@
 #include "AccountFixture.h"
-#include "ErrorOf.h"
 #include "StatusFormCanceller.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
+#include "support/ThrownError.h"
 
 #include <QDir>
 #include <QtTest>
@@ -388,7 +388,7 @@ void tst_KorvelDataSourceUpdate::restoreFailureIsReported()
     });
 
     const ThrownError error = errorOf([&] { ds->Update(); });
-    QCOMPARE(error.number(), 31);
+    QCOMPARE(error.number, 31);
     QCOMPARE(error.text, QStringLiteral("Error restoring data"));
     QCOMPARE(count(QStringLiteral("tblSystem"), QStringLiteral("\"TimeOffset\" = -5")), 0);
 }
@@ -402,7 +402,7 @@ void tst_KorvelDataSourceUpdate::aSaveStartedDuringASaveIsRefused()
     sensors->setValue(QStringLiteral("AccountId"), m_accountId);
     sensors->setValue(QStringLiteral("SensorNumber"), 2);
     // The operator presses Save again while the first save lets events run.
-    ThrownError nested { -1, {} };
+    ThrownError nested { -1, -1, {} };
     QTimer::singleShot(0, this, [&] { nested = errorOf([&] { ds->Update(); }); });
 
     const ThrownError error = errorOf([&] { ds->Update(); });

@@ -1,10 +1,10 @@
 #include "AccountFixture.h"
-#include "ErrorOf.h"
 #include "controls/datasource/PanelRecordSets.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
+#include "support/ThrownError.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -110,7 +110,7 @@ void tst_PanelRecordSets::accountIdRules()
         value = m_accountId;
     }
     const ThrownError error = errorOf([&] { sets->setAccountId(value); });
-    QCOMPARE(error.number(), number);
+    QCOMPARE(error.number, number);
     QCOMPARE(error.text, text);
     QCOMPARE(sets->accountId(), m_accountId);
 }
@@ -120,7 +120,7 @@ void tst_PanelRecordSets::connectionIsFixedOnceFilled()
     auto sets = configured();
     sets->add(QStringLiteral("tblSensor"));
     const ThrownError error = errorOf([&] { sets->setConnection(m_db->openConnection()); });
-    QCOMPARE(error.number(), 26);
+    QCOMPARE(error.number, 26);
     QCOMPARE(error.text, QStringLiteral("Connection is a read only property - collection contains records."));
 }
 
@@ -129,15 +129,15 @@ void tst_PanelRecordSets::addNeedsConfiguration()
     PanelRecordSets noAccount;
     noAccount.setConnection(m_db->connection());
     ThrownError error = errorOf([&] { noAccount.add(QStringLiteral("tblSensor")); });
-    QCOMPARE(error.number(), 27);
+    QCOMPARE(error.number, 27);
     QCOMPARE(error.text, QStringLiteral("Connection property or AccountId not set."));
 
     PanelRecordSets noConnection;
     noConnection.setAccountId(m_accountId);
-    QCOMPARE(errorOf([&] { noConnection.add(QStringLiteral("tblSensor")); }).number(), 27);
+    QCOMPARE(errorOf([&] { noConnection.add(QStringLiteral("tblSensor")); }).number, 27);
 
     error = errorOf([&] { noConnection.addRecordSet(nullptr, QStringLiteral("x")); });
-    QCOMPARE(error.number(), 27);
+    QCOMPARE(error.number, 27);
     QCOMPARE(error.text, QStringLiteral("Cann't add uninitialized recordset."));
     QCOMPARE(noConnection.recordSetCount(), 0);
 }
@@ -177,7 +177,7 @@ void tst_PanelRecordSets::addFailures()
     m_db->connection().exec(QStringLiteral("DROP TABLE \"tblLED\""));
     auto sets = configured();
     const ThrownError error = errorOf([&] { sets->add(table); });
-    QCOMPARE(error.number(), number);
+    QCOMPARE(error.number, number);
     QCOMPARE(error.text, text);
     QCOMPARE(sets->recordSetCount(), 0);
 }
@@ -275,7 +275,7 @@ void tst_PanelRecordSets::restoreWithoutCacheFails()
     auto sets = configured();
     sets->add(QStringLiteral("tblSensor"));
     const ThrownError error = errorOf([&] { sets->restoreFromCacheFiles(); });
-    QCOMPARE(error.number(), 31);
+    QCOMPARE(error.number, 31);
     QCOMPARE(error.text, QStringLiteral("Error restoring data"));
 }
 

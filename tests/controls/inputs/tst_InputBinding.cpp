@@ -6,6 +6,7 @@
 #include "platform/db/DbConnection.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,10 +54,7 @@ private:
 
 void tst_InputBinding::init()
 {
-    ConnectionInfo info;
-    info.databasePath = m_dir.filePath(QStringLiteral("form.db"));
-    QFile::remove(info.databasePath);
-    m_db = DbConnection::open(info);
+    m_db = TestDatabase::openSqliteFile(m_dir.filePath(QStringLiteral("form.db")));
     m_db.exec(QStringLiteral("CREATE TABLE \"tblS\" (\"Id\" INTEGER PRIMARY KEY, \"LowBattery\" INTEGER,"
                              " \"Armed\" INTEGER, \"Mode\" INTEGER, \"Priority\" INTEGER)"));
     m_db.exec(QStringLiteral("INSERT INTO \"tblS\" VALUES (1, 174, 0, 2, 3)"));

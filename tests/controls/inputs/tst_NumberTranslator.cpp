@@ -2,7 +2,7 @@
 #include "platform/binding/EditRequest.h"
 #include "platform/binding/PropertyBag.h"
 #include "platform/objects/ObjectRegistry.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QApplication>
 #include <QFocusEvent>

@@ -1,7 +1,7 @@
 #include "controls/inputs/TFCheckbox.h"
 #include "platform/binding/PropertyBag.h"
 #include "platform/objects/ObjectRegistry.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QCheckBox>
 #include <QSignalSpy>

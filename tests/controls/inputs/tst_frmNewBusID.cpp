@@ -2,7 +2,7 @@
 #include "controls/inputs/frmNewBusText.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QLineEdit>
 #include <QPushButton>

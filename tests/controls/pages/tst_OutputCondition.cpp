@@ -1,3 +1,4 @@
+#include "controls/pages/outputs/ConditionLimits.h"
 #include "controls/pages/outputs/OutputCondition.h"
 
 #include <QtTest>
@@ -32,16 +33,7 @@ QString text(const Bytes &b)
         .arg(b.byte8);
 }
 
-OutputCondition::Limits limits(int panelRevision = 6)
-{
-    OutputCondition::Limits l;
-    l.partitionCount = 8;
-    l.zoneCount = 1000;
-    l.scheduleCount = 32;
-    l.outputCount = 300;
-    l.panelRevision = panelRevision;
-    return l;
-}
+using OutputTests::limits;
 
 // A keypad, a relay module and an analog loop.
 QList<OutputBusModule> modules()

@@ -2,7 +2,7 @@
 #include "controls/pages/PageGridColumns.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QPushButton>
 #include <QTemporaryDir>

@@ -2,7 +2,7 @@
 #include "controls/pages/PageGridColumns.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QtTest>
 

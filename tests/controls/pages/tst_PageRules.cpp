@@ -4,7 +4,7 @@
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "platform/ui/RecordSetModel.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QCheckBox>
 #include <QtTest>

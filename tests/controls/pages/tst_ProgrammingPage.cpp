@@ -13,7 +13,7 @@
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/NullableTimeEdit.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

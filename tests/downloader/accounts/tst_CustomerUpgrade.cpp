@@ -1,8 +1,10 @@
-#include "AccountsTestSupport.h"
 #include "controls/datasource/AccountFixture.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/accounts/Customer.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "schema/FactoryDefaults.h"
+#include "schema/TableCatalog.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

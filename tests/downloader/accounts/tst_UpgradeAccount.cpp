@@ -1,5 +1,5 @@
 #include "downloader/accounts/UpgradeAccount.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QComboBox>
 #include <QPushButton>

@@ -1,8 +1,8 @@
-#include "AccountsTestSupport.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/accounts/AccountListModel.h"
 #include "downloader/accounts/frmAccountManager.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -1,5 +1,5 @@
 #include "downloader/accounts/frmNewAccount.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QLabel>
 #include <QLineEdit>

@@ -4,7 +4,7 @@
 #include "downloader/accounts/frmAccountManager.h"
 #include "downloader/editor/frmEditDisposition.h"
 #include "downloader/editor/frmKorvelAccountEdit.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

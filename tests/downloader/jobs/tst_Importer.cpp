@@ -1,10 +1,10 @@
-#include "JobsTestSupport.h"
 #include "common/frmStatus.h"
 #include "controls/datasource/AccountFixture.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/accounts/Importer.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
 #include "schema/Schema.h"
 #include "schema/TableCatalog.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -189,7 +189,7 @@ void tst_Importer::compareAccounts(
         QVERIFY2(!expected.isEmpty(), qPrintable(table));
         QCOMPARE(accountRows(m_db->connection(), table, destinationId), expected);
     }
-    QCOMPARE(countRowsOf(m_db->connection(), QStringLiteral("tblProgrammableGroup"), destinationId), 0);
+    QCOMPARE(countRows(m_db->connection(), QStringLiteral("tblProgrammableGroup"), destinationId), 0);
 }
 
 void tst_Importer::copiesTheTwentyTablesOfTheCatalog()
@@ -406,9 +406,9 @@ void tst_Importer::missingSourceTableIsSkipped()
     importer.ImportData();
     QVERIFY(m_boxes->requests().isEmpty());
     const qint32 id = idOf(m_db->connection(), QStringLiteral("00001111"));
-    QCOMPARE(countRowsOf(m_db->connection(), QStringLiteral("tblLED"), id), 0);
-    QCOMPARE(countRowsOf(m_db->connection(), QStringLiteral("tblSystem"), id), 1);
-    QVERIFY(countRowsOf(m_db->connection(), QStringLiteral("tblSensor"), id) > 0);
+    QCOMPARE(countRows(m_db->connection(), QStringLiteral("tblLED"), id), 0);
+    QCOMPARE(countRows(m_db->connection(), QStringLiteral("tblSystem"), id), 1);
+    QVERIFY(countRows(m_db->connection(), QStringLiteral("tblSensor"), id) > 0);
 }
 
 void tst_Importer::nullSystemColumnsBecomeZero()
@@ -495,7 +495,7 @@ void tst_Importer::failedTableRemovesTheAccountsNotCopiedWhole()
         accountsBefore);
     QCOMPARE(idOf(m_db->connection(), QStringLiteral("00001111")), -1);
     // The account that was there before is untouched.
-    QVERIFY(countRowsOf(m_db->connection(), QStringLiteral("tblPhone"),
+    QVERIFY(countRows(m_db->connection(), QStringLiteral("tblPhone"),
                 idOf(m_db->connection(), QStringLiteral("00002222")))
         > 0);
 }
@@ -531,7 +531,7 @@ void tst_Importer::anotherConnectionInsertsAccountsMeanwhile()
     for (const QString &number : inserted) {
         const qint32 id = idOf(m_db->connection(), number);
         for (const QString &table : Importer::accountTables())
-            QCOMPARE(countRowsOf(m_db->connection(), table, id), 0);
+            QCOMPARE(countRows(m_db->connection(), table, id), 0);
     }
     const QList<Importer::MapEntry> map = importer.importedAccounts();
     QCOMPARE(map.size(), 3);

@@ -1,21 +1,20 @@
-#include "JobsTestSupport.h"
 #include "controls/datasource/AccountFixture.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/accounts/AccountManagerCommands.h"
 #include "downloader/accounts/JobAndImportCommands.h"
 #include "downloader/accounts/frmAccountManager.h"
 #include "downloader/accounts/frmJob.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
 #include "schema/Schema.h"
+#include "support/ModalDialogs.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QFile>
 #include <QPushButton>
 #include <QTest>
-#include <QTimer>
 #include <QToolBar>
 
 // The account manager's job and import commands once they are handed over.
@@ -48,21 +47,6 @@ namespace
 {
 
 const QString Number = QStringLiteral("00001234");
-
-// Acts on the next modal job form once it is up.
-void onNextJobForm(std::function<void(frmJob *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        if (auto *form = qobject_cast<frmJob *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(form);
-        }
-    });
-    timer->start();
-}
 
 } // namespace
 
@@ -148,7 +132,7 @@ void tst_JobAndImportCommands::jobCommandsOpenTheJobForm()
     m_window->refresh();
     selectAccount(Number);
     bool seen = false;
-    onNextJobForm([&](frmJob *form) {
+    onNextModal<frmJob>([&](frmJob *form) {
         seen = true;
         QCOMPARE(form->accountNumber(), Number);
         QCOMPARE(form->panelVersion(), 6);

@@ -1,11 +1,11 @@
-#include "JobsTestSupport.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/accounts/JobTable.h"
 #include "downloader/accounts/TransferModeLists.h"
 #include "downloader/accounts/frmJobDefaults.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -1,12 +1,13 @@
-#include "JobsTestSupport.h"
 #include "common/Operator.h"
 #include "controls/inputs/OptionFrame.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/accounts/frmLoadingSystemDefaults.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/HelpService.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/OperatorRow.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -75,10 +76,8 @@ void tst_frmLoadingSystemDefaults::cleanup()
 
 std::shared_ptr<Operator> tst_frmLoadingSystemDefaults::makeOperator(const QString &login, int authority)
 {
-    m_db->connection().exec(
-        QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", "
-                       "\"Authority\") VALUES (?, ?, ?, ?)"),
-        { login, PasswordHash::hashPassword(QStringLiteral("secret")), login, authority });
+    insertOperator(
+        m_db->connection(), login, PasswordHash::hashPassword(QStringLiteral("secret")), login, authority);
     auto who = std::make_shared<Operator>();
     who->setConnection(m_db->connection());
     who->setLoginName(login);

@@ -2,6 +2,7 @@
 
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "downloader/reports/PrintForm.h"
 #include "downloader/reports/ReportContext.h"
 #include "platform/db/DbConnection.h"
 #include "schema/TableCatalog.h"
@@ -63,6 +64,29 @@ struct ReportAccountDatabase {
     TestHome home;
     TestDatabase db;
     qint32 accountId = 0;
+};
+
+// The print form over the account's own data source, opened on first use;
+// after close() (or a reset of the form alone) the next open() makes it
+// afresh, so that it reads the rows a test changed.
+struct AccountPrintForm {
+    PrintForm *open(ReportAccountDatabase &db)
+    {
+        if (!form) {
+            dataSource = db.openDataSource();
+            form = std::make_unique<PrintForm>();
+            form->setDataSource(dataSource.get());
+        }
+        return form.get();
+    }
+    void close()
+    {
+        form.reset();
+        dataSource.reset();
+    }
+
+    std::unique_ptr<KorvelDataSource> dataSource;
+    std::unique_ptr<PrintForm> form;
 };
 
 // Closes every modal window that opens (previews, the text window) and

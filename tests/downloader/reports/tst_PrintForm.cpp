@@ -3,7 +3,8 @@
 #include "downloader/reports/PrintForm.h"
 #include "downloader/reports/frmShowtext.h"
 #include "platform/ui/ReportOutput.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/OperatorRow.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -54,8 +55,7 @@ private:
 
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
     std::unique_ptr<ReportAccountDatabase> m_db;
-    std::unique_ptr<KorvelDataSource> m_given;
-    std::unique_ptr<PrintForm> m_form;
+    AccountPrintForm m_print;
     QTemporaryDir m_printed;
 };
 
@@ -64,9 +64,8 @@ void tst_PrintForm::initTestCase()
     KORVEL_REQUIRE_TEST_DATABASE();
     m_db = std::make_unique<ReportAccountDatabase>();
     for (const auto &[login, authority] : { std::pair { "clerk", 85 }, std::pair { "master", 170 } }) {
-        m_db->connection().exec(QStringLiteral("INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", "
-                                               "\"UserName\", \"Authority\") VALUES (?, ?, ?, ?)"),
-            { QString::fromLatin1(login), QStringLiteral("secret"), QString::fromLatin1(login), authority });
+        insertOperator(m_db->connection(), QString::fromLatin1(login), QStringLiteral("secret"),
+            QString::fromLatin1(login), authority);
     }
     // History events on 1, 2 and 3 March, and one without a date.
     m_db->clear(QStringLiteral("tblHistoryBuffer"));
@@ -92,8 +91,7 @@ void tst_PrintForm::init()
 
 void tst_PrintForm::cleanup()
 {
-    m_form.reset();
-    m_given.reset();
+    m_print.close();
     ReportOutput::setPrintFolder({});
     const QStringList boxes = m_boxes->texts();
     m_boxes.reset();
@@ -102,12 +100,7 @@ void tst_PrintForm::cleanup()
 
 PrintForm *tst_PrintForm::form()
 {
-    if (!m_form) {
-        m_given = m_db->openDataSource();
-        m_form = std::make_unique<PrintForm>();
-        m_form->setDataSource(m_given.get());
-    }
-    return m_form.get();
+    return m_print.open(*m_db);
 }
 
 void tst_PrintForm::boxesAndCaption()

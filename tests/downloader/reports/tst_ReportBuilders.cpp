@@ -4,7 +4,7 @@
 #include "downloader/reports/PrintForm.h"
 #include "platform/ui/ReportOutput.h"
 #include "platform/ui/ReportPages.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -42,8 +42,7 @@ private:
 
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
     std::unique_ptr<ReportAccountDatabase> m_db;
-    std::unique_ptr<KorvelDataSource> m_given;
-    std::unique_ptr<PrintForm> m_form;
+    AccountPrintForm m_print;
     bool m_dirty = true;
 };
 
@@ -57,8 +56,7 @@ void tst_ReportBuilders::init()
     m_boxes = std::make_unique<ScriptedMessageBoxService>();
     if (m_db && !m_dirty)
         return;
-    m_form.reset();
-    m_given.reset();
+    m_print.close();
     m_db.reset();
     m_db = std::make_unique<ReportAccountDatabase>();
     m_dirty = false;
@@ -67,8 +65,7 @@ void tst_ReportBuilders::init()
 void tst_ReportBuilders::cleanup()
 {
     if (m_dirty) {
-        m_form.reset();
-        m_given.reset();
+        m_print.close();
     }
     const QStringList boxes = m_boxes->texts();
     m_boxes.reset();
@@ -77,12 +74,7 @@ void tst_ReportBuilders::cleanup()
 
 PrintForm *tst_ReportBuilders::form()
 {
-    if (!m_form) {
-        m_given = m_db->openDataSource();
-        m_form = std::make_unique<PrintForm>();
-        m_form->setDataSource(m_given.get());
-    }
-    return m_form.get();
+    return m_print.open(*m_db);
 }
 
 void tst_ReportBuilders::everyReport_data()
@@ -142,8 +134,7 @@ void tst_ReportBuilders::zonesAcrossPages()
     m_dirty = true;
     AccountFixture::Limits limits;
     limits.sensors = 90;
-    m_form.reset();
-    m_given.reset();
+    m_print.close();
     m_db.reset();
     m_db = std::make_unique<ReportAccountDatabase>(limits);
     const BuiltReport report = form()->buildReport(PrintForm::Zones);
@@ -323,7 +314,7 @@ void tst_ReportBuilders::actionsWithoutSchedules()
         { "PartitionNumber", "ObjectType", "ObjectNumber", "Schedule2" }, { 1, 1, 9, -1 });
     m_db->insert(QStringLiteral("tblAction"),
         { "PartitionNumber", "ObjectType", "ObjectNumber", "Schedule3" }, { 2, 2, 4, -1 });
-    m_form.reset();
+    m_print.form.reset();
     report = form()->buildReport(PrintForm::Action);
     QCOMPARE(report.table.rowCount(), 3);
     QCOMPARE(report.table.displayText(0, QStringLiteral("Type")), QStringLiteral("Accesscode 7"));
@@ -389,7 +380,7 @@ void tst_ReportBuilders::phonesThenPagersAndMenuOutputs()
         QStringLiteral("tblMenuOutputControl"), { "PartitionNumber", "OutputNumber", "Type" }, { 1, 3, 0 });
     m_db->insert(
         QStringLiteral("tblMenuOutputControl"), { "PartitionNumber", "OutputNumber", "Type" }, { 1, 1, 3 });
-    m_form.reset();
+    m_print.form.reset();
     const BuiltReport menu = form()->buildReport(PrintForm::MenuOutputs);
     QCOMPARE(menu.table.rowCount(), 2);
     QCOMPARE(menu.table.displayText(0, QStringLiteral("Type")), QStringLiteral("Both"));

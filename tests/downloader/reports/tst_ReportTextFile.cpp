@@ -1,7 +1,7 @@
 #include "ReportsTestSupport.h"
 #include "common/BusDeviceData.h"
 #include "downloader/reports/ProgrammableOutputReport.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QDir>
 #include <QFile>

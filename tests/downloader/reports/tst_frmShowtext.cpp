@@ -1,6 +1,6 @@
 #include "downloader/reports/frmShowtext.h"
 #include "platform/ui/ReportOutput.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestHome.h"
 
 #include <QFile>

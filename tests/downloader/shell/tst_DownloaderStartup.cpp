@@ -1,5 +1,5 @@
 #include "downloader/shell/DownloaderStartup.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -6,7 +6,9 @@
 #include "downloader/shell/frmOperator.h"
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/RecordSetModel.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ModalDialogs.h"
+#include "support/OperatorRow.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -29,21 +31,6 @@ namespace
 
 const QString ExitQuestion = QStringLiteral("Are you sure you want to exit?");
 const QString EditingMessage = QStringLiteral("panel data is being edited");
-
-// Runs the action on the modal dialog of that class once it is up.
-template<typename Dialog> void whenModal(std::function<void(Dialog *)> action)
-{
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, action] {
-        auto *dialog = qobject_cast<Dialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        action(dialog);
-    });
-    poll->start(10);
-}
 
 void typeLogin(frmLogin *login, const QString &name, const QString &password)
 {
@@ -112,12 +99,8 @@ void tst_frmDLMain::init()
 {
     m_home = std::make_unique<TestHome>();
     m_database = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
-    m_database->connection().exec(
-        QStringLiteral(
-            "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-            "VALUES (?, ?, ?, ?)"),
-        { QStringLiteral("alice"), PasswordHash::hashPassword(QStringLiteral("wonder")),
-            QStringLiteral("Alice"), 255 });
+    insertOperator(m_database->connection(), QStringLiteral("alice"),
+        PasswordHash::hashPassword(QStringLiteral("wonder")), QStringLiteral("Alice"), 255);
     m_boxes = std::make_unique<ScriptedMessageBoxService>();
 }
 
@@ -140,7 +123,7 @@ std::unique_ptr<frmDLMain> tst_frmDLMain::loadedWindow()
 std::unique_ptr<frmDLMain> tst_frmDLMain::loggedInWindow()
 {
     auto window = loadedWindow();
-    whenModal<frmLogin>(
+    onNextModal<frmLogin>(
         [](frmLogin *login) { typeLogin(login, QStringLiteral("alice"), QStringLiteral("wonder")); });
     window->show();
     if (!QTest::qWaitFor([&] { return window->currentOperator() != nullptr; }))
@@ -251,7 +234,7 @@ void tst_frmDLMain::loginAsksAgainUntilValid()
 {
     auto window = loadedWindow();
     QSignalSpy changed(window.get(), &frmDLMain::currentOperatorChanged);
-    whenModal<frmLogin>([](frmLogin *login) {
+    onNextModal<frmLogin>([](frmLogin *login) {
         typeLogin(login, QStringLiteral("alice"), QStringLiteral("wrong"));
         QVERIFY(login->isVisible());
         typeLogin(login, QStringLiteral("nobody"), QStringLiteral("wonder"));
@@ -271,7 +254,7 @@ void tst_frmDLMain::loginAsksAgainUntilValid()
 void tst_frmDLMain::cancelledLoginEndsProgram()
 {
     auto window = loadedWindow();
-    whenModal<frmLogin>([this](frmLogin *login) {
+    onNextModal<frmLogin>([this](frmLogin *login) {
         m_boxes->queueAnswer(MessageBoxService::No);
         login->findChild<QPushButton *>(QStringLiteral("cmdCancel"))->click();
         QVERIFY(login->isVisible());
@@ -300,7 +283,7 @@ void tst_frmDLMain::logoutRefusedWhileBusy()
     // With the editing window gone, logout logs in anew.
     m_boxes->clear();
     window->workspace()->subWindowList().last()->widget()->setProperty("Busy", false);
-    whenModal<frmLogin>(
+    onNextModal<frmLogin>(
         [](frmLogin *login) { typeLogin(login, QStringLiteral("alice"), QStringLiteral("wonder")); });
     window->logout();
     QVERIFY(m_boxes->texts().isEmpty());
@@ -364,7 +347,7 @@ void tst_frmDLMain::ownPasswordChangeKeepsAuthority()
     QVERIFY(window);
     const std::shared_ptr<Operator> before = window->currentOperator();
     QSignalSpy changed(window.get(), &frmDLMain::currentOperatorChanged);
-    whenModal<frmOperator>([](frmOperator *form) {
+    onNextModal<frmOperator>([](frmOperator *form) {
         RecordSetModel *model = form->model();
         int own = 0;
         while (
@@ -517,7 +500,7 @@ void tst_frmDLMain::accountManagerIsKeptAndFollowsOperator()
             || action->objectName() == QLatin1String("AccountManager"))
             QVERIFY(action->isEnabled());
     }
-    whenModal<frmLogin>(
+    onNextModal<frmLogin>(
         [](frmLogin *login) { typeLogin(login, QStringLiteral("alice"), QStringLiteral("wonder")); });
     window->show();
     QVERIFY(QTest::qWaitFor([&] { return window->currentOperator() != nullptr; }));
@@ -538,11 +521,11 @@ void tst_frmDLMain::accountManagerIsKeptAndFollowsOperator()
     QVERIFY(manager->isVisible());
 
     // A new login and an operator change of one's own row both reach it.
-    whenModal<frmLogin>(
+    onNextModal<frmLogin>(
         [](frmLogin *login) { typeLogin(login, QStringLiteral("alice"), QStringLiteral("wonder")); });
     window->logout();
     QCOMPARE(held, window->currentOperator());
-    whenModal<frmOperator>([](frmOperator *form) {
+    onNextModal<frmOperator>([](frmOperator *form) {
         RecordSetModel *model = form->model();
         for (int row = 0; row < model->rowCount(); ++row) {
             if (model->data(model->index(row, 0)).toString() == QLatin1String("alice")) {

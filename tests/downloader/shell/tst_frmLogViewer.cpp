@@ -2,7 +2,8 @@
 #include "downloader/shell/frmLogViewer.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetModel.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ModalDialogs.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -47,16 +48,8 @@ const QList<LogRow> SeedRows = {
 // Presses a button of the deletion dialog once it is up (it runs modally).
 void answerDeletion(const QString &button)
 {
-    auto *poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, poll, [poll, button] {
-        auto *dialog = qobject_cast<frmLogDeletionConfirmation *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        poll->stop();
-        poll->deleteLater();
-        dialog->findChild<QPushButton *>(button)->click();
-    });
-    poll->start(10);
+    onNextModal<frmLogDeletionConfirmation>(
+        [button](frmLogDeletionConfirmation *dialog) { dialog->findChild<QPushButton *>(button)->click(); });
 }
 
 } // namespace

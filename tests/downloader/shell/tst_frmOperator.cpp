@@ -4,8 +4,9 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
 #include "schema/Schema.h"
+#include "support/OperatorRow.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -95,11 +96,8 @@ void tst_frmOperator::cleanup()
 
 void tst_frmOperator::addOperator(const QString &login, const QString &password, int authority, bool hashed)
 {
-    m_database->connection().exec(
-        QStringLiteral(
-            "INSERT INTO \"tblOperator\" (\"LoginName\", \"Password\", \"UserName\", \"Authority\") "
-            "VALUES (?, ?, ?, ?)"),
-        { login, hashed ? PasswordHash::hashPassword(password) : password, login.toUpper(), authority });
+    insertOperator(m_database->connection(), login, hashed ? PasswordHash::hashPassword(password) : password,
+        login.toUpper(), authority);
 }
 
 std::shared_ptr<Operator> tst_frmOperator::loggedIn(const QString &login, const QString &password)

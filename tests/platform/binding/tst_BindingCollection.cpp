@@ -3,6 +3,7 @@
 #include "platform/binding/PropertyBag.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/RecordSet.h"
+#include "support/TestDatabase.h"
 
 #include <QSettings>
 #include <QSignalSpy>
@@ -108,10 +109,7 @@ private:
 
 void tst_BindingCollection::init()
 {
-    ConnectionInfo info;
-    info.databasePath = m_dir.filePath(QStringLiteral("bind.db"));
-    QFile::remove(info.databasePath);
-    m_db = DbConnection::open(info);
+    m_db = TestDatabase::openSqliteFile(m_dir.filePath(QStringLiteral("bind.db")));
     m_db.exec(QStringLiteral("CREATE TABLE \"tblP\" (\"Id\" INTEGER PRIMARY KEY, \"Delay\" INTEGER,"
                              " \"Armed\" INTEGER, \"Notes\" TEXT)"));
     m_db.exec(QStringLiteral("INSERT INTO \"tblP\" VALUES (1, 30, 0, NULL)"));

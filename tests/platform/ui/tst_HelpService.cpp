@@ -1,5 +1,5 @@
 #include "platform/ui/HelpService.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QTemporaryDir>
 #include <QtTest>

@@ -1,5 +1,5 @@
 #include "platform/ui/MessageBoxService.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QAbstractButton>
 #include <QApplication>

@@ -3,6 +3,7 @@
 #include "platform/ui/NullableTimeEdit.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QBrush>
@@ -81,11 +82,7 @@ private:
 
 void tst_RecordSetGridView::init()
 {
-    ConnectionInfo info;
-    info.dialect = Dialect::SQLite;
-    info.databasePath = m_dir.filePath(QStringLiteral("grid.db"));
-    QFile::remove(info.databasePath);
-    m_db = DbConnection::open(info);
+    m_db = TestDatabase::openSqliteFile(m_dir.filePath(QStringLiteral("grid.db")));
     m_db.exec(QStringLiteral(
         "CREATE TABLE \"tblZ\" (\"Id\" INTEGER PRIMARY KEY, \"Flag\" INTEGER, \"Code\" INTEGER,"
         " \"AlarmTime\" TEXT, \"Day\" TEXT, \"Notes\" TEXT)"));

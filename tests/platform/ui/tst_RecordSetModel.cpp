@@ -2,6 +2,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
+#include "support/TestDatabase.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -49,11 +50,7 @@ private:
 
 void tst_RecordSetModel::init()
 {
-    ConnectionInfo info;
-    info.dialect = Dialect::SQLite;
-    info.databasePath = m_dir.filePath(QStringLiteral("grid.db"));
-    QFile::remove(info.databasePath);
-    m_db = DbConnection::open(info);
+    m_db = TestDatabase::openSqliteFile(m_dir.filePath(QStringLiteral("grid.db")));
     m_db.exec(QStringLiteral("CREATE TABLE \"tblT\" (\"Id\" INTEGER PRIMARY KEY, \"PartitionNumber\" INTEGER,"
                              " \"Flag\" INTEGER, \"Code\" INTEGER, \"DeviceID\" TEXT, \"Notes\" TEXT)"));
     const QList<QVariantList> rows = {

@@ -3,9 +3,10 @@
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
+#include "support/WindowChecks.h"
 
 #include <QApplication>
 #include <QSet>
@@ -94,4 +95,17 @@ template<typename T> void whenModal(std::function<void(T *)> action)
         if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget()))
             action(dialog);
     });
+}
+
+// What an operator would see wrong in an output window: a text cut off (but
+// the number boxes' arrow buttons, which are half height by the input
+// control's design), two controls on one Alt+letter, an input that Tab never
+// reaches.
+inline QStringList outputWindowFaults(const QWidget *window)
+{
+    QStringList found = WindowChecks::clippedWidgets(window);
+    found.removeIf([](const QString &entry) { return entry.startsWith(QStringLiteral("QToolButton: ")); });
+    found += WindowChecks::mnemonicCollisions(window);
+    found += WindowChecks::unreachableInputs(window);
+    return found;
 }

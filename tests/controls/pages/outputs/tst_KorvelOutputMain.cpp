@@ -24,14 +24,6 @@
 namespace
 {
 
-// What is cut off, but the number boxes' arrow buttons, which are half
-// height by the input control's design.
-QStringList clippedInputs(const QWidget *window)
-{
-    QStringList found = WindowChecks::clippedWidgets(window);
-    found.removeIf([](const QString &entry) { return entry.startsWith(QStringLiteral("QToolButton: ")); });
-    return found;
-}
 // The page as the host makes it: by its ProgID, then the data source.
 std::unique_ptr<QWidget> makePage(KorvelDataSource *source, KorvelOutputMain **page)
 {
@@ -133,18 +125,8 @@ void tst_KorvelOutputMain::showsTheStatements()
     host->show();
     QVERIFY(QTest::qWaitForWindowExposed(host.get()));
     keepScreenshot(host.get(), QStringLiteral("KorvelOutputMain"));
-    {
-        const QStringList found = clippedInputs(host.get());
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-    }
-    {
-        const QStringList found = WindowChecks::mnemonicCollisions(host.get());
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-    }
-    {
-        const QStringList found = WindowChecks::unreachableInputs(host.get());
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-    }
+    const QStringList faults = outputWindowFaults(host.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void tst_KorvelOutputMain::responseListOfTheAccountsPartitions()

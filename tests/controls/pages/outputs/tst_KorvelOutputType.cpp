@@ -7,7 +7,7 @@
 #include "controls/pages/outputs/KorvelOutputType.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 

@@ -1,3 +1,4 @@
+#include "ConditionLimits.h"
 #include "OutputPageFixture.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -20,28 +21,11 @@ Q_DECLARE_METATYPE(OutputCondition::Bytes)
 namespace
 {
 
-// What is cut off, but the number boxes' arrow buttons, which are half
-// height by the input control's design.
-QStringList clippedInputs(const QWidget *window)
-{
-    QStringList found = WindowChecks::clippedWidgets(window);
-    found.removeIf([](const QString &entry) { return entry.startsWith(QStringLiteral("QToolButton: ")); });
-    return found;
-}
 using Bytes = OutputCondition::Bytes;
 using Source = OutputCondition::Source;
 constexpr quint8 X = 255;
 
-OutputCondition::Limits limits(int revision = 6)
-{
-    OutputCondition::Limits l;
-    l.partitionCount = 8;
-    l.zoneCount = 1000;
-    l.scheduleCount = 32;
-    l.outputCount = 300;
-    l.panelRevision = revision;
-    return l;
-}
+using OutputTests::limits;
 
 // A relay module, and a keypad (CapabilityByte3 with a bit of 224).
 QList<OutputBusModule> modules()
@@ -254,18 +238,8 @@ void tst_frmConditionOptions::windowsFitAndTabReachesEveryField()
     dialog->show();
     QVERIFY(QTest::qWaitForWindowExposed(dialog.get()));
     QVERIFY(WindowChecks::fitsScreen(dialog.get()));
-    {
-        const QStringList found = clippedInputs(dialog.get());
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-    }
-    {
-        const QStringList found = WindowChecks::mnemonicCollisions(dialog.get());
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-    }
-    {
-        const QStringList found = WindowChecks::unreachableInputs(dialog.get());
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-    }
+    const QStringList faults = outputWindowFaults(dialog.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void tst_frmConditionOptions::zoneEntered()

@@ -24,14 +24,6 @@ Q_DECLARE_METATYPE(OutputMapping::Bytes)
 namespace
 {
 
-// What is cut off, but the number boxes' arrow buttons, which are half
-// height by the input control's design.
-QStringList clippedInputs(const QWidget *window)
-{
-    QStringList found = WindowChecks::clippedWidgets(window);
-    found.removeIf([](const QString &entry) { return entry.startsWith(QStringLiteral("QToolButton: ")); });
-    return found;
-}
 using Bytes = OutputMapping::Bytes;
 using Kind = OutputMapping::Kind;
 constexpr qint32 RelayDevice = 0x000300; // 12 relay outputs
@@ -168,18 +160,8 @@ void tst_frmOutputDetails::showsTheStatement()
     QVERIFY(dialog->frameGeometry().width() <= 1024);
     keepScreenshot(dialog.get(), QStringLiteral("frmOutputDetails"));
     QVERIFY(WindowChecks::fitsScreen(dialog.get()));
-    {
-        const QStringList found = clippedInputs(dialog.get());
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-    }
-    {
-        const QStringList found = WindowChecks::mnemonicCollisions(dialog.get());
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-    }
-    {
-        const QStringList found = WindowChecks::unreachableInputs(dialog.get());
-        QVERIFY2(found.isEmpty(), qPrintable(found.join(QStringLiteral("; "))));
-    }
+    const QStringList faults = outputWindowFaults(dialog.get());
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QStringLiteral("; "))));
 }
 
 void tst_frmOutputDetails::responseNotInTheListComesBackUnchanged()

@@ -3,7 +3,7 @@
 #include "controls/pages/PageHost.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QApplication>
 #include <QTimer>

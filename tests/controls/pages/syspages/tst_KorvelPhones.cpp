@@ -6,7 +6,7 @@
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QColor>
 #include <QLineEdit>

@@ -1,10 +1,9 @@
 #pragma once
 
 #include "controls/pages/PageHost.h"
+#include "support/ModalDialogs.h"
 
-#include <QApplication>
 #include <QDialog>
-#include <QTimer>
 #include <functional>
 
 // A fixture account shown in a page as the editor shows it, with the few
@@ -37,6 +36,29 @@ struct ZoneHost : PageHost {
             rows->moveFirst();
     }
 
+    // The account as saved: a fresh data source over it.
+    std::unique_ptr<KorvelDataSource> reread()
+    {
+        auto saved = std::make_unique<KorvelDataSource>();
+        saved->setConnection(db.connection());
+        saved->setAccountNumber(Number);
+        return saved;
+    }
+
+    // The rows of a data group, each as the values of these columns joined by ":".
+    static QStringList rowsAsText(RecordSet *group, const QStringList &columns)
+    {
+        QStringList text;
+        const auto rows = group->clone();
+        for (rows->moveFirst(); !rows->isEOF(); rows->moveNext()) {
+            QStringList values;
+            for (const QString &column : columns)
+                values << rows->value(column).toString();
+            text << values.join(u':');
+        }
+        return text;
+    }
+
     // Sets columns of the account's Customer or System row.
     static void setColumns(RecordSet *rows, const Row &values)
     {
@@ -64,16 +86,6 @@ struct ZoneHost : PageHost {
     // Runs action with the next modal dialog that opens (once it is up).
     static void whenDialogOpens(std::function<void(QDialog *)> action)
     {
-        auto *timer = new QTimer;
-        timer->setInterval(10);
-        QObject::connect(timer, &QTimer::timeout, [timer, action] {
-            auto *dialog = qobject_cast<QDialog *>(QApplication::activeModalWidget());
-            if (!dialog || !dialog->isVisible())
-                return;
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        });
-        timer->start();
+        onNextModal<QDialog>(std::move(action));
     }
 };

@@ -3,7 +3,7 @@
 #include "controls/pages/zones/KorvelAccessCode.h"
 #include "controls/pages/zones/PageRowModel.h"
 #include "controls/pages/zones/frmNewUserCode.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -436,13 +436,7 @@ void tst_KorvelAccessCode::insertTypeAndSave()
     p.edit(5, Code, "8888");
     p.host.source.Update();
 
-    KorvelDataSource reread;
-    reread.setConnection(p.host.db.connection());
-    reread.setAccountNumber(PageHost::Number);
-    const auto rows = reread.AccessCode()->clone();
-    QStringList saved;
-    for (rows->moveFirst(); !rows->isEOF(); rows->moveNext())
-        saved << rows->value("Id").toString() + ":" + rows->value("CodeDigits").toString();
+    const QStringList saved = ZoneHost::rowsAsText(p.host.reread()->AccessCode(), { "Id", "CodeDigits" });
     QCOMPARE(saved, (QStringList { "0:1111", "1:2222", "2:3333", "3:4444", "4:9999", "5:8888" }));
 }
 

@@ -2,7 +2,7 @@
 #include "controls/inputs/frmNewBusText.h"
 #include "controls/pages/zones/KorvelAccessories.h"
 #include "controls/pages/zones/PageRowModel.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -322,22 +322,15 @@ void tst_KorvelAccessories::savedWithTheAccount()
     QVERIFY(p.page->isValid());
     p.host.source.Update();
 
-    KorvelDataSource reread;
-    reread.setConnection(p.host.db.connection());
-    reread.setAccountNumber(PageHost::Number);
-    QStringList saved;
-    const auto textRows = reread.BusModuleText()->clone();
-    for (textRows->moveFirst(); !textRows->isEOF(); textRows->moveNext())
-        saved << QStringLiteral("%1:%2:%3")
-                     .arg(textRows->value("Index").toString(), textRows->value("DeviceID").toString(),
-                         textRows->value("Text").toString());
+    const auto reread = p.host.reread();
+    const QStringList saved = ZoneHost::rowsAsText(reread->BusModuleText(), { "Index", "DeviceID", "Text" });
     QCOMPARE(saved, (QStringList { "1:00012C:0A00", "2:011170:0A000B00" }));
     QList<int> units;
-    const auto modules = reread.BusModules()->clone();
+    const auto modules = reread->BusModules()->clone();
     for (modules->moveFirst(); !modules->isEOF(); modules->moveNext())
         units << modules->value("UnitNumber").toInt();
     QCOMPARE(units, QList<int> { 1 });
-    const auto cards = reread.Docketts()->clone();
+    const auto cards = reread->Docketts()->clone();
     cards->moveFirst();
     QCOMPARE(cards->value("DockettType").toInt(), 0);
 }

@@ -2,7 +2,7 @@
 #include "controls/pages/zones/KorvelSensors.h"
 #include "controls/pages/zones/PageRowModel.h"
 #include "controls/pages/zones/frmHWID.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QComboBox>
 #include <QLineEdit>
@@ -306,16 +306,8 @@ void tst_KorvelSensors::savedWithTheAccount()
     QVERIFY(p.page->isValid());
     p.host.source.Update();
 
-    KorvelDataSource reread;
-    reread.setConnection(p.host.db.connection());
-    reread.setAccountNumber(PageHost::Number);
-    QStringList saved;
-    const auto rows = reread.Sensor()->clone();
-    for (rows->moveFirst(); !rows->isEOF(); rows->moveNext())
-        saved << QStringLiteral("%1:%2:%3:%4")
-                     .arg(rows->value("SensorNumber").toString(), rows->value("SensorText").toString(),
-                         rows->value("AnalogSmokeGroup").toString(),
-                         rows->value("AnalogSmokeSensitivity").toString());
+    const QStringList saved = ZoneHost::rowsAsText(p.host.reread()->Sensor(),
+        { "SensorNumber", "SensorText", "AnalogSmokeGroup", "AnalogSmokeSensitivity" });
     QCOMPARE(saved, (QStringList { "1:0A000B00:4:9", "2::20:15" }));
 }
 

@@ -2,7 +2,7 @@
 #include "controls/inputs/frmNewBusID.h"
 #include "controls/pages/zones/PageRowModel.h"
 #include "controls/pages/zones/frmBuddy.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QComboBox>
 #include <QLineEdit>

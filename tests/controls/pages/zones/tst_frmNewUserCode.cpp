@@ -1,6 +1,6 @@
 #include "ZoneHost.h"
 #include "controls/pages/zones/frmNewUserCode.h"
-#include "platform/ui/ScriptedMessageBoxService.h"
+#include "support/ScriptedMessageBoxService.h"
 
 #include <QPushButton>
 #include <QSpinBox>

@@ -1,6 +1,6 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/ProgrammingPage.h"
-#include "downloader/accounts/AccountsTestSupport.h"
+#include "downloader/DownloaderTestSupport.h"
 #include "downloader/accounts/Customer.h"
 #include "downloader/editor/EditorFixture.h"
 #include "downloader/editor/PageStrip.h"

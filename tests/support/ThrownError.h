@@ -5,12 +5,13 @@
 #include <QString>
 #include <functional>
 
-// The code and text of the KorvelError that an action throws; code 0 when it
-// throws none. Any other exception is a test failure of its own.
+// The KorvelError an action throws: its code (0 when it throws none), its
+// number (-1 when it throws none) and its text. Any other exception is a test
+// failure of its own.
 struct ThrownError {
     qint32 code = 0;
+    int number = -1;
     QString text;
-    int number() const { return KorvelError::numberOf(quint32(code)); }
 };
 
 inline ThrownError errorOf(const std::function<void()> &action)
@@ -18,7 +19,7 @@ inline ThrownError errorOf(const std::function<void()> &action)
     try {
         action();
     } catch (const KorvelError &error) {
-        return { error.code(), error.text() };
+        return { error.code(), error.number(), error.text() };
     }
     return {};
 }

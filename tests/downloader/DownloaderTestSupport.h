@@ -1,39 +1,39 @@
 #pragma once
 
-#include "common/KorvelError.h"
 #include "common/ProcessIdentification.h"
 #include "platform/db/DbConnection.h"
-#include "schema/FactoryDefaults.h"
-#include "schema/TableCatalog.h"
+#include "support/ThrownError.h"
 
 #include <QString>
 #include <QVariant>
-#include <functional>
 
-// The number and text of the KorvelError an action throws; number -1 when
-// it throws none.
-struct ThrownError {
-    int number = -1;
-    QString text;
-};
-
-inline ThrownError errorOf(const std::function<void()> &action)
-{
-    try {
-        action();
-    } catch (const KorvelError &error) {
-        return { error.number(), error.text() };
-    }
-    return {};
-}
+// What the tests of the account and job classes read back from the database,
+// and the other users they stand in for.
 
 inline int countRows(DbConnection &connection, const QString &table, const QVariant &accountId)
 {
     return connection
-        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2 = ?")
-                    .arg(TableCatalog::quoted(table), TableCatalog::quoted(QStringLiteral("AccountId"))),
+        .scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE \"AccountId\" = ?")
+                    .arg(DbConnection::quoteIdentifier(table)),
             { accountId })
         .toInt();
+}
+
+inline int jobRows(DbConnection &connection, qint32 accountId)
+{
+    return countRows(connection, QStringLiteral("tblJob"), accountId);
+}
+
+inline int lockRows(DbConnection &connection, qint32 accountId)
+{
+    return countRows(connection, QStringLiteral("tblCustomerLock"), accountId);
+}
+
+inline QVariant jobValue(DbConnection &connection, qint32 accountId, const QString &column)
+{
+    return connection.scalar(QStringLiteral("SELECT %1 FROM \"tblJob\" WHERE \"AccountId\" = ?")
+                                 .arg(DbConnection::quoteIdentifier(column)),
+        { accountId });
 }
 
 inline QVariant valueOf(DbConnection &connection, const QString &sql, const QVariantList &params = {})
@@ -96,23 +96,3 @@ public:
 private:
     DbConnection m_connection;
 };
-
-#include <QApplication>
-#include <QPointer>
-#include <QTimer>
-
-// Acts on the next modal dialog of type T once it is up (dialogs run their
-// own event loop, so the test acts from a timer).
-template<typename T> void onNextModal(std::function<void(T *)> action)
-{
-    auto *timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
-        if (auto *dialog = qobject_cast<T *>(QApplication::activeModalWidget())) {
-            timer->stop();
-            timer->deleteLater();
-            action(dialog);
-        }
-    });
-    timer->start();
-}

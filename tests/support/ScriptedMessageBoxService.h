@@ -1,6 +1,6 @@
 #pragma once
 
-#include "MessageBoxService.h"
+#include "platform/ui/MessageBoxService.h"
 
 #include <QList>
 #include <QQueue>

@@ -4,6 +4,7 @@
 #include "ReportTexts.h"
 #include "SourceRows.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/zones/KorvelAccessCode.h"
 #include "platform/db/RecordSet.h"
 
 namespace AccessPhoneReports
@@ -45,7 +46,7 @@ BuiltReport accessCodes(ReportContext &context)
             t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
             t.setValue(QStringLiteral("CodeDigits"), valueOf(*source, "CodeDigits"));
             t.setValue(QStringLiteral("Authority"),
-                ReportTexts::authorityLevelName(quint8(valueOf(*source, "Authority").toInt())));
+                KorvelAccessCode::authorityLevelName(quint8(valueOf(*source, "Authority").toInt())));
             t.setValue(QStringLiteral("LimitingType"),
                 ReportTexts::limitTypeName(quint8(valueOf(*source, "LimitingType").toInt())));
             t.setValue(QStringLiteral("Limit"), valueOf(*source, "Limit"));

@@ -100,22 +100,6 @@ QString accessCodeDescription(const QVariant &id, int partitionCount)
     return QStringLiteral("User ") + QString::number(value);
 }
 
-QString authorityLevelName(int authority)
-{
-    switch (authority) {
-    case 251:
-        return QStringLiteral("Duress");
-    case 252:
-        return QStringLiteral("Full");
-    case 253:
-        return QStringLiteral("Primary");
-    case 254:
-        return QStringLiteral("Installer");
-    default:
-        return QString::number(authority);
-    }
-}
-
 QString limitTypeName(int limitingType)
 {
     if (limitingType == 1)

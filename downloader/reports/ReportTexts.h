@@ -21,7 +21,6 @@ QString timeOfDay(const QVariant &stored); // "Not Set" for no value
 
 // Access codes and authority levels.
 QString accessCodeDescription(const QVariant &id, int partitionCount);
-QString authorityLevelName(int authority);
 QString limitTypeName(int limitingType);
 
 // Phones, pagers and menu outputs.

@@ -171,18 +171,7 @@ void KorvelAccessCode::buildGrid()
                   { 252, QStringLiteral("Full") } })
               .gridColumn();
     authority.display = [](const QVariant &stored) -> QString {
-        switch (stored.toInt()) {
-        case 251:
-            return QStringLiteral("Duress");
-        case 252:
-            return QStringLiteral("Full");
-        case 253:
-            return QStringLiteral("Primary");
-        case 254:
-            return QStringLiteral("Installer");
-        default:
-            return stored.isNull() ? QString() : stored.toString();
-        }
+        return stored.isNull() ? QString() : authorityLevelName(stored.toInt());
     };
     QList<GridColumn> columns = gridColumns({
         PageField::grid(table, QStringLiteral("Id")).label(QStringLiteral("Description")),
@@ -300,6 +289,22 @@ void KorvelAccessCode::setCodeLength(int length)
     m_model->setColumns(columns);
     m_grid->setColumnHidden(UserTextStored, true);
     m_grid->setFrozenColumnCount(1);
+}
+
+QString KorvelAccessCode::authorityLevelName(int authority)
+{
+    switch (authority) {
+    case 251:
+        return QStringLiteral("Duress");
+    case 252:
+        return QStringLiteral("Full");
+    case 253:
+        return QStringLiteral("Primary");
+    case 254:
+        return QStringLiteral("Installer");
+    default:
+        return QString::number(authority);
+    }
 }
 
 QString KorvelAccessCode::codeName(int number) const

@@ -42,6 +42,11 @@ public:
     explicit KorvelAccessCode(QWidget *parent = nullptr);
     ~KorvelAccessCode() override;
 
+    // The name of an authority level: "Duress", "Full", "Primary",
+    // "Installer" for 251 to 254, the number itself for any other. The grid
+    // and the access-code report show the same words.
+    static QString authorityLevelName(int authority);
+
     bool operatorHasDealerCodeAuthority() const { return m_dealerAuthority; }
     void setOperatorHasDealerCodeAuthority(bool on) { m_dealerAuthority = on; }
     bool operatorHasDownloaderCodeAuthority() const { return m_downloaderAuthority; }

@@ -159,6 +159,13 @@ AsyncResult OPCGroup::refresh10(quint32 connection, quint32 source)
     return r;
 }
 
+HResult OPCGroup::cancel10(quint32 transactionId)
+{
+    const QDBusMessage reply
+        = m_server->call(m_path, OpcDBus::GroupInterface, QStringLiteral("Cancel10"), { transactionId });
+    return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toInt() : E_FAIL;
+}
+
 DataResult OPCGroup::getData(const FormatEtc &format)
 {
     const QDBusMessage reply = m_server->call(

@@ -47,6 +47,8 @@ public:
     Opc::AsyncResult asyncWrite10(
         quint32 connection, const QList<quint32> &serverHandles, const QVariantList &values);
     Opc::AsyncResult refresh10(quint32 connection, quint32 source);
+    // The server cannot cancel a 1.0 request: the answer is E_NOTIMPL.
+    Opc::HResult cancel10(quint32 transactionId);
 
     // The group's Data Access 1.0 data object; dataAdvise() registers the
     // server connection's callback object as the advise sink.

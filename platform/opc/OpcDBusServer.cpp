@@ -354,6 +354,8 @@ QDBusMessage OpcDBusServer::callServer(
     }
     if (member == QLatin1String("RemoveGroup"))
         return message.createReply(server->removeGroup(a[0].toUInt(), a[1].toBool()));
+    if (member == QLatin1String("CreateGroupEnumerator"))
+        return message.createReply(server->createGroupEnumerator(a[0].toUInt()));
     if (member == QLatin1String("GetErrorString")) {
         const auto r = server->errorString(a[0].toInt(), a[1].toUInt());
         return message.createReply({ r.result, r.text });
@@ -511,6 +513,8 @@ QDBusMessage OpcDBusServer::callGroup(
         return async(group->asyncWrite10(a[0].toUInt(), handles(1), values(2)), true);
     if (member == QLatin1String("Refresh10"))
         return async(group->refresh10(a[0].toUInt(), a[1].toUInt()), true);
+    if (member == QLatin1String("Cancel10"))
+        return message.createReply(group->cancel10(a[0].toUInt()));
     if (member == QLatin1String("AsyncRead"))
         return async(group->asyncRead(a[0].toUInt(), handles(1)), false);
     if (member == QLatin1String("AsyncWrite"))

@@ -60,6 +60,7 @@ public:
         quint32 connection, const QList<quint32> &serverHandles, const QVariantList &values)
         = 0;
     virtual Opc::AsyncResult refresh10(quint32 connection, quint32 source) = 0;
+    virtual Opc::HResult cancel10(quint32 transactionId) = 0;
 
     // IOPCAsyncIO2
     virtual Opc::AsyncResult asyncRead(quint32 transactionId, const QList<quint32> &serverHandles) = 0;

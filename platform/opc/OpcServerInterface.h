@@ -34,6 +34,7 @@ public:
     virtual GroupResult groupByName(const QString &name) = 0;
     virtual Opc::ServerStatus status() = 0;
     virtual Opc::HResult removeGroup(quint32 serverHandle, bool force) = 0;
+    virtual Opc::HResult createGroupEnumerator(quint32 scope) = 0;
     virtual Opc::StringResult errorString(Opc::HResult error, quint32 locale) = 0;
 
     // IOPCCommon

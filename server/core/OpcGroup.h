@@ -83,6 +83,8 @@ public:
     Opc::AsyncResult asyncWrite10(
         quint32 connection, const QList<quint32> &serverHandles, const QVariantList &values) override;
     Opc::AsyncResult refresh10(quint32 connection, quint32 source) override;
+    // A 1.0 request cannot be cancelled; clients use Cancel2.
+    Opc::HResult cancel10(quint32) override { return Opc::E_NOTIMPL; }
     Opc::AsyncResult asyncRead(quint32 transactionId, const QList<quint32> &serverHandles) override;
     Opc::AsyncResult asyncWrite(
         quint32 transactionId, const QList<quint32> &serverHandles, const QVariantList &values) override;

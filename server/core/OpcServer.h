@@ -40,6 +40,8 @@ public:
     Opc::ServerStatus status() override;
     Opc::HResult removeGroup(quint32 serverHandle, bool force) override;
     Opc::StringResult errorString(Opc::HResult error, quint32 locale) override;
+    // Clients find their groups by name instead.
+    Opc::HResult createGroupEnumerator(quint32) override { return Opc::E_NOTIMPL; }
     Opc::HResult setLocaleId(quint32 locale) override;
     quint32 localeId() override { return Opc::LocaleSystemDefault; }
     QList<quint32> availableLocaleIds() override { return { Opc::LocaleSystemDefault }; }

@@ -35,6 +35,7 @@ constexpr MethodRow ServerMethods[] = {
     { "Orv.Opc.Server", "GetGroupByName", "s", "io" },
     { "Orv.Opc.Server", "GetStatus", "", "xxxuuuqqqs" },
     { "Orv.Opc.Server", "RemoveGroup", "ub", "i" },
+    { "Orv.Opc.Server", "CreateGroupEnumerator", "u", "i" },
     { "Orv.Opc.Server", "GetErrorString", "iu", "is" },
     { "Orv.Opc.Server", "SetLocaleID", "u", "i" },
     { "Orv.Opc.Server", "GetLocaleID", "", "u" },
@@ -73,6 +74,7 @@ constexpr MethodRow GroupMethods[] = {
     { "Orv.Opc.Group", "Read10", "uuau", "iuai" },
     { "Orv.Opc.Group", "Write10", "uaua(qv)", "iuai" },
     { "Orv.Opc.Group", "Refresh10", "uu", "iuai" },
+    { "Orv.Opc.Group", "Cancel10", "u", "i" },
     { "Orv.Opc.Group", "AsyncRead", "uau", "iuai" },
     { "Orv.Opc.Group", "AsyncWrite", "uaua(qv)", "iuai" },
     { "Orv.Opc.Group", "Refresh2", "uu", "iuai" },
@@ -158,7 +160,8 @@ Methods parseBusctl(const QString &text)
 } // namespace
 
 // The real KorvelServer's bus objects as D-Bus tools and other clients see
-// them: introspection, and the IOPCShutdown connection point.
+// them: introspection, the IOPCShutdown connection point, and the methods
+// that answer E_NOTIMPL.
 class tst_ServerBusInterfaces : public QObject
 {
     Q_OBJECT
@@ -170,6 +173,9 @@ private slots:
     void introspectionShowsOnlyOwnObjects();
     void toolsFindEveryMethod_data();
     void toolsFindEveryMethod();
+    void notImplementedOnTheBus_data();
+    void notImplementedOnTheBus();
+    void clientCancel10IsRefused();
 
 private:
     QString run(const QString &program, const QStringList &arguments);
@@ -329,6 +335,54 @@ void tst_ServerBusInterfaces::toolsFindEveryMethod()
         if (it.key().startsWith(QLatin1String("Orv.")))
             QVERIFY2(want.contains(it.key()), qPrintable(it.key()));
     }
+}
+
+void tst_ServerBusInterfaces::notImplementedOnTheBus_data()
+{
+    QTest::addColumn<QString>("object");
+    QTest::addColumn<QString>("interface");
+    QTest::addColumn<QString>("method");
+    QTest::addColumn<QVariantList>("arguments");
+    QTest::addColumn<int>("result");
+    QTest::newRow("IOPCAsyncIO::Cancel")
+        << "group" << OpcDBus::GroupInterface << "Cancel10" << QVariantList { 1u } << int(E_NOTIMPL);
+    QTest::newRow("IOPCServer::CreateGroupEnumerator")
+        << "server" << OpcDBus::ServerInterface << "CreateGroupEnumerator" << QVariantList { 2u }
+        << int(E_NOTIMPL);
+    QTest::newRow("IOPCServer::GetErrorString") << "server" << OpcDBus::ServerInterface << "GetErrorString"
+                                                << QVariantList { int(E_FAIL), 0x0800u } << int(E_NOTIMPL);
+    QTest::newRow("IOPCServer::BrowseAccessPaths")
+        << "server" << OpcDBus::ServerInterface << "BrowseAccessPaths"
+        << QVariantList { QStringLiteral("Comm_Ports.Server_ID") } << int(E_NOTIMPL);
+    QTest::newRow("IOPCPublicGroupStateMgt::MoveToPublic")
+        << "group" << OpcDBus::GroupInterface << "MoveToPublic" << QVariantList {} << int(E_NOTIMPL);
+}
+
+// Methods the server does not carry out still answer on the bus, with the
+// OPC result a COM client would get, not a D-Bus error.
+void tst_ServerBusInterfaces::notImplementedOnTheBus()
+{
+    QFETCH(QString, object);
+    QFETCH(QString, interface);
+    QFETCH(QString, method);
+    QFETCH(QVariantList, arguments);
+    QFETCH(int, result);
+    const QString path = object == QLatin1String("server") ? m_server.client().serverPath() : m_group->path();
+    const QDBusMessage reply = m_server.client().call(path, interface, method, arguments);
+    QVERIFY2(reply.type() == QDBusMessage::ReplyMessage, qPrintable(reply.errorMessage()));
+    QCOMPARE(reply.arguments().value(0).toInt(), result);
+}
+
+// The client library's 1.0 cancel reaches the group and is refused; the
+// group goes on numbering its 1.0 requests.
+void tst_ServerBusInterfaces::clientCancel10IsRefused()
+{
+    const AsyncResult first = m_group->refresh10(0, SourceCache);
+    QCOMPARE(first.result, S_OK);
+    QCOMPARE(m_group->cancel10(first.transactionId), E_NOTIMPL);
+    const AsyncResult second = m_group->refresh10(0, SourceCache);
+    QCOMPARE(second.result, S_OK);
+    QCOMPARE(second.transactionId, first.transactionId + 1);
 }
 
 QTEST_GUILESS_MAIN(tst_ServerBusInterfaces)

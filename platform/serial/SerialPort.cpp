@@ -233,8 +233,17 @@ bool SerialPort::waitForReadyRead(int milliseconds)
 {
     if (m_fd < 0)
         return false;
-    pollfd p { m_fd, POLLIN, 0 };
-    return ::poll(&p, 1, milliseconds) > 0 && (p.revents & POLLIN);
+    // A signal that interrupts the wait does not end it: a modem's answer
+    // may still be on its way.
+    const QDeadlineTimer deadline(milliseconds);
+    for (;;) {
+        pollfd p { m_fd, POLLIN, 0 };
+        const int ready = ::poll(&p, 1, int(deadline.remainingTime()));
+        if (ready >= 0 || errno != EINTR)
+            return ready > 0 && (p.revents & POLLIN);
+        if (deadline.hasExpired())
+            return false;
+    }
 }
 
 void SerialPort::discardInput()

@@ -48,6 +48,7 @@ public:
     int bytesWaiting();
     // The next byte, or -1 on error or when none waits.
     int takeByte();
+    // True once a byte waits; false at the end of the time or on an error.
     bool waitForReadyRead(int milliseconds);
     void discardInput();
     void resetState();

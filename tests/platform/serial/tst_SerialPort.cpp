@@ -2,9 +2,28 @@
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QtTest>
+#include <atomic>
+#include <csignal>
+#include <ctime>
 #include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
+
+namespace
+{
+// The far end of the line in the signal test, and the signals seen: the
+// third puts a byte on the line.
+int g_farEnd = -1;
+std::atomic<int> g_signals { 0 };
+
+void onTimerSignal(int)
+{
+    if (++g_signals == 3) {
+        const char byte = 'A';
+        [[maybe_unused]] const ssize_t written = ::write(g_farEnd, &byte, 1);
+    }
+}
+} // namespace
 
 class tst_SerialPort : public QObject
 {
@@ -139,6 +158,45 @@ private slots:
         QVERIFY(port.errorNumber() != 0);
         // The hang-up ends the wait; it does not run to its end.
         QVERIFY(timer.elapsed() < 60000);
+    }
+
+    // A signal (a timer, a child's end) that interrupts the wait does not
+    // end it early: the byte that arrives later is still seen.
+    void waitingOutlastsSignals()
+    {
+        g_farEnd = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+        QVERIFY(g_farEnd >= 0);
+        QVERIFY(::grantpt(g_farEnd) == 0 && ::unlockpt(g_farEnd) == 0);
+        SerialPort port;
+        QVERIFY(port.openDevice(QString::fromLocal8Bit(::ptsname(g_farEnd))));
+
+        struct sigaction action {
+        };
+        action.sa_handler = onTimerSignal;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0; // no restart: the wait sees EINTR
+        struct sigaction previous {
+        };
+        QCOMPARE(::sigaction(SIGALRM, &action, &previous), 0);
+        // A timer aimed at this thread, the one that waits.
+        sigevent event {};
+        event.sigev_notify = SIGEV_THREAD_ID;
+        event.sigev_signo = SIGALRM;
+        event._sigev_un._tid = ::gettid();
+        timer_t timer {};
+        QCOMPARE(::timer_create(CLOCK_MONOTONIC, &event, &timer), 0);
+        const itimerspec every20ms { { 0, 20'000'000 }, { 0, 20'000'000 } };
+        QCOMPARE(::timer_settime(timer, 0, &every20ms, nullptr), 0);
+
+        const bool ready = port.waitForReadyRead(30000);
+
+        ::timer_delete(timer);
+        ::sigaction(SIGALRM, &previous, nullptr);
+        QVERIFY(g_signals >= 3);
+        QVERIFY(ready);
+        QCOMPARE(port.takeByte(), int('A'));
+        port.close();
+        ::close(g_farEnd);
     }
 
 private:

@@ -9,10 +9,13 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlDriver>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -124,6 +127,63 @@ private:
     QString m_path;
 };
 
+// The open connection's own SQLite handle: Qt's driver and this program use
+// the same system library, so the handle is valid here.
+sqlite3 *nativeHandle(DbConnection &connection)
+{
+    const QSqlDriver *driver = connection.database().driver();
+    const QVariant handle = driver ? driver->handle() : QVariant();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        throw KorvelError::fromCode(
+            KorvelError::DatabaseFailure, QStringLiteral("The database has no SQLite handle."));
+    sqlite3 *native = *static_cast<sqlite3 *const *>(handle.constData());
+    if (!native)
+        throw KorvelError::fromCode(
+            KorvelError::DatabaseFailure, QStringLiteral("The database is not open."));
+    return native;
+}
+
+KorvelError sqliteError(sqlite3 *db, int code, const QString &what)
+{
+    const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
+    return KorvelError::fromCode(KorvelError::DatabaseFailure, what + QStringLiteral(": ") + text);
+}
+
+// Copies the database's pages as the connection sees them into the empty
+// file at path, with SQLite's online backup: the pages are copied as they
+// are, so no index is rebuilt, and what the journal holds but the database
+// file does not yet is read through the journal like any other read.
+void copySqlitePages(DbConnection &connection, const QString &path)
+{
+    sqlite3 *source = nativeHandle(connection);
+    sqlite3 *copy = nullptr;
+    int result = sqlite3_open_v2(
+        QFile::encodeName(path).constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
+    const auto closeCopy = qScopeGuard([&copy] { sqlite3_close_v2(copy); });
+    if (result != SQLITE_OK)
+        throw sqliteError(copy, result, QStringLiteral("Cannot open %1").arg(path));
+    // The copy is a new file that is thrown away unless it is whole, and the
+    // caller syncs it to disk: a rollback journal and syncs of its own
+    // would only slow it down.
+    result = sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
+    if (result != SQLITE_OK)
+        throw sqliteError(copy, result, QStringLiteral("Cannot prepare %1").arg(path));
+    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
+    if (!backup)
+        throw sqliteError(copy, sqlite3_errcode(copy), QStringLiteral("Cannot copy the database"));
+    // All pages in one step: the connection is this program's alone, so
+    // nothing changes the database part-way through.
+    const int stepped = sqlite3_backup_step(backup, -1);
+    result = sqlite3_backup_finish(backup);
+    // A failed step leaves its error on the copy's connection.
+    if (stepped != SQLITE_DONE || result != SQLITE_OK)
+        throw sqliteError(copy, result, QStringLiteral("Cannot copy the database"));
+    result = sqlite3_close_v2(copy);
+    copy = nullptr;
+    if (result != SQLITE_OK)
+        throw sqliteError(nullptr, result, QStringLiteral("Cannot close %1").arg(path));
+}
+
 } // namespace
 
 bool DatabaseMaintenance::isDatabaseFile(const QString &databasePath, const QString &target)
@@ -155,13 +215,7 @@ void DatabaseMaintenance::backup(DbConnection &connection, const QString &target
 void DatabaseMaintenance::backupSqlite(DbConnection &connection, const QString &target)
 {
     PendingCopy copy(target);
-    try {
-        // VACUUM INTO writes a consistent copy of the database as this
-        // connection sees it; it accepts the empty file made for it.
-        connection.exec(QStringLiteral("VACUUM INTO ?"), { copy.path() });
-    } catch (const DbError &error) {
-        throw databaseError(error);
-    }
+    copySqlitePages(connection, copy.path());
     copy.commit();
     qCInfo(lcMaintenance) << "backed up" << connection.info().databasePath << "to" << target;
 }

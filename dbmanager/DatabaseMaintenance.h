@@ -25,7 +25,8 @@ public:
 
     // Writes a complete copy of the database to target, replacing a file of
     // that name only once the copy is whole and on disk.
-    // SQLite: VACUUM INTO a new temporary file beside target.
+    // SQLite: the online backup's copy of every page into a new temporary
+    // file beside target.
     // PostgreSQL: pg_dump's custom format, run without a shell; the password
     // comes from libpq's own sources (PGPASSWORD, ~/.pgpass), never from its
     // command line.

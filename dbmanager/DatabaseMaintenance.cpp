@@ -10,12 +10,11 @@
 #include <QLoggingCategory>
 #include <QProcess>
 #include <QScopeGuard>
-#include <QSqlDriver>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <sqlite3.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -127,61 +126,81 @@ private:
     QString m_path;
 };
 
-// The open connection's own SQLite handle: Qt's driver and this program use
-// the same system library, so the handle is valid here.
-sqlite3 *nativeHandle(DbConnection &connection)
+// Copies the bytes of the file at from into the empty file at to, in the
+// kernel where the file systems allow it.
+void copyFileBytes(const QString &from, const QString &to)
 {
-    const QSqlDriver *driver = connection.database().driver();
-    const QVariant handle = driver ? driver->handle() : QVariant();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        throw KorvelError::fromCode(
-            KorvelError::DatabaseFailure, QStringLiteral("The database has no SQLite handle."));
-    sqlite3 *native = *static_cast<sqlite3 *const *>(handle.constData());
-    if (!native)
-        throw KorvelError::fromCode(
-            KorvelError::DatabaseFailure, QStringLiteral("The database is not open."));
-    return native;
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        const int error = errno;
+        throw systemError(error, QStringLiteral("Cannot read %1").arg(from));
+    }
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0) {
+        const int error = errno;
+        throw systemError(error, QStringLiteral("Cannot write %1").arg(to));
+    }
+    const auto closeOut = qScopeGuard([out] { ::close(out); });
+    bool inKernel = true;
+    QByteArray buffer;
+    for (;;) {
+        ssize_t copied = -1;
+        if (inKernel) {
+            copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                inKernel = false;
+                buffer.resize(1 << 20);
+                continue;
+            }
+        } else {
+            copied = ::read(in, buffer.data(), size_t(buffer.size()));
+            for (ssize_t written = 0; copied > 0 && written < copied;) {
+                const ssize_t part = ::write(out, buffer.constData() + written, size_t(copied - written));
+                if (part < 0 && errno != EINTR) {
+                    const int error = errno;
+                    throw systemError(error, QStringLiteral("Cannot write %1").arg(to));
+                }
+                written += qMax<ssize_t>(part, 0);
+            }
+        }
+        if (copied == 0)
+            return;
+        if (copied < 0 && errno != EINTR) {
+            const int error = errno;
+            throw systemError(error, QStringLiteral("Cannot copy %1 to %2").arg(from, to));
+        }
+    }
 }
 
-KorvelError sqliteError(sqlite3 *db, int code, const QString &what)
+// Copies the database file as the connection sees it into the empty file
+// at path. The journal is first written into the database file and
+// emptied, and a read transaction is held during the copy: while it lasts
+// no checkpoint changes the database file, so the copy is one consistent
+// state, and with the journal empty that state is the whole database.
+void copyCheckpointedDatabase(DbConnection &connection, const QString &path)
 {
-    const QString text = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(code));
-    return KorvelError::fromCode(KorvelError::DatabaseFailure, what + QStringLiteral(": ") + text);
-}
-
-// Copies the database's pages as the connection sees them into the empty
-// file at path, with SQLite's online backup: the pages are copied as they
-// are, so no index is rebuilt, and what the journal holds but the database
-// file does not yet is read through the journal like any other read.
-void copySqlitePages(DbConnection &connection, const QString &path)
-{
-    sqlite3 *source = nativeHandle(connection);
-    sqlite3 *copy = nullptr;
-    int result = sqlite3_open_v2(
-        QFile::encodeName(path).constData(), &copy, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr);
-    const auto closeCopy = qScopeGuard([&copy] { sqlite3_close_v2(copy); });
-    if (result != SQLITE_OK)
-        throw sqliteError(copy, result, QStringLiteral("Cannot open %1").arg(path));
-    // The copy is a new file that is thrown away unless it is whole, and the
-    // caller syncs it to disk: a rollback journal and syncs of its own
-    // would only slow it down.
-    result = sqlite3_exec(copy, "PRAGMA journal_mode=OFF; PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
-    if (result != SQLITE_OK)
-        throw sqliteError(copy, result, QStringLiteral("Cannot prepare %1").arg(path));
-    sqlite3_backup *backup = sqlite3_backup_init(copy, "main", source, "main");
-    if (!backup)
-        throw sqliteError(copy, sqlite3_errcode(copy), QStringLiteral("Cannot copy the database"));
-    // All pages in one step: the connection is this program's alone, so
-    // nothing changes the database part-way through.
-    const int stepped = sqlite3_backup_step(backup, -1);
-    result = sqlite3_backup_finish(backup);
-    // A failed step leaves its error on the copy's connection.
-    if (stepped != SQLITE_DONE || result != SQLITE_OK)
-        throw sqliteError(copy, result, QStringLiteral("Cannot copy the database"));
-    result = sqlite3_close_v2(copy);
-    copy = nullptr;
-    if (result != SQLITE_OK)
-        throw sqliteError(nullptr, result, QStringLiteral("Cannot close %1").arg(path));
+    try {
+        {
+            QSqlQuery checkpoint = connection.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
+                throw KorvelError::fromCode(KorvelError::DatabaseFailure,
+                    QStringLiteral("The journal of the database could not be written into it: the "
+                                   "database is in use."));
+        }
+        DbTransaction reading(connection);
+        connection.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        // Only a program that ignored the sole-use lock could have written
+        // to the journal since; the file alone would then not be the whole.
+        const QString databasePath = connection.info().databasePath;
+        if (QFileInfo(databasePath + QStringLiteral("-wal")).size() > 0)
+            throw KorvelError::fromCode(
+                KorvelError::DatabaseFailure, QStringLiteral("The database is in use by another program."));
+        copyFileBytes(databasePath, path);
+        reading.commit();
+    } catch (const DbError &error) {
+        throw databaseError(error);
+    }
 }
 
 } // namespace
@@ -215,7 +234,7 @@ void DatabaseMaintenance::backup(DbConnection &connection, const QString &target
 void DatabaseMaintenance::backupSqlite(DbConnection &connection, const QString &target)
 {
     PendingCopy copy(target);
-    copySqlitePages(connection, copy.path());
+    copyCheckpointedDatabase(connection, copy.path());
     copy.commit();
     qCInfo(lcMaintenance) << "backed up" << connection.info().databasePath << "to" << target;
 }

@@ -242,9 +242,6 @@ void tst_DatabaseMaintenance::backupHoldsWhatOnlyTheJournalHolds()
     const QString target = folder + QStringLiteral("/backup.db");
     DatabaseMaintenance::backup(sole, target);
     QCOMPARE(filesIn(folder), QStringList { QStringLiteral("backup.db") });
-    // The journal still holds the rows: the copy did not get them from a
-    // checkpoint into the database file.
-    QVERIFY(QFileInfo(databasePath + QStringLiteral("-wal")).size() > 0);
 
     ConnectionInfo info;
     info.databasePath = target;

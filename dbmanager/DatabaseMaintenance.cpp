@@ -9,6 +9,8 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QScopeGuard>
+#include <QSqlQuery>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
@@ -124,6 +126,83 @@ private:
     QString m_path;
 };
 
+// Copies the bytes of the file at from into the empty file at to, in the
+// kernel where the file systems allow it.
+void copyFileBytes(const QString &from, const QString &to)
+{
+    const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
+    if (in < 0) {
+        const int error = errno;
+        throw systemError(error, QStringLiteral("Cannot read %1").arg(from));
+    }
+    const auto closeIn = qScopeGuard([in] { ::close(in); });
+    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+    if (out < 0) {
+        const int error = errno;
+        throw systemError(error, QStringLiteral("Cannot write %1").arg(to));
+    }
+    const auto closeOut = qScopeGuard([out] { ::close(out); });
+    bool inKernel = true;
+    QByteArray buffer;
+    for (;;) {
+        ssize_t copied = -1;
+        if (inKernel) {
+            copied = ::copy_file_range(in, nullptr, out, nullptr, 1 << 30, 0);
+            if (copied < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                inKernel = false;
+                buffer.resize(1 << 20);
+                continue;
+            }
+        } else {
+            copied = ::read(in, buffer.data(), size_t(buffer.size()));
+            for (ssize_t written = 0; copied > 0 && written < copied;) {
+                const ssize_t part = ::write(out, buffer.constData() + written, size_t(copied - written));
+                if (part < 0 && errno != EINTR) {
+                    const int error = errno;
+                    throw systemError(error, QStringLiteral("Cannot write %1").arg(to));
+                }
+                written += qMax<ssize_t>(part, 0);
+            }
+        }
+        if (copied == 0)
+            return;
+        if (copied < 0 && errno != EINTR) {
+            const int error = errno;
+            throw systemError(error, QStringLiteral("Cannot copy %1 to %2").arg(from, to));
+        }
+    }
+}
+
+// Copies the database file as the connection sees it into the empty file
+// at path. The journal is first written into the database file and
+// emptied, and a read transaction is held during the copy: while it lasts
+// no checkpoint changes the database file, so the copy is one consistent
+// state, and with the journal empty that state is the whole database.
+void copyCheckpointedDatabase(DbConnection &connection, const QString &path)
+{
+    try {
+        {
+            QSqlQuery checkpoint = connection.exec(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+            if (checkpoint.next() && checkpoint.value(0).toInt() != 0)
+                throw KorvelError::fromCode(KorvelError::DatabaseFailure,
+                    QStringLiteral("The journal of the database could not be written into it: the "
+                                   "database is in use."));
+        }
+        DbTransaction reading(connection);
+        connection.scalar(QStringLiteral("SELECT count(*) FROM sqlite_master"));
+        // Only a program that ignored the sole-use lock could have written
+        // to the journal since; the file alone would then not be the whole.
+        const QString databasePath = connection.info().databasePath;
+        if (QFileInfo(databasePath + QStringLiteral("-wal")).size() > 0)
+            throw KorvelError::fromCode(
+                KorvelError::DatabaseFailure, QStringLiteral("The database is in use by another program."));
+        copyFileBytes(databasePath, path);
+        reading.commit();
+    } catch (const DbError &error) {
+        throw databaseError(error);
+    }
+}
+
 } // namespace
 
 bool DatabaseMaintenance::isDatabaseFile(const QString &databasePath, const QString &target)
@@ -155,13 +234,7 @@ void DatabaseMaintenance::backup(DbConnection &connection, const QString &target
 void DatabaseMaintenance::backupSqlite(DbConnection &connection, const QString &target)
 {
     PendingCopy copy(target);
-    try {
-        // VACUUM INTO writes a consistent copy of the database as this
-        // connection sees it; it accepts the empty file made for it.
-        connection.exec(QStringLiteral("VACUUM INTO ?"), { copy.path() });
-    } catch (const DbError &error) {
-        throw databaseError(error);
-    }
+    copyCheckpointedDatabase(connection, copy.path());
     copy.commit();
     qCInfo(lcMaintenance) << "backed up" << connection.info().databasePath << "to" << target;
 }

@@ -25,7 +25,9 @@ public:
 
     // Writes a complete copy of the database to target, replacing a file of
     // that name only once the copy is whole and on disk.
-    // SQLite: VACUUM INTO a new temporary file beside target.
+    // SQLite: the journal is written into the database file, which is then
+    // copied as it is (no index is rebuilt) into a new temporary file beside
+    // target.
     // PostgreSQL: pg_dump's custom format, run without a shell; the password
     // comes from libpq's own sources (PGPASSWORD, ~/.pgpass), never from its
     // command line.

@@ -69,6 +69,7 @@ private Q_SLOTS:
     void databaseFileIsRecognised();
     void backupCopiesEveryRow();
     void backupReplacesAnEarlierTargetWhole();
+    void backupHoldsWhatOnlyTheJournalHolds();
     void failedDumpKeepsTheEarlierTarget();
     void compactionKeepsEveryRowAndShrinks();
     void compactionKilledDuringVacuumLosesNothing();
@@ -217,6 +218,37 @@ void tst_DatabaseMaintenance::backupReplacesAnEarlierTargetWhole()
     QVERIFY(!bytes.contains(QByteArray(64, 'e')));
     QVERIFY(bytes.startsWith(
         m_database->dialect() == Dialect::SQLite ? QByteArray("SQLite format 3") : QByteArray("PGDMP")));
+}
+
+void tst_DatabaseMaintenance::backupHoldsWhatOnlyTheJournalHolds()
+{
+    if (m_database->dialect() != Dialect::SQLite)
+        QSKIP("the write-ahead journal is SQLite's");
+    m_database->connection().close();
+
+    // Rows written by the connection that backs up, with the journal never
+    // written into the database file: the file alone lacks them.
+    DbConnection sole = soleUse();
+    sole.exec(QStringLiteral("PRAGMA wal_autocheckpoint=0"));
+    createAccount(sole, QStringLiteral("00001234"), true);
+    addLogRows(sole, 2000, 3);
+    const DatabaseDigest expected = digestOf(sole);
+    QVERIFY(expected.value(QStringLiteral("tblLog")).rows > 0);
+    const QString databasePath = m_database->info().databasePath;
+    QVERIFY(QFileInfo(databasePath + QStringLiteral("-wal")).size() > 0);
+
+    const QString folder = m_home->filePath(QStringLiteral("copies"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/backup.db");
+    DatabaseMaintenance::backup(sole, target);
+    QCOMPARE(filesIn(folder), QStringList { QStringLiteral("backup.db") });
+
+    ConnectionInfo info;
+    info.databasePath = target;
+    DbConnection copy = DbConnection::open(info, DbConnection::MustExist);
+    QCOMPARE(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+    const DatabaseDigest actual = digestOf(copy);
+    QVERIFY2(actual == expected, qPrintable(digestDifference(expected, actual)));
 }
 
 void tst_DatabaseMaintenance::failedDumpKeepsTheEarlierTarget()

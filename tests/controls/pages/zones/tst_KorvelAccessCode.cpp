@@ -462,6 +462,9 @@ void tst_KorvelAccessCode::insertedCodeTakesItsPlace()
     CodePage p(6, 2, 20,
         { code(0, "1111"), code(1, "2222"), code(2, "3333"), code(3, "4444"), code(4, "5555"),
             code(5, "6666"), code(9, "9999") });
+    // No schedules: no note between the dialog and the grid.
+    p.host.replaceRows(p.host.source.Action(), {});
+    ScriptedMessageBoxService boxes;
     for (int click = 0; click < codeHeaderClicks; ++click)
         p.page->grid()->sortByHeader(Code);
     ZoneHost::whenDialogOpens([](QDialog *dialog) {
@@ -473,6 +476,7 @@ void tst_KorvelAccessCode::insertedCodeTakesItsPlace()
         }
     });
     p.page->insertCode();
+    QVERIFY(boxes.texts().isEmpty());
     QCOMPARE(p.model()->recordSet()->sort(), sort);
     QCOMPARE(p.ids(), ids);
     // The new code is the one to type.

@@ -74,7 +74,13 @@ QWidget *RecordSetGridDelegate::createEditor(
         editor = QStyledItemDelegate::createEditor(parent, option, index);
     }
     m_editor = editor;
+    m_editorIsList = isList(column);
     return editor;
+}
+
+QComboBox *RecordSetGridDelegate::openList() const
+{
+    return m_editorIsList ? qobject_cast<QComboBox *>(m_editor.data()) : nullptr;
 }
 
 void RecordSetGridDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
@@ -95,6 +101,12 @@ void RecordSetGridDelegate::setEditorData(QWidget *editor, const QModelIndex &in
                 combo->setCurrentIndex(i);
                 return;
             }
+        }
+        // A cell the page fills itself has no stored code: its entry is the one
+        // with the cell's text.
+        if (!stored.isValid()) {
+            combo->setCurrentIndex(combo->findText(index.data(Qt::DisplayRole).toString()));
+            return;
         }
         // A stored code the list does not offer.
         if (!stored.isNull() && columnOf(index)->unoffered == GridColumn::Unoffered::ShowUnknown) {

@@ -3,6 +3,7 @@
 #include "RecordSetGridDelegate.h"
 #include "RecordSetModel.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QScrollBar>
 
@@ -21,6 +22,24 @@ RecordSetGridView::RecordSetGridView(QWidget *parent)
         sortByHeader(column);
         Q_EMIT headerClicked(column);
     });
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, &RecordSetGridView::hideOpenList);
+    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &RecordSetGridView::hideOpenList);
+}
+
+void RecordSetGridView::hideOpenList()
+{
+    QComboBox *list = m_delegate->openList();
+    if (!list)
+        return;
+    list->hidePopup();
+    // Closed without committing: only a chosen entry writes a value.
+    if (list->parentWidget() == viewport()) {
+        closeEditor(list, QAbstractItemDelegate::NoHint);
+    } else if (m_frozen && list->parentWidget() == m_frozen->viewport()) {
+        // The fixed columns' view is a plain table view: its slot is reached by name.
+        QMetaObject::invokeMethod(m_frozen, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, list),
+            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
+    }
 }
 
 void RecordSetGridView::setRecordSetModel(RecordSetModel *model)

@@ -18,6 +18,9 @@ class RecordSetGridDelegate;
 //
 // The first columns can be held fixed at the left (setFrozenColumnCount)
 // while the others scroll beside them.
+//
+// A list open over a cell is hidden, writing nothing, when the grid scrolls
+// (either way): it would otherwise stand over a cell it no longer belongs to.
 class RecordSetGridView : public QTableView
 {
     Q_OBJECT
@@ -55,6 +58,7 @@ protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    void hideOpenList();
     void updateFrozenView();
     void updateFrozenGeometry();
     int frozenWidth() const;

@@ -413,27 +413,28 @@ void KorvelAccessCode::insertCode()
         return;
     m_insert->setEnabled(false);
     m_grid->commitPendingEdit();
-    int chosen = 0;
     {
+        // The dialog is released after the code was added: it then sorts the
+        // codes again, so that the new one takes its place in the grid's order.
         frmNewUserCode dialog(this);
         dialog.setAccessCodeRecordset(rows);
         dialog.setMinimumUserId(m_highestFixed + 1);
         dialog.setMaximumUserId(fieldValue(UserCodeCount).toInt() - 1);
         dialog.exec();
-        chosen = dialog.newUserId();
-    }
-    if (chosen > 0) {
-        try {
-            rows->addNew();
-            rows->setValue(QStringLiteral("AccountId"), m_accountId);
-            rows->setValue(QStringLiteral("Id"), chosen);
-            rows->setValue(QStringLiteral("PartitionNumber"), 1);
-            rows->setValue(QStringLiteral("Authority"), 1);
-            rows->setValue(QStringLiteral("Limit"), 0);
-            rows->setValue(QStringLiteral("LimitingType"), 0);
-            noteSchedules(chosen);
-        } catch (const DbError &error) {
-            qCWarning(lcAccessCode) << "could not add code" << chosen << ":" << error.text();
+        const int chosen = dialog.newUserId();
+        if (chosen > 0) {
+            try {
+                rows->addNew();
+                rows->setValue(QStringLiteral("AccountId"), m_accountId);
+                rows->setValue(QStringLiteral("Id"), chosen);
+                rows->setValue(QStringLiteral("PartitionNumber"), 1);
+                rows->setValue(QStringLiteral("Authority"), 1);
+                rows->setValue(QStringLiteral("Limit"), 0);
+                rows->setValue(QStringLiteral("LimitingType"), 0);
+                noteSchedules(chosen);
+            } catch (const DbError &error) {
+                qCWarning(lcAccessCode) << "could not add code" << chosen << ":" << error.text();
+            }
         }
     }
     updateButtons();

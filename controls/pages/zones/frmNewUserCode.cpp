@@ -5,6 +5,7 @@
 #include "controls/pages/PageGridColumns.h"
 #include "platform/db/RecordSet.h"
 
+#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -44,10 +45,21 @@ frmNewUserCode::frmNewUserCode(QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-frmNewUserCode::~frmNewUserCode() = default;
+frmNewUserCode::~frmNewUserCode()
+{
+    // Without a sort the rows keep the order they were added in.
+    if (!m_source || m_source->sort().isEmpty())
+        return;
+    try {
+        m_source->setSort(m_source->sort());
+    } catch (const DbError &error) {
+        qWarning() << "the access codes could not be sorted again:" << error.text();
+    }
+}
 
 void frmNewUserCode::setAccessCodeRecordset(RecordSet *rows)
 {
+    m_source = rows;
     m_rows = rows ? rows->clone() : nullptr;
     propose();
 }

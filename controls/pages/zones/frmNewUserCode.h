@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 #include <memory>
 
 class QSpinBox;
@@ -9,7 +10,9 @@ class RecordSet;
 // "Visual Effects": proposes the lowest free number for a new user code and
 // refuses a number that already has a code (error 300). Looks the numbers up
 // in its own clone of the access-code rows, so the grid's sort and filter
-// stay as they were.
+// stay as they were while it is open. Released, it sorts the access-code rows
+// again by their own sort, so that a code added meanwhile takes its place in
+// the grid's order (the current row stays the current row).
 class frmNewUserCode : public QDialog
 {
     Q_OBJECT
@@ -39,6 +42,7 @@ public Q_SLOTS:
 private:
     void propose();
 
+    QPointer<RecordSet> m_source;
     std::unique_ptr<RecordSet> m_rows;
     QSpinBox *m_number;
     int m_minimum = 0;

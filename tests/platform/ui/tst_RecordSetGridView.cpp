@@ -11,6 +11,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -70,6 +71,8 @@ private Q_SLOTS:
     void rowsOwnList();
     void unofferedCode_data();
     void unofferedCode();
+    void scrollHidesTheList_data();
+    void scrollHidesTheList();
 
 private:
     void clickRowHeader(int row, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
@@ -328,6 +331,67 @@ void tst_RecordSetGridView::unofferedCode()
     QVERIFY(m_grid->commitPendingEdit());
     QCOMPARE(m_rs->value(QStringLiteral("Code")).toInt(), 10);
     QCOMPARE(m_rs->status(), RecordSet::RowStatus::Unmodified);
+}
+
+void tst_RecordSetGridView::scrollHidesTheList_data()
+{
+    QTest::addColumn<int>("frozen");
+    QTest::addColumn<Qt::Orientation>("direction");
+    QTest::newRow("down") << 0 << Qt::Vertical;
+    QTest::newRow("sideways") << 0 << Qt::Horizontal;
+    QTest::newRow("down, list in the fixed columns") << 2 << Qt::Vertical;
+    QTest::newRow("sideways, list in the fixed columns") << 2 << Qt::Horizontal;
+}
+
+void tst_RecordSetGridView::scrollHidesTheList()
+{
+    QFETCH(int, frozen);
+    QFETCH(Qt::Orientation, direction);
+    m_grid->setFrozenColumnCount(frozen);
+    // Small enough to scroll both ways.
+    m_grid->resize(260, 110);
+    m_grid->activateWindow();
+    QAbstractItemView *owner
+        = frozen > 1 ? static_cast<QAbstractItemView *>(m_grid->frozenView()) : m_grid.get();
+    const QModelIndex cell = m_model->index(1, 1);
+    owner->setCurrentIndex(cell);
+    owner->edit(cell);
+    QComboBox *found = nullptr;
+    QTRY_VERIFY(found = qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    QCOMPARE(found->parentWidget(), owner->viewport());
+    const QPointer<QComboBox> list = found;
+    const QPointer<QAbstractItemView> entries = list->view();
+    list->showPopup();
+    QTRY_VERIFY(entries->isVisible());
+    // An entry only highlighted, not clicked.
+    list->setCurrentIndex(2);
+
+    QScrollBar *bar = direction == Qt::Vertical ? m_grid->verticalScrollBar() : m_grid->horizontalScrollBar();
+    QVERIFY(bar->maximum() > 0);
+    bar->setValue(bar->maximum());
+    QVERIFY(!entries || !entries->isVisible());
+    QVERIFY(!list || !list->isVisible());
+    QTRY_VERIFY(!list);
+    QVERIFY(!m_model->hasPendingEdit());
+    QVERIFY(m_grid->commitPendingEdit());
+    QCOMPARE(m_rs->absolutePosition(), 1);
+    QCOMPARE(m_rs->value(QStringLiteral("Code")).toInt(), 4);
+    QCOMPARE(m_rs->status(), RecordSet::RowStatus::Unmodified);
+
+    // Another cell's editor outlives a scroll with what was typed.
+    bar->setValue(0);
+    const QModelIndex notes = m_model->index(1, 4);
+    m_grid->setCurrentIndex(notes);
+    m_grid->edit(notes);
+    const QPointer<QLineEdit> line = qobject_cast<QLineEdit *>(m_grid->indexWidget(notes));
+    QVERIFY(line);
+    line->setText(QStringLiteral("kept"));
+    bar->setValue(bar->maximum());
+    bar->setValue(0);
+    QCoreApplication::processEvents();
+    QVERIFY(line);
+    QVERIFY(m_grid->commitPendingEdit());
+    QCOMPARE(m_rs->value(QStringLiteral("Notes")).toString(), QStringLiteral("kept"));
 }
 
 QTEST_MAIN(tst_RecordSetGridView)

@@ -98,6 +98,8 @@ private Q_SLOTS:
     void authorityFlagsShowTheCodes();
     void codeLengthFollowsTheField();
     void insertTypeAndSave();
+    void insertedCodeTakesItsPlace_data();
+    void insertedCodeTakesItsPlace();
     void deleteSeveralCodes();
     void deleteOneCode();
 };
@@ -438,6 +440,49 @@ void tst_KorvelAccessCode::insertTypeAndSave()
 
     const QStringList saved = ZoneHost::rowsAsText(p.host.reread()->AccessCode(), { "Id", "CodeDigits" });
     QCOMPARE(saved, (QStringList { "0:1111", "1:2222", "2:3333", "3:4444", "4:9999", "5:8888" }));
+}
+
+void tst_KorvelAccessCode::insertedCodeTakesItsPlace_data()
+{
+    QTest::addColumn<int>("codeHeaderClicks");
+    QTest::addColumn<QString>("sort");
+    QTest::addColumn<QList<int>>("ids");
+    QTest::newRow("by number") << 0 << "Id ASC" << QList<int> { 0, 1, 2, 3, 4, 5, 7, 9 };
+    // The new code has no digits yet: it sorts before every other code.
+    QTest::newRow("by code, as the operator chose")
+        << 1 << "CodeDigits ASC" << QList<int> { 7, 0, 1, 2, 3, 4, 5, 9 };
+    QTest::newRow("by code, descending") << 2 << "CodeDigits DESC" << QList<int> { 9, 5, 4, 3, 2, 1, 0, 7 };
+}
+
+void tst_KorvelAccessCode::insertedCodeTakesItsPlace()
+{
+    QFETCH(int, codeHeaderClicks);
+    QFETCH(QString, sort);
+    QFETCH(QList<int>, ids);
+    CodePage p(6, 2, 20,
+        { code(0, "1111"), code(1, "2222"), code(2, "3333"), code(3, "4444"), code(4, "5555"),
+            code(5, "6666"), code(9, "9999") });
+    // No schedules: no note between the dialog and the grid.
+    p.host.replaceRows(p.host.source.Action(), {});
+    ScriptedMessageBoxService boxes;
+    for (int click = 0; click < codeHeaderClicks; ++click)
+        p.page->grid()->sortByHeader(Code);
+    ZoneHost::whenDialogOpens([](QDialog *dialog) {
+        if (auto *form = qobject_cast<frmNewUserCode *>(dialog)) {
+            form->userNumber()->setValue(7);
+            form->ok();
+        } else {
+            dialog->reject();
+        }
+    });
+    p.page->insertCode();
+    QVERIFY(boxes.texts().isEmpty());
+    QCOMPARE(p.model()->recordSet()->sort(), sort);
+    QCOMPARE(p.ids(), ids);
+    // The new code is the one to type.
+    QCOMPARE(p.model()->rowValue(p.model()->currentRow(), "Id").toInt(), 7);
+    QCOMPARE(p.page->grid()->currentIndex().row(), p.rowOf(7));
+    QCOMPARE(p.model()->recordSet()->value(QStringLiteral("Id")).toInt(), 7);
 }
 
 void tst_KorvelAccessCode::deleteSeveralCodes()

@@ -4,8 +4,10 @@
 #include "controls/pages/zones/PageRowModel.h"
 #include "support/ScriptedMessageBoxService.h"
 
+#include <QComboBox>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QtTest>
 
 namespace
@@ -83,6 +85,7 @@ class tst_KorvelAccessories : public QObject
 private Q_SLOTS:
     void initTestCase() { KORVEL_REQUIRE_TEST_DATABASE(); }
     void modulesShowTheirDevice();
+    void brightnessListHidesOnScroll();
     void deviceIdEdits_data();
     void deviceIdEdits();
     void refusedIdKeepsThePage();
@@ -119,6 +122,34 @@ void tst_KorvelAccessories::modulesShowTheirDevice()
     QVERIFY(!p.page->deleteTextButton()->isEnabled());
     QVERIFY(p.page->addTextButton()->isEnabled());
     QVERIFY(!p.page->removeCardButton()->isEnabled());
+}
+
+void tst_KorvelAccessories::brightnessListHidesOnScroll()
+{
+    QList<Row> modules;
+    for (int unit = 1; unit <= 30; ++unit)
+        modules << module(unit, QStringLiteral("%1").arg(0x100 + unit, 6, 16, QLatin1Char('0')), 64);
+    AccessoryPage p(modules, {}, {});
+    RecordSetGridView *grid = p.page->moduleGrid();
+    PageRowModel *m = p.page->moduleModel();
+    grid->activateWindow();
+    const QModelIndex cell = m->index(0, Brightness);
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    QComboBox *found = nullptr;
+    QTRY_VERIFY(found = qobject_cast<QComboBox *>(QApplication::focusWidget()));
+    const QPointer<QComboBox> list = found;
+    QCOMPARE(list->currentText(), QStringLiteral("50%"));
+    list->showPopup();
+    QTRY_VERIFY(list->view()->isVisible());
+    list->setCurrentIndex(4);
+
+    QVERIFY(grid->verticalScrollBar()->maximum() > 0);
+    grid->verticalScrollBar()->setValue(3);
+    QTRY_VERIFY(!list);
+    QVERIFY(grid->commitPendingEdit());
+    QCOMPARE(m->rowValue(0, "TouchPadBrightness").toInt(), 2);
+    QCOMPARE(m->index(0, Brightness).data().toString(), QStringLiteral("50%"));
 }
 
 void tst_KorvelAccessories::deviceIdEdits_data()

@@ -17,6 +17,7 @@ private Q_SLOTS:
     void proposal();
     void takenNumberIsRefused();
     void cancelAndEnter();
+    void releaseSortsTheRowsAgain();
 };
 
 void tst_frmNewUserCode::proposal_data()
@@ -89,6 +90,44 @@ void tst_frmNewUserCode::cancelAndEnter()
     frmNewUserCode escaped;
     escaped.reject();
     QCOMPARE(escaped.newUserId(), 0);
+}
+
+void tst_frmNewUserCode::releaseSortsTheRowsAgain()
+{
+    ZoneHost host;
+    host.replaceRows(host.source.AccessCode(),
+        { ZoneHost::Row { { "Id", 0 } }, ZoneHost::Row { { "Id", 4 } }, ZoneHost::Row { { "Id", 9 } } });
+    RecordSet *codes = host.source.AccessCode();
+    codes->setSort(QStringLiteral("Id DESC"));
+    const auto order = [codes] {
+        QList<int> ids;
+        for (int r = 0; r < codes->recordCount(); ++r)
+            ids << codes->row(r).value(QStringLiteral("Id")).toInt();
+        return ids;
+    };
+    {
+        frmNewUserCode dialog;
+        dialog.setAccessCodeRecordset(codes);
+        dialog.setMinimumUserId(1);
+        dialog.setMaximumUserId(19);
+        dialog.userNumber()->setValue(7);
+        dialog.ok();
+        QCOMPARE(dialog.newUserId(), 7);
+        codes->addNew();
+        codes->setValue(QStringLiteral("Id"), 7);
+        // Added while the dialog is open: at the end, until the dialog is released.
+        QCOMPARE(order(), (QList<int> { 9, 4, 0, 7 }));
+    }
+    QCOMPARE(order(), (QList<int> { 9, 7, 4, 0 }));
+    QCOMPARE(codes->sort(), QStringLiteral("Id DESC"));
+    QCOMPARE(codes->value(QStringLiteral("Id")).toInt(), 7);
+    // A record set released before the dialog is left alone.
+    auto dialog = std::make_unique<frmNewUserCode>();
+    {
+        ZoneHost other;
+        dialog->setAccessCodeRecordset(other.source.AccessCode());
+    }
+    dialog.reset();
 }
 
 QTEST_MAIN(tst_frmNewUserCode)

@@ -14,9 +14,12 @@
 
 #include <QFormLayout>
 #include <QHBoxLayout>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QStyle>
 #include <QVBoxLayout>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPages)
 
 KORVEL_REGISTER_CLASS(KorvelSensors);
 
@@ -353,7 +356,7 @@ void KorvelSensors::openHardwareId()
         rows->setValue(QStringLiteral("AnalogSmokeGroup"), dialog.group());
         rows->setValue(QStringLiteral("AnalogSmokeSensitivity"), dialog.sensitivity());
     } catch (const DbError &error) {
-        qWarning() << "could not write the zone's smoke settings:" << error.text();
+        qCWarning(lcPages) << "could not write the zone's smoke settings:" << error.text();
     }
     m_model->refresh();
 }

@@ -5,12 +5,14 @@
 #include "controls/pages/PageGridColumns.h"
 #include "platform/db/RecordSet.h"
 
-#include <QDebug>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+
+Q_DECLARE_LOGGING_CATEGORY(lcPages)
 
 frmNewUserCode::frmNewUserCode(QWidget *parent)
     : QDialog(
@@ -53,7 +55,7 @@ frmNewUserCode::~frmNewUserCode()
     try {
         m_source->setSort(m_source->sort());
     } catch (const DbError &error) {
-        qWarning() << "the access codes could not be sorted again:" << error.text();
+        qCWarning(lcPages) << "the access codes could not be sorted again:" << error.text();
     }
 }
 

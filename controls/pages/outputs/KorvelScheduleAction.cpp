@@ -94,7 +94,8 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     };
     for (const char *day : Weekdays)
         columns << tick(day, (std::string("Active") + day).c_str());
-    columns << tick("Open/Close schedule", "OpenCloseSchedule")
+    // The column keeps the panel's byte; the schedule group sends any non-zero value as "yes".
+    columns << tick("Open/Close schedule", "OpenCloseSchedule").as(PageField::Kind::CheckBox)
             << PageField::grid(Schedules, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100);
     addGrid(m_scheduleGrid, columns);
     m_scheduleGrid->setFrozenColumnCount(2);

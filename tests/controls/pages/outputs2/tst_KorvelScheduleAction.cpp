@@ -29,6 +29,8 @@ private Q_SLOTS:
     void eightiethScheduleDisablesAdd();
     void deletingAScheduleKeepsTheActionsFlags();
     void deleteQuestions();
+    void deleteWithoutASelectedRowDoesNothing_data();
+    void deleteWithoutASelectedRowDoesNothing();
     void weekdayNoteOnAOneTimeSchedule();
     void openCloseIsATick_data();
     void openCloseIsATick();
@@ -216,6 +218,31 @@ void tst_KorvelScheduleAction::deleteQuestions()
     QCOMPARE(m_boxes->last().text, QStringLiteral("Do you want to delete all of the selected schedules?"));
     QCOMPARE(m_boxes->last().title, QStringLiteral("Delete schedules"));
     QCOMPARE(m_host->source.Schedule()->recordCount(), 2);
+}
+
+void tst_KorvelScheduleAction::deleteWithoutASelectedRowDoesNothing_data()
+{
+    QTest::addColumn<bool>("schedules");
+    QTest::newRow("schedule grid") << true;
+    QTest::newRow("action grid") << false;
+}
+
+void tst_KorvelScheduleAction::deleteWithoutASelectedRowDoesNothing()
+{
+    QFETCH(bool, schedules);
+    KorvelScheduleAction *page = show();
+    RecordSetGridView *grid = schedules ? page->scheduleGrid() : page->actionGrid();
+    QPushButton *button = schedules ? page->deleteScheduleButton() : page->deleteActionButton();
+    RecordSet *rows = schedules ? m_host->source.Schedule() : m_host->source.Action();
+    const int count = rows->recordCount();
+    QVERIFY(count > 1);
+    // The second row is current, none is selected.
+    grid->setCurrentIndex(grid->model()->index(1, 2));
+    grid->clearSelection();
+    button->click();
+    QVERIFY(m_boxes->texts().isEmpty());
+    QCOMPARE(rows->recordCount(), count);
+    QVERIFY(button->isEnabled());
 }
 
 void tst_KorvelScheduleAction::weekdayNoteOnAOneTimeSchedule()

@@ -90,6 +90,8 @@ private Q_SLOTS:
     void malformedHardwareId();
     void textHeaderSortsByZone();
     void deleteZones();
+    void deleteWithoutASelectedRowDoesNothing_data();
+    void deleteWithoutASelectedRowDoesNothing();
     void savedWithTheAccount();
 };
 
@@ -313,6 +315,26 @@ void tst_KorvelSensors::deleteZones()
     boxes.clear();
     p.page->deleteZones();
     QVERIFY(boxes.texts().isEmpty());
+}
+
+void tst_KorvelSensors::deleteWithoutASelectedRowDoesNothing_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::newRow("first zone current") << 1;
+    QTest::newRow("last zone current") << 3;
+}
+
+void tst_KorvelSensors::deleteWithoutASelectedRowDoesNothing()
+{
+    QFETCH(int, current);
+    ZonePage p({ zone(1, 1, "000001"), zone(2, 1, "000002"), zone(3, 1, "000003") });
+    ScriptedMessageBoxService boxes;
+    p.model()->setCurrentRow(p.rowOf(current));
+    p.page->grid()->clearSelection();
+    p.page->deleteButton()->click();
+    QVERIFY(boxes.texts().isEmpty());
+    QCOMPARE(p.zones(), (QList<int> { 1, 2, 3 }));
+    QVERIFY(p.page->deleteButton()->isEnabled());
 }
 
 void tst_KorvelSensors::savedWithTheAccount()

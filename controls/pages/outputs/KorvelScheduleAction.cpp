@@ -101,6 +101,8 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     m_scheduleGrid->setFrozenColumnCount(2);
     m_scheduleGrid->setColumnWidth(0, 55);
     m_scheduleGrid->setColumnWidth(1, 65);
+    // A tick is narrow; the column is as wide as its caption.
+    m_scheduleGrid->resizeColumnToContents(int(columns.size()) - 2);
 
     m_actionGrid->setObjectName(QStringLiteral("grdAction"));
     m_actionGrid->setRecordSetModel(m_actionModel);

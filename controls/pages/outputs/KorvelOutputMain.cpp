@@ -215,10 +215,13 @@ void KorvelOutputMain::deleteStatements()
     RecordSet *rows = m_model->recordSet();
     if (!rows || !rows->isOpen() || rows->recordCount() == 0)
         return;
-    // The statements the helper will delete: the selected ones, or the current one.
-    QList<RecordSet::Bookmark> chosen = m_grid->selectedBookmarks();
-    if (chosen.isEmpty() && !rows->isBOF() && !rows->isEOF())
-        chosen << rows->bookmark();
+    // Only the statements picked with the record selectors go; the current
+    // row alone is not a choice, so without a selected row nothing happens.
+    const QList<RecordSet::Bookmark> chosen = m_grid->selectedBookmarks();
+    if (chosen.isEmpty()) {
+        updateButtons();
+        return;
+    }
     QList<int> numbers;
     for (RecordSet::Bookmark bookmark : std::as_const(chosen)) {
         m_statements->clearFilter();

@@ -94,12 +94,15 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     };
     for (const char *day : Weekdays)
         columns << tick(day, (std::string("Active") + day).c_str());
-    columns << tick("Open/Close schedule", "OpenCloseSchedule")
+    // The column keeps the panel's byte; the schedule group sends any non-zero value as "yes".
+    columns << tick("Open/Close schedule", "OpenCloseSchedule").as(PageField::Kind::CheckBox)
             << PageField::grid(Schedules, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100);
     addGrid(m_scheduleGrid, columns);
     m_scheduleGrid->setFrozenColumnCount(2);
     m_scheduleGrid->setColumnWidth(0, 55);
     m_scheduleGrid->setColumnWidth(1, 65);
+    // A tick is narrow; the column is as wide as its caption.
+    m_scheduleGrid->resizeColumnToContents(int(columns.size()) - 2);
 
     m_actionGrid->setObjectName(QStringLiteral("grdAction"));
     m_actionGrid->setRecordSetModel(m_actionModel);

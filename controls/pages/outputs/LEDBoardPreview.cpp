@@ -29,7 +29,7 @@ QPixmap lampsPixmap(bool lit)
 } // namespace
 
 LEDBoardPreview::LEDBoardPreview(QWidget *parent)
-    : QGroupBox(QStringLiteral("LED Board 1"), parent)
+    : QGroupBox(parent)
 {
     setObjectName(QStringLiteral("fraBoard"));
     auto *grid = new QGridLayout(this);
@@ -70,6 +70,7 @@ void LEDBoardPreview::light(int position)
 
 void LEDBoardPreview::showDark()
 {
+    setTitle(QStringLiteral("LED Board 1"));
     for (QLabel *label : m_labels)
         label->clear();
     light(0);

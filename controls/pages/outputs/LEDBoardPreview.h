@@ -21,7 +21,8 @@ public:
     // Lamp n of a module: board (n + 7) div 8, position (n - 1) mod 8 + 1
     // lit and labelled "LED # n". Lamp 0 shows board 0, all dark.
     void showLamp(int lampNumber);
-    // Every position dark, every label empty; the caption stays.
+    // The board as before any LED is shown: every position dark, every
+    // label empty, captioned "LED Board 1" (whichever board a row showed).
     void showDark();
     // Position 1 lit and the others dark and unlabelled; the caption and
     // position 1's label stay as they were.

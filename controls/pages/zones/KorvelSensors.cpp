@@ -88,7 +88,8 @@ KorvelSensors::KorvelSensors(QWidget *parent)
             .values({ { 0, QStringLiteral("Zavo RF") }, { 1, QStringLiteral("HW") },
                 { 2, QStringLiteral("Analog addressable") }, { 3, QStringLiteral("Tizavo RF") } })
             .locked(),
-        col("ID", "SensorId").locked(),
+        // A zone's hardware id is shown as stored (six hex digits), not as a bus device id.
+        col("ID", "SensorId").as(PageField::Kind::Text).locked(),
         col("Device type", "DeviceType").locked(),
         col("Bypass group", "ZoneBypassGroup"),
         col("Disable anl. smoke LED", "AnalogSmokeLEDDisable"),

@@ -92,6 +92,47 @@ private slots:
             (b({ 0x2F, 5, 0, 1, 1 }) + char(sent.size()) + sent).toHex(' '));
     }
 
+    // The schedule page ticks the open/close flag as -1; the panel takes any
+    // non-zero value as "yes", sent as 1.
+    void openCloseFlagSentAsOne_data()
+    {
+        QTest::addColumn<int>("stored");
+        QTest::addColumn<int>("sent");
+        QTest::newRow("ticked on the page") << -1 << 1;
+        QTest::newRow("from an upload") << 1 << 1;
+        QTest::newRow("a panel's other byte") << 5 << 1;
+        QTest::newRow("cleared") << 0 << 0;
+    }
+
+    void openCloseFlagSentAsOne()
+    {
+        QFETCH(int, stored);
+        QFETCH(int, sent);
+        GroupBench bench;
+        const qint32 account = createEmpty(bench.db(), QStringLiteral("00000043"));
+        // A weekly schedule with no weekday, no kind and no times.
+        const QStringList cleared { "ActiveMonday", "ActiveTuesday", "ActiveWednesday", "ActiveThursday",
+            "ActiveFriday", "ActiveSaturday", "ActiveSunday", "NormalSchedule", "HolidayASchedule",
+            "HolidayBSchedule", "TemporarySchedule", "ArmingType" };
+        QStringList columns { "AccountId", "PartitionNumber", "ScheduleNumber", "Duration",
+            "OpenCloseSchedule" };
+        columns << cleared;
+        bench.db().exec(QStringLiteral("INSERT INTO %1 (%2) VALUES (?, 1, 1, 1, ?%3)")
+                            .arg(q(QStringLiteral("tblSchedule")), TableCatalog::quotedList(columns),
+                                QStringLiteral(", 0").repeated(cleared.size())),
+            { account, stored });
+        bench.limits.setWord(PanelLimits::Partitions, 1);
+        bench.limits.setWord(PanelLimits::Schedules, 1);
+        ScheduleGroup download;
+        bench.attach(download, account);
+        BatchList writes;
+        QVERIFY(download.BuildDownload(writes));
+        const QByteArray record = GroupBench::joined(writes);
+        QCOMPARE(record.size(), 6 + 9);
+        // Six bytes of item and length, then data byte 9.
+        QCOMPARE(int(uint8_t(record.at(5 + 9))), sent);
+    }
+
     void lengthOfTheOtherLayoutIsWrong()
     {
         GroupBench bench;

@@ -86,6 +86,8 @@ private Q_SLOTS:
     void addDisabledAtTheLimit();
     void deleteSeveralKeepsEightConditionsEach();
     void deleteOneAsksAndCanBeRefused();
+    void deleteWithoutASelectedRowDoesNothing_data();
+    void deleteWithoutASelectedRowDoesNothing();
     void modifyOnAnEmptyGrid();
     void outputAddedEditedSavedAndReopened();
 };
@@ -358,6 +360,38 @@ void tst_KorvelOutputMain::deleteOneAsksAndCanBeRefused()
     QCOMPARE(fixture.boxes->last().icon(), MessageBoxService::Question);
     QCOMPARE(fixture.statementNumbers(), (QList<int> { 1, 2 }));
     QCOMPARE(fixture.conditionNumbers().value(2).size(), 8);
+}
+
+void tst_KorvelOutputMain::deleteWithoutASelectedRowDoesNothing_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::newRow("first statement current") << 0;
+    QTest::newRow("last statement current") << 1;
+}
+
+void tst_KorvelOutputMain::deleteWithoutASelectedRowDoesNothing()
+{
+    QFETCH(int, current);
+    OutputPageFixture fixture;
+    KorvelOutputMain *page = nullptr;
+    auto host = makePage(fixture.source.get(), &page);
+    page->grid()->setCurrentIndex(page->model()->index(current, 0));
+    // Ctrl+click on the record selector: the row stays current, no row is selected.
+    page->grid()->selectionModel()->select(
+        page->model()->index(current, 0), QItemSelectionModel::Deselect | QItemSelectionModel::Rows);
+    QVERIFY(page->grid()->selectedBookmarks().isEmpty());
+    page->deleteButton()->click();
+    QVERIFY(fixture.boxes->texts().isEmpty());
+    QCOMPARE(numbersShown(page->model()), (QList<int> { 1, 2 }));
+    QVERIFY(page->deleteButton()->isEnabled());
+    QVERIFY(page->modifyButton()->isEnabled());
+    fixture.source->Update();
+    fixture.reopen();
+    QCOMPARE(fixture.statementNumbers(), (QList<int> { 1, 2 }));
+    const QMap<int, QList<int>> conditions = fixture.conditionNumbers();
+    QCOMPARE(conditions.keys(), (QList<int> { 1, 2 }));
+    for (const QList<int> &numbers : conditions)
+        QCOMPARE(numbers.size(), 8);
 }
 
 void tst_KorvelOutputMain::modifyOnAnEmptyGrid()

@@ -29,7 +29,11 @@ private Q_SLOTS:
     void eightiethScheduleDisablesAdd();
     void deletingAScheduleKeepsTheActionsFlags();
     void deleteQuestions();
+    void deleteWithoutASelectedRowDoesNothing_data();
+    void deleteWithoutASelectedRowDoesNothing();
     void weekdayNoteOnAOneTimeSchedule();
+    void openCloseIsATick_data();
+    void openCloseIsATick();
     void computedActionColumns();
     void accessCodeActionWithoutCode();
     void largeAccessCodeNumberKept();
@@ -216,6 +220,31 @@ void tst_KorvelScheduleAction::deleteQuestions()
     QCOMPARE(m_host->source.Schedule()->recordCount(), 2);
 }
 
+void tst_KorvelScheduleAction::deleteWithoutASelectedRowDoesNothing_data()
+{
+    QTest::addColumn<bool>("schedules");
+    QTest::newRow("schedule grid") << true;
+    QTest::newRow("action grid") << false;
+}
+
+void tst_KorvelScheduleAction::deleteWithoutASelectedRowDoesNothing()
+{
+    QFETCH(bool, schedules);
+    KorvelScheduleAction *page = show();
+    RecordSetGridView *grid = schedules ? page->scheduleGrid() : page->actionGrid();
+    QPushButton *button = schedules ? page->deleteScheduleButton() : page->deleteActionButton();
+    RecordSet *rows = schedules ? m_host->source.Schedule() : m_host->source.Action();
+    const int count = rows->recordCount();
+    QVERIFY(count > 1);
+    // The second row is current, none is selected.
+    grid->setCurrentIndex(grid->model()->index(1, 2));
+    grid->clearSelection();
+    button->click();
+    QVERIFY(m_boxes->texts().isEmpty());
+    QCOMPARE(rows->recordCount(), count);
+    QVERIFY(button->isEnabled());
+}
+
 void tst_KorvelScheduleAction::weekdayNoteOnAOneTimeSchedule()
 {
     KorvelScheduleAction *page = show();
@@ -239,6 +268,52 @@ void tst_KorvelScheduleAction::weekdayNoteOnAOneTimeSchedule()
     QVERIFY(page->scheduleModel()->setData(
         page->scheduleModel()->index(1, monday), Qt::Checked, Qt::CheckStateRole));
     QCOMPARE(m_boxes->texts().size(), 1);
+}
+
+void tst_KorvelScheduleAction::openCloseIsATick_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("ticked");
+    QTest::addColumn<int>("afterClick");
+    QTest::newRow("cleared") << 0 << false << -1;
+    QTest::newRow("uploaded yes") << 1 << true << 0;
+    QTest::newRow("ticked on the page") << -1 << true << 0;
+    QTest::newRow("a number typed before") << 1234 << true << 0;
+}
+
+void tst_KorvelScheduleAction::openCloseIsATick()
+{
+    QFETCH(int, stored);
+    QFETCH(bool, ticked);
+    QFETCH(int, afterClick);
+    KorvelScheduleAction *page = show();
+    replaceRows(m_host->source.Schedule(), m_host->source.accountId(),
+        { { { "PartitionNumber", 1 }, { "ScheduleNumber", 1 }, { "Duration", 0 },
+            { "OpenCloseSchedule", stored } } });
+    page->setDataSource(&m_host->source);
+    const int column = columnOf(page->scheduleGrid(), QStringLiteral("Open/Close schedule"));
+    QVERIFY(column >= 0);
+    const QModelIndex cell = page->scheduleModel()->index(0, column);
+    QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(ticked ? Qt::Checked : Qt::Unchecked));
+    QCOMPARE(cell.data().toString(), QString());
+    QVERIFY(page->scheduleModel()->flags(cell) & Qt::ItemIsUserCheckable);
+    QVERIFY(!(page->scheduleModel()->flags(cell) & Qt::ItemIsEditable));
+    // Showing and validating keep the stored value.
+    QVERIFY(page->isValid());
+    QCOMPARE(m_host->source.Schedule()->value(QStringLiteral("OpenCloseSchedule")).toInt(), stored);
+
+    QVERIFY(page->scheduleModel()->setData(cell, ticked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole));
+    QCOMPARE(cell.data(Qt::CheckStateRole).toInt(), int(ticked ? Qt::Unchecked : Qt::Checked));
+    // Not a weekday: no note, even on a one-time schedule.
+    QVERIFY(m_boxes->texts().isEmpty());
+    QVERIFY(page->isValid());
+    QCOMPARE(m_host->source.Schedule()->value(QStringLiteral("OpenCloseSchedule")).toInt(), afterClick);
+    m_host->source.Update();
+    KorvelDataSource reread;
+    reread.setConnection(m_host->db.connection());
+    reread.setAccountNumber(PageHost::Number);
+    reread.Schedule()->moveFirst();
+    QCOMPARE(reread.Schedule()->value(QStringLiteral("OpenCloseSchedule")).toInt(), afterClick);
 }
 
 void tst_KorvelScheduleAction::computedActionColumns()

@@ -29,6 +29,8 @@ private Q_SLOTS:
     void subjects_data();
     void subjects();
     void dataEmptyWhileFurtherDataSet();
+    void boardAfterBinding_data();
+    void boardAfterBinding();
     void board_data();
     void board();
     void boardOfARowWithoutModule();
@@ -207,6 +209,30 @@ void tst_LEDS::dataEmptyWhileFurtherDataSet()
     LEDS *page = show();
     QCOMPARE(page->model()->index(0, LEDSModel::DataColumn).data().toString(), QString());
     QCOMPARE(page->model()->index(1, LEDSModel::DataColumn).data().toString(), QStringLiteral("5"));
+}
+
+void tst_LEDS::boardAfterBinding_data()
+{
+    QTest::addColumn<QList<QVariantMap>>("leds");
+    const auto led = [](int index, const char *module, int lamp) {
+        return QVariantMap { { "LEDindex", index }, { "LEDModuleID", module }, { "LEDNumber", lamp } };
+    };
+    QTest::newRow("first LED on board 2") << QList<QVariantMap> { led(1, "00012C", 9), led(2, "00012C", 1) };
+    QTest::newRow("first LED on board 16") << QList<QVariantMap> { led(1, "00012C", 128) };
+    QTest::newRow("first LED lamp 0") << QList<QVariantMap> { led(1, "00012C", 0) };
+    QTest::newRow("first LED without module") << QList<QVariantMap> { led(1, "", 12), led(2, "00012C", 20) };
+    QTest::newRow("no LED") << QList<QVariantMap> {};
+}
+
+void tst_LEDS::boardAfterBinding()
+{
+    QFETCH(QList<QVariantMap>, leds);
+    setLEDs(leds);
+    LEDS *page = show();
+    QCOMPARE(page->preview()->title(), QStringLiteral("LED Board 1"));
+    QCOMPARE(page->preview()->litPosition(), 0);
+    for (int p = 1; p <= 8; ++p)
+        QCOMPARE(page->preview()->label(p), QString());
 }
 
 void tst_LEDS::board_data()

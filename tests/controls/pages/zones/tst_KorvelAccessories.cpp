@@ -93,6 +93,8 @@ private Q_SLOTS:
     void deleteModulesOneByOne();
     void deleteTexts();
     void removeCards();
+    void withoutASelectedRowNothingGoes_data();
+    void withoutASelectedRowNothingGoes();
     void typeHeaderSortsByBus();
     void savedWithTheAccount();
 };
@@ -315,6 +317,49 @@ void tst_KorvelAccessories::removeCards()
     QCOMPARE(m->index(0, 1).data().toString(), QStringLiteral("None"));
     QCOMPARE(m->index(1, 1).data().toString(), QStringLiteral("Input"));
     QVERIFY(!(m->index(0, 1).flags() & Qt::ItemIsEditable));
+}
+
+void tst_KorvelAccessories::withoutASelectedRowNothingGoes_data()
+{
+    QTest::addColumn<QString>("grid");
+    QTest::newRow("bus modules") << "cmdDeleteBusDevice";
+    QTest::newRow("bus texts") << "cmdDeleteBusText";
+    QTest::newRow("dockett cards") << "cmdDeleteDockett";
+}
+
+void tst_KorvelAccessories::withoutASelectedRowNothingGoes()
+{
+    QFETCH(QString, grid);
+    AccessoryPage p({ module(1, "00012C", 0), module(2, "000190", 0) },
+        { busText(1, "000101"), busText(2, "000102") }, { card(1, 8), card(2, 3) });
+    ScriptedMessageBoxService boxes;
+    const struct {
+        RecordSetGridView *grid;
+        PageRowModel *model;
+        QPushButton *button;
+    } grids[] = {
+        { p.page->moduleGrid(), p.page->moduleModel(), p.page->deleteModuleButton() },
+        { p.page->textGrid(), p.page->textModel(), p.page->deleteTextButton() },
+        { p.page->cardGrid(), p.page->cardModel(), p.page->removeCardButton() },
+    };
+    int clicked = 0;
+    for (const auto &g : grids) {
+        if (g.button->objectName() != grid)
+            continue;
+        // The second row is current, none is selected.
+        g.model->setCurrentRow(1);
+        g.grid->clearSelection();
+        QVERIFY(g.button->isEnabled());
+        g.button->click();
+        ++clicked;
+    }
+    QCOMPARE(clicked, 1);
+    QVERIFY(boxes.texts().isEmpty());
+    QCOMPARE(AccessoryPage::values(p.page->moduleModel(), "UnitNumber"), (QList<int> { 1, 2 }));
+    QCOMPARE(AccessoryPage::values(p.page->textModel(), "Index"), (QList<int> { 1, 2 }));
+    QCOMPARE(AccessoryPage::values(p.page->cardModel(), "DockettType"), (QList<int> { 8, 3 }));
+    QVERIFY(p.page->deleteModuleButton()->isEnabled());
+    QVERIFY(p.page->deleteTextButton()->isEnabled());
 }
 
 void tst_KorvelAccessories::typeHeaderSortsByBus()

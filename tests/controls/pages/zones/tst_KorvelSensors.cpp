@@ -79,6 +79,8 @@ private Q_SLOTS:
     void initTestCase() { KORVEL_REQUIRE_TEST_DATABASE(); }
     void deviceType_data();
     void deviceType();
+    void hardwareIdShownAsStored_data();
+    void hardwareIdShownAsStored();
     void listsByRevision_data();
     void listsByRevision();
     void partitionListFollowsPartitionMax();
@@ -88,6 +90,8 @@ private Q_SLOTS:
     void malformedHardwareId();
     void textHeaderSortsByZone();
     void deleteZones();
+    void deleteWithoutASelectedRowDoesNothing_data();
+    void deleteWithoutASelectedRowDoesNothing();
     void savedWithTheAccount();
 };
 
@@ -115,6 +119,34 @@ void tst_KorvelSensors::deviceType()
     QFETCH(QString, shown);
     QCOMPARE(KorvelSensors::deviceTypeText(KorvelSensors::deviceValue(sensorType, deviceType, zoneFunction)),
         shown);
+}
+
+void tst_KorvelSensors::hardwareIdShownAsStored_data()
+{
+    QTest::addColumn<int>("sensorType");
+    QTest::addColumn<QString>("stored");
+    // Hex digits that a decimal reading would turn into another number.
+    QTest::newRow("hardwired bus 1") << 1 << "00110B";
+    QTest::newRow("analog loop") << 2 << "002012";
+    QTest::newRow("radio") << 0 << "A1B2C3";
+    QTest::newRow("no id") << 3 << "FFFFFF";
+    QTest::newRow("below a bus id") << 1 << "000001";
+}
+
+void tst_KorvelSensors::hardwareIdShownAsStored()
+{
+    QFETCH(int, sensorType);
+    QFETCH(QString, stored);
+    ZonePage p({ zone(4, sensorType, stored) });
+    const QModelIndex cell = p.model()->index(0, Id);
+    QCOMPARE(p.model()->headerData(Id, Qt::Horizontal).toString(), QStringLiteral("ID"));
+    QCOMPARE(cell.data().toString(), stored);
+    QVERIFY(!(p.model()->flags(cell) & Qt::ItemIsEditable));
+    QVERIFY(p.page->isValid());
+    QCOMPARE(p.model()->rowValue(0, "SensorId").toString(), stored);
+    p.host.source.Update();
+    QCOMPARE(ZoneHost::rowsAsText(p.host.reread()->Sensor(), { "SensorNumber", "SensorId" }),
+        QStringList { QStringLiteral("4:") + stored });
 }
 
 void tst_KorvelSensors::listsByRevision_data()
@@ -283,6 +315,26 @@ void tst_KorvelSensors::deleteZones()
     boxes.clear();
     p.page->deleteZones();
     QVERIFY(boxes.texts().isEmpty());
+}
+
+void tst_KorvelSensors::deleteWithoutASelectedRowDoesNothing_data()
+{
+    QTest::addColumn<int>("current");
+    QTest::newRow("first zone current") << 1;
+    QTest::newRow("last zone current") << 3;
+}
+
+void tst_KorvelSensors::deleteWithoutASelectedRowDoesNothing()
+{
+    QFETCH(int, current);
+    ZonePage p({ zone(1, 1, "000001"), zone(2, 1, "000002"), zone(3, 1, "000003") });
+    ScriptedMessageBoxService boxes;
+    p.model()->setCurrentRow(p.rowOf(current));
+    p.page->grid()->clearSelection();
+    p.page->deleteButton()->click();
+    QVERIFY(boxes.texts().isEmpty());
+    QCOMPARE(p.zones(), (QList<int> { 1, 2, 3 }));
+    QVERIFY(p.page->deleteButton()->isEnabled());
 }
 
 void tst_KorvelSensors::savedWithTheAccount()

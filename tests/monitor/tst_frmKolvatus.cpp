@@ -57,8 +57,8 @@ QPushButton *button(frmKolvatus &window, const char *name)
 bool showsWhole(QLabel *status)
 {
     const QRect inside = status->contentsRect();
-    const QRect needed = status->fontMetrics().boundingRect(
-        QRect(0, 0, inside.width(), 10 * inside.height()), Qt::TextWordWrap, status->text());
+    const QRect needed = status->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 10 * inside.height()),
+        status->wordWrap() ? Qt::TextWordWrap : 0, status->text());
     return needed.width() <= inside.width() && needed.height() <= inside.height()
         && status->heightForWidth(status->width()) <= status->height();
 }

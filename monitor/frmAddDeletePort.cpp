@@ -160,6 +160,11 @@ void frmAddDeletePort::runCommand(bool deleting)
             const bool exists = portExists(port);
             if (exists != deleting) {
                 delete from->takeItem(from->row(selected));
+                // Taking the current entry makes its neighbour current and,
+                // in a single-selection list, selected: a second click would
+                // then act on a port the operator never chose.
+                from->setCurrentItem(nullptr);
+                from->clearSelection();
                 to->addItem(port);
             } else if (deleting) {
                 General::showError(KolvatError::PortDelete.arg(port), General::OkOnly, title());

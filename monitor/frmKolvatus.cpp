@@ -9,11 +9,13 @@
 #include "platform/opc/OPCServer.h"
 #include "platform/ui/MessageBoxService.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QLabel>
 #include <QLoggingCategory>
 #include <QProgressBar>
 #include <QPushButton>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcStatusWindow, "korvel.monitor.status")
 
@@ -21,6 +23,24 @@ namespace
 {
 // 4635 twips at 15 twips per pixel: the window's least width.
 constexpr int WindowWidth = 309;
+// The status wraps into this many lines rather than widen the window to
+// the longest status on one.
+constexpr int StatusLines = 2;
+
+// The least width at which each of the texts wraps into the status's lines
+// without a word running past the edge.
+int widthForStatuses(const QFontMetrics &metrics, const QStringList &texts, int from)
+{
+    const int height = StatusLines * metrics.lineSpacing();
+    for (int width = from;; width += 4) {
+        const bool fits = std::all_of(texts.cbegin(), texts.cend(), [&](const QString &text) {
+            const QRect needed = metrics.boundingRect(QRect(0, 0, width, 4 * height), Qt::TextWordWrap, text);
+            return needed.width() <= width && needed.height() <= height;
+        });
+        if (fits)
+            return width;
+    }
+}
 } // namespace
 
 const QStringList &frmKolvatus::itemNames()
@@ -29,6 +49,18 @@ const QStringList &frmKolvatus::itemNames()
         QStringLiteral("Load_Progress"), QStringLiteral("Status"), QStringLiteral("Abort_Job"),
         QStringLiteral("HangUp_Redial") };
     return names;
+}
+
+const QStringList &frmKolvatus::longestStatuses()
+{
+    // The server's longest fixed statuses: a data group's transfer title, an
+    // unknown panel's call-in, a connection that ran out of retries.
+    static const QStringList texts { QStringLiteral("Uploading Accessory Modules Dependent Data From Panel"),
+        QStringLiteral("Downloading Accessory Modules Dependent Data To Panel"),
+        QStringLiteral("Account 00000000 called in.  Who is that? Job aborted."),
+        QStringLiteral("Phone number line 1 is empty.  Line 1 not dialed."),
+        QStringLiteral("Could not connect - max. # of retries exceeded") };
+    return texts;
 }
 
 const QStringList &frmKolvatus::finalStepStatuses()
@@ -51,8 +83,14 @@ frmKolvatus::frmKolvatus(QWidget *parent)
     m_status = label(QStringLiteral("lblStatus"), QString(), Qt::AlignLeft);
     m_account = label(QStringLiteral("lblAccount"), QString(), Qt::AlignLeft);
     m_callDirection = label(QStringLiteral("lblCallDirection"), QString(), Qt::AlignLeft);
-    m_status->setMinimumWidth(201);
     m_status->setTextInteractionFlags(Qt::NoTextInteraction);
+    // 3015 twips wide at least, and wide enough that every status the server
+    // sets shows whole in its lines.
+    m_status->setWordWrap(true);
+    m_status->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    const QFontMetrics metrics(m_status->font());
+    m_status->setFixedHeight(StatusLines * metrics.lineSpacing());
+    m_status->setMinimumWidth(widthForStatuses(metrics, longestStatuses(), 201));
 
     m_hangUpRedial = new QPushButton(tr("Hangup / Redial"), this);
     m_hangUpRedial->setObjectName(QStringLiteral("cmdHangUpRedial"));
@@ -74,7 +112,10 @@ frmKolvatus::frmKolvatus(QWidget *parent)
     auto *grid = new QGridLayout(this);
     grid->setContentsMargins(8, 8, 8, 8);
     grid->setVerticalSpacing(4);
-    grid->addWidget(label(QStringLiteral("Label1"), tr("Status:"), Qt::AlignRight), 0, 0);
+    // Beside the status's first line.
+    QLabel *statusLabel = label(QStringLiteral("Label1"), tr("Status:"), Qt::AlignRight);
+    statusLabel->setAlignment(Qt::AlignRight | Qt::AlignTop);
+    grid->addWidget(statusLabel, 0, 0);
     grid->addWidget(m_status, 0, 1, 1, 2);
     grid->addWidget(label(QStringLiteral("Label2"), tr("Account:"), Qt::AlignRight), 1, 0);
     grid->addWidget(m_account, 1, 1);
@@ -87,6 +128,7 @@ frmKolvatus::frmKolvatus(QWidget *parent)
     grid->setColumnStretch(1, 1);
     setMinimumWidth(WindowWidth);
     setFixedSize(sizeHint().expandedTo(QSize(WindowWidth, 0)));
+    layout()->activate();
 }
 
 frmKolvatus::~frmKolvatus()
@@ -154,6 +196,10 @@ void frmKolvatus::dataChange(quint32, const QList<quint32> &clientHandles, const
         case Status: {
             const QString text = value.toString();
             m_status->setText(text);
+            // A database's error text can outrun the lines: its whole text
+            // is then at hand under the pointer.
+            m_status->setToolTip(
+                m_status->heightForWidth(m_status->width()) > m_status->height() ? text : QString());
             for (const QString &finalStep : finalStepStatuses()) {
                 if (text.compare(finalStep, Qt::CaseInsensitive) == 0)
                     m_abortJob->setEnabled(false);

@@ -34,6 +34,8 @@ public:
     };
     // The item names of the handles 1 to 6.
     static const QStringList &itemNames();
+    // The longest statuses the server sets: the status label shows each whole.
+    static const QStringList &longestStatuses();
     // The statuses of a call's final steps, which cannot be aborted.
     static const QStringList &finalStepStatuses();
 

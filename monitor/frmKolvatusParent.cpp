@@ -26,10 +26,16 @@
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
+#include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenuBar>
+#include <QScreen>
+#include <QScrollBar>
+#include <QStyle>
+#include <algorithm>
 
 Q_LOGGING_CATEGORY(lcMonitor, "korvel.monitor")
 
@@ -39,6 +45,10 @@ namespace
 // 7245 x 5250 twips at 15 twips per pixel, until the status windows decide.
 constexpr QSize DesignSize(483, 350);
 constexpr int UsingHelpContext = 209;
+// Room a title bar takes besides the caption: icon, buttons and margins.
+constexpr int TitleBarButtonsWidth = 120;
+// The window manager's caption and sizing frame, until it has drawn them.
+constexpr QSize FrameAllowance(12, 40);
 
 // A status window's frame: a caption, no control box, no sizing.
 constexpr Qt::WindowFlags StatusWindowFlags = Qt::SubWindow | Qt::CustomizeWindowHint | Qt::WindowTitleHint;
@@ -73,6 +83,10 @@ frmKolvatusParent::frmKolvatusParent(QWidget *parent)
     // Without ports the window is its menu bar alone: the workspace may
     // shrink to nothing.
     m_workspace->setMinimumSize(1, 1);
+    // More ports than the screen holds: the window stops at the screen's
+    // edge and the operator scrolls to the others.
+    m_workspace->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    m_workspace->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setCentralWidget(m_workspace);
     createMenus();
     setPortManagementEnabled(false);
@@ -293,6 +307,9 @@ void frmKolvatusParent::closeStatusWindows()
 
 void frmKolvatusParent::stackChildren()
 {
+    // The stack starts at the workspace's origin, not where it was scrolled to.
+    m_workspace->verticalScrollBar()->setValue(0);
+    m_workspace->horizontalScrollBar()->setValue(0);
     int top = 0;
     for (QMdiSubWindow *window : std::as_const(m_statusWindows)) {
         window->move(0, top);
@@ -309,13 +326,55 @@ void frmKolvatusParent::sizeParentToChildren()
         widest = qMax(widest, window->width());
         bottom = qMax(bottom, window->y() + window->height());
     }
-    const int width = qMax(widest, LeastContentWidth);
     // The window manager draws the caption and sizing frame outside the
     // window; inside it stand the menu bar and the workspace's frame.
     const int frame = 2 * m_workspace->frameWidth();
+    const int width = std::max({ widest, int(LeastContentWidth), captionWidth() - frame });
     const int menu = menuBar()->isVisible() || !isVisible() ? menuBar()->sizeHint().height() : 0;
+    QSize wanted(width + frame, bottom + frame + menu);
+
+    // Never past the screen's available area: the workspace scrolls instead,
+    // and keeps room for the scroll bar across the other way.
+    const QRect available = availableArea();
+    const QSize drawn = windowFrameSize();
+    const QSize room = available.size() - drawn;
+    const int scrollBar = style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, m_workspace);
+    if (wanted.height() > room.height())
+        wanted.rwidth() += scrollBar;
+    if (wanted.width() > room.width())
+        wanted.rheight() += scrollBar;
+    wanted = wanted.boundedTo(room);
     setMinimumSize(0, 0);
-    resize(width + frame, bottom + frame + menu);
+    resize(wanted);
+    if (isVisible()) {
+        // Grown where it stands, it may reach past the screen's edge.
+        const QSize outer = wanted + drawn;
+        const QPoint corner(qBound(available.left(), x(), available.right() + 1 - outer.width()),
+            qBound(available.top(), y(), available.bottom() + 1 - outer.height()));
+        if (corner != pos())
+            move(corner);
+    }
+}
+
+int frmKolvatusParent::captionWidth() const
+{
+    // A bold title bar, as most window managers draw the active window's.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    return QFontMetrics(titleFont).horizontalAdvance(windowTitle()) + TitleBarButtonsWidth;
+}
+
+QRect frmKolvatusParent::availableArea() const
+{
+    const QScreen *where = screen() ? screen() : QGuiApplication::primaryScreen();
+    return where ? where->availableGeometry() : QRect(0, 0, 1024, 768);
+}
+
+QSize frmKolvatusParent::windowFrameSize() const
+{
+    // Known once the window manager has framed the window.
+    const QSize drawn = frameGeometry().size() - size();
+    return isVisible() && drawn.width() > 0 && drawn.height() > 0 ? drawn : FrameAllowance;
 }
 
 bool frmKolvatusParent::isPortManagementEnabled() const

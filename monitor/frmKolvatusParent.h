@@ -84,6 +84,12 @@ protected:
 
 private:
     void createMenus();
+    // The window's width that shows its caption whole in the title bar.
+    int captionWidth() const;
+    // The screen's area that the window and its frame may cover.
+    QRect availableArea() const;
+    // What the window manager's caption and sizing frame add to the window.
+    QSize windowFrameSize() const;
     void setPortManagementEnabled(bool enabled);
     // Removes every group and releases the server connection.
     void releaseServer();

@@ -35,6 +35,8 @@ private slots:
     void listsOnlyCom1ToCom9();
     void nothingSelected_data();
     void nothingSelected();
+    void nothingChosenAfterADelete_data();
+    void nothingChosenAfterADelete();
     void portThatCannotBeOpenedGives343();
     void deletingAPortWithARunningJobGives345();
     void failedCommandGives346AndLaterCommandsWork();
@@ -216,6 +218,55 @@ void tst_frmAddDeletePort::nothingSelected()
     QVERIFY(dialog.findChild<QPushButton *>(QStringLiteral("cmdOk"))->isEnabled());
     OpcClient::OPCServer::setBusyWait(0);
     OpcClient::OPCServer::setBusyMessage(QString());
+}
+
+void tst_frmAddDeletePort::nothingChosenAfterADelete_data()
+{
+    QTest::addColumn<QString>("port");
+    QTest::newRow("the last") << QStringLiteral("com3");
+    QTest::newRow("the first") << QStringLiteral("com1");
+    QTest::newRow("between two") << QStringLiteral("com2");
+}
+
+// The entry next to a deleted one is not chosen in its place: a second ">>"
+// deletes nothing.
+void tst_frmAddDeletePort::nothingChosenAfterADelete()
+{
+    QFETCH(QString, port);
+    ScriptedMessageBoxService boxes;
+    const QStringList ports { QStringLiteral("com1"), QStringLiteral("com2"), QStringLiteral("com3") };
+    for (const QString &p : ports)
+        QVERIFY(
+            m_fixture->writeItems({ KolvatServer::PortSettingsItem }, { frmAddDeletePort::addCommand(p) }));
+    QCOMPARE(m_fixture->ports(), ports);
+    frmAddDeletePort dialog;
+    dialog.setCommunicationsServer(m_client.get());
+    dialog.load();
+    dialog.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&dialog));
+    QListWidget *inUse = dialog.inUsePorts();
+    auto *remove = dialog.findChild<QPushButton *>(QStringLiteral("cmdDelete"));
+
+    // Chosen as an operator does, with the list in focus.
+    const QList<QListWidgetItem *> found = inUse->findItems(port, Qt::MatchExactly);
+    QCOMPARE(found.size(), 1);
+    QTest::mouseClick(inUse->viewport(), Qt::LeftButton, {}, inUse->visualItemRect(found.first()).center());
+    QCOMPARE(inUse->selectedItems().size(), 1);
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+    QStringList left = ports;
+    left.removeOne(port);
+    QCOMPARE(m_fixture->ports(), left);
+    QCOMPARE(entries(inUse), left);
+    QVERIFY(inUse->selectedItems().isEmpty());
+    QVERIFY(!inUse->currentItem());
+    QVERIFY(dialog.availablePorts()->selectedItems().isEmpty());
+
+    QTest::mouseClick(remove, Qt::LeftButton);
+    QCOMPARE(
+        boxes.texts(), QStringList { QStringLiteral("Error # 344:  Port to delete has not been selected.") });
+    QCOMPARE(m_fixture->ports(), left);
+    QCOMPARE(entries(inUse), left);
 }
 
 void tst_frmAddDeletePort::portThatCannotBeOpenedGives343()

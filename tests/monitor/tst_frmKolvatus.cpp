@@ -32,6 +32,8 @@ private slots:
     void changeRules_data();
     void changeRules();
     void hangUpRedialFedByTheServer();
+    void wholeStatusShows_data();
+    void wholeStatusShows();
 
 private:
     std::unique_ptr<MonitorFixture> m_fixture;
@@ -48,6 +50,23 @@ QLabel *label(frmKolvatus &window, const char *name)
 QPushButton *button(frmKolvatus &window, const char *name)
 {
     return window.findChild<QPushButton *>(QLatin1String(name));
+}
+
+// The status as the window shows it: every word inside the label and every
+// line within its height.
+bool showsWhole(QLabel *status)
+{
+    const QRect inside = status->contentsRect();
+    const QRect needed = status->fontMetrics().boundingRect(QRect(0, 0, inside.width(), 10 * inside.height()),
+        status->wordWrap() ? Qt::TextWordWrap : 0, status->text());
+    return needed.width() <= inside.width() && needed.height() <= inside.height()
+        && status->heightForWidth(status->width()) <= status->height();
+}
+
+void reportStatus(frmKolvatus &window, const QString &status)
+{
+    window.dataChange(
+        1, { frmKolvatus::Status }, { status }, { Opc::QualityGood }, { QDateTime::currentDateTime() });
 }
 
 QString portItem(const QString &item)
@@ -219,6 +238,17 @@ void tst_frmKolvatus::followsACallAndAbortsIt()
         qPrintable(m_fixture->server().statuses(QStringLiteral("com1")).join(u'|')));
     QVERIFY(!abort->isEnabled());
     QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+
+    // Every status the server set during both calls, the data groups'
+    // transfer titles among them, shows whole.
+    const QStringList set = m_fixture->server().statuses(QStringLiteral("com1"));
+    QVERIFY2(set.contains(QStringLiteral("Uploading Accessory Modules Dependent Data From Panel")),
+        qPrintable(set.join(u'|')));
+    QLabel *status = label(window, "lblStatus");
+    for (const QString &text : set) {
+        reportStatus(window, text);
+        QVERIFY2(showsWhole(status), qPrintable(text));
+    }
 }
 
 void tst_frmKolvatus::changeRules_data()
@@ -343,6 +373,47 @@ void tst_frmKolvatus::hangUpRedialFedByTheServer()
     QVERIFY(m_fixture->writeItems({ item }, { QVariant::fromValue<qint16>(2) }));
     QTRY_VERIFY(!hangUp->isEnabled());
     QVERIFY(boxes.texts().isEmpty());
+}
+
+void tst_frmKolvatus::wholeStatusShows_data()
+{
+    QTest::addColumn<QString>("status");
+    QTest::addColumn<bool>("fits"); // in the label's lines
+    for (const QString &text : frmKolvatus::longestStatuses())
+        QTest::newRow(qPrintable(text)) << text << true;
+    QTest::newRow("checking the panel") << QStringLiteral("Checking panel type and account number") << true;
+    QTest::newRow("modem of a two-digit port")
+        << QStringLiteral("Modem Failed to Initialize on com10") << true;
+    QTest::newRow("idle") << QStringLiteral("Off Line") << true;
+    QTest::newRow("a database's long error")
+        << QStringLiteral("Error: ERROR:  could not serialize access due to concurrent update while "
+                          "reading table tblCustomer of the account's folder on the shared database server")
+        << false;
+}
+
+// The status is shown whole in its lines; a text longer than any the
+// server composes itself is whole under the pointer.
+void tst_frmKolvatus::wholeStatusShows()
+{
+    QFETCH(QString, status);
+    QFETCH(bool, fits);
+    frmKolvatus window;
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel *label = window.findChild<QLabel *>(QStringLiteral("lblStatus"));
+    reportStatus(window, status);
+    QCOMPARE(label->text(), status);
+    QCOMPARE(showsWhole(label), fits);
+    QCOMPARE(label->toolTip(), fits ? QString() : status);
+    // A short status after it takes the tip away again.
+    reportStatus(window, QStringLiteral("Connected"));
+    QCOMPARE(label->toolTip(), QString());
+
+    const QString shot = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (!shot.isEmpty() && status == frmKolvatus::longestStatuses().first()) {
+        reportStatus(window, status);
+        window.grab().save(shot + QStringLiteral("/frmKolvatus.png"));
+    }
 }
 
 QTEST_MAIN(tst_frmKolvatus)

@@ -9,6 +9,7 @@
 #include "support/ScriptedMessageBoxService.h"
 
 #include <QAction>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -16,6 +17,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +33,9 @@ private slots:
     void cleanupTestCase();
     void startUpRegistersAndHandsItsIdToTheServer();
     void statusWindowsAreStackedInBrowseOrder();
+    void manyPortsStayOnTheScreenAndScroll();
+    void captionShowsWhole_data();
+    void captionShowsWhole();
     void serverIdIsWrittenAtEveryStartAndOutlivesTheServer();
     void login_data();
     void login();
@@ -141,6 +146,100 @@ void tst_frmKolvatusParent::statusWindowsAreStackedInBrowseOrder()
     window.close();
     QCOMPARE(window.statusWindows().size(), 0);
     QCOMPARE(window.communicationsServer()->opcGroups()->count(), 0);
+}
+
+// More ports than the screen holds: the window keeps within the screen's
+// available area and its workspace scrolls to the last port.
+void tst_frmKolvatusParent::manyPortsStayOnTheScreenAndScroll()
+{
+    constexpr int Ports = 6;
+    PanelFarm panels(Ports);
+    QVERIFY2(panels.start(), qPrintable(panels.errorString()));
+    ServerProcess server(m_fixture->database().info());
+    server.setPortDevices(panels.devices());
+    QVERIFY2(server.start(), qPrintable(server.errorString()));
+    {
+        OpcClient::OPCServer client;
+        QVERIFY2(server.connect(client), qPrintable(server.errorString()));
+        QVERIFY2(server.configure(client, Ports, 3), qPrintable(server.errorString()));
+    }
+    ScriptedMessageBoxService boxes;
+    {
+        frmKolvatusParent window;
+        window.setBus(QDBusConnection::connectToBus(server.busAddress(), QStringLiteral("many")));
+        QVERIFY(window.startUp());
+        window.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&window));
+        const QList<frmKolvatus *> windows = window.statusWindows();
+        QCOMPARE(windows.size(), Ports);
+        auto *last = qobject_cast<QMdiSubWindow *>(windows.last()->parentWidget());
+        QCOMPARE(windows.last()->portName(), QStringLiteral("com6"));
+
+        const QRect available = window.screen()->availableGeometry();
+        QVERIFY2(available.contains(window.frameGeometry()),
+            qPrintable(QStringLiteral("%1x%2 on %3x%4")
+                           .arg(window.frameGeometry().width())
+                           .arg(window.frameGeometry().height())
+                           .arg(available.width())
+                           .arg(available.height())));
+        QMdiArea *workspace = window.workspace();
+        QVERIFY(last->geometry().bottom() > workspace->viewport()->height());
+        // The stack scrolls up and down; nothing needs scrolling across.
+        QTRY_VERIFY(workspace->verticalScrollBar()->isVisible());
+        QVERIFY(!workspace->horizontalScrollBar()->isVisible());
+        workspace->verticalScrollBar()->setValue(workspace->verticalScrollBar()->maximum());
+        QVERIFY2(workspace->viewport()->rect().contains(last->geometry()),
+            qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                           .arg(last->x())
+                           .arg(last->y())
+                           .arg(last->width())
+                           .arg(last->height())
+                           .arg(workspace->viewport()->width())
+                           .arg(workspace->viewport()->height())));
+        QTRY_COMPARE(windows.last()->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
+            QStringLiteral("Off Line"));
+        const QString shot = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+        if (!shot.isEmpty())
+            QGuiApplication::primaryScreen()->grabWindow(0).save(shot + QStringLiteral("/scrolled.png"));
+
+        // Stacked anew (as after Add/Delete) from the top, whatever was scrolled.
+        window.sizeParentToChildren();
+        QCOMPARE(workspace->verticalScrollBar()->value(), 0);
+        QCOMPARE(window.statusWindows().first()->parentWidget()->pos(), QPoint(0, 0));
+        QVERIFY(available.contains(window.frameGeometry()));
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+    }
+    QDBusConnection::disconnectFromBus(QStringLiteral("many"));
+    QVERIFY(server.stop());
+}
+
+void tst_frmKolvatusParent::captionShowsWhole_data()
+{
+    QTest::addColumn<QString>("computerName");
+    QTest::newRow("unreadable") << QString();
+    QTest::newRow("short") << QStringLiteral("vm");
+    QTest::newRow("long") << QStringLiteral("DEALER-SERVICE-WORKSTATION-17");
+}
+
+// The caption in a bold title bar beside the window manager's buttons fits
+// the window's width.
+void tst_frmKolvatusParent::captionShowsWhole()
+{
+    QFETCH(QString, computerName);
+    ScriptedMessageBoxService boxes;
+    frmKolvatusParent window;
+    window.setBus(m_fixture->bus());
+    QVERIFY(window.startUp());
+    window.setWindowTitle(frmKolvatusParent::captionFor(computerName));
+    window.sizeParentToChildren();
+    QFont titleFont = window.font();
+    titleFont.setBold(true);
+    // Icon, minimise, maximise and close, at least.
+    constexpr int Buttons = 4 * 16;
+    const int caption = QFontMetrics(titleFont).horizontalAdvance(window.windowTitle());
+    QVERIFY2(caption + Buttons <= window.width(),
+        qPrintable(QStringLiteral("%1 + %2 > %3").arg(caption).arg(Buttons).arg(window.width())));
+    QVERIFY(window.width() <= window.screen()->availableGeometry().width());
 }
 
 void tst_frmKolvatusParent::serverIdIsWrittenAtEveryStartAndOutlivesTheServer()

@@ -307,7 +307,7 @@ void tst_NewDbPostgres::refused()
             .replace(QLatin1String("%HOME%"), home.path());
     };
     const QMap<QString, qint64> before
-        = existing == Existing::Nothing ? QMap<QString, qint64>() : rowCounts(db);
+        = existing == Existing::WholeSchema ? rowCounts(db) : QMap<QString, qint64>();
 
     const QString folder = home.filePath(QStringLiteral("office"));
     const Result result = run({ QStringLiteral("--postgres"), fill(keywords), folder });

@@ -161,9 +161,10 @@ void tst_DownloaderStartup::startUp()
     QCOMPARE(boxes.texts().size(), 1);
     const QStringList lines = boxes.texts().first().split(QLatin1Char('\n'));
     QCOMPARE(lines.first(), message.arg(udlPath));
-    QCOMPARE(lines.size(), reason.isEmpty() ? 1 : 2);
+    // A PostgreSQL statement error adds the statement's lines to the reason.
+    QCOMPARE(lines.size() > 1, !reason.isEmpty());
     for (const QString &part : std::as_const(reason))
-        QVERIFY2(lines.last().contains(part), qPrintable(lines.last()));
+        QVERIFY2(lines.at(1).contains(part), qPrintable(boxes.texts().first()));
     QCOMPARE(int(boxes.last().icon()), icon);
     QVERIFY(!startup.connection().isOpen());
     // No splash is left on the screen.

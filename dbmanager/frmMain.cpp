@@ -141,7 +141,10 @@ DbConnection frmMain::connectDatabase(Access access)
             General::showError(failure);
             throw failure;
         }
-        const KorvelError failure = KestrumError::ConnectFailed.arg(udlPath);
+        // The reason on a line of its own (libpq's text for an unreachable
+        // server or a refused login).
+        const KorvelError failure
+            = KestrumError::ConnectFailed.arg(udlPath + QLatin1Char('\n') + error.text());
         General::showError(failure);
         throw failure;
     }

@@ -213,7 +213,7 @@ void frmKolvatusParent::registerWithDatabase()
         connection = DbConnection::openUdl(udl);
     } catch (const std::exception &error) {
         qCWarning(lcMonitor) << "opening the database failed:" << error.what();
-        throw KolvatError::DatabaseConnect.arg(udl);
+        throw KolvatError::DatabaseConnect.arg(udl + QLatin1Char('\n') + KorvelError::from(error).text());
     }
     try {
         qint16 id = -1;
@@ -399,7 +399,8 @@ void frmKolvatusParent::login()
         connection = DbConnection::openUdl(udl);
     } catch (const std::exception &error) {
         qCWarning(lcMonitor) << "opening the database for the login failed:" << error.what();
-        General::showError(KolvatError::DatabaseConnect.arg(udl));
+        General::showError(
+            KolvatError::DatabaseConnect.arg(udl + QLatin1Char('\n') + KorvelError::from(error).text()));
         return;
     }
     // A cancelled login also ends a login that was in force.

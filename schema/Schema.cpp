@@ -67,6 +67,24 @@ QString defaultPassword()
         .toString();
 }
 
+QString firstExistingTable(DbConnection &connection)
+{
+    const QStringList names = TableCatalog::tableNames();
+    QStringList marks;
+    QVariantList params;
+    for (const QString &name : names) {
+        marks.append(QStringLiteral("?"));
+        params.append(name);
+    }
+    // PostgreSQL: only the schema that unqualified CREATE TABLE writes into;
+    // a table of the same name elsewhere is another application's.
+    const QString sql = connection.dialect() == Dialect::SQLite
+        ? QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name IN (%1) ORDER BY name")
+        : QStringLiteral("SELECT table_name FROM information_schema.tables "
+                         "WHERE table_schema = current_schema() AND table_name IN (%1) ORDER BY table_name");
+    return connection.scalar(sql.arg(marks.join(QStringLiteral(", "))), params).toString();
+}
+
 void createTables(DbConnection &connection)
 {
     for (const QString &statement : TableCatalog::ddl(connection.dialect()))

@@ -23,6 +23,11 @@ struct SeedOptions {
 // of QSettings("Orv", "KorvelDL"), shipped as "tulipmaw".
 QString defaultPassword();
 
+// The name of one of the catalog's tables that the database already holds
+// (in the schema new tables go to), or an empty string when it holds none.
+// Throws DbError.
+QString firstExistingTable(DbConnection &connection);
+
 // Creates every table and index (no rows). Throws DbError.
 void createTables(DbConnection &connection);
 // Writes the seed rows of a new database. Throws DbError.

@@ -51,7 +51,10 @@ bool DownloaderStartup::run()
         qCWarning(lcStartup) << "cannot connect:" << error.what();
         m_connection.close();
         closeSplash();
-        General::showError(DlError::StartDatabaseConnect.arg(m_options.udlPath));
+        // The reason on a line of its own: which server, database or login
+        // failed is what the operator must pass on to whoever runs it.
+        General::showError(DlError::StartDatabaseConnect.arg(
+            m_options.udlPath + QLatin1Char('\n') + KorvelError::from(error).text()));
         return false;
     }
     return true;

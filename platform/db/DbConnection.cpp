@@ -86,6 +86,34 @@ QString quotedValue(const QString &value)
 
 std::atomic<quint64> connectionCounter { 0 };
 
+// One line that says which server and database could not be reached and
+// why, in libpq's own words: an operator at another computer must see which
+// of host, port, database, login or password is wrong, without the driver's
+// name in front of it. libpq puts hints on lines of their own; they are kept,
+// on the same line.
+QString openFailureText(const ConnectionInfo &info, const QSqlError &error)
+{
+    if (info.dialect == Dialect::SQLite)
+        return QStringLiteral("Cannot open the database %1: %2")
+            .arg(info.databasePath, error.text().trimmed());
+    QString reason = error.databaseText().trimmed();
+    if (reason.isEmpty())
+        reason = error.text().trimmed();
+    QStringList parts;
+    for (const QString &line : reason.split(QLatin1Char('\n'))) {
+        if (!line.trimmed().isEmpty())
+            parts.append(line.trimmed());
+    }
+    // Built by concatenation: libpq's text may hold a "%" that arg() would take.
+    QString text = QStringLiteral("Cannot connect to the PostgreSQL database \"") + info.database
+        + QStringLiteral("\" on host ")
+        + (info.host.isEmpty() ? QStringLiteral("(libpq's default)") : info.host) + QStringLiteral(", port ")
+        + QString::number(info.port);
+    if (!info.user.isEmpty())
+        text += QStringLiteral(" as user \"") + info.user + QLatin1Char('"');
+    return text + QStringLiteral(": ") + parts.join(QLatin1Char(' '));
+}
+
 } // namespace
 
 ConnectionInfo ConnectionInfo::parse(const QString &connectionString, const QString &baseFolder)
@@ -322,11 +350,8 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
     }
     if (!impl->db.open()) {
         const QSqlError error = impl->db.lastError();
-        DbError failure(DbErrorClass::Other,
-            QStringLiteral("Cannot open the database %1: %2")
-                .arg(info.dialect == Dialect::SQLite ? info.databasePath : info.database,
-                    error.text().trimmed()),
-            error.nativeErrorCode(), info.toConnectionString());
+        DbError failure(DbErrorClass::Other, openFailureText(info, error), error.nativeErrorCode(),
+            info.toConnectionString());
         impl->close();
         throw failure;
     }

@@ -507,8 +507,10 @@ bool CDoc::openDatabase()
             = DbConnection::open(ConnectionInfo::parse(connect, programFolder()), DbConnection::MustExist);
     } catch (const DbError &error) {
         qCWarning(lcServer).noquote() << "cannot open the database:" << error.text();
-        ServerMessageBox::show(
-            ServerMessageBox::Critical, CaptionError, QStringLiteral("Could not open Database."));
+        // The reason on a line of its own: on PostgreSQL, libpq's text names
+        // the server and database that could not be reached.
+        ServerMessageBox::show(ServerMessageBox::Critical, CaptionError,
+            QStringLiteral("Could not open Database.\n") + error.text());
         return false;
     }
     m_databaseOpen = true;

@@ -385,16 +385,26 @@ void tst_frmMain::missingDatabaseIsNotCreated()
 void tst_frmMain::otherConnectFailuresAre351_data()
 {
     QTest::addColumn<QByteArray>("udl"); // the data-link file's content; empty: no file
+    QTest::addColumn<QString>("reason"); // on the line after the message; %1: the program folder
 
-    QTest::newRow("no data-link file") << QByteArray();
+    QTest::newRow("no data-link file") << QByteArray() << QStringLiteral("Cannot open the data-link file");
     QTest::newRow("an unknown provider")
-        << QByteArray("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb\r\n");
-    QTest::newRow("no connection string") << QByteArray("[oledb]\r\n; nothing\r\n");
+        << QByteArray("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=x.mdb\r\n")
+        << QStringLiteral("The provider \"Microsoft.Jet.OLEDB.4.0\" is not supported");
+    QTest::newRow("no connection string")
+        << QByteArray("[oledb]\r\n; nothing\r\n") << QStringLiteral("holds no connection string");
+    QTest::newRow("unreachable PostgreSQL server")
+        << QByteArray("[oledb]\r\nProvider=PostgreSQL;Host=@HOME@/no-server;Database=korvel\r\n")
+        << QStringLiteral("database \"korvel\" on host %1/no-server, port 5432: connection to server on "
+                          "socket \"%1/no-server/.s.PGSQL.5432\" failed");
 }
 
 void tst_frmMain::otherConnectFailuresAre351()
 {
     QFETCH(QByteArray, udl);
+    QFETCH(QString, reason);
+    udl.replace("@HOME@", m_home->path().toUtf8());
+    reason = reason.arg(m_home->path());
 
     const QString udlPath = m_home->filePath(QStringLiteral("panels.udl"));
     QVERIFY(QFile::remove(udlPath));
@@ -405,16 +415,25 @@ void tst_frmMain::otherConnectFailuresAre351()
     }
     const QString text = QStringLiteral("Error # 351:  Error connecting to database:  ") + udlPath;
 
+    // The message, then the reason on a line of its own.
+    const auto messages = [this] {
+        QStringList first;
+        for (const QString &box : m_boxes->texts())
+            first.append(box.section(QLatin1Char('\n'), 0, 0));
+        return first;
+    };
     frmMain window;
     window.show();
     window.login();
-    QCOMPARE(m_boxes->texts(), QStringList { text });
+    QCOMPARE(messages(), QStringList { text });
+    QVERIFY2(m_boxes->texts().first().section(QLatin1Char('\n'), 1).contains(reason),
+        qPrintable(m_boxes->texts().first()));
     QVERIFY(!window.commandsEnabled());
 
     m_boxes->clear();
     window.enableCommands(true);
     window.findChild<QPushButton *>(QStringLiteral("cmdDbCompactRepair"))->click();
-    QCOMPARE(m_boxes->texts(), (QStringList { CompactQuestion1, CompactQuestion2, text }));
+    QCOMPARE(messages(), (QStringList { CompactQuestion1, CompactQuestion2, text }));
     QVERIFY(window.commandsEnabled());
 }
 

@@ -401,9 +401,12 @@ void tst_frmKolvatusParent::missingDatabaseEndsStartUpWith270()
     frmKolvatusParent window;
     window.setBus(m_fixture->bus());
     QVERIFY(!window.startUp());
+    // The message, then the reason on a line of its own.
     QCOMPARE(boxes.texts(),
         QStringList { QStringLiteral("Error # 270:  Error connecting to database:  ")
-            + empty.filePath(QStringLiteral("panels.udl")) });
+            + empty.filePath(QStringLiteral("panels.udl"))
+            + QStringLiteral("\nCannot open the data-link file ")
+            + empty.filePath(QStringLiteral("panels.udl")) + QStringLiteral(": No such file or directory") });
     QVERIFY(!window.communicationsServer());
 
     // A login without a database changes nothing either.

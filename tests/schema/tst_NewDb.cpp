@@ -49,7 +49,7 @@ private:
 void tst_NewDb::initTestCase()
 {
     if (qEnvironmentVariable("KORVEL_TEST_DIALECT") == QLatin1String("postgres"))
-        QSKIP("korvel-newdb creates SQLite databases only");
+        QSKIP("the SQLite path; tst_NewDbPostgres_pg makes PostgreSQL databases");
     m_program = qEnvironmentVariable("KORVEL_NEWDB");
     QVERIFY2(QFile::exists(m_program), "KORVEL_NEWDB names no program");
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
@@ -149,6 +149,10 @@ void tst_NewDb::options_data()
         << QStringList { QStringLiteral("-x"), QStringLiteral("folder") } << 2 << QStringLiteral("err");
     QTest::newRow("two folders") << QStringList { QStringLiteral("a"), QStringLiteral("b") } << 2
                                  << QStringLiteral("err");
+    QTest::newRow("--postgres without keywords")
+        << QStringList { QStringLiteral("--postgres") } << 2 << QStringLiteral("err");
+    QTest::newRow("--postgres without folder") << QStringList { QStringLiteral("--postgres"),
+        QStringLiteral("dbname=korvel") } << 2 << QStringLiteral("err");
 }
 
 // An option is never taken for a folder: nothing is created in the working folder.
@@ -167,6 +171,9 @@ void tst_NewDb::options()
     const QString text = QString::fromLocal8Bit(
         usageOn == QLatin1String("out") ? process.readAllStandardOutput() : process.readAllStandardError());
     QVERIFY2(text.contains(QLatin1String("usage: korvel-newdb")), qPrintable(text));
+    // Both forms: the SQLite file and an existing PostgreSQL database.
+    QVERIFY2(text.contains(QLatin1String("korvel-newdb --postgres \"<connection keywords>\" <folder>")),
+        qPrintable(text));
     QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
 }
 

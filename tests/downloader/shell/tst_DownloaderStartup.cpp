@@ -47,35 +47,46 @@ void tst_DownloaderStartup::startUp_data()
     QTest::addColumn<bool>("starts");
     QTest::addColumn<QString>("message"); // with %1 for the data-link file's path
     QTest::addColumn<int>("icon");
+    // What the line after the message says (connection failures only).
+    QTest::addColumn<QStringList>("reason");
 
     const QString connecting = QStringLiteral("Error # 76:  Error connecting to database:  %1");
-    QTest::newRow("good database") << Setup::Good << true << QString() << 0;
+    QTest::newRow("good database") << Setup::Good << true << QString() << 0 << QStringList();
     // Without a lock file the rule cannot be checked; that alone does not
     // keep the operator out.
-    QTest::newRow("no folder for the instance lock") << Setup::LockFolderMissing << true << QString() << 0;
+    QTest::newRow("no folder for the instance lock")
+        << Setup::LockFolderMissing << true << QString() << 0 << QStringList();
     QTest::newRow("second instance") << Setup::SecondInstance << false
                                      << QStringLiteral(
                                             "Error # 78:  Program is already running on this computer.")
-                                     << 0;
+                                     << 0 << QStringList();
     QTest::newRow("version 25")
         << Setup::VersionBelow << false
         << QStringLiteral(
                "Error # 82:  Data base version 25 is not compatible with version 26 of down loader.")
-        << int(MessageBoxService::Exclamation);
+        << int(MessageBoxService::Exclamation) << QStringList();
     QTest::newRow("version 27")
         << Setup::VersionAbove << false
         << QStringLiteral(
                "Error # 82:  Data base version 27 is not compatible with version 26 of down loader.")
-        << int(MessageBoxService::Exclamation);
+        << int(MessageBoxService::Exclamation) << QStringList();
     QTest::newRow("version without value")
         << Setup::VersionWithoutValue << false
         << QStringLiteral("Error # 82:  Data base version  is not compatible with version 26 of down loader.")
-        << int(MessageBoxService::Exclamation);
-    QTest::newRow("empty tblVersion") << Setup::EmptyVersionTable << false << connecting << 0;
-    QTest::newRow("no tblVersion") << Setup::NoVersionTable << false << connecting << 0;
-    QTest::newRow("missing panels.udl") << Setup::MissingUdl << false << connecting << 0;
-    QTest::newRow("unusable panels.udl") << Setup::UnusableUdl << false << connecting << 0;
-    QTest::newRow("unreachable server") << Setup::UnreachableServer << false << connecting << 0;
+        << int(MessageBoxService::Exclamation) << QStringList();
+    QTest::newRow("empty tblVersion") << Setup::EmptyVersionTable << false << connecting << 0
+                                      << QStringList { QStringLiteral("tblVersion holds no row.") };
+    QTest::newRow("no tblVersion") << Setup::NoVersionTable << false << connecting << 0
+                                   << QStringList { QStringLiteral("tblVersion") };
+    QTest::newRow("missing panels.udl") << Setup::MissingUdl << false << connecting << 0
+                                        << QStringList { QStringLiteral("Cannot open the data-link file") };
+    QTest::newRow("unusable panels.udl") << Setup::UnusableUdl << false << connecting << 0
+                                         << QStringList { QStringLiteral("has no [oledb] line") };
+    QTest::newRow("unreachable server")
+        << Setup::UnreachableServer << false << connecting << 0
+        << QStringList { QStringLiteral("Cannot connect to the PostgreSQL database \"korvel\" on host "),
+               QStringLiteral("no-server-here, port 5432 as user \"dealer\": connection to server on socket"),
+               QStringLiteral("failed: No such file or directory") };
 }
 
 void tst_DownloaderStartup::startUp()
@@ -84,6 +95,7 @@ void tst_DownloaderStartup::startUp()
     QFETCH(bool, starts);
     QFETCH(QString, message);
     QFETCH(int, icon);
+    QFETCH(QStringList, reason);
 
     TestHome home;
     TestDatabase database(home, TestDatabase::Content::Schema);
@@ -145,7 +157,14 @@ void tst_DownloaderStartup::startUp()
         QVERIFY(startup.takeSplash());
         return;
     }
-    QCOMPARE(boxes.texts(), QStringList { message.arg(udlPath) });
+    // The program's own message, then the reason on a line of its own.
+    QCOMPARE(boxes.texts().size(), 1);
+    const QStringList lines = boxes.texts().first().split(QLatin1Char('\n'));
+    QCOMPARE(lines.first(), message.arg(udlPath));
+    // A PostgreSQL statement error adds the statement's lines to the reason.
+    QCOMPARE(lines.size() > 1, !reason.isEmpty());
+    for (const QString &part : std::as_const(reason))
+        QVERIFY2(lines.at(1).contains(part), qPrintable(boxes.texts().first()));
     QCOMPARE(int(boxes.last().icon()), icon);
     QVERIFY(!startup.connection().isOpen());
     // No splash is left on the screen.

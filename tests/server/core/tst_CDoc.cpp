@@ -378,6 +378,8 @@ void tst_CDoc::openDatabase_data()
 {
     QTest::addColumn<QByteArray>("udl");
     QTest::addColumn<QString>("message"); // empty: opens
+    // What the line after "Could not open Database." says; %1: the program folder.
+    QTest::addColumn<QString>("reason");
 
     const auto utf16 = [](const QString &text) {
         QByteArray bytes("\xFF\xFE", 2);
@@ -388,28 +390,38 @@ void tst_CDoc::openDatabase_data()
         return bytes;
     };
     const QString connect = QStringLiteral("@CONNECT@");
-    QTest::newRow("data-link editor file") << utf16(
-        QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n") + connect
-        + QStringLiteral("\r\n")) << QString();
+    QTest::newRow("data-link editor file")
+        << utf16(QStringLiteral("[oledb]\r\n; Everything after this line is an OLE DB initstring\r\n")
+               + connect + QStringLiteral("\r\n"))
+        << QString() << QString();
     QTest::newRow("capitals") << (QStringLiteral("[OLEDB]\r\n") + connect + QStringLiteral("\r\n")).toUtf8()
-                              << QString();
+                              << QString() << QString();
     QTest::newRow("no oledb line") << (connect + QStringLiteral("\r\n")).toUtf8()
-                                   << QStringLiteral("Could not get Connect String.");
+                                   << QStringLiteral("Could not get Connect String.") << QString();
     QTest::newRow("comments only") << QByteArray("[oledb]\r\n; nothing here\r\n")
-                                   << QStringLiteral("Could not get Connect String.");
+                                   << QStringLiteral("Could not get Connect String.") << QString();
     QTest::newRow("provider refused")
         << QByteArray("[oledb]\r\nProvider=Microsoft.Jet.OLEDB.4.0;Data Source=panels.mdb\r\n")
-        << QStringLiteral("Could not open Database.");
+        << QStringLiteral("Could not open Database.")
+        << QStringLiteral("The provider \"Microsoft.Jet.OLEDB.4.0\" is not supported");
     QTest::newRow("missing database file")
         << QByteArray("[oledb]\r\nProvider=SQLite;Data Source=nowhere.db\r\n")
-        << QStringLiteral("Could not open Database.");
+        << QStringLiteral("Could not open Database.") << QStringLiteral("%1/nowhere.db does not exist");
+    QTest::newRow("unreachable PostgreSQL server")
+        << QByteArray("[oledb]\r\nProvider=PostgreSQL;Host=@HOME@/no-server;Port=5433;Database=office\r\n")
+        << QStringLiteral("Could not open Database.")
+        << QStringLiteral(
+               "database \"office\" on host %1/no-server, port 5433: connection to server on socket "
+               "\"%1/no-server/.s.PGSQL.5433\" failed: No such file or directory");
 }
 
 void tst_CDoc::openDatabase()
 {
     QFETCH(QByteArray, udl);
     QFETCH(QString, message);
+    QFETCH(QString, reason);
     udl.replace("@CONNECT@", m_db->info().toConnectionString().toUtf8());
+    udl.replace("@HOME@", m_home->path().toUtf8());
     if (udl.startsWith("\xFF\xFE")) {
         // The placeholder was written as UTF-16: put the string in the same way.
         QString text = QString::fromUtf16(
@@ -424,9 +436,15 @@ void tst_CDoc::openDatabase()
     file.close();
     CDoc doc;
     QCOMPARE(doc.onNewDocument(), message.isEmpty());
-    QCOMPARE(m_messages, message.isEmpty() ? QStringList() : QStringList { message });
+    QCOMPARE(m_messages.size(), message.isEmpty() ? 0 : 1);
+    if (!message.isEmpty()) {
+        const QStringList lines = m_messages.first().split(QLatin1Char('\n'));
+        QCOMPARE(lines.first(), message);
+        QCOMPARE(lines.size(), reason.isEmpty() ? 1 : 2);
+        QVERIFY2(lines.last().contains(reason.arg(m_home->path())), qPrintable(lines.last()));
+    }
     QCOMPARE(doc.isDatabaseOpen(), message.isEmpty());
-    if (message == QLatin1String("Could not open Database.") && !udl.contains("nowhere.db"))
+    if (udl.contains("Microsoft.Jet"))
         QVERIFY(CDoc::connectionString().startsWith(QLatin1String("Provider=Microsoft.Jet")));
     // Nothing is created in the program folder's place.
     QVERIFY(!QFileInfo::exists(m_home->filePath(QStringLiteral("nowhere.db"))));

@@ -43,6 +43,8 @@ void OPort::AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<Record
     setup.loadConflictPreference = m_call.loadConflictPreference;
     setup.defaultLoadType = m_call.defaultLoadType;
     setup.portName = name();
+    setup.beforeCommit
+        = [this] { m_jobCompletion.runCompletionHook(JobCompletion::CompletionStage::BeforeCommit); };
     transfer.Attach(setup);
 }
 

@@ -191,9 +191,11 @@ SerialPort::LockFileResult SerialPort::takeLockFile(const QString &name, qint64 
         // Twice at most: a lock left by a process that has ended is removed
         // and the file made again.
         for (int attempt = 0; attempt < 2; ++attempt) {
-            const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+            const int fd
+                = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
             if (fd >= 0) {
-                const bool written = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+                const bool written
+                    = ::write(fd, content.constData(), size_t(content.size())) == content.size();
                 ::close(fd);
                 if (!written) {
                     ::unlink(path.constData());

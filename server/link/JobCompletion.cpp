@@ -37,7 +37,7 @@ JobCompletion::JobCompletion(OPort &port, PortStatus &status, CallState &call)
 
 void JobCompletion::Log(const QString &text)
 {
-    PortLog::instance()->log(m_port.accountId(), m_port.name(), text);
+    PortLog::instance()->log(m_port.accountId(), m_port.logName(), text);
 }
 
 void JobCompletion::statusAndLog(const QString &text)
@@ -58,8 +58,8 @@ StepResult JobCompletion::ReadJob(std::shared_ptr<RecordSet> &job)
         job = row;
         return StepResult::Continue;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot read the job of account" << m_port.accountId()
-                                    << error.text();
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot read the job of account"
+                                    << m_port.accountId() << error.text();
         return StepResult::Stopped;
     }
 }
@@ -77,7 +77,7 @@ void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTran
             throw DbError(DbErrorClass::Other, QStringLiteral("PermaJobLoadType is not a number"));
     } catch (const DbError &error) {
         // Nothing is written: the job stays for another call.
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot complete the job of account"
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot complete the job of account"
                                     << m_port.accountId() << error.text();
         m_port.ReleaseJob();
         return;
@@ -159,7 +159,7 @@ bool JobCompletion::commit(const QueuedSqlList &statements)
         transaction.commit();
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot complete the job of account"
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot complete the job of account"
                                     << m_port.accountId() << error.text();
         return false;
     }
@@ -178,8 +178,9 @@ QueuedSqlList JobCompletion::ResetJobAsCallIn(int connectionType, int loadType) 
                                 .arg(QLatin1String(column)),
             { mode, id } });
     // A permanent download leaves the panel's history alone; an upload reads it.
-    statements.append({ QStringLiteral(R"(UPDATE "tblJob" SET "HistoryTransferMode" = ? WHERE "AccountId" = ?)"),
-        { loadType != 0 ? 2 : 0, id } });
+    statements.append(
+        { QStringLiteral(R"(UPDATE "tblJob" SET "HistoryTransferMode" = ? WHERE "AccountId" = ?)"),
+            { loadType != 0 ? 2 : 0, id } });
     statements.append(
         { QStringLiteral(R"(UPDATE "tblJob" SET "ClearEventBuffer" = ? WHERE "AccountId" = ?)"), { 0, id } });
     return statements;
@@ -191,7 +192,7 @@ void JobCompletion::deleteJobRow()
         m_port.connection().exec(
             QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(m_port.accountId()) });
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot delete the job of account"
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot delete the job of account"
                                     << m_port.accountId() << error.text();
     }
 }
@@ -215,7 +216,7 @@ void JobCompletion::rescheduleJob(uint8_t goodbyeCode)
                 { later, qint64(m_port.accountId()) });
         }
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot reschedule the job of account"
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot reschedule the job of account"
                                     << m_port.accountId() << error.text();
     }
 }
@@ -237,7 +238,7 @@ void JobCompletion::releaseAccount()
     try {
         deleteAccountLocks();
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot release account" << m_port.accountId()
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot release account" << m_port.accountId()
                                     << error.text();
     }
     m_port.setJob(false);

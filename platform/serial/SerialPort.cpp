@@ -1,11 +1,15 @@
 #include "SerialPort.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QMutex>
 #include <QSettings>
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <termios.h>
 #include <unistd.h>
@@ -39,6 +43,51 @@ speed_t speedOf(int baudCode)
         return 0;
     }
 }
+// Where Linux keeps the lock files of serial lines (one folder on most
+// systems, /var/lock being a link to /run/lock).
+QStringList &lockFolderList()
+{
+    static QStringList folders { QStringLiteral("/run/lock"), QStringLiteral("/var/lock") };
+    return folders;
+}
+
+QMutex lockFolderMutex;
+
+// The name of a device's lock file: its real path below /dev, "/" as "_",
+// so that a link such as /dev/modem locks the line it points at.
+QString lockNameOf(const QString &device)
+{
+    QString path = QFileInfo(device).canonicalFilePath();
+    if (path.isEmpty())
+        path = device;
+    if (path.startsWith(QLatin1String("/dev/")))
+        path = path.mid(5);
+    else if (path.startsWith(QLatin1Char('/')))
+        path = path.mid(1);
+    return QStringLiteral("LCK..") + path.replace(QLatin1Char('/'), QLatin1Char('_'));
+}
+
+// The process id in a lock file: ten ASCII digits and a line break as the
+// convention writes it; 0 when the file holds none.
+qint64 holderIn(const QString &file)
+{
+    const int fd = ::open(file.toLocal8Bit().constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return 0;
+    char text[32] = {};
+    const ssize_t n = ::read(fd, text, sizeof text - 1);
+    ::close(fd);
+    if (n <= 0)
+        return 0;
+    bool ok = false;
+    const qint64 pid = QByteArray(text, n).trimmed().toLongLong(&ok);
+    return ok && pid > 0 ? pid : 0;
+}
+
+bool isAlive(qint64 pid)
+{
+    return ::kill(pid_t(pid), 0) == 0 || errno == EPERM;
+}
 } // namespace
 
 SerialPort::SerialPort() = default;
@@ -53,6 +102,18 @@ QString SerialPort::devicePath(int portIndex)
     QSettings settings(QStringLiteral("Orv"), QStringLiteral("KorvelServer"));
     const QString key = QStringLiteral("Ports/com%1").arg(portIndex + 1);
     return settings.value(key, QStringLiteral("/dev/ttyS%1").arg(portIndex)).toString();
+}
+
+QStringList SerialPort::lockFolders()
+{
+    QMutexLocker locker(&lockFolderMutex);
+    return lockFolderList();
+}
+
+void SerialPort::setLockFolders(const QStringList &folders)
+{
+    QMutexLocker locker(&lockFolderMutex);
+    lockFolderList() = folders;
 }
 
 bool SerialPort::fail(const QString &what)
@@ -86,6 +147,11 @@ bool SerialPort::openDevice(const QString &path)
         m_fd = -1;
         return false;
     }
+    if (!lockDevice()) {
+        ::close(m_fd);
+        m_fd = -1;
+        return false;
+    }
     ::cfmakeraw(&tio);
     tio.c_cflag |= CLOCAL | CREAD;
     tio.c_cc[VMIN] = 0;
@@ -96,10 +162,81 @@ bool SerialPort::openDevice(const QString &path)
     return true;
 }
 
+bool SerialPort::lockDevice()
+{
+    // The flock is the one lock that every holder meets, root included, and
+    // that dies with its process; the lock file tells programs that look
+    // only there; TIOCEXCL keeps out ordinary users' opens.
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+        m_errno = EBUSY;
+        m_error = QStringLiteral("Serial device %1 is in use by another port or program").arg(m_device);
+        return false;
+    }
+    qint64 holder = 0;
+    if (takeLockFile(lockNameOf(m_device), &holder) == LockFileResult::InUse) {
+        m_errno = EBUSY;
+        m_error = QStringLiteral("Serial device %1 is in use by process %2").arg(m_device).arg(holder);
+        return false;
+    }
+    ::ioctl(m_fd, TIOCEXCL);
+    return true;
+}
+
+SerialPort::LockFileResult SerialPort::takeLockFile(const QString &name, qint64 *holder)
+{
+    const QByteArray content = QByteArray::number(qint64(::getpid())).rightJustified(10, ' ') + '\n';
+    for (const QString &folder : lockFolders()) {
+        const QString file = folder + QLatin1Char('/') + name;
+        const QByteArray path = file.toLocal8Bit();
+        // Twice at most: a lock left by a process that has ended is removed
+        // and the file made again.
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const int fd
+                = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOFOLLOW, 0644);
+            if (fd >= 0) {
+                const bool written
+                    = ::write(fd, content.constData(), size_t(content.size())) == content.size();
+                ::close(fd);
+                if (!written) {
+                    ::unlink(path.constData());
+                    break;
+                }
+                m_lockFile = file;
+                return LockFileResult::Taken;
+            }
+            if (errno != EEXIST)
+                break; // not a folder this process may write: the next one
+            const qint64 pid = holderIn(file);
+            // Our own id can only be left by an earlier process of that id:
+            // a second port of this process on the line meets the flock.
+            if (pid > 0 && pid != ::getpid() && isAlive(pid)) {
+                *holder = pid;
+                return LockFileResult::InUse;
+            }
+            ::unlink(path.constData());
+        }
+    }
+    return LockFileResult::NoFolder;
+}
+
+void SerialPort::unlockDevice()
+{
+    if (m_fd >= 0)
+        ::ioctl(m_fd, TIOCNXCL);
+    if (!m_lockFile.isEmpty()) {
+        if (holderIn(m_lockFile) == ::getpid())
+            ::unlink(m_lockFile.toLocal8Bit().constData());
+        m_lockFile.clear();
+    }
+}
+
 bool SerialPort::close()
 {
     if (m_fd < 0)
         return true;
+    // The exclusive flag stays with the terminal while another holds it
+    // open (the far side of a pseudo-terminal may), so it is cleared here.
+    unlockDevice();
     const int rc = ::close(m_fd);
     m_fd = -1;
     return rc == 0 || fail(QStringLiteral("Cannot close"));

@@ -2,11 +2,15 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 // One serial line opened by device path, with the line settings given as the
 // codes that the port settings use, raw byte reads and writes, and the
 // modem-control line DTR where the device has one (a pseudo-terminal has not).
+// The line is held for exclusive use while open: an flock on the device (what
+// a second port of this or another server meets), TIOCEXCL (further opens by
+// ordinary users fail) and the UUCP lock file that dial-out programs honour.
 // Not thread-safe: a port belongs to the thread that drives it.
 class SerialPort
 {
@@ -28,6 +32,14 @@ public:
     // The device of serial port index (com n is index n - 1): the setting
     // Ports/com<n> of the server's settings, else /dev/ttyS<index>.
     static QString devicePath(int portIndex);
+
+    // The folders tried in turn for the UUCP lock file "LCK..<device>" (the
+    // device path below /dev with "/" as "_"); when none can be written the
+    // line is held by the flock and TIOCEXCL alone.
+    static QStringList lockFolders();
+    static void setLockFolders(const QStringList &folders);
+    // The lock file of the open line; empty when it holds none.
+    QString lockFile() const { return m_lockFile; }
 
     bool open(int portIndex);
     bool openDevice(const QString &path);
@@ -59,9 +71,16 @@ public:
 
 private:
     bool fail(const QString &what);
+    // Takes the flock, the lock file and TIOCEXCL of the open descriptor;
+    // false (with the error set) when another holds the device.
+    bool lockDevice();
+    void unlockDevice();
+    enum class LockFileResult { Taken, InUse, NoFolder };
+    LockFileResult takeLockFile(const QString &deviceName, qint64 *holder);
 
     int m_fd = -1;
     QString m_device;
+    QString m_lockFile;
     int m_errno = 0;
     QString m_error;
 };

@@ -427,7 +427,7 @@ bool CDoc::onPortSettingsWrite(OKorvelServerTag *tag)
         // still take jobs and be reconfigured or deleted.
         port->setBusy(false);
         if (!opened) {
-            qCWarning(lcServer).noquote() << "cannot open port" << port->name();
+            qCWarning(lcServer).noquote() << "cannot open port" << port->logName();
             if (isNew)
                 port->shutdown();
             return false;

@@ -4,6 +4,16 @@
 #include "ArchiveWriter.h"
 #include "OTagGroup.h"
 
+QString OPortBase::logNameOf(const QString &name)
+{
+    QString shown = name.size() > kLogNameLength ? name.left(kLogNameLength) + QStringLiteral("...") : name;
+    for (QChar &c : shown) {
+        if (!c.isPrint())
+            c = QLatin1Char('?');
+    }
+    return shown;
+}
+
 OPortBase::OPortBase(const QString &name)
     : m_name(name.toLower())
 {

@@ -26,6 +26,12 @@ public:
 
     // Lower case, "com" and a number; fixed for the life of the port.
     QString name() const { return m_name; }
+    // The name as log lines and log rows show it: a client chooses it, so it
+    // is cut to kLogNameLength characters (marked by "...") and its control
+    // characters are shown as "?".
+    QString logName() const { return logNameOf(m_name); }
+    static QString logNameOf(const QString &name);
+    static constexpr int kLogNameLength = 32;
 
     // A copy of the settings, and their replacement (the name stays).
     PortSettings settings() const;

@@ -359,6 +359,9 @@ int PanelGroupTransfer::RunPendingSql()
             m_progress.store(written * 100 / total);
         }
         prepared.clear();
+        current = nullptr;
+        if (m_setup.beforeCommit)
+            m_setup.beforeCommit();
         db.commit();
     } catch (const DbError &error) {
         if (db.inTransaction())

@@ -110,7 +110,7 @@ void CallInSteps::CallIn()
 
     std::unique_ptr<GroupTransfer> transfer = m_port.CreateTransfer(m_call.panelType, m_call.panelRevision);
     if (!transfer) {
-        qCWarning(lcLink).noquote() << m_port.name() << "has no group transfer for panel type"
+        qCWarning(lcLink).noquote() << m_port.logName() << "has no group transfer for panel type"
                                     << m_call.panelType << "revision" << m_call.panelRevision;
         endCallInWith(StepResult::Failed, customer, job);
         return;
@@ -264,7 +264,7 @@ bool CallInSteps::LockAccount()
             { qint64(m_port.accountId()), int(CDoc::serverId()) });
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot lock account" << m_port.accountId()
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot lock account" << m_port.accountId()
                                     << error.text();
         m_jobs.Log(QStringLiteral("Error Accessing tblCustomerLock"));
         return false;
@@ -290,7 +290,7 @@ bool CallInSteps::FindCallInJob(std::shared_ptr<RecordSet> &job)
         m_jobs.Log(QStringLiteral("Panel called in early.  Early callin is not allowed."));
         return false;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot read the job:" << error.text();
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot read the job:" << error.text();
         m_jobs.Log(QStringLiteral("Error Accessing tblJob"));
         return false;
     }
@@ -356,7 +356,7 @@ bool CallInSteps::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
         job = row;
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name()
+        qCWarning(lcLink).noquote() << m_port.logName()
                                     << "cannot make a job from the defaults:" << error.text();
         return false;
     }

@@ -77,7 +77,7 @@ void CallOutSteps::CallOut()
 
     std::unique_ptr<GroupTransfer> transfer = m_port.CreateTransfer(m_call.panelType, m_call.panelRevision);
     if (!transfer) {
-        qCWarning(lcLink).noquote() << m_port.name() << "has no group transfer for panel type"
+        qCWarning(lcLink).noquote() << m_port.logName() << "has no group transfer for panel type"
                                     << m_call.panelType << "revision" << m_call.panelRevision;
         account.reset();
         job.reset();
@@ -157,7 +157,7 @@ StepResult CallOutSteps::LoadAccount(std::shared_ptr<RecordSet> &account)
         account = row;
         return StepResult::Continue;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot load account" << m_port.accountId()
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot load account" << m_port.accountId()
                                     << error.text();
         return StepResult::Stopped;
     }

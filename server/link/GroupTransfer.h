@@ -70,6 +70,9 @@ struct GroupTransferSetup {
     int defaultLoadType = 0;
     // The port whose log rows the transfer writes.
     QString portName;
+    // Runs on the transfer's thread inside the database update's transaction,
+    // just before it commits; may throw DbError to roll it back.
+    std::function<void()> beforeCommit;
 };
 
 // What a panel call asks of the data-group transfer. The port thread starts
@@ -99,8 +102,8 @@ public:
     // that has any; left empty when the direction's work is done. False while
     // busy or without a list.
     virtual bool StartBuildNext(QList<QByteArray> *batches) = 0;
-    // Writes the queued statements in one transaction. False when it does
-    // not start.
+    // Writes the queued statements in one transaction (the job's own change
+    // among them). False when it does not start.
     virtual bool StartDatabaseUpdate() = 0;
     // True when the job must not go on: the account's access-code length
     // disagrees with the panel's (or cannot be read).

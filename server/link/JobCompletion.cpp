@@ -37,7 +37,7 @@ JobCompletion::JobCompletion(OPort &port, PortStatus &status, CallState &call)
 
 void JobCompletion::Log(const QString &text)
 {
-    PortLog::instance()->log(m_port.accountId(), m_port.name(), text);
+    PortLog::instance()->log(m_port.accountId(), m_port.logName(), text);
 }
 
 void JobCompletion::statusAndLog(const QString &text)
@@ -58,8 +58,8 @@ StepResult JobCompletion::ReadJob(std::shared_ptr<RecordSet> &job)
         job = row;
         return StepResult::Continue;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot read the job of account" << m_port.accountId()
-                                    << error.text();
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot read the job of account"
+                                    << m_port.accountId() << error.text();
         return StepResult::Stopped;
     }
 }
@@ -68,92 +68,122 @@ void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTran
 {
     m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Done"));
     m_port.EndCall(false);
-    // The job row changes only once the call's data is in the database: a
-    // failed update keeps the job, so that the data can be fetched again.
+    int permanent = 0;
+    try {
+        const QVariant value = job ? job->value(QStringLiteral("PermaJobLoadType")) : QVariant(0);
+        bool isNumber = value.isNull();
+        permanent = value.isNull() ? 0 : qint16(value.toInt(&isNumber));
+        if (!isNumber)
+            throw DbError(DbErrorClass::Other, QStringLiteral("PermaJobLoadType is not a number"));
+    } catch (const DbError &error) {
+        // Nothing is written: the job stays for another call.
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot complete the job of account"
+                                    << m_port.accountId() << error.text();
+        m_port.ReleaseJob();
+        return;
+    }
+    // The job row's change and the account's lock rows are committed in the
+    // one transaction that writes the call's data: a call whose data is in
+    // is never dialled again, and one whose data is not keeps its job. The
+    // port stays busy until then, or the scheduler could hand it another
+    // account while this one's rows are still being written.
+    const qsizetype dataStatements = m_call.queuedSql.size();
+    const QueuedSqlList own = completionStatements(permanent);
+    m_call.queuedSql += own;
     if (m_port.UpdateDatabase(transfer) != StepResult::Continue) {
+        // Rolled back whole: the job is kept, so that the data can be
+        // fetched again, and the lock is given back on its own.
         m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Job aborted"));
         rescheduleJob(0);
         Log(QStringLiteral("Job aborted"));
         m_port.ReleaseJob();
         return;
     }
-    bool inTransaction = false;
-    bool committed = false;
-    try {
-        const QVariant value = job ? job->value(QStringLiteral("PermaJobLoadType")) : QVariant(0);
-        bool isNumber = value.isNull();
-        const int permanent = value.isNull() ? 0 : qint16(value.toInt(&isNumber));
-        if (!isNumber)
-            throw DbError(DbErrorClass::Other, QStringLiteral("PermaJobLoadType is not a number"));
-        // The data is in: the log row is written before the job row changes,
-        // and the job row's change and the account's lock rows are committed
-        // together, so that whoever sees the job gone finds its log row and
-        // the account free.
-        m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Job completed"));
-        Log(QStringLiteral("Job completed"));
-        PortLog::instance()->flush(kLogFlushWait);
-        m_port.connection().beginTransaction();
-        inTransaction = true;
-        switch (permanent) {
-        case 0:
-            m_port.DeleteJob();
-            break;
-        case 1:
-            ResetJobAsCallIn(0, 0);
-            break;
-        case 2:
-            ResetJobAsCallIn(0, 1);
-            break;
-        default:
-            break;
-        }
-        // Only the lock rows here: the port stays busy until the commit, or
-        // the scheduler could hand it another account while this one's rows
-        // are still being written.
-        deleteAccountLocks();
-        if (m_completionHook)
-            m_completionHook();
-        m_port.connection().commit();
-        inTransaction = false;
-        committed = true;
-    } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot complete the job of account"
-                                    << m_port.accountId() << error.text();
-        if (inTransaction) {
-            try {
-                m_port.connection().rollback();
-            } catch (const DbError &rollbackError) {
-                qCWarning(lcLink).noquote() << m_port.name() << "cannot roll back:" << rollbackError.text();
-            }
+    if (m_call.queuedSql.size() == dataStatements + own.size()) {
+        // The update did not start, so the call's data is not written; the
+        // job's own statements still commit together.
+        m_call.queuedSql.clear();
+        if (!commit(own)) {
+            m_port.ReleaseJob();
+            return;
         }
     }
-    if (committed) {
-        m_port.setJob(false);
-        m_port.setBusy(false);
-    } else {
-        // The rollback took the lock rows' delete with it: the lock is given
-        // back outside the transaction, whatever failed.
-        m_port.ReleaseJob();
+    runCompletionHook(CompletionStage::AfterCommit);
+    // Written once the job's change is committed, never before: a server
+    // killed in between has done the job and not logged it, rather than
+    // logged a job that it then does again.
+    Log(QStringLiteral("Job completed"));
+    PortLog::instance()->flush(kLogFlushWait);
+    m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Job completed"));
+    m_port.setJob(false);
+    m_port.setBusy(false);
+}
+
+QueuedSqlList JobCompletion::completionStatements(int permanent) const
+{
+    const qint64 id = m_port.accountId();
+    QueuedSqlList statements;
+    switch (permanent) {
+    case 0:
+        statements.append({ QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { id } });
+        break;
+    case 1:
+        statements = ResetJobAsCallIn(0, 0);
+        break;
+    case 2:
+        statements = ResetJobAsCallIn(0, 1);
+        break;
+    default:
+        // A kind of job this server does not know keeps its settings, but
+        // waits for the panel's call rather than being dialled again for
+        // data that is already in.
+        statements.append(
+            { QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = 0 WHERE "AccountId" = ?)"), { id } });
+        break;
+    }
+    // One statement takes every row of the account and holder.
+    statements.append(
+        { QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
+            { id, int(CDoc::serverId()) } });
+    return statements;
+}
+
+bool JobCompletion::commit(const QueuedSqlList &statements)
+{
+    DbConnection connection = m_port.connection();
+    try {
+        DbTransaction transaction(connection);
+        for (const QueuedStatement &statement : statements)
+            connection.exec(statement.sql, statement.values);
+        runCompletionHook(CompletionStage::BeforeCommit);
+        transaction.commit();
+        return true;
+    } catch (const DbError &error) {
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot complete the job of account"
+                                    << m_port.accountId() << error.text();
+        return false;
     }
 }
 
-void JobCompletion::ResetJobAsCallIn(int connectionType, int loadType)
+QueuedSqlList JobCompletion::ResetJobAsCallIn(int connectionType, int loadType) const
 {
     const qint64 id = m_port.accountId();
-    m_port.connection().exec(
-        QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = ?, "LoadType" = ? WHERE "AccountId" = ?)"),
-        { connectionType, loadType, id });
+    QueuedSqlList statements;
+    statements.append(
+        { QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = ?, "LoadType" = ? WHERE "AccountId" = ?)"),
+            { connectionType, loadType, id } });
     const int mode = loadType == 0 ? 0 : loadType == 1 ? 1 : 2;
     for (const char *column : kResetColumns)
-        m_port.connection().exec(QStringLiteral(R"(UPDATE "tblJob" SET "%1" = ? WHERE "AccountId" = ?)")
-                                     .arg(QLatin1String(column)),
-            { mode, id });
+        statements.append({ QStringLiteral(R"(UPDATE "tblJob" SET "%1" = ? WHERE "AccountId" = ?)")
+                                .arg(QLatin1String(column)),
+            { mode, id } });
     // A permanent download leaves the panel's history alone; an upload reads it.
-    m_port.connection().exec(
-        QStringLiteral(R"(UPDATE "tblJob" SET "HistoryTransferMode" = ? WHERE "AccountId" = ?)"),
-        { loadType != 0 ? 2 : 0, id });
-    m_port.connection().exec(
-        QStringLiteral(R"(UPDATE "tblJob" SET "ClearEventBuffer" = ? WHERE "AccountId" = ?)"), { 0, id });
+    statements.append(
+        { QStringLiteral(R"(UPDATE "tblJob" SET "HistoryTransferMode" = ? WHERE "AccountId" = ?)"),
+            { loadType != 0 ? 2 : 0, id } });
+    statements.append(
+        { QStringLiteral(R"(UPDATE "tblJob" SET "ClearEventBuffer" = ? WHERE "AccountId" = ?)"), { 0, id } });
+    return statements;
 }
 
 void JobCompletion::deleteJobRow()
@@ -162,7 +192,7 @@ void JobCompletion::deleteJobRow()
         m_port.connection().exec(
             QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(m_port.accountId()) });
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot delete the job of account"
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot delete the job of account"
                                     << m_port.accountId() << error.text();
     }
 }
@@ -186,7 +216,7 @@ void JobCompletion::rescheduleJob(uint8_t goodbyeCode)
                 { later, qint64(m_port.accountId()) });
         }
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot reschedule the job of account"
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot reschedule the job of account"
                                     << m_port.accountId() << error.text();
     }
 }
@@ -208,7 +238,7 @@ void JobCompletion::releaseAccount()
     try {
         deleteAccountLocks();
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name() << "cannot release account" << m_port.accountId()
+        qCWarning(lcLink).noquote() << m_port.logName() << "cannot release account" << m_port.accountId()
                                     << error.text();
     }
     m_port.setJob(false);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "GroupTransfer.h"
 #include "StepResult.h"
 
 #include <QString>
@@ -26,7 +27,9 @@ public:
     // Continue with the job row, Stopped without one.
     StepResult ReadJob(std::shared_ptr<RecordSet> &job);
     void CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer);
-    void ResetJobAsCallIn(int connectionType, int loadType);
+    // The statements that turn a permanent job into a wait-for-call job;
+    // they are queued with the call's data.
+    QueuedSqlList ResetJobAsCallIn(int connectionType, int loadType) const;
     // The database work behind the port's ReleaseJob(), DeleteJob() and the
     // rescheduling after a goodbye (the job session's hooks).
     void releaseAccount();
@@ -35,9 +38,18 @@ public:
     void deleteAccountLocks();
     void deleteJobRow();
     void rescheduleJob(uint8_t goodbyeCode);
-    // Runs inside the completion's transaction just before its commit, while
-    // the port must still count as busy; tests hold the window open.
-    void setCompletionHook(std::function<void()> hook) { m_completionHook = std::move(hook); }
+    // The two moments of a completion that a kill may fall between: just
+    // before the transaction that holds the call's data, the job row's
+    // change and the lock rows commits (on the transfer's thread), and just
+    // after it, before "Job completed" is written (on the port thread).
+    enum class CompletionStage { BeforeCommit, AfterCommit };
+    // Tests hold the window open there; set while no call runs.
+    void setCompletionHook(std::function<void(CompletionStage)> hook) { m_completionHook = std::move(hook); }
+    void runCompletionHook(CompletionStage stage) const
+    {
+        if (m_completionHook)
+            m_completionHook(stage);
+    }
 
     // A log row for the port's account.
     void Log(const QString &text);
@@ -48,5 +60,12 @@ private:
     OPort &m_port;
     PortStatus &m_status;
     CallState &m_call;
-    std::function<void()> m_completionHook;
+    // The statements queued after the call's data: the job row's change and
+    // the account's lock rows, which must commit with that data.
+    QueuedSqlList completionStatements(int permanent) const;
+    // Runs the statements in one transaction on the port's connection; false
+    // (and nothing written) on a database error.
+    bool commit(const QueuedSqlList &statements);
+
+    std::function<void(CompletionStage)> m_completionHook;
 };

@@ -62,7 +62,7 @@ bool ModemControl::InitModem()
             m_port.ReleaseJob();
             return false;
         }
-        const QString failed = QStringLiteral("Modem Failed to Initialize on %1").arg(m_port.name());
+        const QString failed = QStringLiteral("Modem Failed to Initialize on %1").arg(m_port.logName());
         if (!m_modem.hasPortInfo()) {
             if (m_modemReady) {
                 m_jobs.statusAndLog(failed);
@@ -74,7 +74,7 @@ bool ModemControl::InitModem()
         m_line.port().discardInput();
         if (m_modem.sendInit()) {
             if (!m_modemReady) {
-                const QString done = QStringLiteral("Modem Initialized on %1").arg(m_port.name());
+                const QString done = QStringLiteral("Modem Initialized on %1").arg(m_port.logName());
                 m_jobs.statusAndLog(done);
             }
             m_modemReady = true;
@@ -210,7 +210,7 @@ DialResult ModemControl::Dial(const RecordSet &account)
         number1 = account.value(QStringLiteral("PanelPhoneNumberLine1")).toString();
         number2 = account.value(QStringLiteral("PanelPhoneNumberLine2")).toString();
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.name()
+        qCWarning(lcLink).noquote() << m_port.logName()
                                     << "cannot read the panel's phone numbers:" << error.text();
         return DialResult::DatabaseError;
     }

@@ -102,11 +102,11 @@ bool OPort::Open()
     if (!m_serial.isOpen()) {
         const int index = portIndexOf(name());
         if (index < 0) {
-            qCWarning(lcLink).noquote() << name() << "names no serial port";
+            qCWarning(lcLink).noquote() << logName() << "names no serial port";
             return false;
         }
         if (!m_serial.open(index)) {
-            qCWarning(lcLink).noquote() << name() << m_serial.errorString();
+            qCWarning(lcLink).noquote() << logName() << m_serial.errorString();
             return false;
         }
         setNeedsInit(true);
@@ -119,7 +119,7 @@ bool OPort::Open()
         }
     }
     if (!m_serial.setLineSettings(s.baudCode, s.parityCode, s.dataBitsCode, s.stopBitsCode)) {
-        qCWarning(lcLink).noquote() << name() << m_serial.errorString();
+        qCWarning(lcLink).noquote() << logName() << m_serial.errorString();
         m_openDone = true;
         return false;
     }
@@ -195,7 +195,7 @@ bool OPort::OpenConnection()
     try {
         m_connection = DbConnection::open(CDoc::connectionInfo(), DbConnection::MustExist);
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot open its database connection:" << error.text();
+        qCWarning(lcLink).noquote() << logName() << "cannot open its database connection:" << error.text();
         return false;
     }
     m_databaseConnected = true;

@@ -100,7 +100,7 @@ StepResult OPort::SendDownloaderCode()
                 { QStringLiteral(R"(UPDATE "tblSystem" SET "DLCodeLastLoad" = ? WHERE "AccountId" = ?)"),
                     { m_call.lastCodeSent, qint64(accountId()) } });
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot read the access codes:" << error.text();
+        qCWarning(lcLink).noquote() << logName() << "cannot read the access codes:" << error.text();
         return StepResult::Aborted;
     }
     switch (result) {
@@ -152,7 +152,8 @@ StepResult OPort::SendCode(const QVariant &code)
                 QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = 0 WHERE "AccountId" = ?)"),
                 { qint64(accountId()) });
         } catch (const DbError &error) {
-            qCWarning(lcLink).noquote() << name() << "cannot make the job wait for the call:" << error.text();
+            qCWarning(lcLink).noquote()
+                << logName() << "cannot make the job wait for the call:" << error.text();
         }
         return StepResult::Stopped;
     case 0x53:
@@ -193,7 +194,7 @@ StepResult OPort::CheckDealerCode()
         m_jobCompletion.statusAndLog(QStringLiteral("Wrong Dealer Access Code"));
         return StepResult::Aborted;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << name() << "cannot read the dealer code:" << error.text();
+        qCWarning(lcLink).noquote() << logName() << "cannot read the dealer code:" << error.text();
         m_jobCompletion.Log(QStringLiteral("Error in Getting Dealer Access Code From Database"));
         return StepResult::Aborted;
     }

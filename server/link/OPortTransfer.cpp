@@ -42,7 +42,9 @@ void OPort::AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<Record
     setup.siteLoadRequest = m_call.siteLoadRequest;
     setup.loadConflictPreference = m_call.loadConflictPreference;
     setup.defaultLoadType = m_call.defaultLoadType;
-    setup.portName = name();
+    setup.portName = logName();
+    setup.beforeCommit
+        = [this] { m_jobCompletion.runCompletionHook(JobCompletion::CompletionStage::BeforeCommit); };
     transfer.Attach(setup);
 }
 

@@ -66,7 +66,7 @@ void PortStatus::SetTag(OKorvelServerTag::Kind kind, const QVariant &value)
         }
     }
     if (statusChanged)
-        qCInfo(lcStatus).noquote() << m_port.name() + QLatin1Char('\t') + QString::number(statusStamp)
+        qCInfo(lcStatus).noquote() << m_port.logName() + QLatin1Char('\t') + QString::number(statusStamp)
                 + QLatin1Char('\t') + value.toString();
 }
 

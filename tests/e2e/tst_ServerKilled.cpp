@@ -13,13 +13,17 @@ using namespace E2eJobs;
 
 // KorvelServer killed outright while it writes an upload into the database:
 // the write is one transaction, so the account keeps its old programming
-// whole, and the job is still there to be run again.
+// whole, and the job is still there to be run again. Killed again and again
+// around a job's completion: the job's data, its row and its lock are in
+// together or not at all, a job whose data is in is never dialled again, and
+// "Job completed" is never logged twice.
 class tst_ServerKilled : public QObject
 {
     Q_OBJECT
 
 private slots:
     void killedWhileUpdatingTheDatabase();
+    void killedAroundTheCompletion();
 };
 
 void tst_ServerKilled::killedWhileUpdatingTheDatabase()
@@ -92,11 +96,123 @@ void tst_ServerKilled::killedWhileUpdatingTheDatabase()
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     OpcClient::OPCServer again;
     QVERIFY2(server.connect(again), qPrintable(server.errorString()));
-    QVERIFY(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 30000));
-    QVERIFY(logRows(db, account).contains(QStringLiteral("Job completed")));
+    // "Job completed" is written once the job's end is committed.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return count(db, QStringLiteral("tblJob")) == 0
+                && logRows(db, account).contains(QStringLiteral("Job completed"));
+        },
+        30000));
     QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);
     QVERIFY(!differences(tables(db, id), before).isEmpty());
     again.disconnectFromServer();
+    QVERIFY(server.stop());
+}
+
+void tst_ServerKilled::killedAroundTheCompletion()
+{
+    KORVEL_REQUIRE_TEST_DATABASE();
+    TestHome home;
+    TestDatabase database(home, TestDatabase::Content::Schema);
+    DbConnection &db = database.connection();
+    const QString account = QStringLiteral("00006002");
+    const qint32 id = createEmpty(db, account);
+    const auto codeLastLoad = [&] {
+        return db.scalar(QStringLiteral("SELECT %1 FROM %2 WHERE %3 = ?")
+                             .arg(TableCatalog::quoted(QStringLiteral("DLCodeLastLoad")),
+                                 TableCatalog::quoted(QStringLiteral("tblSystem")),
+                                 TableCatalog::quoted(QStringLiteral("AccountId"))),
+            { id });
+    };
+    const QString ofAccount = QStringLiteral("\"AccountId\" = ?");
+
+    PanelFarm panels(1);
+    QVERIFY2(panels.start(), qPrintable(panels.errorString()));
+    panels.setPanel(1, PanelFarm::Panel());
+    panels.panel(1).setMemory(countsOf(db, id));
+    ServerProcess server(database.info());
+    server.setPortDevices(panels.devices());
+    auto client = std::make_unique<OpcClient::OPCServer>();
+    QVERIFY2(server.startConfigured(*client, 1, 3), qPrintable(server.errorString()));
+
+    // The moments the kill follows, in turn: the update shown, the job row
+    // gone from the database, "Job completed" shown.
+    enum Moment { Updating, JobGone, Completed, Moments };
+    constexpr int kRounds = 12;
+    int kills = 0;
+    int committedAtKill = 0;
+    int unlogged = 0; // committed, killed before "Job completed" was written
+    int expectedDials = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        const Moment moment = Moment(round % Moments);
+        db.exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE %3 = ?")
+                    .arg(TableCatalog::quoted(QStringLiteral("tblSystem")),
+                        TableCatalog::quoted(QStringLiteral("DLCodeLastLoad")),
+                        TableCatalog::quoted(QStringLiteral("AccountId"))),
+            { id });
+        const int loggedBefore = int(logRows(db, account).count(QStringLiteral("Job completed")));
+        const qsizetype statusMark = server.statuses(QStringLiteral("com1")).size();
+        // A call with nothing to move: the completion itself is most of it.
+        insertDueJob(db, id, Direction::Upload);
+        db.exec(QStringLiteral("UPDATE %1 SET %2 WHERE %3 = ?")
+                    .arg(
+                        TableCatalog::quoted(QStringLiteral("tblJob")),
+                        [] {
+                            QStringList sets;
+                            for (const QString &column : movedGroups())
+                                sets << TableCatalog::quoted(column) + QStringLiteral(" = 2");
+                            return sets.join(QStringLiteral(", "));
+                        }(),
+                        TableCatalog::quoted(QStringLiteral("AccountId"))),
+            { id });
+        const bool reached = QTest::qWaitFor(
+            [&] {
+                const QStringList shown = server.statuses(QStringLiteral("com1")).mid(statusMark);
+                switch (moment) {
+                case Updating:
+                    return shown.contains(QStringLiteral("Updating DataBase"));
+                case JobGone:
+                    return count(db, QStringLiteral("tblJob"), ofAccount, { id }) == 0;
+                default:
+                    return shown.contains(QStringLiteral("Job completed"));
+                }
+            },
+            30000);
+        QVERIFY2(reached, qPrintable(QStringLiteral("round %1").arg(round)));
+        QVERIFY(server.kill());
+        ++kills;
+
+        // The data, the job's end and the lock's release: all or nothing.
+        const bool committed = !codeLastLoad().isNull();
+        committedAtKill += committed ? 1 : 0;
+        QCOMPARE(count(db, QStringLiteral("tblJob"), ofAccount, { id }), committed ? 0 : 1);
+        QCOMPARE(count(db, QStringLiteral("tblCustomerLock"), ofAccount, { id }), committed ? 0 : 1);
+        const int logged = int(logRows(db, account).count(QStringLiteral("Job completed"))) - loggedBefore;
+        QVERIFY2(logged <= (committed ? 1 : 0), qPrintable(QStringLiteral("round %1").arg(round)));
+        unlogged += committed && logged == 0 ? 1 : 0;
+        expectedDials += committed ? 1 : 2;
+
+        // Started again: a job left is done now, and logged once.
+        client = std::make_unique<OpcClient::OPCServer>();
+        QVERIFY2(server.start(), qPrintable(server.errorString()));
+        QVERIFY2(server.connect(*client), qPrintable(server.errorString()));
+        if (!committed) {
+            QVERIFY(QTest::qWaitFor(
+                [&] {
+                    return count(db, QStringLiteral("tblJob"), ofAccount, { id }) == 0
+                        && logRows(db, account).count(QStringLiteral("Job completed")) == loggedBefore + 1;
+                },
+                30000));
+            QVERIFY(!codeLastLoad().isNull());
+        }
+    }
+    // The last round's job, if it was left, has been dialled again by now;
+    // a job whose data was in never was.
+    QCOMPARE(panels.panel(1).dialledNumbers().size(), qsizetype(expectedDials));
+    QVERIFY(logRows(db, account).count(QStringLiteral("Job completed")) <= kRounds);
+    qInfo("%d kills, %d of them after the commit, %d of those before the log row", kills, committedAtKill,
+        unlogged);
+    client->disconnectFromServer();
     QVERIFY(server.stop());
 }
 

@@ -6,6 +6,8 @@
 #include <csignal>
 #include <ctime>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -33,6 +35,104 @@ private slots:
     void initTestCase()
     {
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_settings.path());
+        QVERIFY(QDir().mkpath(lockFolder()));
+        SerialPort::setLockFolders({ lockFolder() });
+    }
+
+    // A second port on a line that is open fails, names the device, and
+    // opens once the first has let go; the lock file follows the convention.
+    void lineIsHeldForExclusiveUse()
+    {
+        PanelSimulator sim;
+        QVERIFY(sim.start());
+        SerialPort first;
+        QVERIFY(first.openDevice(sim.devicePath()));
+        QCOMPARE(first.lockFile(), lockFileOf(sim.devicePath()));
+        QCOMPARE(readFile(first.lockFile()), QByteArray::number(::getpid()).rightJustified(10, ' ') + '\n');
+        QCOMPARE(exclusiveFlag(sim.devicePath()), 1);
+
+        SerialPort second;
+        QVERIFY(!second.openDevice(sim.devicePath()));
+        QVERIFY(!second.isOpen());
+        QCOMPARE(second.errorNumber(), EBUSY);
+        QVERIFY2(second.errorString().contains(sim.devicePath()), qPrintable(second.errorString()));
+        // The failed open leaves the holder's lock alone.
+        QVERIFY(QFile::exists(first.lockFile()));
+
+        QVERIFY(first.close());
+        QVERIFY(!QFile::exists(lockFileOf(sim.devicePath())));
+        // The terminal's far side is still held open: the exclusive flag
+        // must not outlive the port, or ordinary users could not reopen it.
+        QCOMPARE(exclusiveFlag(sim.devicePath()), 0);
+        QVERIFY(second.openDevice(sim.devicePath()));
+    }
+
+    void lockFileLeftBefore_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("opens");
+        QTest::newRow("a running program") << QByteArray::number(::getppid()).rightJustified(10, ' ') + '\n'
+                                           << false;
+        QTest::newRow("an ended program") << QByteArray::number(endedProcess()).rightJustified(10, ' ') + '\n'
+                                          << true;
+        QTest::newRow("this process") << QByteArray::number(::getpid()) + '\n' << true;
+        QTest::newRow("no number") << QByteArray("garbage\n") << true;
+        QTest::newRow("empty") << QByteArray() << true;
+    }
+
+    void lockFileLeftBefore()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, opens);
+        PanelSimulator sim;
+        QVERIFY(sim.start());
+        QFile left(lockFileOf(sim.devicePath()));
+        QVERIFY(left.open(QIODevice::WriteOnly));
+        left.write(content);
+        left.close();
+
+        SerialPort port;
+        QCOMPARE(port.openDevice(sim.devicePath()), opens);
+        if (opens) {
+            QCOMPARE(readFile(left.fileName()).trimmed(), QByteArray::number(::getpid()));
+            QVERIFY(port.close());
+            QVERIFY(!left.exists());
+        } else {
+            QCOMPARE(port.errorNumber(), EBUSY);
+            QVERIFY(port.errorString().contains(sim.devicePath()));
+            QVERIFY(port.errorString().contains(QString::number(::getppid())));
+            QCOMPARE(readFile(left.fileName()), content);
+            QVERIFY(left.remove());
+        }
+    }
+
+    // Without a lock folder this process may write, the line is still held
+    // by its flock: the port opens, and a second one still fails.
+    void lockFolderNotWritable_data()
+    {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("missing") << m_settings.filePath(QStringLiteral("no-such-folder"));
+        QTest::newRow("a file") << m_settings.filePath(QStringLiteral("plain-file"));
+    }
+
+    void lockFolderNotWritable()
+    {
+        QFETCH(QString, folder);
+        QFile plain(m_settings.filePath(QStringLiteral("plain-file")));
+        QVERIFY(plain.open(QIODevice::WriteOnly));
+        plain.close();
+        SerialPort::setLockFolders({ folder });
+        PanelSimulator sim;
+        QVERIFY(sim.start());
+        SerialPort first;
+        const bool opened = first.openDevice(sim.devicePath());
+        SerialPort second;
+        const bool secondOpened = second.openDevice(sim.devicePath());
+        SerialPort::setLockFolders({ lockFolder() });
+        QVERIFY2(opened, qPrintable(first.errorString()));
+        QVERIFY(first.lockFile().isEmpty());
+        QVERIFY(!secondOpened);
+        QVERIFY(second.errorString().contains(sim.devicePath()));
     }
 
     void devicePathFromSettings()
@@ -200,6 +300,40 @@ private slots:
     }
 
 private:
+    QString lockFolder() const { return m_settings.filePath(QStringLiteral("lock")); }
+    // The lock file of a device as dial-out programs name it.
+    QString lockFileOf(const QString &device) const
+    {
+        QString name = device.mid(int(qstrlen("/dev/")));
+        return lockFolder() + QStringLiteral("/LCK..") + name.replace(QLatin1Char('/'), QLatin1Char('_'));
+    }
+    static QByteArray readFile(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(missing)");
+    }
+    // The terminal's exclusive-use flag, as any other opener of it sees it.
+    static int exclusiveFlag(const QString &device)
+    {
+        const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            return errno == EBUSY ? 1 : -1; // refused: the flag is set and this process may not pass it
+        int flag = -1;
+        if (::ioctl(fd, TIOCGEXCL, &flag) != 0)
+            flag = -1;
+        ::close(fd);
+        return flag;
+    }
+    // The id of a process that has ended (and been reaped).
+    static qint64 endedProcess()
+    {
+        const pid_t child = ::fork();
+        if (child == 0)
+            ::_exit(0);
+        ::waitpid(child, nullptr, 0);
+        return child;
+    }
+
     QTemporaryDir m_settings;
 };
 

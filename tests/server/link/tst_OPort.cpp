@@ -210,6 +210,77 @@ private slots:
         QVERIFY(!port.isThreadRunning());
     }
 
+    // Names that a client may write for the port on com1's line: each is a
+    // port of its own, and none may drive the modem com1 holds.
+    void secondPortOnTheSameLineDoesNotOpen_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::newRow("com1'") << "com1'";
+        QTest::newRow("xcom1") << "xcom1";
+        QTest::newRow("com01") << "com01";
+    }
+
+    void secondPortOnTheSameLineDoesNotOpen()
+    {
+        QFETCH(QString, name);
+        QVERIFY(m_port->Open());
+        OPort second(name);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                QStringLiteral("^%1 .*%2 is in use")
+                    .arg(QRegularExpression::escape(name), QRegularExpression::escape(m_sim->devicePath()))));
+        QVERIFY(!second.Open());
+        QVERIFY(!second.isLineOpen());
+        QVERIFY(!second.isThreadRunning());
+        // com1 keeps its modem.
+        QVERIFY(m_port->isLineOpen());
+        QCOMPARE(m_sim->modemCommands().count(QStringLiteral("AT")), 1);
+    }
+
+    // A client's write of such a port is refused as that of any port that
+    // cannot be opened: nothing is added, nothing saved.
+    void portSettingsWriteRefusesASecondPortOnTheLine()
+    {
+        ODevice::setPortFactory([](const QString &name) { return std::make_shared<OPort>(name); });
+        QVERIFY(m_doc->onNewDocument());
+        const TagPtr settings = m_doc->findItem(QStringLiteral("Comm_Ports.Comm_Port_Settings"));
+        QVERIFY(settings);
+        const auto write = [&](const QString &value) {
+            {
+                TagValueLock lock;
+                settings->setValue(value);
+            }
+            return settings->onClientWrite();
+        };
+        const bool first = write(QStringLiteral("Communications port = com1"));
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(
+                QStringLiteral("%1 is in use").arg(QRegularExpression::escape(m_sim->devicePath()))));
+        QTest::ignoreMessage(QtWarningMsg, QRegularExpression(QStringLiteral("^cannot open port com01$")));
+        const bool second = write(QStringLiteral("Communications port = com01"));
+        ODevice::setPortFactory(nullptr);
+        QVERIFY(first);
+        QVERIFY(!second);
+        QCOMPARE(m_doc->ports().size(), 1);
+        QVERIFY(!m_doc->findPort(QStringLiteral("com01")));
+        QVERIFY(!m_doc->findItem(QStringLiteral("Comm_Ports.com01.Status")));
+        CDoc reread;
+        QVERIFY(reread.onOpenDocument(CDoc::documentPath()));
+        QCOMPARE(reread.ports().size(), 1);
+    }
+
+    // A client chooses the name: the log shows a sensible length of it.
+    void longPortNameIsLoggedCut()
+    {
+        const QString name = QStringLiteral("comx") + QString(100000, QLatin1Char('y'));
+        OPort port(name);
+        QTest::ignoreMessage(QtWarningMsg,
+            QRegularExpression(QStringLiteral("^comxy{%1}\\.\\.\\. names no serial port$")
+                                   .arg(OPortBase::kLogNameLength - 4)));
+        QVERIFY(!port.Open());
+        QCOMPARE(OPortBase::logNameOf(QStringLiteral("com1\n\x1b[2J")), QStringLiteral("com1??[2J"));
+    }
+
     void openInitialisesTheModemOnce()
     {
         QVERIFY(m_port->Open());

@@ -3,6 +3,10 @@
 #include "platform/db/DbError.h"
 #include "server/link/LinkTimeouts.h"
 
+#include <QSemaphore>
+
+Q_DECLARE_METATYPE(JobCompletion::CompletionStage)
+
 class tst_CallOut : public QObject
 {
     Q_OBJECT
@@ -129,7 +133,9 @@ private slots:
         std::atomic<int> hookRuns { 0 };
         std::atomic<bool> claimed { false };
         std::atomic<bool> jobFlagInWindow { false };
-        f.port->jobCompletion().setCompletionHook([&] {
+        f.port->jobCompletion().setCompletionHook([&](JobCompletion::CompletionStage stage) {
+            if (stage != JobCompletion::CompletionStage::BeforeCommit)
+                return;
             ++hookRuns;
             jobFlagInWindow = f.port->hasJob();
             // What the scheduler's FindIdlePort does, at the worst moment.
@@ -152,6 +158,78 @@ private slots:
         QVERIFY(f.runCallOut(kSecond));
         QCOMPARE(f.count(QStringLiteral("tblCustomerLock"), kSecond), 0);
         QCOMPARE(f.count(QStringLiteral("tblJob"), kSecond), 0);
+        QVERIFY(!lockHeld());
+    }
+
+    void completionCommitsWithTheData_data()
+    {
+        QTest::addColumn<JobCompletion::CompletionStage>("stage");
+        QTest::addColumn<int>("permanent");
+        QTest::newRow("one-time, before the commit") << JobCompletion::CompletionStage::BeforeCommit << 0;
+        QTest::newRow("one-time, after the commit") << JobCompletion::CompletionStage::AfterCommit << 0;
+        QTest::newRow("permanent, before the commit") << JobCompletion::CompletionStage::BeforeCommit << 1;
+        QTest::newRow("permanent, after the commit") << JobCompletion::CompletionStage::AfterCommit << 1;
+    }
+
+    // Where a kill of the server may fall: before the commit nothing of the
+    // call is in (the job and its lock stay, the job is dialled again after
+    // a restart); after it the data, the job's change and the freed lock are
+    // in together, and "Job completed" is not yet written.
+    void completionCommitsWithTheData()
+    {
+        QFETCH(JobCompletion::CompletionStage, stage);
+        QFETCH(int, permanent);
+        f.addJob(EngineFixture::kAccount, 1, permanent);
+        std::atomic<bool> held { false };
+        QSemaphore release;
+        f.port->jobCompletion().setCompletionHook([&](JobCompletion::CompletionStage now) {
+            if (now != stage)
+                return;
+            held = true;
+            release.tryAcquire(1, 60000);
+        });
+        QVERIFY(f.startCallOut());
+        const bool reached = QTest::qWaitFor([&] { return held.load(); }, 60000);
+        const bool committed = stage == JobCompletion::CompletionStage::AfterCommit;
+        const QStringList rowsInWindow = reached ? f.newLogRows() : QStringList();
+        const int jobsInWindow = f.count(QStringLiteral("tblJob"), EngineFixture::kAccount);
+        const QVariant connectionType = f.job(QStringLiteral("ConnectionType"));
+        const bool lockInWindow = lockHeld();
+        const QString codeInWindow
+            = f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
+                   { EngineFixture::kAccount })
+                  .toString();
+        const bool busyInWindow = f.port->isBusy() && f.port->hasJob();
+        release.release();
+        QVERIFY(reached);
+        QVERIFY(f.waitIdle());
+        f.port->jobCompletion().setCompletionHook({});
+
+        QCOMPARE(rowsInWindow, QStringList());
+        QVERIFY(busyInWindow);
+        QCOMPARE(codeInWindow, committed ? QStringLiteral("12345") : QString());
+        QCOMPARE(lockInWindow, !committed);
+        if (permanent == 0) {
+            QCOMPARE(jobsInWindow, committed ? 0 : 1);
+        } else {
+            QCOMPARE(jobsInWindow, 1);
+            QCOMPARE(connectionType.toInt(), committed ? 0 : 1);
+        }
+        // Once the window closes, the completion is logged once.
+        QCOMPARE(f.newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), permanent == 0 ? 0 : 1);
+        QVERIFY(!lockHeld());
+    }
+
+    void unknownPermanentKindIsNotDialledAgain()
+    {
+        f.addJob(EngineFixture::kAccount, 1, 7);
+        QVERIFY(f.runCallOut());
+
+        QCOMPARE(f.newLogRows(), QStringList { QStringLiteral("00001234|Job completed") });
+        QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), 1);
+        QCOMPARE(f.job(QStringLiteral("ConnectionType")).toInt(), 0);
+        QCOMPARE(f.job(QStringLiteral("PermaJobLoadType")).toInt(), 7);
         QVERIFY(!lockHeld());
     }
 

@@ -62,6 +62,14 @@ void tst_TwoServers::everyJobRunsOnce()
     QVERIFY2(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 50000),
         qPrintable(QStringLiteral("%1 jobs left").arg(count(db, QStringLiteral("tblJob")))));
     QVERIFY(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblCustomerLock")) == 0; }, 10000));
+    // "Job completed" is logged after the job's commit, so it may follow the empty job table.
+    QVERIFY(QTest::qWaitFor(
+        [&] {
+            return count(db, QStringLiteral("tblLog"), QStringLiteral("\"Description\" = ?"),
+                       { QStringLiteral("Job completed") })
+                >= ids.count();
+        },
+        10000));
 
     // Each account was dialled once, by one of the servers, and completed once.
     int byServer[2] = { 0, 0 };

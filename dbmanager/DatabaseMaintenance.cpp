@@ -9,12 +9,16 @@
 #include <QFileInfo>
 #include <QLoggingCategory>
 #include <QProcess>
+#include <QRandomGenerator>
 #include <QScopeGuard>
 #include <QSqlQuery>
 #include <QStandardPaths>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -75,45 +79,119 @@ void syncPath(const QString &path, int flags, const QString &what)
         throw systemError(error, what);
 }
 
+// The hidden name of a backup being written: "." + target name +
+// ".kestrum-" + six characters, beside the target. Only a file linked into
+// place a moment before it replaces the target, or one written where the
+// file system has no unnamed files, ever has such a name.
+const QString PendingInfix = QStringLiteral(".kestrum-");
+
+QString pendingName(const QString &target)
+{
+    static const char Letters[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
+    QString suffix;
+    for (int n = 0; n < 6; ++n)
+        suffix += QLatin1Char(Letters[QRandomGenerator::global()->bounded(int(sizeof Letters) - 1)]);
+    const QFileInfo info(target);
+    return info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + PendingInfix + suffix);
+}
+
+// Links the unnamed file open at fd to path, which must not exist.
+bool linkUnnamed(int fd, const QByteArray &path)
+{
+    const QByteArray proc = "/proc/self/fd/" + QByteArray::number(fd);
+    if (::linkat(AT_FDCWD, proc.constData(), AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW) == 0)
+        return true;
+    // Without /proc only a privileged process may link by descriptor.
+    if (errno == ENOENT && ::access("/proc/self/fd", F_OK) != 0)
+        return ::linkat(fd, "", AT_FDCWD, path.constData(), AT_EMPTY_PATH) == 0;
+    return false;
+}
+
 // A new, empty file beside the target that becomes the target only once it
-// holds a whole copy: it is synced to disk and renamed over the target, so
-// an earlier file of the target's name is replaced by a complete copy or
-// not at all. Removed again unless it was committed.
+// holds a whole copy: it is synced to disk and put in the target's place,
+// so an earlier file of the target's name is replaced by a complete copy or
+// not at all. Where the file system allows, the file has no name until then,
+// so that a killed Kestrum leaves nothing behind; elsewhere it is named
+// after the target and removed again unless it was committed. It is locked
+// for its life, so that removeLeftoverCopies() never takes the file of a
+// running backup for a leftover.
 class PendingCopy
 {
 public:
     explicit PendingCopy(const QString &target)
         : m_target(QFileInfo(target).absoluteFilePath())
     {
-        const QFileInfo info(m_target);
-        QByteArray pattern = QFile::encodeName(
-            info.absoluteDir().filePath(QLatin1Char('.') + info.fileName() + QStringLiteral(".XXXXXX")));
-        const int fd = ::mkostemp(pattern.data(), O_CLOEXEC);
-        if (fd < 0) {
-            const int error = errno;
-            throw systemError(error, QStringLiteral("Cannot create a file in %1").arg(info.absolutePath()));
+        const QString folder = QFileInfo(m_target).absolutePath();
+        DatabaseMaintenance::removeLeftoverCopies(folder);
+        m_fd = ::open(QFile::encodeName(folder).constData(), O_TMPFILE | O_RDWR | O_CLOEXEC, 0600);
+        if (m_fd < 0) {
+            // EOPNOTSUPP: a file system without unnamed files; EISDIR: a
+            // kernel that does not know them.
+            if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL) {
+                const int error = errno;
+                throw systemError(error, QStringLiteral("Cannot create a file in %1").arg(folder));
+            }
+            for (int attempt = 0; m_fd < 0; ++attempt) {
+                const QString name = pendingName(m_target);
+                m_fd = ::open(
+                    QFile::encodeName(name).constData(), O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+                if (m_fd >= 0)
+                    m_path = name;
+                else if (errno != EEXIST || attempt == 100) {
+                    const int error = errno;
+                    throw systemError(error, QStringLiteral("Cannot create a file in %1").arg(folder));
+                }
+            }
         }
-        ::close(fd);
-        m_path = QFile::decodeName(pattern);
+        ::flock(m_fd, LOCK_EX | LOCK_NB);
     }
 
     ~PendingCopy()
     {
         if (!m_path.isEmpty())
             ::unlink(QFile::encodeName(m_path).constData());
+        ::close(m_fd);
     }
 
-    QString path() const { return m_path; }
+    // The file, open for reading and writing at its start.
+    int fd() const { return m_fd; }
 
     void commit()
     {
-        syncPath(m_path, O_RDONLY, QStringLiteral("Cannot write %1 to disk").arg(m_path));
-        if (::rename(QFile::encodeName(m_path).constData(), QFile::encodeName(m_target).constData()) != 0) {
+        int result;
+        do {
+            result = ::fsync(m_fd);
+        } while (result != 0 && errno == EINTR);
+        if (result != 0) {
             const int error = errno;
-            throw systemError(error, QStringLiteral("Cannot replace %1").arg(m_target));
+            throw systemError(error, QStringLiteral("Cannot write %1 to disk").arg(m_target));
         }
-        m_path.clear();
-        // The rename itself is on disk only once the folder is.
+        const QByteArray target = QFile::encodeName(m_target);
+        if (m_path.isEmpty() && !linkUnnamed(m_fd, target)) {
+            if (errno != EEXIST) {
+                const int error = errno;
+                throw systemError(error, QStringLiteral("Cannot create %1").arg(m_target));
+            }
+            // An earlier file of the target's name is replaced at once by a
+            // rename, which needs a name to rename from.
+            for (int attempt = 0; m_path.isEmpty(); ++attempt) {
+                const QString name = pendingName(m_target);
+                if (linkUnnamed(m_fd, QFile::encodeName(name)))
+                    m_path = name;
+                else if (errno != EEXIST || attempt == 100) {
+                    const int error = errno;
+                    throw systemError(error, QStringLiteral("Cannot create a file beside %1").arg(m_target));
+                }
+            }
+        }
+        if (!m_path.isEmpty()) {
+            if (::rename(QFile::encodeName(m_path).constData(), target.constData()) != 0) {
+                const int error = errno;
+                throw systemError(error, QStringLiteral("Cannot replace %1").arg(m_target));
+            }
+            m_path.clear();
+        }
+        // The new name itself is on disk only once the folder is.
         syncPath(QFileInfo(m_target).absolutePath(), O_RDONLY | O_DIRECTORY,
             QStringLiteral("Cannot write the folder of %1 to disk").arg(m_target));
     }
@@ -123,12 +201,13 @@ public:
 
 private:
     QString m_target;
-    QString m_path;
+    QString m_path; // empty while the file has no name
+    int m_fd = -1;
 };
 
-// Copies the bytes of the file at from into the empty file at to, in the
-// kernel where the file systems allow it.
-void copyFileBytes(const QString &from, const QString &to)
+// Copies the bytes of the file at from into the empty file open at out
+// (written as to in messages), in the kernel where the file systems allow it.
+void copyFileBytes(const QString &from, int out, const QString &to)
 {
     const int in = ::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC);
     if (in < 0) {
@@ -136,12 +215,6 @@ void copyFileBytes(const QString &from, const QString &to)
         throw systemError(error, QStringLiteral("Cannot read %1").arg(from));
     }
     const auto closeIn = qScopeGuard([in] { ::close(in); });
-    const int out = ::open(QFile::encodeName(to).constData(), O_WRONLY | O_TRUNC | O_CLOEXEC);
-    if (out < 0) {
-        const int error = errno;
-        throw systemError(error, QStringLiteral("Cannot write %1").arg(to));
-    }
-    const auto closeOut = qScopeGuard([out] { ::close(out); });
     bool inKernel = true;
     QByteArray buffer;
     for (;;) {
@@ -174,11 +247,11 @@ void copyFileBytes(const QString &from, const QString &to)
 }
 
 // Copies the database file as the connection sees it into the empty file
-// at path. The journal is first written into the database file and
+// open at out (written as target in messages). The journal is first written into the database file and
 // emptied, and a read transaction is held during the copy: while it lasts
 // no checkpoint changes the database file, so the copy is one consistent
 // state, and with the journal empty that state is the whole database.
-void copyCheckpointedDatabase(DbConnection &connection, const QString &path)
+void copyCheckpointedDatabase(DbConnection &connection, int out, const QString &target)
 {
     try {
         {
@@ -196,7 +269,7 @@ void copyCheckpointedDatabase(DbConnection &connection, const QString &path)
         if (QFileInfo(databasePath + QStringLiteral("-wal")).size() > 0)
             throw KorvelError::fromCode(
                 KorvelError::DatabaseFailure, QStringLiteral("The database is in use by another program."));
-        copyFileBytes(databasePath, path);
+        copyFileBytes(databasePath, out, target);
         reading.commit();
     } catch (const DbError &error) {
         throw databaseError(error);
@@ -234,7 +307,7 @@ void DatabaseMaintenance::backup(DbConnection &connection, const QString &target
 void DatabaseMaintenance::backupSqlite(DbConnection &connection, const QString &target)
 {
     PendingCopy copy(target);
-    copyCheckpointedDatabase(connection, copy.path());
+    copyCheckpointedDatabase(connection, copy.fd(), target);
     copy.commit();
     qCInfo(lcMaintenance) << "backed up" << connection.info().databasePath << "to" << target;
 }
@@ -249,7 +322,7 @@ void DatabaseMaintenance::backupPostgres(DbConnection &connection, const QString
 {
     const ConnectionInfo info = connection.info();
     PendingCopy copy(target);
-    QStringList arguments = { QStringLiteral("--format=custom"), QStringLiteral("--file=") + copy.path(),
+    QStringList arguments = { QStringLiteral("--format=custom"),
         // Never ask for a password: there is no terminal to ask on.
         QStringLiteral("--no-password") };
     if (!info.host.isEmpty())
@@ -264,6 +337,17 @@ void DatabaseMaintenance::backupPostgres(DbConnection &connection, const QString
     dump.setArguments(arguments);
     dump.setStandardInputFile(QProcess::nullDevice());
     dump.setStandardOutputFile(QProcess::nullDevice());
+    const int out = copy.fd();
+    const pid_t kestrum = ::getpid();
+    dump.setChildProcessModifier([out, kestrum] {
+        // pg_dump ends with Kestrum, also when Kestrum is killed: nobody
+        // would wait for its dump any more.
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != kestrum)
+            ::_exit(127);
+        // The dump goes into the backup's own file, which has no name yet.
+        ::dup2(out, STDOUT_FILENO);
+    });
     dump.start();
     if (!dump.waitForStarted(-1))
         throw KorvelError::fromCode(KorvelError::DatabaseFailure,
@@ -278,6 +362,31 @@ void DatabaseMaintenance::backupPostgres(DbConnection &connection, const QString
             quint32(dump.exitCode()), message.isEmpty() ? QStringLiteral("pg_dump failed.") : message);
     copy.commit();
     qCInfo(lcMaintenance) << "dumped" << info.database << "to" << target;
+}
+
+int DatabaseMaintenance::removeLeftoverCopies(const QString &folder)
+{
+    const QDir dir(folder);
+    const QStringList names
+        = dir.entryList({ QStringLiteral(".*") + PendingInfix + QStringLiteral("??????") },
+            QDir::Files | QDir::Hidden | QDir::System);
+    int removed = 0;
+    for (const QString &name : names) {
+        const QByteArray path = QFile::encodeName(dir.filePath(name));
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat info {
+        };
+        // Only this user's own files, and none that a running backup holds.
+        if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && info.st_uid == ::geteuid()
+            && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && ::unlink(path.constData()) == 0)
+            ++removed;
+        ::close(fd);
+    }
+    if (removed > 0)
+        qCInfo(lcMaintenance) << "removed" << removed << "unfinished backup copies from" << folder;
+    return removed;
 }
 
 void DatabaseMaintenance::compact(DbConnection &connection)

@@ -24,14 +24,21 @@ public:
     static bool isDatabaseFile(const QString &databasePath, const QString &target);
 
     // Writes a complete copy of the database to target, replacing a file of
-    // that name only once the copy is whole and on disk.
+    // that name only once the copy is whole and on disk. Until then the copy
+    // is a file without a name where the file system allows it (else a
+    // hidden one beside target that the next backup or start removes), so a
+    // killed Kestrum leaves nothing behind.
     // SQLite: the journal is written into the database file, which is then
     // copied as it is (no index is rebuilt) into a new temporary file beside
     // target.
-    // PostgreSQL: pg_dump's custom format, run without a shell; the password
-    // comes from libpq's own sources (PGPASSWORD, ~/.pgpass), never from its
-    // command line.
+    // PostgreSQL: pg_dump's custom format, run without a shell and ended
+    // when Kestrum ends; the password comes from libpq's own sources
+    // (PGPASSWORD, ~/.pgpass), never from its command line.
     static void backup(DbConnection &connection, const QString &target);
+
+    // Removes from folder the hidden copies that killed backups left there
+    // (none that a running backup is writing). Returns how many.
+    static int removeLeftoverCopies(const QString &folder);
 
     // Removes unused space. SQLite: checkpoints the journal, rebuilds the file
     // with VACUUM (through its journal, so a failure or a killed process

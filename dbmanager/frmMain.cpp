@@ -126,6 +126,27 @@ QString frmMain::compactTitle()
     return QStringLiteral("Database Compaction/Repair");
 }
 
+QString frmMain::documentsFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+}
+
+void frmMain::removeLeftoverBackups()
+{
+    QStringList folders { documentsFolder() };
+    try {
+        const QString udlPath = programFile(UdlFileName);
+        const ConnectionInfo info
+            = ConnectionInfo::parse(readUdlConnectionString(udlPath), QFileInfo(udlPath).absolutePath());
+        if (info.dialect == Dialect::SQLite)
+            folders << QFileInfo(info.databasePath).absolutePath();
+    } catch (const DbError &error) {
+        qCInfo(lcManager) << "no database folder to clean:" << error.text();
+    }
+    for (const QString &folder : std::as_const(folders))
+        DatabaseMaintenance::removeLeftoverCopies(folder);
+}
+
 DbConnection frmMain::connectDatabase(Access access)
 {
     const QString udlPath = programFile(UdlFileName);
@@ -193,8 +214,7 @@ QString frmMain::chooseBackupName(const DbConnection &connection)
     const QString suffix = sqlite ? QStringLiteral("db") : QStringLiteral("dump");
     const QString proposed = sqlite
         ? info.databasePath
-        : QDir(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation))
-              .filePath(info.database + QLatin1Char('.') + suffix);
+        : QDir(documentsFolder()).filePath(info.database + QLatin1Char('.') + suffix);
     QString name
         = MessageBoxService::instance()->saveFileName(backupTitle(), proposed, QStringLiteral("*.") + suffix);
     if (name.isEmpty())

@@ -37,6 +37,10 @@ public:
     static QString backupTitle();
     static QString compactTitle();
 
+    // At start: removes what killed backups left in the folders a backup is
+    // offered in (the SQLite database's folder, the documents folder).
+    static void removeLeftoverBackups();
+
 public Q_SLOTS:
     void login();
     void backupDatabase();
@@ -48,6 +52,7 @@ private:
     void setBusy(bool busy);
     // The backup file the operator chooses; empty when the dialog is cancelled.
     QString chooseBackupName(const DbConnection &connection);
+    static QString documentsFolder();
 
     QAction *m_login = nullptr;
     QPushButton *m_backup = nullptr;

@@ -11,6 +11,7 @@ int main(int argc, char *argv[])
     ProgramInfo::setCurrent({ QStringLiteral("Korvel Downloader Database Manager"), 1, 4, 0,
         QStringLiteral("Database manager for the Korvel downloader.") });
 
+    frmMain::removeLeftoverBackups();
     frmMain window;
     window.show();
     return app.exec();

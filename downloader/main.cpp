@@ -1,6 +1,7 @@
 #include "common/ProgramInfo.h"
 #include "common/frmStartupSplash.h"
 #include "controls/KorvelV1.h"
+#include "controls/datasource/AccountCacheFolder.h"
 #include "downloader/accounts/AccountManagerCommands.h"
 #include "downloader/accounts/Customer.h"
 #include "downloader/accounts/JobAndImportCommands.h"
@@ -73,6 +74,8 @@ int main(int argc, char *argv[])
     DownloaderStartup startup;
     if (!startup.run())
         return 1;
+    // Account caches that a killed run left behind hold access codes.
+    AccountCacheFolder::removeLeftovers();
 
     frmDLMain window;
     window.setConnection(startup.connection());

@@ -1,22 +1,19 @@
 #include "PanelRecordSets.h"
 
+#include "AccountCacheFolder.h"
 #include "common/KorvelError.h"
-#include "platform/base/ProgramFolder.h"
 #include "platform/db/RecordSet.h"
 #include "schema/TableCatalog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QLoggingCategory>
-#include <QTemporaryDir>
 
 Q_LOGGING_CATEGORY(lcRecordSets, "korvel.datasource.cache")
 
 namespace
 {
 
-constexpr QFileDevice::Permissions OwnerOnlyFolder
-    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
 constexpr QFileDevice::Permissions OwnerOnlyFile = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
 
 } // namespace
@@ -26,7 +23,11 @@ PanelRecordSets::PanelRecordSets(QObject *parent)
 {
 }
 
-PanelRecordSets::~PanelRecordSets() = default; // the cache folder goes with m_cacheDir
+PanelRecordSets::~PanelRecordSets()
+{
+    m_cacheDir.reset();
+    AccountCacheFolder::removeLeftovers();
+}
 
 void PanelRecordSets::setAccountId(qint32 accountId)
 {
@@ -122,25 +123,13 @@ QString PanelRecordSets::cacheFolder() const
 
 void PanelRecordSets::clearCacheFolder()
 {
-    if (!m_cacheDir || !QDir(m_cacheDir->path()).exists()) {
-        const QString temp = programFile(QStringLiteral("temp"));
-        if (!QDir(temp).exists()) {
-            if (!QDir().mkpath(temp))
-                throw std::runtime_error("cannot create the temp folder");
-            QFile::setPermissions(temp, OwnerOnlyFolder);
-        }
-        // A folder of its own (created 0700) for this collection's files.
-        m_cacheDir = std::make_unique<QTemporaryDir>(QDir(temp).filePath(QStringLiteral("account-XXXXXX")));
-        if (!m_cacheDir->isValid())
-            throw std::runtime_error("cannot create the cache folder");
+    AccountCacheFolder::removeLeftovers();
+    if (m_cacheDir && m_cacheDir->exists()) {
+        m_cacheDir->clear();
         return;
     }
-    QDir folder(m_cacheDir->path());
-    const QStringList files = folder.entryList(QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString &file : files) {
-        if (!folder.remove(file))
-            throw std::runtime_error("cannot empty the cache folder");
-    }
+    m_cacheDir.reset();
+    m_cacheDir = std::make_unique<AccountCacheFolder>();
 }
 
 void PanelRecordSets::cache2Files()

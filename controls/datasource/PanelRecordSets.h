@@ -7,8 +7,8 @@
 #include <QString>
 #include <memory>
 
+class AccountCacheFolder;
 class RecordSet;
-class QTemporaryDir;
 
 // The record sets of one account's open data groups, under keys, in the
 // order they were added. Opens a whole per-account table for the account,
@@ -18,7 +18,8 @@ class QTemporaryDir;
 // Each collection caches in a folder of its own under the program folder's
 // temp/, so that two data sources of one program never empty or overwrite
 // each other's files. The folder (0700) and its files (0600, they hold access
-// codes) are removed when the collection is destroyed.
+// codes) are removed when the collection is destroyed; each caching and each
+// release also removes the folders that earlier, killed runs left behind.
 class PanelRecordSets : public QObject
 {
     Q_OBJECT
@@ -82,5 +83,5 @@ private:
     DbConnection m_connection;
     bool m_hasConnection = false;
     QList<Entry> m_entries;
-    std::unique_ptr<QTemporaryDir> m_cacheDir;
+    std::unique_ptr<AccountCacheFolder> m_cacheDir;
 };

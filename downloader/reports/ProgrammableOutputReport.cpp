@@ -24,6 +24,10 @@ QString tabs(int count)
     return QString(count, QLatin1Char('\t'));
 }
 
+// The report holds the account's output notes: a file it creates is the
+// user's alone; one that exists keeps its mode.
+constexpr QFileDevice::Permissions OwnerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
+
 QString pathError(const QFile &file, const QString &path)
 {
     return QStringLiteral("The report file ") + QDir::toNativeSeparators(path)
@@ -217,7 +221,7 @@ QString outputConditionText(ReportContext &context, int conditionType, const int
 QString emptyFile(const QString &path)
 {
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate, OwnerOnly))
         return pathError(file, path);
     file.close();
     return {};
@@ -303,7 +307,7 @@ QString write(ReportContext &context, const QString &path)
 {
     const QByteArray bytes = content(context);
     QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append) || file.write(bytes) != bytes.size())
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Append, OwnerOnly) || file.write(bytes) != bytes.size())
         return pathError(file, path);
     if (!file.flush())
         return pathError(file, path);

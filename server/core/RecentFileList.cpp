@@ -1,5 +1,7 @@
 #include "RecentFileList.h"
 
+#include "platform/base/PrivateSettings.h"
+
 #include <QFileInfo>
 #include <QMutex>
 #include <QSettings>
@@ -50,6 +52,7 @@ void RecentFileList::save()
         entries = theEntries;
     }
     QSettings s = settings();
+    PrivateSettings::prepare(s);
     s.remove(Section);
     s.beginGroup(Section);
     int number = 1;

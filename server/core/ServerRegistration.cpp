@@ -1,5 +1,6 @@
 #include "ServerRegistration.h"
 
+#include "platform/base/PrivateSettings.h"
 #include "platform/base/ProgramFolder.h"
 
 #include <QDir>
@@ -69,6 +70,7 @@ bool ServerRegistration::registerServer(const QString &executable, QString *erro
     }
 
     QSettings s = settings();
+    PrivateSettings::prepare(s); // a failure shows in the status after sync
     const QString vendor = s.value(QStringLiteral("Vendor"), QStringLiteral("Orv")).toString();
     s.beginGroup(QStringLiteral("Registration"));
     s.setValue(QStringLiteral("ProgID"), VersionedProgId);
@@ -101,6 +103,7 @@ bool ServerRegistration::unregisterServer(QString *errorString)
             *errorString = QStringLiteral("Cannot remove %1").arg(path);
     }
     QSettings s = settings();
+    PrivateSettings::prepare(s);
     // The port device paths (Ports/com<n>) are the installation's and stay.
     s.remove(QStringLiteral("Registration"));
     s.remove(QStringLiteral("Recent File List"));

@@ -2,6 +2,7 @@
 #include "common/KorvelError.h"
 #include "controls/datasource/AccountFixture.h"
 #include "dbmanager/DatabaseMaintenance.h"
+#include "dbmanager/frmMain.h"
 #include "schema/TableCatalog.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
@@ -11,10 +12,13 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <fcntl.h>
 #include <memory>
+#include <sys/file.h>
 #include <unistd.h>
 
 namespace
@@ -51,6 +55,55 @@ QStringList filesIn(const QString &folder)
     return QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
 }
 
+// The hidden name a backup to target gives its copy while it replaces target.
+bool isPendingCopyOf(const QString &name, const QString &target)
+{
+    static const QRegularExpression suffix(QStringLiteral("^\\.kestrum-[A-Za-z0-9]{6}$"));
+    const QString prefix = QLatin1Char('.') + target;
+    return name.startsWith(prefix) && suffix.match(name.mid(prefix.size())).hasMatch();
+}
+
+// Whether the process holds a file without a name in folder: a backup
+// copy not yet in place.
+bool holdsUnnamedFileIn(qint64 pid, const QString &folder)
+{
+    const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
+    const QString prefix = QDir(folder).canonicalPath() + QStringLiteral("/#");
+    for (const QString &fd : fds.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        const QString link = QFile::symLinkTarget(fds.filePath(fd));
+        if (link.startsWith(prefix) && link.endsWith(QLatin1String(" (deleted)")))
+            return true;
+    }
+    return false;
+}
+
+// The processes the process started (pg_dump during a PostgreSQL backup).
+QList<qint64> childrenOf(qint64 pid)
+{
+    QList<qint64> children;
+    const QDir tasks(QStringLiteral("/proc/%1/task").arg(pid));
+    for (const QString &task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile file(tasks.filePath(task + QStringLiteral("/children")));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        for (const QByteArray &child : file.readAll().split(' '))
+            if (!child.trimmed().isEmpty())
+                children << child.trimmed().toLongLong();
+    }
+    return children;
+}
+
+// Ended: gone, or a zombie that nobody has reaped yet.
+bool hasEnded(qint64 pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype name = text.lastIndexOf(')');
+    return name < 0 || text.mid(name + 2, 1) == "Z";
+}
+
 } // namespace
 
 // Kestrum's commands on real databases: what a backup holds, what a
@@ -71,6 +124,9 @@ private Q_SLOTS:
     void backupReplacesAnEarlierTargetWhole();
     void backupHoldsWhatOnlyTheJournalHolds();
     void failedDumpKeepsTheEarlierTarget();
+    void backupKilledPartWayLeavesNothingBehind();
+    void dumpEndsWhenKestrumIsKilled();
+    void leftoverCopiesAreRemoved();
     void compactionKeepsEveryRowAndShrinks();
     void compactionKilledDuringVacuumLosesNothing();
     void integrityFindingsAreReported();
@@ -282,6 +338,169 @@ void tst_DatabaseMaintenance::failedDumpKeepsTheEarlierTarget()
     QVERIFY(kept.open(QIODevice::ReadOnly));
     QCOMPARE(kept.readAll(), QByteArray("the backup of last week"));
     QCOMPARE(filesIn(folder), QStringList { QStringLiteral("backup.dump") });
+}
+
+void tst_DatabaseMaintenance::backupKilledPartWayLeavesNothingBehind()
+{
+    DbConnection &connection = m_database->connection();
+    createAccount(connection, QStringLiteral("00001234"), true);
+    addLogRows(connection, 60000, 1); // a copy that takes a while
+    const DatabaseDigest expected = digestOf(connection);
+    connection.close();
+
+    const QString folder = m_home->filePath(QStringLiteral("copies"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/backup.db");
+    const bool sqlite = m_database->dialect() == Dialect::SQLite;
+    constexpr int Kills = 8;
+    int leftBehind = 0;
+    for (int kill = 0; kill < Kills; ++kill) {
+        // Backs up again and again over a complete earlier backup; killed
+        // while it writes a copy.
+        QProcess child;
+        child.setProgram(QStringLiteral(KESTRUM_BACKUP_CHILD));
+        child.setArguments({ m_database->udlPath(), target, QStringLiteral("repeat") });
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start();
+        QVERIFY(child.waitForStarted());
+        QVERIFY(QTest::qWaitFor(
+            [&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 120000));
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return holdsUnnamedFileIn(child.processId(), folder) || child.state() == QProcess::NotRunning;
+            },
+            120000));
+        QVERIFY2(child.state() == QProcess::Running, "the backup ended before it could be killed");
+        const QList<qint64> dumps = childrenOf(child.processId());
+        child.kill(); // SIGKILL
+        QVERIFY(child.waitForFinished(-1));
+        QCOMPARE(child.exitStatus(), QProcess::CrashExit);
+        for (const qint64 dump : dumps)
+            QVERIFY2(QTest::qWaitFor([&] { return hasEnded(dump); }, 30000), "pg_dump outlived Kestrum");
+
+        // Only a kill between putting a name on the copy and renaming it
+        // over the target, a moment, can leave a hidden copy.
+        // (The files SQLite keeps beside the backup come from the checks below.)
+        for (const QString &name : filesIn(folder)) {
+            if (isPendingCopyOf(name, QStringLiteral("backup.db")))
+                ++leftBehind;
+            else
+                QVERIFY2(name.startsWith(QLatin1String("backup.db")), qPrintable(name));
+        }
+        // The earlier backup is whole.
+        if (sqlite) {
+            ConnectionInfo info;
+            info.databasePath = target;
+            DbConnection copy = DbConnection::open(info, DbConnection::MustExist);
+            QCOMPARE(copy.scalar(QStringLiteral("PRAGMA integrity_check")).toString(), QStringLiteral("ok"));
+            const DatabaseDigest actual = digestOf(copy);
+            QVERIFY2(actual == expected, qPrintable(digestDifference(expected, actual)));
+        } else {
+            QProcess list;
+            list.setProgram(QStandardPaths::findExecutable(QStringLiteral("pg_restore")));
+            list.setArguments({ QStringLiteral("--list"), target });
+            list.setStandardOutputFile(QProcess::nullDevice());
+            list.start();
+            QVERIFY(list.waitForFinished(-1));
+            QVERIFY2(list.exitStatus() == QProcess::NormalExit && list.exitCode() == 0,
+                list.readAllStandardError().constData());
+        }
+    }
+    qInfo("%d kills during backups, %d left a hidden copy", Kills, leftBehind);
+
+    // The next backup removes what any of them left.
+    DbConnection sole = soleUse();
+    DatabaseMaintenance::backup(sole, target);
+    for (const QString &name : filesIn(folder))
+        QVERIFY2(name.startsWith(QLatin1String("backup.db")), qPrintable(name));
+}
+
+void tst_DatabaseMaintenance::dumpEndsWhenKestrumIsKilled()
+{
+    if (m_database->dialect() != Dialect::PostgreSQL)
+        QSKIP("pg_dump is PostgreSQL's");
+    const QString folder = m_home->filePath(QStringLiteral("copies"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = folder + QStringLiteral("/backup.dump");
+    {
+        QFile earlier(target);
+        QVERIFY(earlier.open(QIODevice::WriteOnly));
+        earlier.write("the backup of last week");
+    }
+
+    // pg_dump waits for a table that this connection holds, so it is
+    // running for certain when Kestrum is killed. The connection gives up
+    // its part of the sole-use lock, which Kestrum needs whole.
+    DbConnection &holder = m_database->connection();
+    holder.exec(QStringLiteral("SELECT pg_advisory_unlock_all()"));
+    {
+        DbTransaction holding(holder);
+        holder.exec(QStringLiteral("LOCK TABLE \"tblLog\" IN ACCESS EXCLUSIVE MODE"));
+
+        QProcess child;
+        child.setProgram(QStringLiteral(KESTRUM_BACKUP_CHILD));
+        child.setArguments({ m_database->udlPath(), target, QStringLiteral("once") });
+        child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        child.start();
+        QVERIFY(child.waitForStarted());
+        QList<qint64> dumps;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                dumps = childrenOf(child.processId());
+                return !dumps.isEmpty() || child.state() == QProcess::NotRunning;
+            },
+            60000));
+        QVERIFY2(child.state() == QProcess::Running, "the backup ended before it could be killed");
+        QCOMPARE(dumps.size(), 1);
+        child.kill(); // SIGKILL
+        QVERIFY(child.waitForFinished(-1));
+        // Still waiting for the table, pg_dump could only end by being told.
+        QVERIFY2(
+            QTest::qWaitFor([&] { return hasEnded(dumps.constFirst()); }, 30000), "pg_dump outlived Kestrum");
+    }
+    QCOMPARE(filesIn(folder), QStringList { QStringLiteral("backup.dump") });
+    QFile kept(target);
+    QVERIFY(kept.open(QIODevice::ReadOnly));
+    QCOMPARE(kept.readAll(), QByteArray("the backup of last week"));
+}
+
+void tst_DatabaseMaintenance::leftoverCopiesAreRemoved()
+{
+    m_database->connection().close();
+    // Beside the database file, where a backup is first offered.
+    const QString folder = m_database->dialect() == Dialect::SQLite
+        ? QFileInfo(m_database->info().databasePath).absolutePath()
+        : m_home->filePath(QStringLiteral("copies"));
+    QVERIFY(QDir().mkpath(folder));
+    const auto make = [&](const QString &name) {
+        QFile file(QDir(folder).filePath(name));
+        return file.open(QIODevice::WriteOnly) && file.write("half a copy") > 0;
+    };
+    QVERIFY(make(QStringLiteral(".panels.db.kestrum-Ab3dE9"))); // left by a killed backup
+    QVERIFY(make(QStringLiteral(".weekly.db.kestrum-000000"))); // likewise
+    QVERIFY(make(QStringLiteral(".panels.db.kestrum-held01"))); // a running backup's
+    QVERIFY(make(QStringLiteral(".panels.db.old"))); // the operator's own
+    QVERIFY(make(QStringLiteral(".panels.db.kestrum-short")));
+    QVERIFY(make(QStringLiteral("panels.db.kestrum-Ab3dE9")));
+    const int held = ::open(
+        QFile::encodeName(QDir(folder).filePath(QStringLiteral(".panels.db.kestrum-held01"))).constData(),
+        O_RDONLY | O_CLOEXEC);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    if (m_database->dialect() == Dialect::SQLite)
+        frmMain::removeLeftoverBackups(); // Kestrum's start
+    else
+        QCOMPARE(DatabaseMaintenance::removeLeftoverCopies(folder), 2);
+    ::close(held);
+
+    const QStringList left = filesIn(folder);
+    QVERIFY(!left.contains(QStringLiteral(".panels.db.kestrum-Ab3dE9")));
+    QVERIFY(!left.contains(QStringLiteral(".weekly.db.kestrum-000000")));
+    const QStringList kept = { QStringLiteral(".panels.db.kestrum-held01"), QStringLiteral(".panels.db.old"),
+        QStringLiteral(".panels.db.kestrum-short"), QStringLiteral("panels.db.kestrum-Ab3dE9") };
+    for (const QString &name : kept)
+        QVERIFY2(left.contains(name), qPrintable(name));
 }
 
 void tst_DatabaseMaintenance::compactionKeepsEveryRowAndShrinks()

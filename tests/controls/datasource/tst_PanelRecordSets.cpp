@@ -1,4 +1,5 @@
 #include "AccountFixture.h"
+#include "controls/datasource/AccountCacheFolder.h"
 #include "controls/datasource/PanelRecordSets.h"
 #include "platform/db/RecordSet.h"
 #include "support/ScriptedMessageBoxService.h"
@@ -8,6 +9,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcess>
 #include <QtTest>
 #include <sys/stat.h>
 
@@ -45,9 +47,15 @@ private Q_SLOTS:
     void restoreBringsBackPendingChangesAndTheyStillSave();
     void restoreWithoutCacheFails();
     void destructionRemovesTheCacheFolder();
+    void foldersOfAKilledRunAreRemoved_data();
+    void foldersOfAKilledRunAreRemoved();
 
 private:
     std::unique_ptr<PanelRecordSets> configured();
+    // A helper process that caches the account (mode "hold" or "repeat");
+    // returns the folder it printed.
+    QString startCachingChild(QProcess &child, const QString &mode);
+    QStringList cacheFolders() const;
 
     std::unique_ptr<ScriptedMessageBoxService> m_boxes; // no box may wait for an answer
     std::unique_ptr<TestHome> m_home;
@@ -294,6 +302,92 @@ void tst_PanelRecordSets::destructionRemovesTheCacheFolder()
     first.reset();
     QVERIFY(!QFileInfo::exists(firstFolder));
     QVERIFY(QFileInfo::exists(QDir(secondFolder).filePath(QStringLiteral("1"))));
+}
+
+QString tst_PanelRecordSets::startCachingChild(QProcess &child, const QString &mode)
+{
+    child.setProgram(QStringLiteral(DATASOURCE_CACHE_CHILD));
+    child.setArguments({ m_db->udlPath(), QString::number(m_accountId), mode });
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start();
+    if (!QTest::qWaitFor([&] { return child.canReadLine() || child.state() == QProcess::NotRunning; }, 60000)
+        || !child.canReadLine())
+        return {};
+    return QFile::decodeName(child.readLine().trimmed());
+}
+
+QStringList tst_PanelRecordSets::cacheFolders() const
+{
+    return QDir(m_home->filePath(QStringLiteral("temp")))
+        .entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+void tst_PanelRecordSets::foldersOfAKilledRunAreRemoved_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("sweep"); // what removes the leftovers
+    QTest::newRow("killed holding its cache, then the next caching") << "hold"
+                                                                     << "caching";
+    QTest::newRow("killed holding its cache, then the next release") << "hold"
+                                                                     << "release";
+    QTest::newRow("killed holding its cache, then KorvelDL's start") << "hold"
+                                                                     << "start";
+    QTest::newRow("killed while caching, then the next caching") << "repeat"
+                                                                 << "caching";
+}
+
+void tst_PanelRecordSets::foldersOfAKilledRunAreRemoved()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, sweep);
+
+    // Another instance that keeps running, and one that is killed.
+    QProcess live;
+    const QString liveFolder = startCachingChild(live, QStringLiteral("hold"));
+    QVERIFY2(!liveFolder.isEmpty(), "the live instance did not cache");
+    QProcess killed;
+    const QString killedFolder = startCachingChild(killed, mode);
+    QVERIFY2(!killedFolder.isEmpty(), "the instance to kill did not cache");
+    QCOMPARE(QDir(killedFolder).entryList(QDir::Files, QDir::Name), (QStringList { "1", "2" }));
+    killed.kill(); // SIGKILL
+    QVERIFY(killed.waitForFinished(-1));
+    QCOMPARE(killed.exitStatus(), QProcess::CrashExit);
+    QVERIFY(QFileInfo::exists(killedFolder)); // nothing of the killed run removed it
+    // What an earlier version left: a cache folder without an owner file;
+    // and things in temp/ that are not cache folders.
+    const QString temp = m_home->filePath(QStringLiteral("temp"));
+    QVERIFY(QDir(temp).mkpath(QStringLiteral("account-before/sub")));
+    QVERIFY(QDir(temp).mkpath(QStringLiteral("notes")));
+    QFile other(QDir(temp).filePath(QStringLiteral("account-list.txt")));
+    QVERIFY(other.open(QIODevice::WriteOnly));
+    other.close();
+
+    std::unique_ptr<PanelRecordSets> mine;
+    if (sweep == QLatin1String("caching")) {
+        mine = configured();
+        mine->add(QStringLiteral("tblSensor"));
+        mine->cache2Files();
+    } else if (sweep == QLatin1String("release")) {
+        configured().reset(); // a collection that never cached
+    } else {
+        QCOMPARE(AccountCacheFolder::removeLeftovers(), 2); // the killed run's and the earlier version's
+    }
+
+    QStringList expected { QFileInfo(liveFolder).fileName(), QStringLiteral("notes") };
+    if (mine)
+        expected << QFileInfo(mine->cacheFolder()).fileName();
+    expected.sort();
+    QCOMPARE(cacheFolders(), expected);
+    QCOMPARE(QDir(liveFolder).entryList(QDir::Files, QDir::Name), (QStringList { "1", "2" }));
+    QVERIFY(QFileInfo::exists(other.fileName()));
+    QCOMPARE(modeOf(temp), 0700);
+
+    // The live instance removes its own folder when it ends.
+    live.closeWriteChannel();
+    QVERIFY(live.waitForFinished(-1));
+    QCOMPARE(live.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(live.exitCode(), 0);
+    QVERIFY(!QFileInfo::exists(liveFolder));
 }
 
 QTEST_MAIN(tst_PanelRecordSets)

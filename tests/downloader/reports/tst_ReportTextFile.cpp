@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+#include <sys/stat.h>
 
 // ReportTemp.txt: the programmable outputs, byte for byte, and the
 // condition sentences it is made of.
@@ -22,6 +23,8 @@ private Q_SLOTS:
     void noStatementsGivesTheHeaderAlone();
     void writeAppendsAfterEmptying();
     void unwritableFileIsReportedWithItsPath();
+    void reportFileIsTheUsersAlone_data();
+    void reportFileIsTheUsersAlone();
     void conditionSentences_data();
     void conditionSentences();
     void busDeviceConditionNamesTheModule();
@@ -188,6 +191,42 @@ void tst_ReportTextFile::unwritableFileIsReportedWithItsPath()
     auto ds = m_db->openDataSource();
     ReportContext context(ds.get());
     QVERIFY(ProgrammableOutputReport::write(context, path).contains(QDir::toNativeSeparators(path)));
+}
+
+void tst_ReportTextFile::reportFileIsTheUsersAlone_data()
+{
+    QTest::addColumn<int>("existingMode"); // 0: no file yet
+    QTest::addColumn<bool>("emptiedFirst"); // else only appended to
+    QTest::addColumn<int>("expected");
+    QTest::newRow("new, emptied") << 0 << true << 0600;
+    QTest::newRow("new, appended") << 0 << false << 0600;
+    QTest::newRow("shared with a group") << 0640 << true << 0640;
+}
+
+void tst_ReportTextFile::reportFileIsTheUsersAlone()
+{
+    QFETCH(int, existingMode);
+    QFETCH(bool, emptiedFirst);
+    QFETCH(int, expected);
+    m_dirty = true;
+    const QString path = m_db->home.filePath(QStringLiteral("ReportTemp.txt"));
+    if (existingMode) {
+        QFile old(path);
+        QVERIFY(old.open(QIODevice::WriteOnly));
+        old.close();
+        QVERIFY(::chmod(QFile::encodeName(path).constData(), mode_t(existingMode)) == 0);
+    }
+    auto ds = m_db->openDataSource();
+    ReportContext context(ds.get());
+    const mode_t umaskBefore = ::umask(0);
+    const QString emptied = emptiedFirst ? ProgrammableOutputReport::emptyFile(path) : QString();
+    const QString written = ProgrammableOutputReport::write(context, path);
+    ::umask(umaskBefore);
+    QCOMPARE(emptied, QString());
+    QCOMPARE(written, QString());
+    struct stat info = {};
+    QCOMPARE(::stat(QFile::encodeName(path).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 07777), expected);
 }
 
 void tst_ReportTextFile::conditionSentences_data()

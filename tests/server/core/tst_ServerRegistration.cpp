@@ -1,6 +1,12 @@
+#include "server/core/RecentFileList.h"
 #include "server/core/ServerRegistration.h"
 
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using Command = ServerRegistration::Command;
 
@@ -11,7 +17,20 @@ class tst_ServerRegistration : public QObject
 private slots:
     void parseCommandLine_data();
     void parseCommandLine();
+    void settingsFileIsTheUsersAlone_data();
+    void settingsFileIsTheUsersAlone();
 };
+
+namespace
+{
+
+int modeOf(const QString &path)
+{
+    struct stat info = {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+
+} // namespace
 
 void tst_ServerRegistration::parseCommandLine_data()
 {
@@ -35,6 +54,71 @@ void tst_ServerRegistration::parseCommandLine()
     QFETCH(QStringList, arguments);
     QFETCH(int, command);
     QCOMPARE(int(ServerRegistration::parseCommandLine(arguments)), command);
+}
+
+void tst_ServerRegistration::settingsFileIsTheUsersAlone_data()
+{
+    QTest::addColumn<QString>("writer");
+    QTest::addColumn<int>("existingMode"); // 0: no settings file yet
+    QTest::addColumn<int>("expected");
+    QTest::newRow("registration, new file") << "registration" << 0 << 0600;
+    QTest::newRow("recent files, new file") << "recent files" << 0 << 0600;
+    QTest::newRow("unregistration, new file") << "unregistration" << 0 << 0600;
+    QTest::newRow("registration, file shared with a group") << "registration" << 0640 << 0640;
+    QTest::newRow("recent files, file shared with a group") << "recent files" << 0640 << 0640;
+}
+
+void tst_ServerRegistration::settingsFileIsTheUsersAlone()
+{
+    QFETCH(QString, writer);
+    QFETCH(int, existingMode);
+    QFETCH(int, expected);
+    QTemporaryDir dir;
+    const QString config = dir.filePath(QStringLiteral("config"));
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, config);
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    qputenv("XDG_DATA_HOME", QFile::encodeName(dir.filePath(QStringLiteral("data"))));
+    const QString file = config + QStringLiteral("/Orv/KorvelServer.conf");
+    QCOMPARE(QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelServer")).fileName(), file);
+    if (existingMode) {
+        QVERIFY(QDir().mkpath(config + QStringLiteral("/Orv")));
+        QFile existing(file);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("[Link]\nFallbackDownloaderCode=12345\n");
+        existing.close();
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(existingMode)) == 0);
+    }
+
+    const mode_t umaskBefore = ::umask(0);
+    bool written = true;
+    if (writer == QLatin1String("registration")) {
+        written = ServerRegistration::registerServer(QStringLiteral("/opt/korvel/KorvelServer"));
+    } else if (writer == QLatin1String("unregistration")) {
+        written = ServerRegistration::unregisterServer();
+    } else {
+        RecentFileList::reset();
+        RecentFileList::load();
+        RecentFileList::add(QStringLiteral("/srv/korvel/office.kvs"));
+        RecentFileList::save();
+        RecentFileList::reset();
+    }
+    ::umask(umaskBefore);
+    qputenv("XDG_DATA_HOME", dataHome);
+
+    QVERIFY(written);
+    QCOMPARE(modeOf(file), expected);
+    if (!existingMode)
+        QCOMPARE(modeOf(config + QStringLiteral("/Orv")), 0700);
+    QSettings stored(file, QSettings::IniFormat);
+    if (writer == QLatin1String("registration"))
+        QCOMPARE(stored.value(QStringLiteral("Registration/ProgID")).toString(),
+            ServerRegistration::VersionedProgId);
+    if (writer == QLatin1String("recent files"))
+        QCOMPARE(stored.value(QStringLiteral("Recent File List/File1")).toString(),
+            QStringLiteral("/srv/korvel/office.kvs"));
+    if (existingMode)
+        QCOMPARE(
+            stored.value(QStringLiteral("Link/FallbackDownloaderCode")).toString(), QStringLiteral("12345"));
 }
 
 QTEST_GUILESS_MAIN(tst_ServerRegistration)

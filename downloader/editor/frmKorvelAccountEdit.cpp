@@ -190,8 +190,14 @@ BindingCollection *frmKorvelAccountEdit::bindings(const QString &member) const
 
 bool frmKorvelAccountEdit::load()
 {
-    // 12000 x 7800 twips: the size of the window when it is restored.
-    resize(800, 520);
+    // 12000 x 7800 twips at 15 twips a pixel: the size of the window when it
+    // is restored. In the workspace that is the frame's size; the editor
+    // itself fills the frame.
+    const QSize restored(12000 / 15, 7800 / 15);
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget()))
+        frame->resize(restored);
+    else
+        resize(restored);
     m_loaded = true;
     QObject *created = ObjectRegistry::instance().create(DataSourceProgId, this);
     m_source = qobject_cast<KorvelDataSource *>(created);

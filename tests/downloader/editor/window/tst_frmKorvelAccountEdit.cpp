@@ -149,7 +149,7 @@ void tst_frmKorvelAccountEdit::customerAndViewOnlyAreFixedOnceLoaded()
 }
 
 // The editor opens maximized; restored, its frame is 12000 x 7800 twips (at
-// 15 twips a pixel) and the editor fills the frame.
+// 15 twips a pixel) at the workspace's top left, and the editor fills it.
 void tst_frmKorvelAccountEdit::restoredWindowIs12000By7800Twips()
 {
     frmKorvelAccountEdit *editor = m_f->open();
@@ -159,7 +159,7 @@ void tst_frmKorvelAccountEdit::restoredWindowIs12000By7800Twips()
     QVERIFY(frame->isMaximized());
     frame->showNormal();
     QVERIFY(!frame->isMaximized());
-    QCOMPARE(frame->size(), QSize(800, 520));
+    QCOMPARE(frame->geometry(), QRect(0, 0, 800, 520));
     QVERIFY(frame->contentsRect().contains(editor->geometry()));
     QVERIFY(editor->height() > 400);
     frame->showMaximized();

@@ -134,6 +134,9 @@ void NumberTranslator::readBack()
     if (candidate.rewriteText) {
         const float shown = float(candidate.value) * m_factor;
         m_text->setText(NumberText::format(double(shown), m_displayFormat));
+        // The text now shows the limit, rounded: reading that back (12.0 for
+        // 204 x 0.059) would give another value than the limit it stands for.
+        m_edited = false;
     }
     if (candidate.value != m_value) {
         m_value = candidate.value;

@@ -225,15 +225,14 @@ void AccountManagerCommands::showError(ErrorName name, const QString &text, bool
     General::showError(name, text, exclamation ? General::OkExclamation : General::OkOnly);
 }
 
-AccountManagerCommands::RowValues AccountManagerCommands::currentRow() const
+AccountManagerCommands::RowValues AccountManagerCommands::rowValues(const RecordSet::Row &row)
 {
-    RecordSet *list = m_window->accountList();
     RowValues values;
-    values.accountNumber = list->value(QStringLiteral("DownloaderAccountNumber")).toString();
-    values.folder = list->value(QStringLiteral("Folder")).toString();
-    values.revisionCode = qint16(list->value(QStringLiteral("PanelRevision")).toInt());
+    values.accountNumber = row.value(QStringLiteral("DownloaderAccountNumber")).toString();
+    values.folder = row.value(QStringLiteral("Folder")).toString();
+    values.revisionCode = qint16(row.value(QStringLiteral("PanelRevision")).toInt());
     values.revisionText = AccountListModel::revisionText(
-        list->value(QStringLiteral("PanelType")), list->value(QStringLiteral("PanelRevision")));
+        row.value(QStringLiteral("PanelType")), row.value(QStringLiteral("PanelRevision")));
     return values;
 }
 
@@ -247,17 +246,20 @@ void AccountManagerCommands::dispatch(const QString &key)
         m_importRunner();
         return;
     }
-    // The command works on the row the grid shows as current.
-    if (const QModelIndex shown = m_window->grid()->currentIndex(); shown.isValid())
-        m_window->model()->setCurrentRow(shown.row());
+    // The command works on the row the grid shows selected, the operator's
+    // last click, and reads it from the list's rows at that place: never
+    // from wherever the list's cursor was left by a re-read or a filter.
     RecordSet *list = m_window->accountList();
-    if (!list || list->isBOF() || list->isEOF()) {
+    const int shown = list && list->isOpen() ? m_window->shownRow() : -1;
+    if (shown < 0 || shown >= list->recordCount()) {
         MessageBoxService::instance()->messageBox(
             tr("No account selected"), MessageBoxService::OkOnly, tr("New Job"));
         return;
     }
+    m_window->model()->setCurrentRow(shown);
+    const RowValues row = rowValues(list->row(shown));
     WaitFrame frame(m_window);
-    run(command->command, currentRow());
+    run(command->command, row);
 }
 
 void AccountManagerCommands::run(Command command, const RowValues &row)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/db/RecordSet.h"
+
 #include <QHash>
 #include <QObject>
 #include <QString>
@@ -14,8 +16,8 @@ class frmAccountManager;
 
 // The account manager's toolbar commands: new (a copy of the current
 // account), edit, view, delete, print, upgrade and import accounts; new,
-// copy, edit, view and delete the account's job. Each works on the grid's
-// current row inside the window's wait frame and refreshes the list where
+// copy, edit, view and delete the account's job. Each works on the row the
+// grid shows selected inside the window's wait frame and refreshes the list where
 // it may have changed.
 //
 // Windows of other parts of the program are reached through the openers
@@ -89,7 +91,7 @@ private:
         int revisionCode = 0;
         QString revisionText;
     };
-    RowValues currentRow() const;
+    static RowValues rowValues(const RecordSet::Row &row);
     void run(Command command, const RowValues &row);
 
     void NewAccountFromSelected(const QString &accountNumber);

@@ -175,6 +175,8 @@ void frmAccountManager::createGrid()
     connect(m_model, &RecordSetModel::currentRowChanged, this, [this](int row) {
         if (row >= 0 && m_grid->currentIndex().row() != row)
             m_grid->setCurrentIndex(m_model->index(row, 0));
+        else if (row < 0)
+            m_grid->selectionModel()->clear();
     });
     layout()->addWidget(m_grid);
 }
@@ -331,6 +333,12 @@ bool frmAccountManager::selectAccount(const QVariant &accountId)
         [column, accountId](const RecordSet::Row &row) { return row.value(column) == accountId; }, true);
 }
 
+int frmAccountManager::shownRow() const
+{
+    const QModelIndexList selected = m_grid->selectionModel()->selectedRows();
+    return selected.size() == 1 ? selected.first().row() : -1;
+}
+
 void frmAccountManager::applyFilter()
 {
     m_filterTimer->stop();
@@ -351,12 +359,14 @@ void frmAccountManager::applyFilter()
         return;
     }
     if (m_accounts->recordCount() == 0) {
+        showCurrentRow();
         endWait();
         showNoRecordsFound();
         return;
     }
     if (!selected.isValid() || !selectAccount(selected))
         m_accounts->moveFirst();
+    showCurrentRow();
     endWait();
 }
 
@@ -385,10 +395,12 @@ void frmAccountManager::sortByColumn(int column)
         qCWarning(lcAccountManager) << "sort failed:" << error.what();
         m_accounts->setSort(QString());
         m_sortText.clear();
+        showCurrentRow();
         endWait();
         showError(DlError::SortAccounts);
         return;
     }
+    showCurrentRow();
     endWait();
 }
 
@@ -396,6 +408,11 @@ void frmAccountManager::refresh()
 {
     if (!m_accounts)
         return;
+    // A filter typed but not yet applied is applied with the re-read: one
+    // click shows what the filter boxes say, and the list does not change
+    // again under the operator's hand a moment later.
+    const bool filterTyped = m_filterTimer->isActive();
+    m_filterTimer->stop();
     beginWait();
     QVariant selected;
     if (m_accounts->recordCount() > 0 && !m_accounts->isBOF() && !m_accounts->isEOF())
@@ -414,14 +431,25 @@ void frmAccountManager::refresh()
     }
     if (m_accounts->recordCount() > 0 && (!selected.isValid() || !selectAccount(selected)))
         m_accounts->moveFirst();
+    if (filterTyped)
+        applyFilter();
+    showCurrentRow();
     endWait();
 }
 
 void frmAccountManager::showCurrentRow()
 {
     // Binding the grid again forgets its selection: it shows the list's
-    // current row again, the row every command works on.
+    // current row again, current and selected, the row every command works
+    // on; without a current row nothing is shown selected.
     const int row = m_model->currentRow();
-    if (row >= 0)
-        m_grid->setCurrentIndex(m_model->index(row, 0));
+    QItemSelectionModel *selection = m_grid->selectionModel();
+    if (row < 0) {
+        selection->clear();
+        return;
+    }
+    m_grid->setCurrentIndex(m_model->index(row, 0));
+    if (shownRow() != row)
+        selection->select(
+            m_model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
 }

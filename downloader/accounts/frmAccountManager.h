@@ -62,6 +62,10 @@ public:
     AccountFilter filterFromControls() const;
     bool isFilterPending() const;
 
+    // The row the grid shows selected (the operator's last click), -1 when
+    // none is: the row every command works on.
+    int shownRow() const;
+
     // The list's sort ("Folder ASC" after loading): field and direction.
     QString sortText() const { return m_sortText; }
 
@@ -80,7 +84,8 @@ public:
     void endWait();
 
 public Q_SLOTS:
-    // Reads the list again; the sort, the filter and the selected account stay.
+    // Reads the list again; the sort and the selected account stay, and a
+    // filter typed but not yet applied is applied.
     void refresh();
     // What the filter timer does when it fires.
     void applyFilter();

@@ -190,8 +190,18 @@ BindingCollection *frmKorvelAccountEdit::bindings(const QString &member) const
 
 bool frmKorvelAccountEdit::load()
 {
-    // 12000 x 7800 twips: the size of the window when it is restored.
-    resize(800, 520);
+    // 12000 x 7800 twips at 15 twips a pixel: the size of the window when it
+    // is restored. In the workspace that is the frame's size (the editor
+    // itself fills the frame), at the workspace's top left and within it, so
+    // that a restored editor is never partly out of sight.
+    const QSize restored(12000 / 15, 7800 / 15);
+    if (auto *frame = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        const QMdiArea *workspace = frame->mdiArea();
+        frame->setGeometry(
+            QRect(QPoint(0, 0), workspace ? restored.boundedTo(workspace->viewport()->size()) : restored));
+    } else {
+        resize(restored);
+    }
     m_loaded = true;
     QObject *created = ObjectRegistry::instance().create(DataSourceProgId, this);
     m_source = qobject_cast<KorvelDataSource *>(created);

@@ -3,6 +3,7 @@
 #include "DbLogging.h"
 #include "RecordSet.h"
 #include "RecordSetShared.h"
+#include "TableInfo.h"
 
 #include <QHash>
 #include <QSqlError>
@@ -74,6 +75,68 @@ void keyValues(const QList<int> &keys, const QVariantList &original, QVariantLis
     }
 }
 
+// The row a batch was writing when a statement failed, and the columns the
+// statement wrote (none for a delete).
+struct Attempt {
+    int row = -1;
+    QList<int> columns;
+};
+
+// Names the table, the row and the column of a failed write in the log. The
+// driver seldom names the column itself (PostgreSQL tells a value too long
+// for its column only by the column's type), so the declared lengths are
+// asked which written value did not fit. Values are not logged: some are
+// access codes.
+void logFailedWrite(
+    DbConnection &connection, const RecordSetContent &content, const Attempt &attempt, const DbError &error)
+{
+    if (attempt.row < 0) {
+        qCWarning(lcDb).noquote() << "saving" << content.updateTable << "failed:" << error.text();
+        return;
+    }
+    const RecordSetRow &row = content.rows[size_t(attempt.row)];
+    QStringList key; // an added row has no key yet
+    for (const QString &column : row.added ? QStringList() : content.keyColumns) {
+        for (int i = 0; i < content.fields.size(); ++i) {
+            if (content.fields.at(i).name.compare(column, Qt::CaseInsensitive) == 0)
+                key.append(content.fields.at(i).name + QStringLiteral(" = ") + row.original.at(i).toString());
+        }
+    }
+    TableInfo table;
+    try {
+        table = TableInfo::read(connection, content.updateTable);
+    } catch (const DbError &readError) {
+        qCDebug(lcDb) << "the columns of" << content.updateTable << "could not be read:" << readError.text();
+    }
+    QStringList tooLong;
+    QStringList written;
+    for (int column : attempt.columns) {
+        const QString name = content.fields.at(column).name;
+        written.append(name);
+        const int described = table.indexOf(name);
+        const int maxLength = described >= 0 ? table.columns.at(described).maxLength : -1;
+        const QVariant value = row.current.at(column);
+        if (maxLength >= 0 && !value.isNull() && value.toString().size() > maxLength)
+            tooLong.append(QStringLiteral("%1.%2 (%3 characters where the column holds %4)")
+                               .arg(content.updateTable, name)
+                               .arg(value.toString().size())
+                               .arg(maxLength));
+    }
+    const QString where
+        = key.isEmpty() ? QString() : QStringLiteral(" (row ") + key.join(QStringLiteral(", ")) + u')';
+    if (!tooLong.isEmpty()) {
+        qCWarning(lcDb).noquote() << "saving a row of" << content.updateTable + where
+                                  << "failed: a value too long for" << tooLong.join(QStringLiteral(", "))
+                                  << "-" << error.text();
+    } else if (!written.isEmpty()) {
+        qCWarning(lcDb).noquote() << "saving a row of" << content.updateTable + where << "failed, writing"
+                                  << written.join(QStringLiteral(", ")) << "-" << error.text();
+    } else {
+        qCWarning(lcDb).noquote() << "deleting a row of" << content.updateTable + where
+                                  << "failed:" << error.text();
+    }
+}
+
 DbError rowNotFound(const QString &table, const QString &sql)
 {
     return DbError(DbErrorClass::Concurrency,
@@ -140,6 +203,7 @@ void RecordSet::updateBatch()
         connection.exec(QStringLiteral("SAVEPOINT korvel_batch"));
 
     QHash<int, QVariant> numbers; // stored row -> autonumber read back
+    Attempt attempt;
     try {
         Statements statements(connection);
         const int fieldCount = int(content.fields.size());
@@ -149,6 +213,7 @@ void RecordSet::updateBatch()
         shape.reserve(fieldCount + keys.size() + 2);
         for (int index : deletes) {
             const RecordSetRow &row = content.rows[size_t(index)];
+            attempt = { index, {} };
             values.clear();
             shape = QByteArrayLiteral("D");
             keyValues(keys, row.original, values, shape);
@@ -161,14 +226,17 @@ void RecordSet::updateBatch()
         }
         for (int index : updates) {
             const RecordSetRow &row = content.rows[size_t(index)];
+            attempt = { index, {} };
             values.clear();
             shape = QByteArrayLiteral("U");
             for (int column = 0; column < fieldCount; ++column) {
                 const bool changed = content.fields.at(column).isUpdatable()
                     && !Shared::sameValue(row.current.at(column), row.original.at(column));
                 shape.append(changed ? 'c' : '-');
-                if (changed)
+                if (changed) {
                     values.append(row.current.at(column));
+                    attempt.columns.append(column);
+                }
             }
             if (values.isEmpty())
                 continue;
@@ -189,11 +257,14 @@ void RecordSet::updateBatch()
         }
         for (int index : inserts) {
             const RecordSetRow &row = content.rows[size_t(index)];
+            attempt = { index, {} };
             shape = QByteArrayLiteral("I");
             for (int column = 0; column < fieldCount; ++column) {
                 // Columns left empty take the table's defaults.
                 const bool written = content.fields.at(column).inTable && !row.current.at(column).isNull();
                 shape.append(written ? 'w' : '-');
+                if (written)
+                    attempt.columns.append(column);
             }
             const bool readBack = autoNumber >= 0 && row.current.at(autoNumber).isNull();
             shape.append(readBack ? 'r' : '-');
@@ -249,7 +320,7 @@ void RecordSet::updateBatch()
         } catch (const DbError &rollbackError) {
             qCWarning(lcDb) << "taking back a failed batch failed:" << rollbackError.text();
         }
-        qCDebug(lcDb) << "batch of" << content.updateTable << "failed:" << error.text();
+        logFailedWrite(connection, content, attempt, error);
         throw;
     }
 

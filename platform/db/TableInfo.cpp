@@ -1,6 +1,7 @@
 #include "TableInfo.h"
 
 #include <QDateTime>
+#include <QRegularExpression>
 #include <QSqlQuery>
 #include <algorithm>
 
@@ -41,6 +42,14 @@ QMetaType TableInfo::typeOfDeclared(const QString &declaredType)
         || type.contains(QLatin1String("DECIMAL")))
         return QMetaType::fromType<double>();
     return QMetaType::fromType<QString>();
+}
+
+int TableInfo::lengthOfDeclared(const QString &declaredType)
+{
+    static const QRegularExpression sized(
+        QStringLiteral(R"(char[a-z ]*\(\s*(\d+)\s*\))"), QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = sized.match(declaredType);
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 namespace
@@ -86,6 +95,7 @@ TableInfo readSqlite(DbConnection &connection, const QString &table)
         column.name = columns.value(0).toString();
         const QString declared = columns.value(1).toString();
         column.type = TableInfo::typeOfDeclared(declared);
+        column.maxLength = TableInfo::lengthOfDeclared(declared);
         const int pk = columns.value(2).toInt();
         if (pk > 0) {
             keyParts.append({ pk, column.name });
@@ -115,7 +125,7 @@ TableInfo readPostgres(DbConnection &connection, const QString &table)
         QStringLiteral(
             "SELECT c.relname, a.attname, format_type(a.atttypid, NULL), "
             "coalesce(pg_get_expr(d.adbin, d.adrelid) LIKE 'nextval(%', false) OR a.attidentity <> '', "
-            "array_position(i.indkey::int2[], a.attnum) "
+            "array_position(i.indkey::int2[], a.attnum), format_type(a.atttypid, a.atttypmod) "
             "FROM pg_class c "
             "JOIN pg_attribute a ON a.attrelid = c.oid AND a.attnum > 0 AND NOT a.attisdropped "
             "LEFT JOIN pg_attrdef d ON d.adrelid = c.oid AND d.adnum = a.attnum "
@@ -135,6 +145,7 @@ TableInfo readPostgres(DbConnection &connection, const QString &table)
         column.name = columns.value(1).toString();
         column.type = typeOfPostgres(columns.value(2).toString());
         column.autoNumber = columns.value(3).toBool();
+        column.maxLength = TableInfo::lengthOfDeclared(columns.value(5).toString());
         if (!columns.value(4).isNull())
             keyParts.append({ columns.value(4).toInt(), column.name });
         info.columns.append(column);

@@ -16,6 +16,7 @@ struct TableInfo {
         QString name;
         QMetaType type;
         bool autoNumber = false;
+        int maxLength = -1; // characters a text column is declared to hold; -1 when unbounded
     };
 
     QString name; // as the database spells it
@@ -35,6 +36,9 @@ struct TableInfo {
 
     // The value type of a declared column type (SQLite's type names).
     static QMetaType typeOfDeclared(const QString &declaredType);
+    // The characters a declared character type holds ("VARCHAR(4)",
+    // "character varying(4)"); -1 for any other type or no size.
+    static int lengthOfDeclared(const QString &declaredType);
 };
 
 // What TableInfo::read() keeps of one connection's tables.

@@ -34,11 +34,13 @@ PageField accountNumber(const char *property, const char *label, const char *tip
         .pad(8);
 }
 
+// The panel keeps four characters of a dial prefix: the box takes no more,
+// so that nothing typed is cut off later or refused by the database.
 PageField dialPrefix(const char *property, const char *column, const char *label, const char *tip)
 {
     return PageField::system(property, column, label, tip)
         .chars(s("0-9*#DW"), PageField::LetterCase::UpperCase)
-        .length(6);
+        .length(4);
 }
 
 const QString Phone = QStringLiteral("tblPhone");

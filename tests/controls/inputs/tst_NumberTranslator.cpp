@@ -36,6 +36,8 @@ private Q_SLOTS:
     void commit_data();
     void commit();
     void readBackOfTypedEntryKeepsText();
+    void entryOutsideTheLimitsStoresTheLimit_data();
+    void entryOutsideTheLimitsStoresTheLimit();
     void notificationOrder();
     void writeClamps_data();
     void writeClamps();
@@ -135,6 +137,60 @@ void tst_NumberTranslator::readBackOfTypedEntryKeepsText()
     typeInto(ntr, QStringLiteral("900"));
     QCOMPARE(ntr.value(), 100);
     QCOMPARE(ntr.text(), QStringLiteral("50"));
+}
+
+void tst_NumberTranslator::entryOutsideTheLimitsStoresTheLimit_data()
+{
+    QTest::addColumn<float>("factor");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<int>("min");
+    QTest::addColumn<int>("max");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("value");
+
+    // The limit's own text reads back as another value (12.0 / 0.059 is 203):
+    // the limit is stored, not what its rounded text gives.
+    QTest::newRow("battery restored voltage above max") << 0.059f << "##.0" << 188 << 204 << "13"
+                                                        << "12.0" << 204;
+    QTest::newRow("below a min whose text rounds up") << 0.059f << "##.0" << 189 << 204 << "1"
+                                                      << "11.2" << 189;
+    QTest::newRow("exact factor above max") << 0.5f << "" << 0 << 100 << "900"
+                                            << "50" << 100;
+    QTest::newRow("within the limits") << 0.059f << "##.0" << 188 << 204 << "11.5"
+                                       << "11.5" << 195;
+}
+
+// Whether the entry is read first (a save reads the value) or committed by
+// leaving the box, the value stays what the first reading gave.
+void tst_NumberTranslator::entryOutsideTheLimitsStoresTheLimit()
+{
+    QFETCH(float, factor);
+    QFETCH(QString, format);
+    QFETCH(int, min);
+    QFETCH(int, max);
+    QFETCH(QString, typed);
+    QFETCH(QString, shown);
+    QFETCH(int, value);
+
+    for (const bool readFirst : { true, false }) {
+        NumberTranslator ntr;
+        ntr.setFactor(factor);
+        ntr.setDisplayFormat(format);
+        ntr.setMin(min);
+        ntr.setMax(max);
+        ntr.setValue(min);
+        typeInto(ntr, typed);
+        if (readFirst) {
+            QCOMPARE(ntr.value(), value);
+            QCOMPARE(ntr.text(), shown);
+            QCOMPARE(ntr.value(), value);
+        }
+        leaveTextBox(ntr);
+        QCOMPARE(ntr.text(), shown);
+        QCOMPARE(ntr.storedValue(), value);
+        QCOMPARE(ntr.value(), value);
+    }
 }
 
 void tst_NumberTranslator::notificationOrder()

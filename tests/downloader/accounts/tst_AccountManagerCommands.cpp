@@ -17,8 +17,10 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
@@ -49,6 +51,8 @@ private Q_SLOTS:
     void deleteJob();
     void commandsUseTheRowTheGridShows_data();
     void commandsUseTheRowTheGridShows();
+    void everyCommandTakesTheClickedAccount_data();
+    void everyCommandTakesTheClickedAccount();
 
 private:
     void select(const QString &number);
@@ -579,6 +583,140 @@ void tst_AccountManagerCommands::commandsUseTheRowTheGridShows()
     QCOMPARE(requests.size(), size_t(1));
     QCOMPARE(requests.back().customer->accountNumber(), expected);
     QVERIFY(!requests.back().viewOnly);
+}
+
+void tst_AccountManagerCommands::everyCommandTakesTheClickedAccount_data()
+{
+    QTest::addColumn<QString>("before"); // what happens between the first click and Refresh
+    QTest::addColumn<QString>("key");
+    const QStringList keys = { "btnNewAccount", "btnEditAccount", "btnViewAccount", "btnDeleteAccount",
+        "btnPrintAccount", "btnUpgradeAccount", "btnNewJob", "btnEditJob", "btnViewJob", "btnDeleteJob" };
+    const QStringList befores = { "filter typed", "filter typed and applied", "sorted", "account added" };
+    for (const QString &before : befores) {
+        for (const QString &key : keys)
+            QTest::addRow("%s, %s", qPrintable(before), qPrintable(key)) << before << key;
+    }
+}
+
+// The operator's hand: an account is clicked in the list (the folder filter
+// "TEST" shows only 00001111), the filters or the sort are changed or another
+// program adds an account, Refresh is clicked once, a row of the list shown
+// then is clicked and the command's button pressed at once: the command works
+// on the account clicked last, the one the grid shows selected.
+void tst_AccountManagerCommands::everyCommandTakesTheClickedAccount()
+{
+    QFETCH(QString, before);
+    QFETCH(QString, key);
+    DbConnection &c = m_db->connection();
+    const QString insert
+        = QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\", "
+                         "\"PanelType\", \"PanelRevision\") VALUES (?, ?, 13, 6)");
+    c.exec(insert, { QStringLiteral("00001111"), QStringLiteral("TEST") });
+    for (const char *number : { "77772503", "77772504", "77772505" })
+        c.exec(insert, { QString::fromLatin1(number), QStringLiteral("FIELD") });
+
+    QStringList opened; // the account each command opened or handed on
+    frmAccountManager window;
+    window.setConnection(c);
+    AccountManagerCommands *commands = window.commands();
+    commands->setEditorOpener([&](AccountManagerCommands::EditorRequest request) {
+        opened.append(request.customer->accountNumber());
+    });
+    commands->setPrintOpener([&](const QString &number) { opened.append(number); });
+    commands->setJobFormOpener(
+        [&](const QString &number, int, AccountManagerCommands::JobMode) { opened.append(number); });
+    window.resize(1000, 600);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QTableView *grid = window.grid();
+    auto rowOf = [&](const QString &number) {
+        for (int row = 0; row < window.model()->rowCount(); ++row) {
+            if (window.model()->index(row, AccountListModel::AccountNumberColumn).data() == number)
+                return row;
+        }
+        return -1;
+    };
+    auto click = [&](const QString &number) {
+        const int row = rowOf(number);
+        QVERIFY2(row >= 0, qPrintable(number + QStringLiteral(" is not listed")));
+        grid->scrollTo(window.model()->index(row, 2));
+        QTest::mouseClick(
+            grid->viewport(), Qt::LeftButton, {}, grid->visualRect(window.model()->index(row, 2)).center());
+    };
+    auto type = [&](QLineEdit *box, const QString &text) {
+        QTest::mouseClick(box, Qt::LeftButton);
+        box->selectAll();
+        QTest::keyClick(box, Qt::Key_Backspace);
+        QTest::keyClicks(box, text);
+    };
+
+    QPushButton *refresh = window.findChild<QPushButton *>(QStringLiteral("cmdRefresh"));
+    type(window.folderFilterBox(), QStringLiteral("TEST"));
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QCOMPARE(window.model()->rowCount(), 1);
+    click(QStringLiteral("00001111"));
+    QString clicked = QStringLiteral("77772504");
+    if (before.startsWith(QLatin1String("filter typed"))) {
+        type(window.folderFilterBox(), QString());
+        type(window.accountNumberFilterBox(), QStringLiteral("7777250"));
+        if (before == QLatin1String("filter typed and applied"))
+            window.applyFilter(); // what the filter timer does when it fires
+    } else if (before == QLatin1String("sorted")) {
+        type(window.folderFilterBox(), QString());
+        QTest::mouseClick(refresh, Qt::LeftButton);
+        click(QStringLiteral("00001111"));
+        for (int i = 0; i < 2; ++i) {
+            QHeaderView *header = grid->horizontalHeader();
+            QTest::mouseClick(header->viewport(), Qt::LeftButton, {},
+                QPoint(header->sectionViewportPosition(AccountListModel::AccountNumberColumn) + 5,
+                    header->height() / 2));
+        }
+        QCOMPARE(window.sortText(), QStringLiteral("DownloaderAccountNumber DESC"));
+    } else {
+        type(window.folderFilterBox(), QStringLiteral("FIELD"));
+        m_db->openConnection().exec(insert, { QStringLiteral("77772502"), QStringLiteral("FIELD") });
+        clicked = QStringLiteral("77772502");
+    }
+    // One click on Refresh shows what the filter boxes say.
+    QTest::mouseClick(refresh, Qt::LeftButton);
+    QVERIFY(!window.isFilterPending());
+    click(clicked);
+    const QModelIndexList shown = grid->selectionModel()->selectedRows();
+    QCOMPARE(shown.size(), 1);
+    QCOMPARE(
+        window.model()->index(shown.first().row(), AccountListModel::AccountNumberColumn).data().toString(),
+        clicked);
+
+    // The dialogs of the commands tell which account they were opened for.
+    if (key == QLatin1String("btnNewAccount")) {
+        onNextModal<frmNewAccount>([&](frmNewAccount *dialog) {
+            opened.append(dialog->sourceAccountNumber());
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        });
+    } else if (key == QLatin1String("btnUpgradeAccount")) {
+        // The account locked while the dialog is up.
+        onNextModal<UpgradeAccount>([&](UpgradeAccount *dialog) {
+            opened.append(valueOf(c,
+                QStringLiteral("SELECT c.\"DownloaderAccountNumber\" FROM \"tblCustomerLock\" l "
+                               "JOIN \"tblCustomer\" c ON c.\"AccountId\" = l.\"AccountId\""))
+                              .toString());
+            QTest::mouseClick(dialog->cancelButton(), Qt::LeftButton);
+        });
+    }
+    m_boxes->setHandler([&](const ScriptedMessageBoxService::Request &request) -> std::optional<int> {
+        static const QRegularExpression number(QStringLiteral("\\b(\\d{8})\\b"));
+        if (const QRegularExpressionMatch match = number.match(request.text); match.hasMatch())
+            opened.append(match.captured(1));
+        else
+            opened.append(request.text);
+        return MessageBoxService::No;
+    });
+    QTest::mouseClick(window.toolBar()->widgetForAction(commands->action(key)), Qt::LeftButton);
+    m_boxes->setHandler({});
+    QVERIFY2(!opened.isEmpty(), "the command did nothing");
+    QCOMPARE(opened.first(), clicked);
+    QCOMPARE(lockRows(), 0);
 }
 
 QTEST_MAIN(tst_AccountManagerCommands)

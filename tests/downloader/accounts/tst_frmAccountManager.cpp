@@ -28,6 +28,7 @@ private Q_SLOTS:
     void typingPostponesTheFilter();
     void headerClicksSort();
     void refreshKeepsSelectionSortAndFilter();
+    void refreshAppliesATypedFilter();
     void busyWindowRefusesToClose();
     void loadWithoutConnection();
 
@@ -311,6 +312,36 @@ void tst_frmAccountManager::refreshKeepsSelectionSortAndFilter()
     other.exec(QStringLiteral("DELETE FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = '12000002'"));
     m_window->refresh();
     QCOMPARE(currentNumber(), QStringLiteral("12000000"));
+}
+
+// The filter boxes changed, Refresh clicked once: the list shows what they
+// say at once, the selected account stays when it passes, and the filter
+// timer no longer changes the list a moment later.
+void tst_frmAccountManager::refreshAppliesATypedFilter()
+{
+    m_window->applyFilter();
+    select(QStringLiteral("15000002"));
+    QTest::keyClicks(m_window->folderFilterBox(), QStringLiteral("ab"));
+    QVERIFY(m_window->isFilterPending());
+    m_window->refresh();
+    QVERIFY(!m_window->isFilterPending());
+    QCOMPARE(visibleNumbers(), (QStringList { "15000001", "15000002" }));
+    QCOMPARE(currentNumber(), QStringLiteral("15000002"));
+    QCOMPARE(m_window->shownRow(), m_window->accountList()->absolutePosition());
+
+    // The selected account filtered out: the first row, shown selected.
+    m_window->folderFilterBox()->setText(QStringLiteral("O'"));
+    m_window->refresh();
+    QCOMPARE(visibleNumbers(), (QStringList { "12000001", "12000002" }));
+    QCOMPARE(m_window->accountList()->absolutePosition(), 0);
+    QCOMPARE(m_window->shownRow(), 0);
+
+    // Nothing passes: the message once, and no row is shown selected.
+    m_window->folderFilterBox()->setText(QStringLiteral("zz"));
+    m_window->refresh();
+    QCOMPARE(m_window->accountList()->recordCount(), 0);
+    QCOMPARE(m_boxes->messageBoxes().size(), 1);
+    QCOMPARE(m_window->shownRow(), -1);
 }
 
 void tst_frmAccountManager::busyWindowRefusesToClose()

@@ -385,6 +385,70 @@ private Q_SLOTS:
         QCOMPARE(dbValue(QStringLiteral("SELECT COUNT(*) FROM \"tblPart\"")).toInt(), 3);
     }
 
+    void failedWriteNamesTableAndColumnInTheLog_data()
+    {
+        QTest::addColumn<bool>("added");
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<QString>("logged");
+        QTest::newRow("changed row, too long") << false << "*70W12"
+                                               << "saving a row of tblDial (row Id = 1) failed: a value too "
+                                                  "long for tblDial.Prefix (6 characters "
+                                                  "where the column holds 4)";
+        QTest::newRow("added row, too long")
+            << true << "*70W12"
+            << "saving a row of tblDial failed: a value too long for tblDial.Prefix (6 characters where the "
+               "column holds 4)";
+        QTest::newRow("refused for another reason")
+            << false << "Q1"
+            << "saving a row of tblDial (row Id = 1) failed, writing Prefix";
+    }
+
+    // A save refused on one column names the table and the column in the
+    // database log, without the value (some values are access codes).
+    void failedWriteNamesTableAndColumnInTheLog()
+    {
+        QFETCH(bool, added);
+        QFETCH(QString, prefix);
+        QFETCH(QString, logged);
+        // SQLite does not hold a text to its declared length: a check does.
+        db().exec(
+            QStringLiteral("CREATE TABLE \"tblDial\" (\"Id\" SMALLINT PRIMARY KEY, \"Prefix\" VARCHAR(4) "
+                           "CHECK (length(\"Prefix\") <= 4 AND \"Prefix\" NOT LIKE '%Q%'))"));
+        db().exec(QStringLiteral("INSERT INTO \"tblDial\" (\"Id\", \"Prefix\") VALUES (1, '9')"));
+        RecordSet rs;
+        rs.open(db(), QStringLiteral("SELECT * FROM \"tblDial\""), {}, QStringLiteral("tblDial"));
+        if (added) {
+            rs.addNew();
+            rs.setValue(QStringLiteral("Id"), 2);
+        }
+        rs.setValue(QStringLiteral("Prefix"), prefix);
+
+        static QStringList messages;
+        messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType type, const QMessageLogContext &context, const QString &text) {
+                if (type == QtWarningMsg && QLatin1String(context.category) == QLatin1String("korvel.db"))
+                    messages.append(text);
+            });
+        db().beginTransaction();
+        bool refused = false;
+        try {
+            rs.updateBatch();
+        } catch (const DbError &) {
+            refused = true;
+        }
+        db().rollback();
+        qInstallMessageHandler(previous);
+        QVERIFY(refused);
+        QCOMPARE(messages.size(), 1);
+        QVERIFY2(messages.first().startsWith(logged), qPrintable(messages.first()));
+        // (The driver's own text after it may quote the row.)
+        const QString ours = messages.first().section(QStringLiteral(" - "), 0, 0);
+        QVERIFY2(!ours.contains(prefix), qPrintable(messages.first()));
+        QCOMPARE(dbValue(QStringLiteral("SELECT \"Prefix\" FROM \"tblDial\" WHERE \"Id\" = 1")).toString(),
+            QStringLiteral("9"));
+    }
+
     void missingTableIsMissingTable()
     {
         RecordSet rs;

@@ -55,6 +55,8 @@ private Q_SLOTS:
             QCOMPARE(columnNames(info), (QStringList { "Id", "Name", "Qty" }));
             QCOMPARE(info.columns.at(1).type, QMetaType::fromType<QString>());
             QCOMPARE(info.columns.at(2).type, QMetaType::fromType<int>());
+            QCOMPARE(info.columns.at(1).maxLength, 50);
+            QCOMPARE(info.columns.at(2).maxLength, -1);
             QCOMPARE(info.primaryKey, QStringList { QStringLiteral("Id") });
             QCOMPARE(info.autoNumberColumn(), QStringLiteral("Id"));
         }

@@ -119,9 +119,14 @@ void tst_KorvelPhones::characterSets_data()
     QTest::newRow("prefix 9,1") << prefix << prefixColumn << "9,1"
                                 << ""
                                 << "0-9*#DW";
-    QTest::newRow("prefix at most six") << prefix << prefixColumn << "1234567"
-                                        << "123456"
-                                        << "";
+    QTest::newRow("prefix at most four") << prefix << prefixColumn << "1234567"
+                                         << "1234"
+                                         << "";
+    QTest::newRow("line 1 prefix at most four") << "Line1Prefix"
+                                                << "Line1DialPrefix"
+                                                << "9*70w1"
+                                                << "9*70"
+                                                << "";
 }
 
 void tst_KorvelPhones::characterSets()
@@ -480,6 +485,9 @@ void tst_KorvelPhones::editsAreSavedAndReadBack()
     EditorFixture::typeInto(
         page->fieldControl(QStringLiteral("FailToCommunicateDialCount")), QStringLiteral("4"));
     EditorFixture::pick(page->fieldControl(QStringLiteral("DTMFLine2")), 1);
+    // A prefix typed longer than the panel holds is saved as far as it goes.
+    EditorFixture::typeInto(page->fieldControl(QStringLiteral("Line1Prefix")), QStringLiteral("9*70w1"));
+    EditorFixture::leave(page->fieldControl(QStringLiteral("Line1Prefix")));
     PhoneGridModel *phones = page->phoneModel();
     QVERIFY(phones->setData(
         cell(phones, 2, QStringLiteral("Num to dial")), QStringLiteral("5551234"), Qt::EditRole));
@@ -494,12 +502,13 @@ void tst_KorvelPhones::editsAreSavedAndReadBack()
     QCOMPARE(changed.keys(),
         (QStringList { QStringLiteral("tblPhone 10 MaxMessageLength"), QStringLiteral("tblPhone 2 Digits"),
             QStringLiteral("tblPhone 2 NumberOfAttempts"), QStringLiteral("tblSystem 0 FTCAttempts"),
-            QStringLiteral("tblSystem 0 Line2DtmfEnabled"),
+            QStringLiteral("tblSystem 0 Line1DialPrefix"), QStringLiteral("tblSystem 0 Line2DtmfEnabled"),
             QStringLiteral("tblSystem 0 SystemAccountNumber1") }));
     auto again = m_f->reread();
     QCOMPARE(again->System()->value(QStringLiteral("SystemAccountNumber1")).toString(),
         QStringLiteral("000000BE"));
     QCOMPARE(again->System()->value(QStringLiteral("FTCAttempts")).toInt(), 4);
+    QCOMPARE(again->System()->value(QStringLiteral("Line1DialPrefix")).toString(), QStringLiteral("9*70"));
 }
 
 void tst_KorvelPhones::uneditedPageChangesNothing()

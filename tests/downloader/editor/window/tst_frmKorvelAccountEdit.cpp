@@ -27,6 +27,7 @@ private Q_SLOTS:
     void editingLocksTheAccountForTheWindowsLife();
     void viewModeTakesNoLockAndRefusesToSave();
     void customerAndViewOnlyAreFixedOnceLoaded();
+    void restoredWindowIs12000By7800Twips();
     void ledTabFollowsTheRevision_data();
     void ledTabFollowsTheRevision();
     void invalidPageKeepsItsTabAndTheClosingDialog();
@@ -145,6 +146,24 @@ void tst_frmKorvelAccountEdit::customerAndViewOnlyAreFixedOnceLoaded()
     QVERIFY(!editor->isViewOnly());
     editor->setPanelType(16);
     QCOMPARE(editor->panelType(), 16);
+}
+
+// The editor opens maximized; restored, its frame is 12000 x 7800 twips (at
+// 15 twips a pixel) at the workspace's top left, and the editor fills it.
+void tst_frmKorvelAccountEdit::restoredWindowIs12000By7800Twips()
+{
+    frmKorvelAccountEdit *editor = m_f->open();
+    QVERIFY(editor);
+    auto *frame = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    QVERIFY(frame);
+    QVERIFY(frame->isMaximized());
+    frame->showNormal();
+    QVERIFY(!frame->isMaximized());
+    QCOMPARE(frame->geometry(), QRect(0, 0, 800, 520));
+    QVERIFY(frame->contentsRect().contains(editor->geometry()));
+    QVERIFY(editor->height() > 400);
+    frame->showMaximized();
+    QCOMPARE(frame->size(), m_f->workspace().viewport()->size());
 }
 
 void tst_frmKorvelAccountEdit::ledTabFollowsTheRevision_data()

@@ -1,14 +1,14 @@
 #include "PrivateSettings.h"
 
+#include "PrivateFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace PrivateSettings
 {
@@ -47,15 +47,11 @@ bool prepare(const QSettings &settings, QString *error)
         return true;
     if (!makeFolder(QFileInfo(path).absolutePath(), error))
         return false;
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-    if (fd >= 0) {
-        ::close(fd);
-        return true;
-    }
-    if (errno == EEXIST)
+    QString why;
+    if (PrivateFile::createIfMissing(path, &why))
         return true;
     if (error)
-        *error = reason(path);
+        *error = path + QStringLiteral(": ") + why;
     return false;
 }
 

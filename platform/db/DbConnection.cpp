@@ -1,9 +1,9 @@
 #include "DbConnection.h"
 
 #include "DbLogging.h"
-#include "PrivateFile.h"
 #include "SoleUseLock.h"
 #include "TableInfo.h"
+#include "platform/base/PrivateFile.h"
 
 #include <QDateTime>
 #include <QDir>

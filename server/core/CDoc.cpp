@@ -7,8 +7,8 @@
 #include "ServerLogging.h"
 #include "ServerMessageBox.h"
 #include "TagValueLock.h"
+#include "platform/base/PrivateFile.h"
 #include "platform/base/ProgramFolder.h"
-#include "platform/db/PrivateFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "platform/crypto/PasswordHash.h"
 #include "platform/db/DbConnection.h"
 #include "schema/Schema.h"
+#include "support/ProgramRun.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,12 +36,8 @@ private Q_SLOTS:
     void namesTheSetting();
 
 private:
-    struct Result {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    Result run(const QStringList &arguments);
+    using Result = ProgramRun;
+    Result run(const QStringList &arguments) { return ProgramRun::of(m_program, arguments); }
 
     QString m_program;
     QTemporaryDir m_config;
@@ -53,19 +50,6 @@ void tst_NewDb::initTestCase()
     m_program = qEnvironmentVariable("KORVEL_NEWDB");
     QVERIFY2(QFile::exists(m_program), "KORVEL_NEWDB names no program");
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-}
-
-tst_NewDb::Result tst_NewDb::run(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(m_program, arguments);
-    Result result;
-    if (!process.waitForFinished(60000))
-        return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
 }
 
 void tst_NewDb::createsDatabaseAndDataLink()

@@ -8,6 +8,7 @@
 #include "platform/opc/OPCServer.h"
 #include "schema/Schema.h"
 #include "schema/TableCatalog.h"
+#include "support/ProgramRun.h"
 #include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
@@ -96,12 +97,8 @@ private Q_SLOTS:
     void refused();
 
 private:
-    struct Result {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
-    Result run(const QStringList &arguments);
+    using Result = ProgramRun;
+    Result run(const QStringList &arguments) { return ProgramRun::of(m_program, arguments); }
     // Row counts of every catalog table.
     static QMap<QString, qint64> rowCounts(DbConnection &db);
 
@@ -118,19 +115,6 @@ void tst_NewDbPostgres::initTestCase()
     QVERIFY2(QFile::exists(m_program), "KORVEL_NEWDB names no program");
     // No DefaultPassword setting: the shipped default is used and named.
     qputenv("XDG_CONFIG_HOME", m_config.path().toLocal8Bit());
-}
-
-tst_NewDbPostgres::Result tst_NewDbPostgres::run(const QStringList &arguments)
-{
-    QProcess process;
-    process.start(m_program, arguments);
-    Result result;
-    if (!process.waitForFinished(60000))
-        return result;
-    result.exitCode = process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1;
-    result.out = QString::fromLocal8Bit(process.readAllStandardOutput());
-    result.err = QString::fromLocal8Bit(process.readAllStandardError());
-    return result;
 }
 
 QMap<QString, qint64> tst_NewDbPostgres::rowCounts(DbConnection &db)

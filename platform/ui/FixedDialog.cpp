@@ -72,8 +72,9 @@ bool FixedDialog::eventFilter(QObject *watched, QEvent *event)
         return false;
     switch (event->type()) {
     case QEvent::Close:
-        // Only the dialog's own buttons close it; the title bar's close (a
-        // window manager may show one anyway) is refused.
+        // A close the window system asks for (the title bar's close, which a
+        // window manager may show anyway) is refused: only the dialog's own
+        // buttons close it. The program's own closes are not spontaneous.
         if (event->spontaneous()) {
             event->ignore();
             return true;

@@ -1,11 +1,13 @@
 #include "frmEditDisposition.h"
 
+#include "platform/ui/FixedDialog.h"
+
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 frmEditDisposition::frmEditDisposition(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
 {
     setObjectName(QStringLiteral("frmEditDisposition"));
     setWindowTitle(QStringLiteral("What to do?"));
@@ -22,6 +24,8 @@ frmEditDisposition::frmEditDisposition(QWidget *parent)
     m_abort->setObjectName(QStringLiteral("cmdAbort"));
     m_save->setDefault(true);
     m_save->setFocus();
+    // One of the four answers is the only way out.
+    FixedDialog::apply(this);
 }
 
 QPushButton *frmEditDisposition::addButton(const QString &caption, int disposition)

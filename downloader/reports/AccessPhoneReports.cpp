@@ -13,6 +13,8 @@ namespace AccessPhoneReports
 namespace
 {
 
+using SourceRows::decoded;
+using SourceRows::numberText;
 using SourceRows::orEmpty;
 using SourceRows::valueOf;
 using SourceRows::walk;
@@ -45,10 +47,12 @@ BuiltReport accessCodes(ReportContext &context)
                 ReportTexts::accessCodeDescription(valueOf(*source, "Id"), qint16(context.partitionCount())));
             t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
             t.setValue(QStringLiteral("CodeDigits"), valueOf(*source, "CodeDigits"));
-            t.setValue(QStringLiteral("Authority"),
-                KorvelAccessCode::authorityLevelName(quint8(valueOf(*source, "Authority").toInt())));
-            t.setValue(QStringLiteral("LimitingType"),
-                ReportTexts::limitTypeName(quint8(valueOf(*source, "LimitingType").toInt())));
+            t.setValue(QStringLiteral("Authority"), decoded(*source, "Authority", [](int v) {
+                return KorvelAccessCode::authorityLevelName(quint8(v));
+            }));
+            t.setValue(QStringLiteral("LimitingType"), decoded(*source, "LimitingType", [](int v) {
+                return ReportTexts::limitTypeName(quint8(v));
+            }));
             t.setValue(QStringLiteral("Limit"), valueOf(*source, "Limit"));
             t.setValue(QStringLiteral("UserText"), context.decode(valueOf(*source, "UserText")));
             t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
@@ -158,12 +162,12 @@ BuiltReport phones(ReportContext &context)
             const int type = valueOf(*numbers, "Type").toInt();
             t.setValue(QStringLiteral("Type"), ReportTexts::phoneTypeText(type));
             if (type == 0 || type == 1)
-                t.setValue(QStringLiteral("Format"),
-                    ReportTexts::phoneFormatText(valueOf(*numbers, "Format").toInt()));
+                t.setValue(
+                    QStringLiteral("Format"), decoded(*numbers, "Format", ReportTexts::phoneFormatText));
             t.setValue(QStringLiteral("ID"), valueOf(*numbers, "ID"));
             t.setValue(QStringLiteral("Enabled"), valueOf(*numbers, "Enabled"));
             t.setValue(QStringLiteral("Digits"), valueOf(*numbers, "Digits"));
-            t.setValue(QStringLiteral("NumberOfAttempts"), valueOf(*numbers, "NumberOfAttempts").toString());
+            t.setValue(QStringLiteral("NumberOfAttempts"), numberText(*numbers, "NumberOfAttempts"));
             t.setValue(QStringLiteral("Notes"), valueOf(*numbers, "Notes"));
             for (const char *field : { "CharacterFormat", "PagerReporting", "PinNumber", "MaxMessageLength" })
                 t.setValue(QString::fromLatin1(field), empty);
@@ -177,11 +181,10 @@ BuiltReport phones(ReportContext &context)
             t.setValue(QStringLiteral("ID"), valueOf(*pagers, "ID"));
             t.setValue(QStringLiteral("Enabled"), valueOf(*pagers, "Enabled"));
             t.setValue(QStringLiteral("Digits"), valueOf(*pagers, "Digits"));
-            t.setValue(QStringLiteral("NumberOfAttempts"), valueOf(*pagers, "NumberOfAttempts").toString());
-            t.setValue(
-                QStringLiteral("Format"), ReportTexts::pagerFormatText(valueOf(*pagers, "Format").toInt()));
+            t.setValue(QStringLiteral("NumberOfAttempts"), numberText(*pagers, "NumberOfAttempts"));
+            t.setValue(QStringLiteral("Format"), decoded(*pagers, "Format", ReportTexts::pagerFormatText));
             t.setValue(QStringLiteral("CharacterFormat"),
-                ReportTexts::pagerCharacterFormatText(valueOf(*pagers, "CharacterFormat").toInt()));
+                decoded(*pagers, "CharacterFormat", ReportTexts::pagerCharacterFormatText));
             QList<bool> partitions;
             for (int n = 1; n <= 8; ++n)
                 partitions.append(
@@ -190,7 +193,7 @@ BuiltReport phones(ReportContext &context)
                 ReportTexts::pagerReporting(
                     valueOf(*pagers, "SystemReports2Pager").toInt() != 0, partitions));
             t.setValue(QStringLiteral("PinNumber"), valueOf(*pagers, "PagerPinNumber"));
-            t.setValue(QStringLiteral("MaxMessageLength"), valueOf(*pagers, "MaxMessageLength").toString());
+            t.setValue(QStringLiteral("MaxMessageLength"), numberText(*pagers, "MaxMessageLength"));
             t.setValue(QStringLiteral("Notes"), valueOf(*pagers, "Notes"));
         }
     }
@@ -244,8 +247,7 @@ BuiltReport menuOutputs(ReportContext &context)
             t.addRow();
             t.setValue(QStringLiteral("Partition"), valueOf(*source, "PartitionNumber"));
             t.setValue(QStringLiteral("OutPut"), valueOf(*source, "OutputNumber"));
-            t.setValue(
-                QStringLiteral("Type"), ReportTexts::menuOutputTypeText(valueOf(*source, "Type").toInt()));
+            t.setValue(QStringLiteral("Type"), decoded(*source, "Type", ReportTexts::menuOutputTypeText));
             t.setValue(QStringLiteral("Text"), context.decode(valueOf(*source, "OutputText")));
             t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
         }

@@ -16,7 +16,9 @@ namespace EventReports
 namespace
 {
 
+using SourceRows::decoded;
 using SourceRows::intOf;
+using SourceRows::numberText;
 using SourceRows::orEmpty;
 using SourceRows::valueOf;
 using SourceRows::walk;
@@ -112,9 +114,9 @@ BuiltReport alarmPriority(ReportContext &context)
                 ReportTexts::specificTypeText(1, qint16(intOf(*source, "SpecificType"))));
             t.setValue(QStringLiteral("NotAbortable"), valueOf(*source, "NotAbortable"));
             t.setValue(QStringLiteral("ReportingDelay"),
-                ReportTexts::reportingDelayName(intOf(*source, "ReportingDelay")));
+                decoded(*source, "ReportingDelay", ReportTexts::reportingDelayName));
             t.setValue(
-                QStringLiteral("Priority"), ReportTexts::alarmPriorityName(intOf(*source, "Priority")));
+                QStringLiteral("Priority"), decoded(*source, "Priority", ReportTexts::alarmPriorityName));
             t.setValue(QStringLiteral("Notes"), orEmpty(valueOf(*source, "Notes")));
         }
     }

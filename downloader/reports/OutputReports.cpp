@@ -16,7 +16,9 @@ namespace OutputReports
 namespace
 {
 
+using SourceRows::decoded;
 using SourceRows::intOf;
+using SourceRows::numberText;
 using SourceRows::valueOf;
 using SourceRows::walk;
 
@@ -87,8 +89,8 @@ BuiltReport fixedOutputs(ReportContext &context)
                 bytes[i] = source->value(QStringLiteral("OutputMappingByte%1").arg(i + 1)).toInt() & 0xFF;
             t.addRow();
             t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
-            t.setValue(
-                QStringLiteral("OutputType"), ReportTexts::fixedOutputTypeText(intOf(*source, "OutputType")));
+            t.setValue(QStringLiteral("OutputType"),
+                decoded(*source, "OutputType", ReportTexts::fixedOutputTypeText));
             t.setValue(QStringLiteral("OutputLocation"), outputLocationText(context, bytes));
         }
     }
@@ -176,12 +178,12 @@ BuiltReport schedules(ReportContext &context)
                 t.setValue(day, source->value(QStringLiteral("Active") + day));
             t.setValue(QStringLiteral("OnTime"), ReportTexts::twelveHourTime(valueOf(*source, "OnTime")));
             t.setValue(QStringLiteral("OffTime"), ReportTexts::twelveHourTime(valueOf(*source, "OffTime")));
-            t.setValue(QStringLiteral("Duration"), ReportTexts::durationText(intOf(*source, "Duration")));
+            t.setValue(QStringLiteral("Duration"), decoded(*source, "Duration", ReportTexts::durationText));
             for (const char *flag : { "NormalSchedule", "HolidayASchedule", "HolidayBSchedule",
                      "TemporarySchedule", "OpenCloseSchedule" })
                 t.setValue(QString::fromLatin1(flag), valueOf(*source, flag));
             t.setValue(
-                QStringLiteral("ArmingType"), ReportTexts::armingTypeText(intOf(*source, "ArmingType")));
+                QStringLiteral("ArmingType"), decoded(*source, "ArmingType", ReportTexts::armingTypeText));
             t.setValue(QStringLiteral("DaylightSchedule"),
                 ReportTexts::daylightText(valueOf(*source, "DaylightSchedule")));
             t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
@@ -265,7 +267,7 @@ BuiltReport actions(ReportContext &context)
             } else {
                 t.setValue(
                     QStringLiteral("Type"), QStringLiteral("Menu Output ") + QString::number(objectNumber));
-                t.setValue(QStringLiteral("Partition"), valueOf(*source, "PartitionNumber").toString());
+                t.setValue(QStringLiteral("Partition"), numberText(*source, "PartitionNumber"));
             }
         }
     }

@@ -15,6 +15,7 @@
 #include "controls/pages/zones/EventTypeTexts.h"
 #include "frmShowtext.h"
 #include "platform/base/ProgramFolder.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ReportOutput.h"
 #include "platform/ui/ReportPages.h"
@@ -84,13 +85,15 @@ private:
 } // namespace
 
 PrintForm::PrintForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    : QDialog(parent)
     , m_progress(std::make_unique<QuietProgress>())
 {
     setWindowTitle(QStringLiteral("Account Printing"));
     setObjectName(QStringLiteral("PrintForm"));
     createControls();
     setFixedSize(px(6900), px(5520));
+    // It closes only through its three buttons.
+    FixedDialog::apply(this);
 }
 
 PrintForm::~PrintForm()
@@ -320,14 +323,20 @@ void PrintForm::runReport(int box, bool view)
             != MessageBoxService::Yes)
         return;
     const QString error = ReportOutput::print(pages, report.layout.caption);
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        // Told once: the remaining reports of this Print are not sent.
+        m_printFailed = true;
         MessageBoxService::instance()->messageBox(error, MessageBoxService::Critical, report.layout.caption);
+    }
 }
 
 void PrintForm::PrintSelectedReports(bool view)
 {
+    // A printer that failed one report (none installed, or it would not
+    // start) fails the next the same way: one message for the whole Print.
+    m_printFailed = false;
     for (int index = 0; index < BoxCount; ++index) {
-        if (index == ProgrammableOutputs || !m_chkData.at(index)->isChecked())
+        if (index == ProgrammableOutputs || !m_chkData.at(index)->isChecked() || m_printFailed)
             continue;
         // A failing report is told and the other chosen reports still run.
         try {
@@ -348,7 +357,7 @@ void PrintForm::PrintSelectedReports(bool view)
                     QStringLiteral("Account ") + accountText() + QStringLiteral(" Programable outputs"));
                 window.setFileName(path);
                 window.exec();
-            } else {
+            } else if (!m_printFailed) {
                 PrintTXTFile(path);
             }
         }
@@ -377,7 +386,9 @@ void PrintForm::PrintTXTFile(const QString &fileName)
     const QStringList lines = Cp1252::readLines(fileName, &error);
     if (error.isEmpty())
         error = ReportOutput::print(ReportPages::textLines(lines), QFileInfo(fileName).fileName());
-    if (!error.isEmpty())
+    if (!error.isEmpty()) {
+        m_printFailed = true;
         MessageBoxService::instance()->messageBox(QStringLiteral("Error :") + error,
             MessageBoxService::Critical, QStringLiteral("Printing File..."));
+    }
 }

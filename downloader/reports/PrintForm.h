@@ -111,4 +111,5 @@ private:
     QPushButton *m_cmdView = nullptr;
     QPushButton *m_cmdPrint = nullptr;
     QPushButton *m_cmdCancel = nullptr;
+    bool m_printFailed = false; // during a Print, once a report could not be printed
 };

@@ -26,6 +26,21 @@ inline bool walk(RecordSet *rs)
     return true;
 }
 
+// A source number decoded into its report text. A Null has no text: it
+// stays Null and prints as an empty cell, never as the text of 0.
+template<typename Decode> QVariant decoded(const RecordSet &rs, const char *field, Decode decode)
+{
+    const QVariant value = valueOf(rs, field);
+    return value.isNull() ? QVariant() : QVariant(decode(value.toInt()));
+}
+
+// A source number kept as report text; a Null stays Null.
+inline QVariant numberText(const RecordSet &rs, const char *field)
+{
+    const QVariant value = valueOf(rs, field);
+    return value.isNull() ? QVariant() : QVariant(value.toString());
+}
+
 inline QVariant orEmpty(const QVariant &value)
 {
     return value.isNull() ? QVariant(QString(QLatin1String(""))) : value;

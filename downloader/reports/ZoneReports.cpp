@@ -13,7 +13,9 @@ namespace ZoneReports
 namespace
 {
 
+using SourceRows::decoded;
 using SourceRows::intOf;
+using SourceRows::numberText;
 using SourceRows::valueOf;
 
 using Kind = ReportTable::Kind;
@@ -103,14 +105,14 @@ BuiltReport accessories(ReportContext &context)
             for (modules->moveFirst(); !modules->isEOF(); modules->moveNext()) {
                 t.addRow();
                 const QString deviceId = valueOf(*modules, "DeviceID").toString();
-                t.setValue(QStringLiteral("BusId"), valueOf(*modules, "BusNumber").toString());
+                t.setValue(QStringLiteral("BusId"), numberText(*modules, "BusNumber"));
                 t.setValue(QStringLiteral("UnitNumber"), valueOf(*modules, "UnitNumber"));
                 t.setValue(QStringLiteral("DeviceID"), ReportTexts::eightDigitId(deviceId));
                 t.setValue(QStringLiteral("Type"),
                     BusDeviceData::getDeviceName(intOf(*modules, "CapabilityByte1"),
                         intOf(*modules, "CapabilityByte2"), intOf(*modules, "CapabilityByte3"),
                         intOf(*modules, "CapabilityByte4"), intOf(*modules, "NumberInputs")));
-                t.setValue(QStringLiteral("Partition"), valueOf(*modules, "Partition").toString());
+                t.setValue(QStringLiteral("Partition"), numberText(*modules, "Partition"));
                 t.setValue(QStringLiteral("UserText"), context.busModuleUserText(deviceId));
             }
         }
@@ -121,7 +123,7 @@ BuiltReport accessories(ReportContext &context)
             t.setValue(QStringLiteral("BusId"), empty);
             t.setValue(QStringLiteral("UnitNumber"), valueOf(*cards, "UnitNumber"));
             t.setValue(QStringLiteral("DeviceID"), QStringLiteral("Dockett"));
-            t.setValue(QStringLiteral("Type"), ReportTexts::dockettTypeText(intOf(*cards, "DockettType")));
+            t.setValue(QStringLiteral("Type"), decoded(*cards, "DockettType", ReportTexts::dockettTypeText));
             t.setValue(QStringLiteral("Partition"), empty);
             t.setValue(QStringLiteral("UserText"), empty);
         }
@@ -155,8 +157,8 @@ BuiltReport buddy(ReportContext &context)
                 continue;
             t.setValue(
                 QStringLiteral("SensorNumber%1").arg(slot), valueOf(*buddies, "SensorNumber").toString());
-            t.setValue(QStringLiteral("PartitionNumber%1").arg(slot),
-                valueOf(*buddies, "PartitionNumber").toString());
+            t.setValue(
+                QStringLiteral("PartitionNumber%1").arg(slot), numberText(*buddies, "PartitionNumber"));
             t.setValue(QStringLiteral("SensorId%1").arg(slot), valueOf(*buddies, "SensorId"));
         }
     }

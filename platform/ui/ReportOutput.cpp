@@ -1,10 +1,14 @@
 #include "ReportOutput.h"
 
+#include <QAction>
 #include <QDir>
+#include <QGuiApplication>
 #include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QScreen>
+#include <algorithm>
 
 namespace
 {
@@ -39,7 +43,13 @@ void preview(const ReportPages &pages, const QString &caption, QWidget *parent)
     dialog.setWindowTitle(caption);
     QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
         [&pages](QPrinter *target) { pages.render(target); });
-    dialog.resize(900, 700);
+    // As large as the screen allows, the page as wide as the window: the
+    // narrow columns' small type is read without zooming first.
+    const QScreen *screen = parent ? parent->screen() : QGuiApplication::primaryScreen();
+    const QSize room = screen ? screen->availableSize() - QSize(24, 48) : QSize(1000, 720);
+    dialog.resize(std::min(room.width(), 1100), room.height());
+    if (auto *fitWidth = dialog.findChild<QAction *>(QStringLiteral("fitWidthAction")))
+        fitWidth->trigger();
     dialog.exec();
 }
 

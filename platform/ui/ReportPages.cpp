@@ -7,6 +7,7 @@
 #include <QPageSize>
 #include <QPagedPaintDevice>
 #include <QPainter>
+#include <QTextLayout>
 #include <algorithm>
 #include <climits>
 #include <stdexcept>
@@ -27,10 +28,42 @@ QFont fontOf(int size, bool bold, bool fixedPitch = false)
     return font;
 }
 
-double wrappedHeight(const QString &text, double width, int fontSize, bool bold)
+// Lays a text out in lines no wider than width: broken between words, and
+// inside a word only where the word alone is wider. The same layout measures
+// a cell and paints it, so what was measured is what is printed. Returns the
+// height of the lines.
+double layOutText(
+    QTextLayout &layout, const QString &text, const QFont &font, double width, Qt::Alignment alignment)
 {
-    const QFontMetricsF metrics(fontOf(fontSize, bold));
-    return metrics.boundingRect(QRectF(0, 0, width, 1e7), Qt::TextWordWrap | Qt::AlignLeft, text).height();
+    QString lines = text;
+    lines.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    layout.setText(lines);
+    layout.setFont(font);
+    QTextOption option(alignment & Qt::AlignHorizontal_Mask);
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    double y = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+    }
+    layout.endLayout();
+    return y;
+}
+
+struct TextSize {
+    double height = 0;
+    int lines = 0;
+};
+
+TextSize measure(const QString &text, double width, int fontSize, bool bold)
+{
+    QTextLayout layout;
+    const double height
+        = layOutText(layout, text, fontOf(std::abs(fontSize), bold, fontSize < 0), width, Qt::AlignLeft);
+    return { height, layout.lineCount() };
 }
 
 struct Band {
@@ -96,9 +129,13 @@ Band layoutBand(
             item.text = cell.text;
         }
         double height = cell.height;
-        if (cell.grows && !item.text.isEmpty()) {
-            item.wraps = true;
-            height = std::max(height, wrappedHeight(item.text, cell.width, item.fontSize, cell.bold) + 30);
+        if (!item.text.isEmpty()) {
+            // A text that does not fit its cell wraps inside it, and the row
+            // grows to show it whole, as a growing cell always may.
+            const TextSize text = measure(item.text, cell.width, item.fontSize, cell.bold);
+            item.wraps = cell.grows || text.lines > 1;
+            if (item.wraps)
+                height = std::max(height, text.height + 30);
         }
         growth[index] = height - cell.height;
         item.rect = QRectF(cell.left, cell.top + shift, cell.width, height);
@@ -275,7 +312,10 @@ ReportPages ReportPages::textLines(const QStringList &lines)
             else
                 expanded += c;
         }
-        if (y + lineHeight > size.height()) {
+        // A line wider than the page goes on over the lines below it.
+        const TextSize text = measure(expanded, size.width(), -FontSize, false);
+        const double height = std::max(lineHeight, text.height);
+        if (y + height > size.height() && y > 0) {
             result.m_pages.append(page);
             page.clear();
             y = 0;
@@ -285,12 +325,18 @@ ReportPages ReportPages::textLines(const QStringList &lines)
         item.row = lineNumber++;
         item.text = expanded;
         item.fontSize = -FontSize; // negative: the fixed-pitch font
-        item.rect = QRectF(0, y, size.width(), lineHeight);
+        item.wraps = text.lines > 1;
+        item.rect = QRectF(0, y, size.width(), height);
         page.append(item);
-        y += lineHeight;
+        y += height;
     }
     result.m_pages.append(page);
     return result;
+}
+
+double ReportPages::textHeight(const Item &item)
+{
+    return item.text.isEmpty() ? 0 : measure(item.text, item.rect.width(), item.fontSize, item.bold).height;
 }
 
 QStringList ReportPages::texts(int pageIndex, Section section) const
@@ -336,11 +382,13 @@ bool ReportPages::render(QPagedPaintDevice *device) const
             case Item::Kind::Frame:
                 painter.drawRect(item.rect);
                 break;
-            case Item::Kind::Text:
-                painter.setFont(fontOf(std::abs(item.fontSize), item.bold, item.fontSize < 0));
-                painter.drawText(item.rect,
-                    int(item.alignment | Qt::AlignTop) | (item.wraps ? int(Qt::TextWordWrap) : 0), item.text);
+            case Item::Kind::Text: {
+                QTextLayout layout;
+                layOutText(layout, item.text, fontOf(std::abs(item.fontSize), item.bold, item.fontSize < 0),
+                    item.rect.width(), item.alignment);
+                layout.draw(&painter, item.rect.topLeft());
                 break;
+            }
             }
         }
         painter.restore();

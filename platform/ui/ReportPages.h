@@ -54,6 +54,10 @@ public:
     // pageLayout()). False when painting could not start.
     bool render(QPagedPaintDevice *device) const;
 
+    // The height an item's text takes, wrapped at the item's width, as it is
+    // painted; never more than the item's height.
+    static double textHeight(const Item &item);
+
     // Printable area of a page, twips.
     static QSizeF printableSize(QPageLayout::Orientation orientation);
     static QPageLayout pageLayoutFor(QPageLayout::Orientation orientation);

@@ -3,6 +3,7 @@
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/MessageBoxService.h"
 
 #include <QFormLayout>
@@ -69,8 +70,6 @@ frmAdvancedPhoneOptions::frmAdvancedPhoneOptions(QWidget *parent)
     , m_completed(new QPushButton(s("&Completed"), this))
 {
     setWindowTitle(s("Advanced Phone Options"));
-    // No close, minimise or maximise buttons: "Completed" is the only way out.
-    setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint);
     setModal(true);
 
     for (int i = 0; i < 11; ++i) {
@@ -130,6 +129,9 @@ frmAdvancedPhoneOptions::frmAdvancedPhoneOptions(QWidget *parent)
     }
     setTabOrder(previous, m_validRing);
     setTabOrder(m_validRing, m_completed);
+    // No close, minimise or maximise, and it stays where it opened:
+    // "Completed" is the only way out.
+    FixedDialog::apply(this, FixedDialog::Placement::Fixed);
 }
 
 NumberTranslator *frmAdvancedPhoneOptions::field(const QString &property) const

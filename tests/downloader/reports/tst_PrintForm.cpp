@@ -2,6 +2,7 @@
 #include "common/Operator.h"
 #include "downloader/reports/PrintForm.h"
 #include "downloader/reports/frmShowtext.h"
+#include "platform/ui/FixedDialog.h"
 #include "platform/ui/ReportOutput.h"
 #include "support/OperatorRow.h"
 #include "support/ScriptedMessageBoxService.h"
@@ -17,6 +18,7 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTextEdit>
+#include <QtTest/qtestspontaneevent.h>
 #include <QtTest>
 
 // The printing form: its boxes and history filter, and the dispatcher that
@@ -38,6 +40,9 @@ private Q_SLOTS:
     void nothingTickedOnlyEmptiesTheFile();
     void printSendsEachReportAndEmptiesTheFile();
     void printWithoutPrinterSaysSo();
+    void aFailedPrintIsToldOnce_data();
+    void aFailedPrintIsToldOnce();
+    void closesOnlyThroughItsButtons();
     void eventMaskPrintAsksFirst_data();
     void eventMaskPrintAsksFirst();
     void historyFilter_data();
@@ -224,14 +229,78 @@ void tst_PrintForm::printWithoutPrinterSaysSo()
         QSKIP("a printer is installed on this computer");
     PrintForm *f = form();
     f->box(PrintForm::Buddy)->setChecked(true);
+    f->box(PrintForm::Led)->setChecked(true);
     f->box(PrintForm::ProgrammableOutputs)->setChecked(true);
     f->PrintSelectedReports(false);
-    QCOMPARE(m_boxes->texts(),
-        QStringList(
-            { ReportOutput::noPrinterText(), QStringLiteral("Error :") + ReportOutput::noPrinterText() }));
-    QCOMPARE(m_boxes->messageBoxes().last().title, QStringLiteral("Printing File..."));
-    QCOMPARE(m_boxes->messageBoxes().last().icon(), MessageBoxService::Critical);
+    // Told once, not once for each report.
+    QCOMPARE(m_boxes->texts(), QStringList { ReportOutput::noPrinterText() });
+    QCOMPARE(m_boxes->last().icon(), MessageBoxService::Critical);
+    QVERIFY(QFileInfo(PrintForm::reportTextPath()).size() > 0);
     m_boxes->clear();
+}
+
+void tst_PrintForm::aFailedPrintIsToldOnce_data()
+{
+    QTest::addColumn<QList<int>>("boxes");
+    QTest::addColumn<QString>("title"); // of the one message
+    const QString suffix = QStringLiteral(" For Account #") + ReportAccount;
+    QList<int> every;
+    for (int i = 0; i < PrintForm::BoxCount; ++i)
+        every.append(i);
+    QTest::newRow("one report") << QList<int> { PrintForm::Buddy } << "Buddy" + suffix;
+    QTest::newRow("three reports") << QList<int> { PrintForm::Led, PrintForm::System, PrintForm::Buddy }
+                                   << "System" + suffix;
+    QTest::newRow("a report and the text")
+        << QList<int> { PrintForm::ProgrammableOutputs, PrintForm::Led } << "LEDs" + suffix;
+    QTest::newRow("the text alone") << QList<int> { PrintForm::ProgrammableOutputs } << "Printing File...";
+    QTest::newRow("every box") << every << "Customer" + suffix;
+}
+
+void tst_PrintForm::aFailedPrintIsToldOnce()
+{
+    QFETCH(QList<int>, boxes);
+    QFETCH(QString, title);
+    // A printer that cannot take any document: its folder cannot be made.
+    QTemporaryDir dir;
+    const QString blocker = dir.filePath(QStringLiteral("file"));
+    QFile file(blocker);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    ReportOutput::setPrintFolder(blocker + QStringLiteral("/printer"));
+
+    PrintForm *f = form();
+    for (int box : boxes)
+        f->box(box)->setChecked(true);
+    f->PrintSelectedReports(false);
+    QCOMPARE(m_boxes->messageBoxes().size(), 1);
+    QCOMPARE(m_boxes->last().title, title);
+    QCOMPARE(m_boxes->last().icon(), MessageBoxService::Critical);
+    QVERIFY(m_boxes->last().text.contains(QStringLiteral("could not be written")));
+    QVERIFY(ReportOutput::printedDocuments().isEmpty());
+    // The text file is still written for the text box.
+    QCOMPARE(
+        QFileInfo(PrintForm::reportTextPath()).size() > 0, boxes.contains(PrintForm::ProgrammableOutputs));
+    m_boxes->clear();
+}
+
+void tst_PrintForm::closesOnlyThroughItsButtons()
+{
+    PrintForm *f = form();
+    QCOMPARE(f->windowFlags(), FixedDialog::windowFlags());
+    QCOMPARE(f->minimumSize(), f->maximumSize());
+    f->open();
+    QVERIFY(QTest::qWaitForWindowExposed(f));
+    QCloseEvent fromTitleBar;
+    QSpontaneKeyEvent::setSpontaneous(&fromTitleBar);
+    qApp->notify(f, &fromTitleBar);
+    QVERIFY(!fromTitleBar.isAccepted());
+    QVERIFY(f->isVisible());
+    f->showMinimized();
+    QTRY_VERIFY(!(f->windowState() & Qt::WindowMinimized));
+    QVERIFY(f->isVisible());
+    f->cancelButton()->click();
+    QVERIFY(!f->isVisible());
+    QCOMPARE(f->result(), int(QDialog::Rejected));
 }
 
 void tst_PrintForm::eventMaskPrintAsksFirst_data()

@@ -25,6 +25,10 @@ private Q_SLOTS:
     void everyReport_data();
     void everyReport();
     void zonesAcrossPages();
+    void widestValuesWrap_data();
+    void widestValuesWrap();
+    void nullsPrintEmpty_data();
+    void nullsPrintEmpty();
     void emptyGroupsGiveHeadingsAlone();
     void zoneLocation_data();
     void zoneLocation();
@@ -39,6 +43,8 @@ private Q_SLOTS:
 
 private:
     PrintForm *form();
+    // Every text of every page shows whole in its cell.
+    static void verifyNothingCut(const ReportPages &pages);
 
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
     std::unique_ptr<ReportAccountDatabase> m_db;
@@ -127,6 +133,17 @@ void tst_ReportBuilders::everyReport()
             seen.insert(row);
     }
     QCOMPARE(seen.size(), rows);
+    verifyNothingCut(pages);
+}
+
+void tst_ReportBuilders::verifyNothingCut(const ReportPages &pages)
+{
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        for (const ReportPages::Item &item : pages.page(p)) {
+            if (item.kind == ReportPages::Item::Kind::Text)
+                QVERIFY2(ReportPages::textHeight(item) <= item.rect.height(), qPrintable(item.text));
+        }
+    }
 }
 
 void tst_ReportBuilders::zonesAcrossPages()
@@ -149,6 +166,95 @@ void tst_ReportBuilders::zonesAcrossPages()
     QCOMPARE(rows.size(), 90);
     for (int i = 0; i < rows.size(); ++i)
         QCOMPARE(rows.at(i), i);
+}
+
+void tst_ReportBuilders::widestValuesWrap_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("update"); // on the account's rows; empty for none
+    QTest::addColumn<QString>("text"); // printed whole, over more than one line
+    for (const auto &[code, name] : { std::pair { 2, "Arm/Disarm" }, std::pair { 1, "Disarm/Arm" },
+             std::pair { 4, "Disarm/none" }, std::pair { 6, "none/Disarm" } })
+        QTest::addRow("schedule %s", name)
+            << int(PrintForm::Schedule)
+            << QStringLiteral("UPDATE \"tblSchedule\" SET \"ArmingType\" = %1 WHERE \"AccountId\" = ?")
+                   .arg(code)
+            << QString::fromLatin1(name);
+    QTest::newRow("buddy device label") << int(PrintForm::Buddy) << QString() << "System TX Device :";
+    QTest::newRow("alarm priority of an unknown type")
+        << int(PrintForm::AlarmPriority)
+        << "UPDATE \"tblEventAlarmPriority\" SET \"SpecificType\" = 250 WHERE \"AccountId\" = ? AND "
+           "\"SpecificType\" = (SELECT MAX(\"SpecificType\") FROM \"tblEventAlarmPriority\")"
+        << "Error - general type 1/specific type 250 type not recognized.";
+}
+
+void tst_ReportBuilders::widestValuesWrap()
+{
+    QFETCH(int, box);
+    QFETCH(QString, update);
+    QFETCH(QString, text);
+    if (!update.isEmpty()) {
+        m_dirty = true;
+        m_db->exec(update);
+    }
+    const BuiltReport report = form()->buildReport(box);
+    const ReportPages pages = ReportPages::paginate(report.layout, report.table);
+    verifyNothingCut(pages);
+    int found = 0;
+    for (int p = 0; p < pages.pageCount(); ++p) {
+        for (const ReportPages::Item &item : pages.page(p)) {
+            if (item.text == text) {
+                ++found;
+                QVERIFY(item.wraps);
+            }
+        }
+    }
+    QVERIFY(found > 0);
+}
+
+void tst_ReportBuilders::nullsPrintEmpty_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("column"); // set to Null on every row of the table
+    QTest::addColumn<QStringList>("fields"); // empty on every report row
+    const auto row = [](const char *name, int box, const char *table, const char *column,
+                         const QStringList &fields) {
+        QTest::newRow(name) << box << QString::fromLatin1(table) << QString::fromLatin1(column) << fields;
+    };
+    row("phone format", PrintForm::Phones, "tblPhone", "Format", { "Format" });
+    row("attempts", PrintForm::Phones, "tblPhone", "NumberOfAttempts", { "NumberOfAttempts" });
+    row("pager character format", PrintForm::Phones, "tblPhone", "CharacterFormat", { "CharacterFormat" });
+    row("max message length", PrintForm::Phones, "tblPhone", "MaxMessageLength", { "MaxMessageLength" });
+    row("reporting delay", PrintForm::AlarmPriority, "tblEventAlarmPriority", "ReportingDelay",
+        { "ReportingDelay" });
+    row("alarm priority", PrintForm::AlarmPriority, "tblEventAlarmPriority", "Priority", { "Priority" });
+    row("schedule duration", PrintForm::Schedule, "tblSchedule", "Duration", { "Duration" });
+    row("arming type", PrintForm::Schedule, "tblSchedule", "ArmingType", { "ArmingType" });
+    row("module bus", PrintForm::AccessoryModules, "tblAccessoryModules", "BusNumber", { "BusId" });
+    row("module partition", PrintForm::AccessoryModules, "tblAccessoryModules", "Partition", { "Partition" });
+    row("buddy partition", PrintForm::Buddy, "tblBuddy", "PartitionNumber",
+        { "PartitionNumber1", "PartitionNumber2", "PartitionNumber3", "PartitionNumber4" });
+    row("code authority", PrintForm::AccessCodes, "tblAccess", "Authority", { "Authority" });
+    row("code limit type", PrintForm::AccessCodes, "tblAccess", "LimitingType", { "LimitingType" });
+}
+
+void tst_ReportBuilders::nullsPrintEmpty()
+{
+    QFETCH(int, box);
+    QFETCH(QString, table);
+    QFETCH(QString, column);
+    QFETCH(QStringList, fields);
+    m_dirty = true;
+    QVERIFY(AccountFixture::rowCount(table) > 0);
+    m_db->exec(QStringLiteral("UPDATE %1 SET %2 = NULL WHERE \"AccountId\" = ?")
+                   .arg(TableCatalog::quoted(table), TableCatalog::quoted(column)));
+    const BuiltReport report = form()->buildReport(box);
+    QVERIFY(report.table.rowCount() > 0);
+    for (int r = 0; r < report.table.rowCount(); ++r) {
+        for (const QString &field : fields)
+            QCOMPARE(report.table.displayText(r, field), QString());
+    }
 }
 
 void tst_ReportBuilders::emptyGroupsGiveHeadingsAlone()

@@ -3,7 +3,10 @@
 #include "platform/ui/ReportTable.h"
 
 #include <QFile>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinterInfo>
+#include <QScreen>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -24,6 +27,8 @@ private Q_SLOTS:
     void headingsOnEveryPageAndEveryRowOnce();
     void emptyTableGivesHeadingsAlone();
     void growingCellPushesTheCellsBelowIt();
+    void aTextWiderThanItsCellWraps_data();
+    void aTextWiderThanItsCellWraps();
     void aRowIsNeverSplit();
     void landscapeIsWider();
     void footerFollowsTheLastRow();
@@ -31,6 +36,8 @@ private Q_SLOTS:
     void compactYesNo();
     void layoutNamingAMissingFieldFails();
     void textLinesExpandTabs();
+    void aTextLineWiderThanThePageWraps();
+    void previewOpensAtThePagesWidth();
     void pdfHasTheModelsPages();
     void printWithoutPrinterPrintsNothing();
     void printGoesToTheFolderWhenRedirected();
@@ -171,6 +178,57 @@ void tst_ReportPages::growingCellPushesTheCellsBelowIt()
     QVERIFY(page.at(1).rect.top() >= page.at(0).rect.bottom());
 }
 
+void tst_ReportPages::aTextWiderThanItsCellWraps_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("width"); // twips
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("wraps");
+    QTest::newRow("fits") << "Arm/Disarm" << 1500 << false << false;
+    QTest::newRow("arming type in its column") << "Disarm/none" << 300 << false << true;
+    QTest::newRow("bold label") << "System TX Device :" << 600 << true << true;
+    QTest::newRow("words") << "Error - general type 1/specific type 250 type not recognized." << 2400 << false
+                           << true;
+    QTest::newRow("one word wider than the cell") << "00001234567890123456" << 400 << false << true;
+    QTest::newRow("line breaks") << "first\nsecond" << 3000 << false << true;
+}
+
+void tst_ReportPages::aTextWiderThanItsCellWraps()
+{
+    QFETCH(QString, text);
+    QFETCH(int, width);
+    QFETCH(bool, bold);
+    QFETCH(bool, wraps);
+    ReportTable table;
+    table.appendText(QStringLiteral("Value"), 60);
+    table.appendText(QStringLiteral("Beside"), 20);
+    table.appendText(QStringLiteral("Below"), 20);
+    table.addRow();
+    table.setValue(QStringLiteral("Value"), text);
+    table.setValue(QStringLiteral("Beside"), QStringLiteral("beside"));
+    table.setValue(QStringLiteral("Below"), QStringLiteral("below"));
+    ReportLayout layout;
+    ReportCell value = ReportCell::field(QStringLiteral("Value"), 0, 0, width);
+    value.bold = bold;
+    layout.detail = { value, ReportCell::field(QStringLiteral("Beside"), width + 60, 0, 1000),
+        ReportCell::field(QStringLiteral("Below"), 0, 300, 1000) };
+    layout.detailRuleBelow = true;
+    const ReportPages pages = ReportPages::paginate(layout, table);
+    const ReportPages::Page &page = pages.page(0);
+    const ReportPages::Item &cell = page.at(0);
+    // The whole text, in its own column, as high as its lines.
+    QCOMPARE(cell.text, text);
+    QCOMPARE(cell.wraps, wraps);
+    QCOMPARE(cell.rect.width(), double(width));
+    QVERIFY(ReportPages::textHeight(cell) <= cell.rect.height());
+    QCOMPARE(cell.rect.height() > 285, wraps);
+    // The row grows: what stands below starts under the whole text.
+    const ReportPages::Item &below = page.at(2);
+    QCOMPARE(below.text, QStringLiteral("below"));
+    QVERIFY(below.rect.top() >= cell.rect.bottom() - 285 + 300 - 1);
+    QCOMPARE(page.at(1).rect.top(), cell.rect.top());
+}
+
 void tst_ReportPages::aRowIsNeverSplit()
 {
     // Rows of a tall growing note: each row's items stay on one page.
@@ -257,6 +315,42 @@ void tst_ReportPages::textLinesExpandTabs()
     for (int i = 0; i < 200; ++i)
         many.append(QString::number(i));
     QVERIFY(ReportPages::textLines(many).pageCount() > 1);
+}
+
+void tst_ReportPages::aTextLineWiderThanThePageWraps()
+{
+    const QString wide = QStringLiteral("\t\tKey press: Fire touchpad smoke reset from bus device 16777215: ")
+        + QStringLiteral("ID not found in Bus Device list in any partitions, and more besides");
+    const ReportPages pages
+        = ReportPages::textLines({ QStringLiteral("short"), wide, QStringLiteral("after") });
+    const ReportPages::Page &page = pages.page(0);
+    QCOMPARE(page.size(), 3);
+    QVERIFY(!page.at(0).wraps);
+    QVERIFY(page.at(1).wraps);
+    QVERIFY(page.at(1).rect.height() > page.at(0).rect.height());
+    QVERIFY(ReportPages::textHeight(page.at(1)) <= page.at(1).rect.height());
+    QCOMPARE(page.at(2).rect.top(), page.at(1).rect.bottom());
+}
+
+void tst_ReportPages::previewOpensAtThePagesWidth()
+{
+    QPrintPreviewWidget::ZoomMode mode = QPrintPreviewWidget::CustomZoom;
+    QRect frame;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QPrintPreviewDialog *>(QApplication::activeModalWidget());
+        QVERIFY(dialog);
+        QVERIFY(QTest::qWaitForWindowExposed(dialog));
+        if (auto *preview = dialog->findChild<QPrintPreviewWidget *>())
+            mode = preview->zoomMode();
+        frame = dialog->frameGeometry();
+        dialog->reject();
+    });
+    ReportOutput::preview(ReportPages::paginate(numbersLayout(), numbers(3)), QStringLiteral("Numbers"));
+    QCOMPARE(mode, QPrintPreviewWidget::FitToWidth);
+    // As large as the screen allows, and on it.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    QVERIFY(frame.width() >= screen.width() / 2);
+    QVERIFY(screen.contains(frame.topLeft()));
 }
 
 void tst_ReportPages::pdfHasTheModelsPages()

@@ -5,6 +5,7 @@
 #include "controls/pages/system/frmAdvancedPhoneOptions.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/FixedDialog.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -13,6 +14,7 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QtTest/qtestspontaneevent.h>
 #include <functional>
 
 // The advanced phone options, opened from the phones page in the account editor.
@@ -210,6 +212,17 @@ void tst_frmAdvancedPhoneOptions::onlyCompletedCloses()
     if (!folder.isEmpty())
         QVERIFY(dialog.grab().save(folder + QStringLiteral("/frmAdvancedPhoneOptions.png")));
     QTest::keyClick(&dialog, Qt::Key_Escape);
+    QVERIFY(dialog.isVisible());
+    // The title bar neither closes it, nor minimises it for good, nor resizes it.
+    QCOMPARE(dialog.windowFlags(), FixedDialog::windowFlags());
+    QCOMPARE(dialog.minimumSize(), dialog.maximumSize());
+    QCloseEvent fromTitleBar;
+    QSpontaneKeyEvent::setSpontaneous(&fromTitleBar);
+    qApp->notify(&dialog, &fromTitleBar);
+    QVERIFY(!fromTitleBar.isAccepted());
+    QVERIFY(dialog.isVisible());
+    dialog.showMinimized();
+    QTRY_VERIFY(!(dialog.windowState() & Qt::WindowMinimized));
     QVERIFY(dialog.isVisible());
     dialog.setDtmfOn(3);
     QCOMPARE(dialog.field(QStringLiteral("DTMFOn"))->textBox()->text(), QStringLiteral("30"));

@@ -71,6 +71,9 @@ struct GridColumn {
     // A list that also takes a typed number: the number reaches the model as
     // typed, and the model applies its rule (a subject list's last number).
     bool typedNumbers = false;
+    // A header click sorts by the model's key column, not by the field (a
+    // column whose stored form does not sort as it reads).
+    bool sortsByKey = false;
 
     static GridColumn text(const QString &caption, const QString &field, int maxLength = 0);
     static GridColumn number(const QString &caption, const QString &field);

@@ -165,6 +165,9 @@ void KorvelPartitionGeneral::dataSourceChanged()
     GridColumn idle = PageGridColumns::descriptorText(s("Keypad idle text"), s("StaticText"), m_idleText);
     audio.width = columns.at(PartitionGeneralModel::AudioColumn).width;
     idle.width = columns.at(PartitionGeneralModel::IdleColumn).width;
+    // The texts are shown from descriptor lists: their headers sort by partition.
+    audio.sortsByKey = true;
+    idle.sortsByKey = true;
     columns[PartitionGeneralModel::AudioColumn] = audio;
     columns[PartitionGeneralModel::IdleColumn] = idle;
     m_model->setColumns(columns);

@@ -119,6 +119,20 @@ QString TextDescriptor::takeLongestWord(QString &text) const
 {
     if (text.isEmpty())
         return QString();
+    const Entry *best = longestWord(text);
+    if (!best) {
+        showInvalidEntry(QString(text.at(0)));
+        text.remove(0, 1);
+        return QString();
+    }
+    text.remove(0, best->text.size() + (best->trailingSpace ? 1 : 0));
+    return numberToDescriptor(best->number);
+}
+
+const TextDescriptor::Entry *TextDescriptor::longestWord(const QString &text) const
+{
+    if (text.isEmpty())
+        return nullptr;
     const QChar first = text.at(0);
     const Entry *best = nullptr;
     qsizetype bestLength = 0;
@@ -145,13 +159,7 @@ QString TextDescriptor::takeLongestWord(QString &text) const
             bestLength = formLength;
         }
     }
-    if (!best) {
-        showInvalidEntry(QString(first));
-        text.remove(0, 1);
-        return QString();
-    }
-    text.remove(0, bestLength);
-    return numberToDescriptor(best->number);
+    return best;
 }
 
 QString TextDescriptor::takeSpecialToken(QString &text) const
@@ -177,8 +185,10 @@ QString TextDescriptor::takeSpecialToken(QString &text) const
 QString TextDescriptor::textToDescriptorList(const QString &original) const
 {
     QString text = original.toUpper();
-    QString space = QStringLiteral(" ");
-    const QString spaceDescriptor = takeLongestWord(space);
+    // Looking up the blank word is no entry of the operator's: a vocabulary
+    // without one says nothing here.
+    const Entry *blank = longestWord(QStringLiteral(" "));
+    const QString spaceDescriptor = blank ? numberToDescriptor(blank->number) : QString();
     bool spaceAdded = false;
     // The added space lets the last word match an entry that carries its
     // trailing space; a lone space left over is dropped again below.

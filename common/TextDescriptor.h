@@ -72,6 +72,8 @@ private:
     QString descriptorListToText(const QString &list) const;
     QString takeSpecialToken(QString &text) const;
     QString takeLongestWord(QString &text) const;
+    // The vocabulary's longest entry that the text begins with; nullptr when none.
+    const Entry *longestWord(const QString &text) const;
     QString textToDescriptorList(const QString &text) const;
 
     DbConnection m_connection;

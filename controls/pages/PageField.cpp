@@ -94,7 +94,9 @@ PageField PageField::fromCatalog(const QString &table, const QString &column)
     f.kind = kindOf(col->kind);
     f.isFlag = col->kind == ColumnKind::Flag;
     f.nullable = col->nullable;
-    if (col->isText())
+    // A panel text is limited by its words (its descriptor's count), not by
+    // the width of the stored descriptor list: the typed text is not cut.
+    if (col->isText() && col->kind != ColumnKind::PanelText)
         f.maxLength = col->size;
     const auto [low, high] = rangeOf(col->kind);
     f.typeMinimum = low;
@@ -286,6 +288,12 @@ PageField &PageField::placed(QWidget *own)
     return *this;
 }
 
+PageField &PageField::refusalCancels(bool on)
+{
+    refusalKeepsCell = !on;
+    return *this;
+}
+
 bool PageField::hasRule(PageRule::Kind k) const
 {
     return findRule(k) != nullptr;
@@ -334,6 +342,7 @@ GridColumn PageField::gridColumn() const
     c.unoffered = unoffered;
     c.nullable = nullable;
     c.width = columnWidth;
+    c.refusalKeepsCell = refusalKeepsCell;
     if (!charSet.isEmpty() || padWidth > 0 || letterCase == LetterCase::UpperCase) {
         const PageField self = *this;
         c.typedText = [self](const QString &typed) { return self.typedText(typed, true); };

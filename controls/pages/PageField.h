@@ -56,6 +56,7 @@ struct PageField {
     QByteArray boundProperty; // the control's property that holds the value; empty: its USER property
     Check check;
     int columnWidth = 0;
+    bool refusalKeepsCell = true;
     // What the column's type can hold (numbers); range() must stay inside it.
     int typeMinimum = INT_MIN;
     int typeMaximum = INT_MAX;
@@ -104,6 +105,9 @@ struct PageField {
     PageField &width(int pixels);
     // The page places this control itself.
     PageField &placed(QWidget *own);
+    // A refused entry in this grid column is only taken back: the cell
+    // closes and the page may be left.
+    PageField &refusalCancels(bool on = true);
 
     bool hasRule(PageRule::Kind k) const;
     const PageRule *findRule(PageRule::Kind k) const;

@@ -110,11 +110,13 @@ bool ProgrammingPage::isValid()
         if (m_validation.runEventsAgain)
             QCoreApplication::processEvents();
     }
+    // A cell whose entry was refused (now, or before and still on screen)
+    // keeps the operator on the page, in that cell.
     for (const QPointer<RecordSetGridView> &grid : std::as_const(m_grids)) {
-        if (grid)
-            grid->commitPendingEdit();
+        if (grid && !grid->commitPendingEdit())
+            m_valid = false;
     }
-    if (!pageChecks())
+    if (m_valid && !pageChecks())
         m_valid = false;
     if (form)
         form->hide();
@@ -635,6 +637,18 @@ void ProgrammingPage::addGrid(RecordSetGridView *grid)
     m_grids << grid;
 }
 
+void ProgrammingPage::tellGridRefusals(RecordSetGridView *grid)
+{
+    // A conversion that has already told the operator refuses without a text.
+    if (RecordSetModel *model = grid->recordSetModel()) {
+        connect(model, &RecordSetModel::editRefused, grid, [grid](int, int, const QString &message) {
+            if (!message.isEmpty())
+                MessageBoxService::instance()->messageBox(
+                    grid, message, int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation));
+        });
+    }
+}
+
 void ProgrammingPage::addGrid(RecordSetGridView *grid, const QList<PageField> &columns)
 {
     addGrid(grid);
@@ -724,6 +738,14 @@ bool ProgrammingPage::runCheck(int index)
     QString accepted;
     auto *text = qobject_cast<CheckedTextBox *>(f.control.data());
     auto *time = qobject_cast<NullableTimeEdit *>(f.control.data());
+    // An entry refused before and not changed since is refused again without
+    // a word: the operator has been told once.
+    const QString entry = text ? text->text() : QString();
+    if (text && index == m_refusedField && entry == m_refusedEntry) {
+        m_checking = false;
+        rejectEntry(f.control);
+        return false;
+    }
     if (text && text->isChecking()) {
         const std::optional<QString> corrected = f.typedText(text->text(), true);
         ok = corrected.has_value();
@@ -744,8 +766,13 @@ bool ProgrammingPage::runCheck(int index)
     if (ok && text && text->isChecking())
         text->commitEntry(accepted);
     m_checking = false;
-    if (!ok)
+    if (!ok) {
+        m_refusedField = text ? index : -1;
+        m_refusedEntry = entry;
         rejectEntry(f.control);
+    } else if (index == m_refusedField) {
+        m_refusedField = -1;
+    }
     return ok;
 }
 

@@ -210,6 +210,10 @@ protected:
     // build list columns from limits like a form's fields.
     void addGrid(RecordSetGridView *grid, const QList<PageField> &columns);
 
+    // The grid's model refuses some entries with a text of its own (a date
+    // that is no date): the operator is told it, in a box of the grid's window.
+    void tellGridRefusals(RecordSetGridView *grid);
+
     // Evaluates every rule again (the framework calls it on its occasions).
     void applyRules();
     // A field refused its entry: the page is not valid and the field keeps
@@ -257,6 +261,9 @@ private:
     Validation m_validation;
     bool m_nonUL864 = true;
     bool m_valid = true;
+    // The text field whose entry was last refused, and that entry.
+    int m_refusedField = -1;
+    QString m_refusedEntry;
     bool m_checking = false;
     bool m_binding = false;
     bool m_applying = false;

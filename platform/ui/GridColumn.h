@@ -65,6 +65,15 @@ struct GridColumn {
     Unoffered unoffered = Unoffered::KeepShown;
     bool nullable = true;
     int width = 0; // pixels; 0: the grid's choice
+    // A refused entry keeps its cell open with the text (and the page from
+    // being left); false: the refusal only takes the entry back.
+    bool refusalKeepsCell = true;
+    // A list that also takes a typed number: the number reaches the model as
+    // typed, and the model applies its rule (a subject list's last number).
+    bool typedNumbers = false;
+    // A header click sorts by the model's key column, not by the field (a
+    // column whose stored form does not sort as it reads).
+    bool sortsByKey = false;
 
     static GridColumn text(const QString &caption, const QString &field, int maxLength = 0);
     static GridColumn number(const QString &caption, const QString &field);

@@ -9,12 +9,13 @@
 #include <QInputDialog>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 
 namespace
 {
 
-// Shows real Qt dialogs, parented to the active window.
+// Shows real Qt dialogs, parented to the window they are raised for.
 // Message and input boxes have a title and a close button, no minimize or
 // maximize button: they are of fixed size.
 constexpr Qt::WindowFlags FixedDialogFlags = Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
@@ -28,7 +29,7 @@ protected:
     int showMessageBox(
         const QString &text, int style, const QString &title, const QString &helpFile, int context) override
     {
-        QMessageBox box(QApplication::activeWindow());
+        QMessageBox box(dialogParent());
         box.setWindowFlags(FixedDialogFlags);
         box.setWindowTitle(title);
         box.setText(text);
@@ -106,7 +107,7 @@ protected:
     std::optional<QString> showInputBox(
         const QString &prompt, const QString &title, const QString &defaultText) override
     {
-        QInputDialog dialog(QApplication::activeWindow(), FixedDialogFlags);
+        QInputDialog dialog(dialogParent(), FixedDialogFlags);
         dialog.setWindowTitle(title);
         dialog.setLabelText(prompt);
         dialog.setTextValue(defaultText);
@@ -120,12 +121,12 @@ protected:
 
     QString showOpenFileDialog(const QString &title, const QString &folder, const QString &filter) override
     {
-        return FileDialog::getOpenFileName(QApplication::activeWindow(), title, folder, filter);
+        return FileDialog::getOpenFileName(dialogParent(), title, folder, filter);
     }
 
     QString showSaveFileDialog(const QString &title, const QString &folder, const QString &filter) override
     {
-        return FileDialog::getSaveFileName(QApplication::activeWindow(), title, folder, filter);
+        return FileDialog::getSaveFileName(dialogParent(), title, folder, filter);
     }
 };
 
@@ -170,6 +171,25 @@ MessageBoxService::Answer MessageBoxService::defaultAnswerOf(int style)
 namespace
 {
 QString g_programTitle;
+QPointer<QWidget> g_scopeWidget;
+} // namespace
+
+MessageBoxService::ParentScope::ParentScope(QWidget *widget)
+    : m_previous(g_scopeWidget)
+{
+    g_scopeWidget = widget;
+}
+
+MessageBoxService::ParentScope::~ParentScope()
+{
+    g_scopeWidget = m_previous;
+}
+
+QWidget *MessageBoxService::dialogParent()
+{
+    if (g_scopeWidget)
+        return g_scopeWidget->window();
+    return QApplication::activeWindow();
 }
 
 void MessageBoxService::setProgramTitle(const QString &title)
@@ -196,6 +216,13 @@ int MessageBoxService::messageBox(
     const QString &text, int style, const QString &title, const QString &helpFile, int context)
 {
     return showMessageBox(text, style, title.isEmpty() ? programTitle() : title, helpFile, context);
+}
+
+int MessageBoxService::messageBox(QWidget *parent, const QString &text, int style, const QString &title,
+    const QString &helpFile, int context)
+{
+    const ParentScope scope(parent);
+    return messageBox(text, style, title, helpFile, context);
 }
 
 std::optional<QString> MessageBoxService::inputBox(

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPointer>
 #include <QString>
 #include <optional>
 
@@ -74,6 +75,11 @@ public:
     // means the program's title. helpFile and context attach help to the box.
     int messageBox(const QString &text, int style = OkOnly, const QString &title = {},
         const QString &helpFile = {}, int context = 0);
+    // The same for a widget: the box belongs to the widget's window, so that
+    // window (and, inside a workspace, the widget's child window) is the one
+    // in front again when the box is answered.
+    int messageBox(QWidget *parent, const QString &text, int style = OkOnly, const QString &title = {},
+        const QString &helpFile = {}, int context = 0);
     // Asks for one line of text; no value when the operator cancels.
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title = {}, const QString &defaultText = {});
@@ -83,6 +89,24 @@ public:
     // list (see FileDialog).
     QString openFileName(const QString &title, const QString &folder, const QString &filter);
     QString saveFileName(const QString &title, const QString &folder, const QString &filter);
+
+    // While one lives, every box, input box and file dialog belongs to the
+    // window of the widget given (a grid committing a cell: the conversions it
+    // runs tell the operator from deep inside, without a widget of their own).
+    class ParentScope
+    {
+    public:
+        explicit ParentScope(QWidget *widget);
+        ~ParentScope();
+        ParentScope(const ParentScope &) = delete;
+        ParentScope &operator=(const ParentScope &) = delete;
+
+    private:
+        QPointer<QWidget> m_previous;
+    };
+    // The window a box raised now belongs to: the innermost scope's widget's
+    // window, else the active window (nullptr when there is neither).
+    static QWidget *dialogParent();
 
 protected:
     // The same requests with the title already resolved.

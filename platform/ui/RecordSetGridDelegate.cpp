@@ -5,8 +5,10 @@
 
 #include <QComboBox>
 #include <QDateEdit>
+#include <QFocusEvent>
 #include <QIntValidator>
 #include <QLineEdit>
+#include <QScopeGuard>
 
 namespace
 {
@@ -60,6 +62,13 @@ QWidget *RecordSetGridDelegate::createEditor(
         const auto *model = qobject_cast<const RecordSetModel *>(index.model());
         for (const GridValueItem &item : model->valueItems(index.row(), index.column()))
             combo->addItem(item.text, item.value);
+        if (column->typedNumbers) {
+            // The number typed is taken as it is: no keyboard search picks a
+            // partial match ("6" for 60), no completion adds to it.
+            combo->setEditable(true);
+            combo->setInsertPolicy(QComboBox::NoInsert);
+            combo->setCompleter(nullptr);
+        }
         editor = combo;
     } else if (column && column->kind != GridColumn::Kind::CheckBox) {
         auto *line = new QLineEdit(parent);
@@ -74,6 +83,7 @@ QWidget *RecordSetGridDelegate::createEditor(
         editor = QStyledItemDelegate::createEditor(parent, option, index);
     }
     m_editor = editor;
+    m_editorIndex = index;
     m_editorIsList = isList(column);
     return editor;
 }
@@ -123,26 +133,61 @@ void RecordSetGridDelegate::setEditorData(QWidget *editor, const QModelIndex &in
 void RecordSetGridDelegate::setModelData(
     QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
+    // Only an entry the model refused is remembered; any other commit clears it.
+    bool refused = false;
+    auto write = [&](const QVariant &value) { refused = !model->setData(index, value, Qt::EditRole); };
+    const auto remember = qScopeGuard([&] {
+        if (refused && columnOf(index) && columnOf(index)->refusalKeepsCell) {
+            m_refusedEditor = editor;
+            m_refusedText = entryText(editor);
+            m_freshRefusal = true;
+        } else if (m_refusedEditor == editor) {
+            m_refusedEditor = nullptr;
+            m_refusedText.clear();
+            m_freshRefusal = false;
+        }
+    });
     if (auto *combo = qobject_cast<QComboBox *>(editor); combo && isList(columnOf(index))) {
-        if (combo->currentIndex() >= 0)
-            model->setData(index, combo->currentData(), Qt::EditRole);
+        QVariant chosen;
+        if (combo->isEditable()) {
+            // An entry's text, else the number typed (the model applies its rule to it).
+            const QString typed = combo->currentText().trimmed();
+            const int entry = combo->findText(typed, Qt::MatchFixedString);
+            bool isNumber = false;
+            const qlonglong number = typed.toLongLong(&isNumber);
+            if (entry >= 0)
+                chosen = combo->itemData(entry);
+            else if (isNumber)
+                chosen = number;
+            else
+                return;
+        } else if (combo->currentIndex() >= 0) {
+            chosen = combo->currentData();
+        } else {
+            return;
+        }
+        // The entry the cell stood on is no edit.
+        const QVariant stored = index.data(RecordSetModel::StoredValueRole);
+        if (!stored.isNull() && stored.isValid() && stored.toString() == chosen.toString())
+            return;
+        write(chosen);
         return;
     }
     if (auto *time = qobject_cast<NullableTimeEdit *>(editor)) {
         // Only a changed time becomes a pending edit (a refused one is reported by the model).
         if (time->text() != GridColumn::timeText(index.data(RecordSetModel::StoredValueRole)))
-            model->setData(index, time->text(), Qt::EditRole);
+            write(time->text());
         return;
     }
     if (auto *date = qobject_cast<QDateEdit *>(editor)) {
         if (date->date() != index.data(Qt::EditRole).toDate())
-            model->setData(index, date->date(), Qt::EditRole);
+            write(date->date());
         return;
     }
     if (auto *line = qobject_cast<QLineEdit *>(editor)) {
         // Only an edited cell becomes a pending edit.
         if (line->text() != index.data(Qt::EditRole).toString())
-            model->setData(index, line->text(), Qt::EditRole);
+            write(line->text());
         return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
@@ -150,7 +195,66 @@ void RecordSetGridDelegate::setModelData(
 
 void RecordSetGridDelegate::destroyEditor(QWidget *editor, const QModelIndex &index) const
 {
-    if (m_editor == editor)
+    if (m_editor == editor) {
         m_editor = nullptr;
+        m_editorIndex = QPersistentModelIndex();
+    }
+    if (m_refusedEditor == editor) {
+        m_refusedEditor = nullptr;
+        m_refusedText.clear();
+        m_freshRefusal = false;
+    }
     QStyledItemDelegate::destroyEditor(editor, index);
+}
+
+bool RecordSetGridDelegate::holdsRefusedEntry(const QWidget *editor) const
+{
+    return editor && m_refusedEditor == editor && entryText(editor) == m_refusedText;
+}
+
+bool RecordSetGridDelegate::takeFreshRefusal(const QWidget *editor)
+{
+    if (!editor || m_refusedEditor != editor || !m_freshRefusal)
+        return false;
+    m_freshRefusal = false;
+    return true;
+}
+
+void RecordSetGridDelegate::clearRefusal()
+{
+    m_refusedEditor = nullptr;
+    m_refusedText.clear();
+    m_freshRefusal = false;
+}
+
+QString RecordSetGridDelegate::entryText(const QWidget *editor)
+{
+    if (const auto *line = qobject_cast<const QLineEdit *>(editor))
+        return line->text();
+    if (const auto *combo = qobject_cast<const QComboBox *>(editor))
+        return combo->currentText();
+    if (const auto *date = qobject_cast<const QDateEdit *>(editor))
+        return date->text();
+    return {};
+}
+
+void RecordSetGridDelegate::selectEntry(QWidget *editor)
+{
+    if (auto *line = qobject_cast<QLineEdit *>(editor))
+        line->selectAll();
+    else if (auto *combo = qobject_cast<QComboBox *>(editor); combo && combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    else if (auto *date = qobject_cast<QDateEdit *>(editor))
+        date->selectAll();
+}
+
+bool RecordSetGridDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // The window losing activation (a message box raised for the cell, the
+    // operator turning to another program) does not end the entry: closing
+    // the editor then would take the focus out of the window with it.
+    if (event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
+        return false;
+    return QStyledItemDelegate::eventFilter(object, event);
 }

@@ -1,11 +1,59 @@
 #include "RecordSetGridView.h"
 
+#include "MessageBoxService.h"
 #include "RecordSetGridDelegate.h"
 #include "RecordSetModel.h"
 
 #include <QComboBox>
 #include <QHeaderView>
 #include <QScrollBar>
+
+// The view of the fixed columns: a plain table view whose cell commits and
+// closes go through the grid's own rules.
+class FrozenColumnsView : public QTableView
+{
+public:
+    FrozenColumnsView(RecordSetGridView *grid, RecordSetGridDelegate *delegate)
+        : QTableView(grid)
+        , m_grid(grid)
+        , m_delegate(delegate)
+    {
+    }
+
+    void commitEditor(QWidget *editor) { commitData(editor); }
+    void closeEditorNow(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
+    {
+        closeEditor(editor, hint);
+    }
+
+protected:
+    void commitData(QWidget *editor) override
+    {
+        if (!m_grid->mayCommit(m_delegate, editor))
+            return;
+        const MessageBoxService::ParentScope scope(this);
+        QTableView::commitData(editor);
+    }
+    void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override
+    {
+        if (m_grid->mayClose(this, m_delegate, editor, hint))
+            QTableView::closeEditor(editor, hint);
+    }
+
+private:
+    RecordSetGridView *m_grid;
+    RecordSetGridDelegate *m_delegate;
+};
+
+namespace
+{
+// A header press selects nothing: the header sorts, and the current row stays.
+void headerSelectsNothing(QTableView *view)
+{
+    QObject::disconnect(view->horizontalHeader(), SIGNAL(sectionPressed(int)), view, nullptr);
+    QObject::disconnect(view->horizontalHeader(), SIGNAL(sectionEntered(int)), view, nullptr);
+}
+} // namespace
 
 RecordSetGridView::RecordSetGridView(QWidget *parent)
     : QTableView(parent)
@@ -18,12 +66,15 @@ RecordSetGridView::RecordSetGridView(QWidget *parent)
         | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     horizontalHeader()->setSectionsClickable(true);
     horizontalHeader()->setSortIndicatorShown(false);
+    headerSelectsNothing(this);
     connect(horizontalHeader(), &QHeaderView::sectionClicked, this, [this](int column) {
         sortByHeader(column);
         Q_EMIT headerClicked(column);
     });
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, this, &RecordSetGridView::hideOpenList);
-    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, this, &RecordSetGridView::hideOpenList);
+    for (QScrollBar *bar : { verticalScrollBar(), horizontalScrollBar() }) {
+        connect(bar, &QAbstractSlider::valueChanged, this, &RecordSetGridView::hideOpenList);
+        connect(bar, &QAbstractSlider::valueChanged, this, &RecordSetGridView::hideFrozenOpenList);
+    }
 }
 
 void RecordSetGridView::hideOpenList()
@@ -33,13 +84,16 @@ void RecordSetGridView::hideOpenList()
         return;
     list->hidePopup();
     // Closed without committing: only a chosen entry writes a value.
-    if (list->parentWidget() == viewport()) {
-        closeEditor(list, QAbstractItemDelegate::NoHint);
-    } else if (m_frozen && list->parentWidget() == m_frozen->viewport()) {
-        // The fixed columns' view is a plain table view: its slot is reached by name.
-        QMetaObject::invokeMethod(m_frozen, "closeEditor", Qt::DirectConnection, Q_ARG(QWidget *, list),
-            Q_ARG(QAbstractItemDelegate::EndEditHint, QAbstractItemDelegate::NoHint));
-    }
+    closeEditor(list, QAbstractItemDelegate::NoHint);
+}
+
+void RecordSetGridView::hideFrozenOpenList()
+{
+    QComboBox *list = m_frozenDelegate ? m_frozenDelegate->openList() : nullptr;
+    if (!list)
+        return;
+    list->hidePopup();
+    static_cast<FrozenColumnsView *>(m_frozen)->closeEditorNow(list, QAbstractItemDelegate::NoHint);
 }
 
 void RecordSetGridView::setRecordSetModel(RecordSetModel *model)
@@ -81,6 +135,9 @@ void RecordSetGridView::followRecordSet(int row)
 void RecordSetGridView::followView(const QModelIndex &current, const QModelIndex &previous)
 {
     if (m_syncing || !m_model || !current.isValid() || current.row() == previous.row())
+        return;
+    // A move taken back while it was announced (a refused cell keeps the grid on its row).
+    if (current != selectionModel()->currentIndex())
         return;
     m_syncing = true;
     m_model->setCurrentRow(current.row());
@@ -136,20 +193,96 @@ QList<RecordSet::Bookmark> RecordSetGridView::selectedBookmarks() const
     return result;
 }
 
+void RecordSetGridView::commitData(QWidget *editor)
+{
+    if (!mayCommit(m_delegate, editor))
+        return;
+    const MessageBoxService::ParentScope scope(this);
+    QTableView::commitData(editor);
+}
+
 void RecordSetGridView::closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
 {
+    if (!mayClose(this, m_delegate, editor, hint))
+        return;
     QTableView::closeEditor(editor, hint);
     // Enter commits the cell into the row at once.
     if (hint == QAbstractItemDelegate::SubmitModelCache && m_model)
         m_model->commitPendingEdit();
 }
 
+bool RecordSetGridView::mayCommit(RecordSetGridDelegate *delegate, QWidget *editor)
+{
+    // The operator has been told about this very text: it is not offered again.
+    return !delegate->holdsRefusedEntry(editor);
+}
+
+bool RecordSetGridView::mayClose(QAbstractItemView *view, RecordSetGridDelegate *delegate, QWidget *editor,
+    QAbstractItemDelegate::EndEditHint hint)
+{
+    if (hint == QAbstractItemDelegate::RevertModelCache) {
+        // Escape takes the refused entry back.
+        delegate->clearRefusal();
+        return true;
+    }
+    if (!delegate->holdsRefusedEntry(editor))
+        return true;
+    // The grid stays on the refused cell, whatever was clicked meanwhile.
+    const QModelIndex cell = delegate->openIndex();
+    if (cell.isValid() && selectionModel() && selectionModel()->currentIndex() != cell) {
+        QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+        if (selectionBehavior() == SelectRows)
+            flags |= QItemSelectionModel::Rows;
+        selectionModel()->setCurrentIndex(cell, flags);
+    }
+    if (delegate->takeFreshRefusal(editor)) {
+        view->setFocus(Qt::OtherFocusReason);
+        editor->setFocus(Qt::OtherFocusReason);
+        RecordSetGridDelegate::selectEntry(editor);
+    }
+    return false;
+}
+
+bool RecordSetGridView::commitOpenEditor(QAbstractItemView *view, RecordSetGridDelegate *delegate)
+{
+    QWidget *editor = delegate ? delegate->openEditor() : nullptr;
+    if (!editor)
+        return true;
+    if (delegate->holdsRefusedEntry(editor))
+        return false;
+    auto *frozen = view == this ? nullptr : static_cast<FrozenColumnsView *>(view);
+    if (frozen)
+        frozen->commitEditor(editor);
+    else
+        commitData(editor);
+    if (delegate->holdsRefusedEntry(editor)) {
+        mayClose(view, delegate, editor, QAbstractItemDelegate::NoHint);
+        return false;
+    }
+    if (frozen)
+        frozen->closeEditorNow(editor, QAbstractItemDelegate::NoHint);
+    else
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool RecordSetGridView::holdsRefusedEntry() const
+{
+    return m_delegate->holdsRefusedEntry(m_delegate->openEditor())
+        || (m_frozenDelegate && m_frozenDelegate->holdsRefusedEntry(m_frozenDelegate->openEditor()));
+}
+
+QWidget *RecordSetGridView::openEditor() const
+{
+    if (QWidget *editor = m_delegate->openEditor())
+        return editor;
+    return m_frozenDelegate ? m_frozenDelegate->openEditor() : nullptr;
+}
+
 bool RecordSetGridView::commitPendingEdit()
 {
-    if (QWidget *editor = m_delegate->openEditor()) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    if (!commitOpenEditor(this, m_delegate) || !commitOpenEditor(m_frozen, m_frozenDelegate))
+        return false;
     return m_model ? m_model->commitPendingEdit() : true;
 }
 
@@ -157,10 +290,9 @@ void RecordSetGridView::sortByHeader(int column)
 {
     if (!m_model)
         return;
-    if (QWidget *editor = m_delegate->openEditor()) {
-        commitData(editor);
-        closeEditor(editor, QAbstractItemDelegate::NoHint);
-    }
+    // A refused cell keeps the rows where they are.
+    if (!commitOpenEditor(this, m_delegate) || !commitOpenEditor(m_frozen, m_frozenDelegate))
+        return;
     const int scroll = horizontalScrollBar()->value();
     m_model->toggleSort(column);
     horizontalScrollBar()->setValue(scroll);
@@ -170,7 +302,9 @@ void RecordSetGridView::setFrozenColumnCount(int count)
 {
     m_frozenCount = qMax(0, count);
     if (m_frozenCount > 0 && !m_frozen) {
-        m_frozen = new QTableView(this);
+        m_frozenDelegate = new RecordSetGridDelegate(this);
+        m_frozen = new FrozenColumnsView(this, m_frozenDelegate);
+        headerSelectsNothing(m_frozen);
         m_frozen->setObjectName(QStringLiteral("frozenColumns"));
         m_frozen->setFocusPolicy(Qt::NoFocus);
         m_frozen->verticalHeader()->hide();
@@ -179,7 +313,7 @@ void RecordSetGridView::setFrozenColumnCount(int count)
         m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_frozen->setVerticalScrollMode(ScrollPerPixel);
-        m_frozen->setItemDelegate(m_delegate);
+        m_frozen->setItemDelegate(m_frozenDelegate);
         m_frozen->setEditTriggers(editTriggers());
         setHorizontalScrollMode(ScrollPerPixel);
         setVerticalScrollMode(ScrollPerPixel);

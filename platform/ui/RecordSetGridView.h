@@ -21,6 +21,11 @@ class RecordSetGridDelegate;
 //
 // A list open over a cell is hidden, writing nothing, when the grid scrolls
 // (either way): it would otherwise stand over a cell it no longer belongs to.
+//
+// A cell whose entry the model refused stays open with the typed text (the
+// operator was told why while the editor still stood, in a box belonging to
+// the grid's window), and the grid stays on it: the operator mends the entry
+// or takes it back with Escape. The same text is not offered again.
 class RecordSetGridView : public QTableView
 {
     Q_OBJECT
@@ -32,8 +37,13 @@ public:
     RecordSetModel *recordSetModel() const { return m_model; }
 
     // Commits an open cell editor into the pending row edit, then writes the
-    // pending row edit into the record set. False when the record set refused it.
+    // pending row edit into the record set. False when the cell's entry or
+    // the record set refused it (the refused cell stays open).
     bool commitPendingEdit();
+    // An open cell holds an entry that was refused.
+    bool holdsRefusedEntry() const;
+    // The open cell editor (of either view), nullptr when none is open.
+    QWidget *openEditor() const;
     // The header click on column: sort, keeping the operator's place.
     void sortByHeader(int column);
 
@@ -54,11 +64,20 @@ Q_SIGNALS:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
 
 private:
+    friend class FrozenColumnsView;
+    // Both views' commit and close: true when the view should go on as usual.
+    bool mayCommit(RecordSetGridDelegate *delegate, QWidget *editor);
+    bool mayClose(QAbstractItemView *view, RecordSetGridDelegate *delegate, QWidget *editor,
+        QAbstractItemDelegate::EndEditHint hint);
+    // Commits the open editor of one view; false when its entry was refused.
+    bool commitOpenEditor(QAbstractItemView *view, RecordSetGridDelegate *delegate);
     void hideOpenList();
+    void hideFrozenOpenList();
     void updateFrozenView();
     void updateFrozenGeometry();
     int frozenWidth() const;
@@ -68,6 +87,9 @@ private:
 
     QPointer<RecordSetModel> m_model;
     RecordSetGridDelegate *m_delegate;
+    // The fixed columns' view has a delegate of its own: a delegate's commit
+    // and close signals go to every view that uses it.
+    RecordSetGridDelegate *m_frozenDelegate = nullptr;
     QTableView *m_frozen = nullptr;
     int m_frozenCount = 0;
     bool m_syncing = false;

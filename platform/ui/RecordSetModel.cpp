@@ -403,7 +403,7 @@ void RecordSetModel::cancelPendingEdit()
 QString RecordSetModel::nextSort(int column) const
 {
     QString key;
-    if (column >= 0 && column < m_columns.size())
+    if (column >= 0 && column < m_columns.size() && !m_columns.at(column).sortsByKey)
         key = m_columns.at(column).field;
     if (key.isEmpty())
         key = m_keyColumn;
@@ -411,7 +411,7 @@ QString RecordSetModel::nextSort(int column) const
         return {};
     const QString ascending = key + QStringLiteral(" ASC");
     const QString current = m_recordSet ? m_recordSet->sort().trimmed() : QString();
-    if (current.compare(ascending, Qt::CaseInsensitive) == 0)
+    if (current.compare(ascending, m_sortComparison) == 0)
         return key + QStringLiteral(" DESC");
     return ascending;
 }

@@ -53,6 +53,10 @@ public:
 
     QString keyColumn() const { return m_keyColumn; }
     void setKeyColumn(const QString &field) { m_keyColumn = field; }
+    // How a header click compares the current sort with the column's
+    // ascending sort (most grids: without regard to case).
+    Qt::CaseSensitivity sortComparison() const { return m_sortComparison; }
+    void setSortComparison(Qt::CaseSensitivity comparison) { m_sortComparison = comparison; }
     bool isReadOnly() const { return m_readOnly; }
     void setReadOnly(bool readOnly) { m_readOnly = readOnly; }
 
@@ -122,6 +126,7 @@ private:
     QList<GridColumn> m_columns;
     QString m_keyColumn;
     bool m_readOnly = false;
+    Qt::CaseSensitivity m_sortComparison = Qt::CaseInsensitive;
     bool m_detached = false;
     bool m_committing = false;
     RecordSet::Bookmark m_pendingBookmark = RecordSet::NoBookmark;

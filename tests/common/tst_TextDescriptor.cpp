@@ -200,7 +200,7 @@ private Q_SLOTS:
 
     void vocabularyWithoutSpaceWord()
     {
-        // Each conversion starts with the box for the missing space word, and
+        // Looking up the missing space word tells the operator nothing, and
         // no space is added at the end.
         ScriptedMessageBoxService boxes;
         TextDescriptor d;
@@ -209,10 +209,9 @@ private Q_SLOTS:
         d.setText(QStringLiteral("ab"));
         QCOMPARE(d.textDescriptorList(), QStringLiteral("01000200"));
         QCOMPARE(d.text(), QStringLiteral("AB"));
-        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Error # 262:  ' ' is an invalid entry.") });
         d.setText(QString());
         QCOMPARE(d.textDescriptorList(), QString());
-        QCOMPARE(boxes.texts().size(), 2);
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
     }
 
     void negativeNumberIsTwosComplement()

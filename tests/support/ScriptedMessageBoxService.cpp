@@ -78,6 +78,7 @@ int ScriptedMessageBoxService::showMessageBox(
     request.style = style;
     request.helpFile = helpFile;
     request.context = context;
+    request.parent = dialogParent();
     m_requests.append(request);
     if (m_handler) {
         if (const std::optional<int> answer = m_handler(request))

@@ -3,8 +3,10 @@
 #include "platform/ui/MessageBoxService.h"
 
 #include <QList>
+#include <QPointer>
 #include <QQueue>
 #include <QStringList>
+#include <QWidget>
 #include <functional>
 #include <optional>
 
@@ -26,6 +28,7 @@ public:
         int context = 0;
         QString defaultText; // input boxes; the folder for file dialogs
         QString filter; // file dialogs
+        QPointer<QWidget> parent; // the window the box belongs to (MessageBoxService::dialogParent())
 
         Buttons buttons() const { return buttonsOf(style); }
         Icon icon() const { return iconOf(style); }

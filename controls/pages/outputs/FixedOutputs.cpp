@@ -67,6 +67,8 @@ FixedOutputs::FixedOutputs(QWidget *parent)
     // The mapping being edited is written before the rows move.
     QObject::disconnect(m_grid->horizontalHeader(), SIGNAL(sectionClicked(int)), m_grid, nullptr);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &FixedOutputs::headingClicked);
+    // A click on the row the record set already stands on moves no cursor:
+    // the grid's own move is followed too (showCurrentRow takes a row once).
     connect(m_model, &RecordSetModel::currentRowChanged, this, &FixedOutputs::showCurrentRow);
     connect(
         m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this, &FixedOutputs::showCurrentRow);
@@ -108,6 +110,9 @@ void FixedOutputs::showCurrentRow()
     RecordSet *rows = m_model->recordSet();
     if (!rows || !rows->isOpen() || rows->isBOF() || rows->isEOF()
         || rows->status() == RecordSet::RowStatus::Deleted)
+        return;
+    // The row shown already: it is not taken (and checked) a second time.
+    if (m_mapping->bookmark().isValid() && m_mapping->bookmark().toLongLong() == qint64(rows->bookmark()))
         return;
     m_mapping->setBookmark(rows->bookmark());
 }

@@ -79,6 +79,7 @@ Holiday::Holiday(QWidget *parent)
     });
     m_grid->horizontalHeader()->setStretchLastSection(true);
     addGrid(m_grid);
+    tellGridRefusals(m_grid);
 
     m_add->setObjectName(QStringLiteral("cmdAddHoliday"));
     m_delete->setObjectName(QStringLiteral("cmdDelHoliday"));
@@ -87,11 +88,6 @@ Holiday::Holiday(QWidget *parent)
     connect(m_add, &QPushButton::clicked, this, &Holiday::addHoliday);
     connect(m_delete, &QPushButton::clicked, this, &Holiday::deleteHolidays);
     connect(m_model, &HolidayGridModel::dateChanged, this, &Holiday::checkDate);
-    connect(m_model, &RecordSetModel::editRefused, this, [](int, int, const QString &message) {
-        if (!message.isEmpty())
-            MessageBoxService::instance()->messageBox(
-                message, int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation));
-    });
 
     auto *box = new QGroupBox(QStringLiteral("Holiday lists"), this);
     auto *boxLayout = new QVBoxLayout(box);

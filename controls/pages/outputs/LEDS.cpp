@@ -60,6 +60,7 @@ LEDS::LEDS(QWidget *parent)
         lamps.append({ n, QString::number(n) });
     GridColumn module = GridColumn::valueList(QStringLiteral("LED Module ID"), QString(), {});
     GridColumn subject = GridColumn::valueList(QStringLiteral("Data"), QString(), {});
+    subject.typedNumbers = true;
     m_model->setColumns({
         GridColumn::number(QStringLiteral("System LED #"), IndexField).setLocked(),
         module,

@@ -8,7 +8,6 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/PageGridColumns.h"
-#include "controls/pages/frmValidating.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -91,13 +90,6 @@ KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
     }
     m_model->setColumns(columns);
     m_model->setKeyColumn(s("PartitionNumber"));
-    // An edit refused while the page validates (its pending edit committed)
-    // keeps the page; one refused and cancelled before does not.
-    connect(m_model, &RecordSetModel::editRefused, this, [this] {
-        const auto forms = findChildren<frmValidating *>();
-        m_cellRefused = m_cellRefused
-            || std::any_of(forms.begin(), forms.end(), [](frmValidating *f) { return f->isVisible(); });
-    });
 
     auto *options = new QHBoxLayout;
     auto *area = new QVBoxLayout(m_areaOptions);
@@ -173,6 +165,9 @@ void KorvelPartitionGeneral::dataSourceChanged()
     GridColumn idle = PageGridColumns::descriptorText(s("Keypad idle text"), s("StaticText"), m_idleText);
     audio.width = columns.at(PartitionGeneralModel::AudioColumn).width;
     idle.width = columns.at(PartitionGeneralModel::IdleColumn).width;
+    // The texts are shown from descriptor lists: their headers sort by partition.
+    audio.sortsByKey = true;
+    idle.sortsByKey = true;
     columns[PartitionGeneralModel::AudioColumn] = audio;
     columns[PartitionGeneralModel::IdleColumn] = idle;
     m_model->setColumns(columns);
@@ -219,12 +214,4 @@ void KorvelPartitionGeneral::showEvent(QShowEvent *event)
     if (dataSource())
         showAreaOptions();
     ProgrammingPage::showEvent(event);
-}
-
-bool KorvelPartitionGeneral::pageChecks()
-{
-    // A cell edit refused since the last check keeps the page.
-    const bool refused = m_cellRefused;
-    m_cellRefused = false;
-    return !refused;
 }

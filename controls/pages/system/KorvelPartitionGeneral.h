@@ -41,7 +41,6 @@ public:
 protected:
     void dataSourceChanged() override;
     void showEvent(QShowEvent *event) override;
-    bool pageChecks() override;
 
 private:
     std::shared_ptr<TextDescriptor> makeDescriptor(int width, int words, int type, const char *failure);
@@ -56,5 +55,4 @@ private:
     std::shared_ptr<TextDescriptor> m_audioText;
     std::shared_ptr<TextDescriptor> m_idleText;
     int m_revision = 0;
-    bool m_cellRefused = false;
 };

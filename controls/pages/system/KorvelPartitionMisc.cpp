@@ -4,7 +4,6 @@
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
-#include "controls/pages/frmValidating.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -60,12 +59,6 @@ KorvelPartitionMisc::KorvelPartitionMisc(QWidget *parent)
     m_grid->setColumnHidden(MenuOutputModel::StoredTextColumn, true);
     m_grid->setFrozenColumnCount(2);
     left->addWidget(m_grid, 1);
-    // A text refused while the page validates (its pending edit committed) keeps the page.
-    connect(m_model, &RecordSetModel::editRefused, this, [this] {
-        const auto forms = findChildren<frmValidating *>();
-        m_cellRefused = m_cellRefused
-            || std::any_of(forms.begin(), forms.end(), [](frmValidating *f) { return f->isVisible(); });
-    });
 
     auto *right = new QVBoxLayout;
     row->addLayout(right, 2);
@@ -136,11 +129,4 @@ void KorvelPartitionMisc::dataSourceChanged()
     m_model->setColumns(columns);
     m_grid->setColumnHidden(MenuOutputModel::StoredTextColumn, true);
     m_model->setRecordSet(source->MenuOutputControl());
-}
-
-bool KorvelPartitionMisc::pageChecks()
-{
-    const bool refused = m_cellRefused;
-    m_cellRefused = false;
-    return !refused;
 }

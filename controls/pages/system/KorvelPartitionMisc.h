@@ -28,11 +28,9 @@ public:
 
 protected:
     void dataSourceChanged() override;
-    bool pageChecks() override;
 
 private:
     RecordSetGridView *m_grid;
     MenuOutputModel *m_model;
     std::shared_ptr<TextDescriptor> m_outputText;
-    bool m_cellRefused = false;
 };

@@ -5,7 +5,6 @@
 #include "PhoneGridModel.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/CheckedTextBox.h"
-#include "controls/pages/frmValidating.h"
 #include "frmAdvancedPhoneOptions.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -191,15 +190,6 @@ KorvelPhones::KorvelPhones(QWidget *parent)
     m_pagers->setFrozenColumnCount(1);
     layout->addWidget(m_pagers, 1);
 
-    for (PhoneGridModel *model : { m_phoneModel, m_pagerModel }) {
-        // A cell refused while the page validates keeps the page.
-        connect(model, &RecordSetModel::editRefused, this, [this] {
-            const auto forms = findChildren<frmValidating *>();
-            m_cellRefused = m_cellRefused
-                || std::any_of(forms.begin(), forms.end(), [](frmValidating *f) { return f->isVisible(); });
-        });
-    }
-
     bindPageProperty(s("NonUL864"), s("System"), s("NonUL864System"));
     setBindingOrder({ s("DTMFLine1"), s("DTMFLine2"), s("PhoneTestInterval"), s("SystemAccountNumber1"),
         s("SystemAccountNumber2"), s("FailToCommunicateDialCount"), s("Line1Prefix"), s("Line2Prefix"),
@@ -241,13 +231,6 @@ void KorvelPhones::showPagerId()
         if (f->labelWidget)
             f->labelWidget->setVisible(shown);
     }
-}
-
-bool KorvelPhones::pageChecks()
-{
-    const bool refused = m_cellRefused;
-    m_cellRefused = false;
-    return !refused;
 }
 
 void KorvelPhones::editAdvancedOptions()

@@ -40,7 +40,6 @@ protected:
     void dataSourceChanged() override;
     void limitsChanged() override;
     void showEvent(QShowEvent *event) override;
-    bool pageChecks() override;
 
 private:
     void showPagerId();
@@ -53,5 +52,4 @@ private:
     PagerIdNumber *m_pagerNumber;
     QPointer<RecordSet> m_system;
     int m_revision = 0;
-    bool m_cellRefused = false;
 };

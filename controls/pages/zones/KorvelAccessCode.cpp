@@ -1,13 +1,12 @@
 #include "KorvelAccessCode.h"
 
-#include "PageRowModel.h"
 #include "common/FilterValidator.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/KeyTests.h"
 #include "controls/pages/PageGridColumns.h"
-#include "controls/pages/frmValidating.h"
+#include "controls/pages/PageRowModel.h"
 #include "frmNewUserCode.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -197,6 +196,8 @@ void KorvelAccessCode::buildGrid()
     });
     columns[UserTextShown].field.clear();
     columns[Limit].kind = GridColumn::Kind::Number;
+    // A refused limit only takes the entry back; the page may still be left.
+    columns[Limit].refusalKeepsCell = false;
     m_model->setColumns(columns);
     m_model->setKeyColumn(QStringLiteral("Id"));
     m_model->setComputed(Description,
@@ -250,13 +251,6 @@ void KorvelAccessCode::buildGrid()
             return std::nullopt;
         }
         return edited;
-    });
-
-    connect(m_model, &RecordSetModel::editRefused, this, [this](int, int column, const QString &) {
-        // A refused limit only cancels the edit; any other refusal while the page
-        // is being validated keeps the operator on the page.
-        if (column != Limit && validating())
-            m_cellRefused = true;
     });
 
     m_grid->setObjectName(QStringLiteral("grdAccessCode"));
@@ -400,12 +394,6 @@ void KorvelAccessCode::showEvent(QShowEvent *event)
     m_shownBefore = true;
 }
 
-bool KorvelAccessCode::validating() const
-{
-    const auto *form = findChild<frmValidating *>();
-    return form && form->isVisible();
-}
-
 void KorvelAccessCode::insertCode()
 {
     RecordSet *rows = m_model->recordSet();
@@ -490,11 +478,9 @@ void KorvelAccessCode::deleteCodes()
 
 bool KorvelAccessCode::pageChecks()
 {
-    const bool refused = m_cellRefused;
-    m_cellRefused = false;
     if (!lengthCheck())
         return false;
-    return !refused && duplicateCheck();
+    return duplicateCheck();
 }
 
 bool KorvelAccessCode::Validate()

@@ -83,14 +83,12 @@ private:
     void updateButtons();
     bool lengthCheck();
     bool duplicateCheck();
-    bool validating() const;
     int rowCount() const;
     void noteSchedules(int number);
 
     bool m_dealerAuthority = false;
     bool m_downloaderAuthority = false;
     bool m_shownBefore = false;
-    bool m_cellRefused = false;
     int m_panelRevision = 0;
     int m_partitionCount = 0;
     int m_highestFixed = 0;

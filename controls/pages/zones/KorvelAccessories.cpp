@@ -1,6 +1,5 @@
 #include "KorvelAccessories.h"
 
-#include "PageRowModel.h"
 #include "common/BusDeviceData.h"
 #include "common/FilterValidatorUC.h"
 #include "common/General.h"
@@ -8,7 +7,7 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/frmNewBusText.h"
 #include "controls/pages/PageGridColumns.h"
-#include "controls/pages/frmValidating.h"
+#include "controls/pages/PageRowModel.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -81,12 +80,6 @@ KorvelAccessories::KorvelAccessories(QWidget *parent)
     connect(m_addText, &QPushButton::clicked, this, &KorvelAccessories::addText);
     connect(m_deleteText, &QPushButton::clicked, this, &KorvelAccessories::deleteTexts);
     connect(m_removeCard, &QPushButton::clicked, this, &KorvelAccessories::removeCards);
-    for (PageRowModel *model : { m_modules, m_texts, m_cards }) {
-        connect(model, &RecordSetModel::editRefused, this, [this] {
-            if (validating())
-                m_cellRefused = true;
-        });
-    }
 
     const auto section
         = [this](const QString &title, RecordSetGridView *grid, const QList<QPushButton *> &buttons) {
@@ -276,19 +269,6 @@ void KorvelAccessories::showEvent(QShowEvent *event)
             model->refresh();
     }
     m_shownBefore = true;
-}
-
-bool KorvelAccessories::validating() const
-{
-    const auto *form = findChild<frmValidating *>();
-    return form && form->isVisible();
-}
-
-bool KorvelAccessories::pageChecks()
-{
-    const bool refused = m_cellRefused;
-    m_cellRefused = false;
-    return !refused;
 }
 
 std::optional<QVariant> KorvelAccessories::checkedDeviceId(const QVariant &typed)

@@ -45,7 +45,6 @@ public Q_SLOTS:
 
 protected:
     void dataSourceChanged() override;
-    bool pageChecks() override;
     void showEvent(QShowEvent *event) override;
 
 private:
@@ -56,10 +55,8 @@ private:
     QString moduleQuestion(const RecordSet &row) const;
     static QString cardQuestion(const RecordSet &row);
     void updateTextButtons();
-    bool validating() const;
     static int rowsOf(const PageRowModel *model);
 
-    bool m_cellRefused = false;
     bool m_shownBefore = false;
     int m_textLimit = 0;
     QVariant m_accountId;

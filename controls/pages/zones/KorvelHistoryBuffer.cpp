@@ -2,8 +2,8 @@
 
 #include "EventTypeTexts.h"
 #include "HistoryText.h"
-#include "PageRowModel.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/PageRowModel.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
 

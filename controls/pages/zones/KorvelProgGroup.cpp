@@ -69,6 +69,8 @@ KorvelProgGroup::KorvelProgGroup(QWidget *parent)
     }
     m_model->setColumns(gridColumns(fields));
     m_model->setKeyColumn(QStringLiteral("Id"));
+    // The sort in force is compared with the ascending sort letter for letter.
+    m_model->setSortComparison(Qt::CaseSensitive);
     m_grid->setObjectName(QStringLiteral("grdProgramGroup"));
     m_grid->setRecordSetModel(m_model);
     addGrid(m_grid);

@@ -1,11 +1,10 @@
 #include "KorvelSensors.h"
 
-#include "PageRowModel.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
-#include "controls/pages/frmValidating.h"
+#include "controls/pages/PageRowModel.h"
 #include "frmBuddy.h"
 #include "frmHWID.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -127,10 +126,6 @@ KorvelSensors::KorvelSensors(QWidget *parent)
         if (!ok || group < 0 || group > 32)
             return std::nullopt;
         return QVariant(group);
-    });
-    connect(m_model, &RecordSetModel::editRefused, this, [this] {
-        if (validating())
-            m_cellRefused = true;
     });
 
     m_grid->setObjectName(QStringLiteral("grdSensor"));
@@ -307,19 +302,6 @@ void KorvelSensors::showEvent(QShowEvent *event)
     if (m_shownBefore)
         m_model->refresh();
     m_shownBefore = true;
-}
-
-bool KorvelSensors::validating() const
-{
-    const auto *form = findChild<frmValidating *>();
-    return form && form->isVisible();
-}
-
-bool KorvelSensors::pageChecks()
-{
-    const bool refused = m_cellRefused;
-    m_cellRefused = false;
-    return !refused;
 }
 
 void KorvelSensors::openHardwareId()

@@ -46,13 +46,9 @@ public Q_SLOTS:
 protected:
     void dataSourceChanged() override;
     void limitsChanged() override;
-    bool pageChecks() override;
     void showEvent(QShowEvent *event) override;
 
 private:
-    bool validating() const;
-
-    bool m_cellRefused = false;
     bool m_shownBefore = false;
     int m_revision = 0;
     std::shared_ptr<TextDescriptor> m_text;

@@ -1,10 +1,10 @@
 #include "frmBuddy.h"
 
-#include "PageRowModel.h"
 #include "common/BusDeviceData.h"
 #include "common/General.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/frmNewBusID.h"
+#include "controls/pages/PageRowModel.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
 

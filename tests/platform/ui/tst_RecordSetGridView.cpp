@@ -65,6 +65,11 @@ private Q_SLOTS:
     void rowDependentCells();
     void cloneWriteRepaintsItsRow();
     void enterCommitsTheCell();
+    void refusedCellStaysOpen_data();
+    void refusedCellStaysOpen();
+    void frozenHeaderSortKeepsTheRecord();
+    void typedNumberInAList_data();
+    void typedNumberInAList();
     void editors_data();
     void editors();
     void dialogColumn();
@@ -202,6 +207,112 @@ void tst_RecordSetGridView::enterCommitsTheCell()
     QTRY_COMPARE(m_rs->value(QStringLiteral("Notes")).toString(), QStringLiteral("front door"));
     QCOMPARE(m_rs->absolutePosition(), 0);
     QVERIFY(!m_model->hasPendingEdit());
+}
+
+void tst_RecordSetGridView::refusedCellStaysOpen_data()
+{
+    QTest::addColumn<QString>("leaveBy"); // what the operator does after the refusal
+    QTest::newRow("Enter again") << "enter";
+    QTest::newRow("a click on another row") << "click";
+    QTest::newRow("the grid committed (a tab click)") << "commit";
+}
+
+void tst_RecordSetGridView::refusedCellStaysOpen()
+{
+    QFETCH(QString, leaveBy);
+    // The notes column refuses "bad" and tells the operator (counted here).
+    int told = 0;
+    QList<GridColumn> columns = m_model->columns();
+    columns[4].typedText = [&told](const QString &typed) -> std::optional<QString> {
+        if (typed != QLatin1String("bad"))
+            return typed;
+        ++told;
+        return std::nullopt;
+    };
+    m_model->setColumns(columns);
+    m_grid->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_grid.get()));
+    const QModelIndex notes = m_model->index(0, 4);
+    m_grid->setCurrentIndex(notes);
+    m_grid->edit(notes);
+    QLineEdit *line = nullptr;
+    QTRY_VERIFY(line = qobject_cast<QLineEdit *>(m_grid->openEditor()));
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("bad"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QTRY_COMPARE(told, 1);
+    QCOMPARE(m_grid->openEditor(), line);
+    QCOMPARE(line->selectedText(), QStringLiteral("bad"));
+    QVERIFY(m_grid->holdsRefusedEntry());
+    if (leaveBy == QLatin1String("enter")) {
+        QTest::keyClick(line, Qt::Key_Return);
+        QTest::qWait(0);
+    } else if (leaveBy == QLatin1String("click")) {
+        const QRect other = m_grid->visualRect(m_model->index(3, 4));
+        QTest::mouseClick(m_grid->viewport(), Qt::LeftButton, {}, other.center());
+    } else {
+        QVERIFY(!m_grid->commitPendingEdit());
+    }
+    // Told once; the grid stays on the cell with the text, the row unwritten.
+    QCOMPARE(told, 1);
+    QCOMPARE(m_grid->openEditor(), line);
+    QCOMPARE(line->text(), QStringLiteral("bad"));
+    QCOMPARE(m_grid->currentIndex(), notes);
+    QCOMPARE(m_rs->absolutePosition(), 0);
+    QCOMPARE(m_rs->value(QStringLiteral("Notes")).toString(), QStringLiteral("zone 1"));
+    // A mended text is taken.
+    line->setText(QStringLiteral("good"));
+    QVERIFY(m_grid->commitPendingEdit());
+    QCOMPARE(m_rs->value(QStringLiteral("Notes")).toString(), QStringLiteral("good"));
+    QVERIFY(!m_grid->openEditor());
+}
+
+void tst_RecordSetGridView::frozenHeaderSortKeepsTheRecord()
+{
+    m_grid->setFrozenColumnCount(1);
+    m_grid->setCurrentIndex(m_model->index(2, 4));
+    QCOMPARE(m_rs->value(QStringLiteral("Id")).toInt(), 3);
+    QHeaderView *header = m_grid->frozenView()->horizontalHeader();
+    const QPoint at(header->sectionViewportPosition(0) + header->sectionSize(0) / 2, header->height() / 2);
+    for (const char *sort : { "Id DESC", "Id ASC" }) {
+        QTest::mouseClick(header->viewport(), Qt::LeftButton, {}, at);
+        QCOMPARE(m_rs->sort(), QString::fromLatin1(sort));
+        QCOMPARE(m_rs->value(QStringLiteral("Id")).toInt(), 3);
+        QCOMPARE(m_grid->currentIndex().row(), m_rs->absolutePosition());
+    }
+}
+
+void tst_RecordSetGridView::typedNumberInAList_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QVariant>("reaches"); // what the model is given
+    QTest::newRow("an entry's text") << "six" << QVariant(6);
+    QTest::newRow("a number no entry begins with alone") << "60" << QVariant(60);
+    QTest::newRow("a number an entry matches") << "4" << QVariant(4);
+    QTest::newRow("neither: nothing") << "x" << QVariant();
+}
+
+void tst_RecordSetGridView::typedNumberInAList()
+{
+    QFETCH(QString, typed);
+    QFETCH(QVariant, reaches);
+    // The model takes any number (a rule of its own would bring it into range).
+    QList<GridColumn> columns = m_model->columns();
+    columns[1].typedNumbers = true;
+    columns[1].items << GridValueItem { 4, QStringLiteral("4") }
+                     << GridValueItem { 60, QStringLiteral("sixty") };
+    m_model->setColumns(columns);
+    const QModelIndex code = m_model->index(1, 1);
+    m_grid->setCurrentIndex(code);
+    m_grid->edit(code);
+    QComboBox *list = nullptr;
+    QTRY_VERIFY(list = qobject_cast<QComboBox *>(m_grid->openEditor()));
+    QVERIFY(list->isEditable());
+    list->lineEdit()->selectAll();
+    QTest::keyClicks(list->lineEdit(), typed);
+    QVERIFY(m_grid->commitPendingEdit());
+    QCOMPARE(m_model->index(1, 1).data(RecordSetModel::StoredValueRole).toInt(),
+        reaches.isValid() ? reaches.toInt() : 4);
 }
 
 void tst_RecordSetGridView::editors_data()

@@ -30,6 +30,7 @@ private Q_SLOTS:
     void deviceIdEdit_data();
     void deviceIdEdit();
     void headerClickTogglesSort();
+    void columnSortingByKey();
     void headerOfUnboundColumnSortsByKey();
     void sortKeepsTheCurrentRecord();
     void detachAndAttach();
@@ -215,6 +216,20 @@ void tst_RecordSetModel::headerClickTogglesSort()
     // The comparison with the current sort ignores letter case.
     m_rs->setSort(QStringLiteral("notes asc"));
     QCOMPARE(m_model->nextSort(4), QStringLiteral("Notes DESC"));
+    // A grid that compares with regard to case starts ascending again.
+    m_model->setSortComparison(Qt::CaseSensitive);
+    QCOMPARE(m_model->nextSort(4), QStringLiteral("Notes ASC"));
+    m_rs->setSort(QStringLiteral("Notes ASC"));
+    QCOMPARE(m_model->nextSort(4), QStringLiteral("Notes DESC"));
+}
+
+void tst_RecordSetModel::columnSortingByKey()
+{
+    QList<GridColumn> columns = m_model->columns();
+    columns[4].sortsByKey = true;
+    m_model->setColumns(columns);
+    m_model->toggleSort(4);
+    QCOMPARE(m_rs->sort(), QStringLiteral("PartitionNumber ASC"));
 }
 
 void tst_RecordSetModel::headerOfUnboundColumnSortsByKey()

@@ -195,7 +195,12 @@ void tst_KorvelPartitionMisc::unknownWordKeepsThePage()
     // Another tab: the pending text is converted and refused; the page stays.
     QCOMPARE(m_f->choose(QStringLiteral("PartitionAlarms")), page);
     QCOMPARE(m_f->boxes().texts(), QStringList { QStringLiteral("Error # 262:  'B' is an invalid entry.") });
-    // The refused edit is gone: the page may be left now.
+    // The cell stays open with the text: a second click keeps the page, without a second message.
+    QCOMPARE(m_f->choose(QStringLiteral("PartitionAlarms")), page);
+    QCOMPARE(m_f->boxes().texts().size(), 1);
+    QCOMPARE(editor->text(), QStringLiteral("back door"));
+    // Escape takes the entry back: the page may be left now.
+    QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(m_f->choose(QStringLiteral("PartitionAlarms")) != page);
 }
 

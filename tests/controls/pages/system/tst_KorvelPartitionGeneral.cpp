@@ -160,7 +160,13 @@ void tst_KorvelPartitionGeneral::badAccountNumberKeepsThePageWhilePending()
     QCOMPARE(m_f->boxes().texts(),
         QStringList { QStringLiteral("Error # 160:  Only characters in the range of 0-9A-F are allowed.") });
     QCOMPARE(m_f->editor()->strip(QStringLiteral("tabPartition"))->tab(), 0);
-    // The refused edit is gone: the page may be left now.
+    // The cell stays open with the text: a second click keeps the page, without a second message.
+    QCOMPARE(m_f->choose(QStringLiteral("PartitionAlarms")), page);
+    QCOMPARE(m_f->boxes().texts().size(), 1);
+    QCOMPARE(editor->text(), QStringLiteral("7G"));
+    QVERIFY(grid->currentIndex() == cell);
+    // Escape takes the entry back: the page may be left now.
+    QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(m_f->choose(QStringLiteral("PartitionAlarms")) != page);
 }
 

@@ -1,7 +1,7 @@
 #include "ZoneHost.h"
 #include "controls/inputs/CheckedTextBox.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/zones/KorvelAccessCode.h"
-#include "controls/pages/zones/PageRowModel.h"
 #include "controls/pages/zones/frmNewUserCode.h"
 #include "support/ScriptedMessageBoxService.h"
 
@@ -309,6 +309,13 @@ void tst_KorvelAccessCode::refusalWhileValidatingKeepsThePage()
     editor->setText(QStringLiteral("12"));
     QVERIFY(!p.page->isValid());
     QCOMPARE(p.stored(4, "CodeDigits").toString(), QStringLiteral("5555"));
+    // The cell stays open with the refused text: the page is still not left,
+    // and the operator is not told a second time. Escape takes the entry back.
+    const QStringList told = boxes.texts();
+    QVERIFY(!p.page->isValid());
+    QCOMPARE(boxes.texts(), told);
+    QCOMPARE(editor->text(), QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(p.page->isValid());
 }
 

@@ -1,7 +1,7 @@
 #include "ZoneHost.h"
 #include "controls/inputs/frmNewBusText.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/zones/KorvelAccessories.h"
-#include "controls/pages/zones/PageRowModel.h"
 #include "support/ScriptedMessageBoxService.h"
 
 #include <QComboBox>
@@ -217,6 +217,13 @@ void tst_KorvelAccessories::refusedIdKeepsThePage()
     editor->setText(QStringLiteral("12"));
     QVERIFY(!p.page->isValid());
     QCOMPARE(p.page->textModel()->rowValue(0, "DeviceID").toString(), QStringLiteral("00012C"));
+    // The cell stays open with the refused text: the page is still not left,
+    // and the operator is not told a second time. Escape takes the entry back.
+    const QStringList told = boxes.texts();
+    QVERIFY(!p.page->isValid());
+    QCOMPARE(boxes.texts(), told);
+    QCOMPARE(editor->text(), QStringLiteral("12"));
+    QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(p.page->isValid());
 }
 

@@ -1,6 +1,6 @@
 #include "ZoneHost.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/zones/KorvelHistoryBuffer.h"
-#include "controls/pages/zones/PageRowModel.h"
 
 #include <QtTest>
 

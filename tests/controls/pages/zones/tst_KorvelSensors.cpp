@@ -1,6 +1,6 @@
 #include "ZoneHost.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/zones/KorvelSensors.h"
-#include "controls/pages/zones/PageRowModel.h"
 #include "controls/pages/zones/frmHWID.h"
 #include "support/ScriptedMessageBoxService.h"
 
@@ -227,6 +227,13 @@ void tst_KorvelSensors::refusedTextKeepsThePage()
     editor->setText(QStringLiteral("front xyz"));
     QVERIFY(!p.page->isValid());
     QCOMPARE(boxes.texts(), QStringList { "Error # 262:  'X' is an invalid entry." });
+    // The cell stays open with the refused text: the page is still not left,
+    // and the operator is not told a second time. Escape takes the entry back.
+    const QStringList told = boxes.texts();
+    QVERIFY(!p.page->isValid());
+    QCOMPARE(boxes.texts(), told);
+    QCOMPARE(editor->text(), QStringLiteral("front xyz"));
+    QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(p.page->isValid());
 }
 

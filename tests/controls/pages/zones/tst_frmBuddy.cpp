@@ -1,6 +1,6 @@
 #include "ZoneHost.h"
 #include "controls/inputs/frmNewBusID.h"
-#include "controls/pages/zones/PageRowModel.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/zones/frmBuddy.h"
 #include "support/ScriptedMessageBoxService.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <optional>
 
-// The grid model of the zone, code, accessory and event pages: a record-set
+// The grid model of the pages whose cells depend on their row: a record-set
 // model whose cells may depend on their row. A column without a field shows
 // what the page computes from the row; a column may be edited through
 // another (hidden) column that holds the stored form; cells of some rows are

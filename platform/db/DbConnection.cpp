@@ -22,8 +22,10 @@ namespace
 QString requiredValue(
     const QHash<QString, QString> &pairs, const QString &key, const QString &connectionString)
 {
-    const QString value = pairs.value(key).trimmed();
-    if (value.isEmpty())
+    // Unquoted values come trimmed; a quoted one keeps its blanks, so that a
+    // value written back quoted reads as the same value.
+    const QString value = pairs.value(key);
+    if (value.trimmed().isEmpty())
         throw DbError(DbErrorClass::Other,
             QStringLiteral("The connection string has no \"%1\": %2").arg(key, connectionString));
     return value;

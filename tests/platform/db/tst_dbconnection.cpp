@@ -179,6 +179,9 @@ private Q_SLOTS:
         QTest::newRow("quoted path with ;")
             << "Provider=SQLite;Data Source=\"a;b.db\"" << true << int(Dialect::SQLite) << "/base/a;b.db"
             << QString() << 5432 << QString();
+        QTest::newRow("path ending in a line break, written back quoted")
+            << "Provider=SQLite;Data Source=adb\n/" << true << int(Dialect::SQLite) << "/base/adb\n"
+            << QString() << 5432 << QString();
         QTest::newRow("postgres")
             << "Provider=PostgreSQL;Host=/tmp/sock;Port=5433;Database=korvel;User ID=dealer" << true
             << int(Dialect::PostgreSQL) << "korvel"

@@ -161,10 +161,15 @@ void RecordSetGridView::followSelection(const QItemSelection &selected, const QI
 {
     if (!m_model)
         return;
-    for (const QModelIndex &index : deselected.indexes()) {
-        if (!selectionModel()->isRowSelected(index.row(), {}))
-            m_selectionOrder.removeAll(m_model->bookmarkAt(index.row()));
-    }
+    Q_UNUSED(deselected);
+    // Forget every row no longer selected, whatever the notice named: a row
+    // left in the list would keep its old place when it is selected again.
+    // (The notice leaves out cells that are not selectable, and the current
+    // row's first selection may be a single cell.)
+    m_selectionOrder.removeIf([this](RecordSet::Bookmark bookmark) {
+        const int row = m_model->rowOf(bookmark);
+        return row < 0 || !selectionModel()->rowIntersectsSelection(row, {});
+    });
     // Rows selected together (a Shift range) count from the top.
     QList<int> rows;
     for (const QItemSelectionRange &range : selected) {

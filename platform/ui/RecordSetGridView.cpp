@@ -147,6 +147,7 @@ void RecordSetGridView::followView(const QModelIndex &current, const QModelIndex
 void RecordSetGridView::setRecordSelectors(bool on, bool severalRows)
 {
     verticalHeader()->setVisible(on);
+    updateGeometries();
     if (on) {
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setSelectionMode(
@@ -318,6 +319,13 @@ void RecordSetGridView::setFrozenColumnCount(int count)
         m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_frozen->setVerticalScrollMode(ScrollPerPixel);
+        // No frame of its own and never scrolled sideways: a frame or an
+        // offset would show part of a column the fixed view hides.
+        m_frozen->setFrameShape(QFrame::NoFrame);
+        connect(m_frozen->horizontalScrollBar(), &QAbstractSlider::valueChanged, m_frozen, [this](int value) {
+            if (value != 0)
+                m_frozen->horizontalScrollBar()->setValue(0);
+        });
         m_frozen->setItemDelegate(m_frozenDelegate);
         m_frozen->setEditTriggers(editTriggers());
         setHorizontalScrollMode(ScrollPerPixel);
@@ -378,8 +386,18 @@ void RecordSetGridView::updateFrozenGeometry()
 {
     if (!m_frozen || m_frozenCount == 0)
         return;
-    m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth(),
-        viewport()->height() + horizontalHeader()->height());
+    // Exactly over the fixed columns of the scrolling view, right of the
+    // record selectors (wherever they stand now, or none when hidden).
+    const QRect cells = viewport()->geometry();
+    const int header = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    m_frozen->setGeometry(
+        cells.x(), cells.y() - header, qMin(frozenWidth(), cells.width()), cells.height() + header);
+}
+
+void RecordSetGridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    updateFrozenGeometry();
 }
 
 void RecordSetGridView::resizeEvent(QResizeEvent *event)

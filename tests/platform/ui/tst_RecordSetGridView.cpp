@@ -69,6 +69,8 @@ private Q_SLOTS:
     void refusedCellStaysOpen_data();
     void refusedCellStaysOpen();
     void frozenHeaderSortKeepsTheRecord();
+    void frozenColumnsBesideSelectors_data();
+    void frozenColumnsBesideSelectors();
     void typedNumberInAList_data();
     void typedNumberInAList();
     void editors_data();
@@ -303,6 +305,55 @@ void tst_RecordSetGridView::refusedCellStaysOpen()
     QVERIFY(m_grid->commitPendingEdit());
     QCOMPARE(m_rs->value(QStringLiteral("Notes")).toString(), QStringLiteral("good"));
     QVERIFY(!m_grid->openEditor());
+}
+
+void tst_RecordSetGridView::frozenColumnsBesideSelectors_data()
+{
+    QTest::addColumn<bool>("selectorsFirst");
+    QTest::addColumn<bool>("selectors");
+    QTest::addColumn<int>("frozen");
+    QTest::addColumn<int>("scroll");
+    QTest::newRow("selectors, then one fixed column") << true << true << 1 << 0;
+    QTest::newRow("two fixed columns, then selectors") << false << true << 2 << 0;
+    QTest::newRow("fixed columns scrolled beside") << true << true << 2 << 120;
+    QTest::newRow("selectors taken away") << false << false << 1 << 60;
+}
+
+void tst_RecordSetGridView::frozenColumnsBesideSelectors()
+{
+    QFETCH(bool, selectorsFirst);
+    QFETCH(bool, selectors);
+    QFETCH(int, frozen);
+    QFETCH(int, scroll);
+    m_grid->resize(300, 200);
+    if (selectorsFirst)
+        m_grid->setRecordSelectors(selectors);
+    m_grid->setFrozenColumnCount(frozen);
+    if (!selectorsFirst) {
+        m_grid->setRecordSelectors(true);
+        m_grid->setRecordSelectors(selectors);
+    }
+    m_grid->horizontalScrollBar()->setValue(scroll);
+    // Clicking into the fixed view never scrolls it sideways.
+    QTableView *fixed = m_grid->frozenView();
+    QTest::mouseClick(
+        fixed->viewport(), Qt::LeftButton, {}, fixed->visualRect(m_model->index(1, frozen - 1)).center());
+    QApplication::processEvents();
+    int width = 0;
+    for (int c = 0; c < frozen; ++c)
+        width += m_grid->columnWidth(c);
+    QCOMPARE(m_grid->verticalHeader()->isVisible(), selectors);
+    // Right beside the record selectors, over exactly the fixed columns.
+    QCOMPARE(fixed->x(), m_grid->viewport()->x());
+    if (selectors)
+        QVERIFY(fixed->x() >= m_grid->verticalHeader()->geometry().right() + 1);
+    else
+        QCOMPARE(fixed->x(), m_grid->frameWidth());
+    QCOMPARE(fixed->viewport()->width(), width);
+    QCOMPARE(fixed->horizontalScrollBar()->value(), 0);
+    QCOMPARE(fixed->viewport()->height(), m_grid->viewport()->height());
+    QCOMPARE(fixed->horizontalHeader()->sectionViewportPosition(frozen - 1) + m_grid->columnWidth(frozen - 1),
+        width);
 }
 
 void tst_RecordSetGridView::frozenHeaderSortKeepsTheRecord()

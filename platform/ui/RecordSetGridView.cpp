@@ -147,6 +147,7 @@ void RecordSetGridView::followView(const QModelIndex &current, const QModelIndex
 void RecordSetGridView::setRecordSelectors(bool on, bool severalRows)
 {
     verticalHeader()->setVisible(on);
+    updateGeometries();
     if (on) {
         setSelectionBehavior(QAbstractItemView::SelectRows);
         setSelectionMode(
@@ -161,10 +162,15 @@ void RecordSetGridView::followSelection(const QItemSelection &selected, const QI
 {
     if (!m_model)
         return;
-    for (const QModelIndex &index : deselected.indexes()) {
-        if (!selectionModel()->isRowSelected(index.row(), {}))
-            m_selectionOrder.removeAll(m_model->bookmarkAt(index.row()));
-    }
+    Q_UNUSED(deselected);
+    // Forget every row no longer selected, whatever the notice named: a row
+    // left in the list would keep its old place when it is selected again.
+    // (The notice leaves out cells that are not selectable, and the current
+    // row's first selection may be a single cell.)
+    m_selectionOrder.removeIf([this](RecordSet::Bookmark bookmark) {
+        const int row = m_model->rowOf(bookmark);
+        return row < 0 || !selectionModel()->rowIntersectsSelection(row, {});
+    });
     // Rows selected together (a Shift range) count from the top.
     QList<int> rows;
     for (const QItemSelectionRange &range : selected) {
@@ -313,6 +319,13 @@ void RecordSetGridView::setFrozenColumnCount(int count)
         m_frozen->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_frozen->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
         m_frozen->setVerticalScrollMode(ScrollPerPixel);
+        // No frame of its own and never scrolled sideways: a frame or an
+        // offset would show part of a column the fixed view hides.
+        m_frozen->setFrameShape(QFrame::NoFrame);
+        connect(m_frozen->horizontalScrollBar(), &QAbstractSlider::valueChanged, m_frozen, [this](int value) {
+            if (value != 0)
+                m_frozen->horizontalScrollBar()->setValue(0);
+        });
         m_frozen->setItemDelegate(m_frozenDelegate);
         m_frozen->setEditTriggers(editTriggers());
         setHorizontalScrollMode(ScrollPerPixel);
@@ -373,8 +386,18 @@ void RecordSetGridView::updateFrozenGeometry()
 {
     if (!m_frozen || m_frozenCount == 0)
         return;
-    m_frozen->setGeometry(verticalHeader()->width() + frameWidth(), frameWidth(), frozenWidth(),
-        viewport()->height() + horizontalHeader()->height());
+    // Exactly over the fixed columns of the scrolling view, right of the
+    // record selectors (wherever they stand now, or none when hidden).
+    const QRect cells = viewport()->geometry();
+    const int header = horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0;
+    m_frozen->setGeometry(
+        cells.x(), cells.y() - header, qMin(frozenWidth(), cells.width()), cells.height() + header);
+}
+
+void RecordSetGridView::updateGeometries()
+{
+    QTableView::updateGeometries();
+    updateFrozenGeometry();
 }
 
 void RecordSetGridView::resizeEvent(QResizeEvent *event)

@@ -61,6 +61,7 @@ class tst_RecordSetGridView : public QObject
 private Q_SLOTS:
     void init();
     void cleanup();
+    void selectedRowsInSelectionOrder_data();
     void selectedRowsInSelectionOrder();
     void rowDependentCells();
     void cloneWriteRepaintsItsRow();
@@ -68,6 +69,8 @@ private Q_SLOTS:
     void refusedCellStaysOpen_data();
     void refusedCellStaysOpen();
     void frozenHeaderSortKeepsTheRecord();
+    void frozenColumnsBesideSelectors_data();
+    void frozenColumnsBesideSelectors();
     void typedNumberInAList_data();
     void typedNumberInAList();
     void editors_data();
@@ -131,27 +134,64 @@ void tst_RecordSetGridView::clickRowHeader(int row, Qt::KeyboardModifiers modifi
     QTest::mouseClick(header->viewport(), Qt::LeftButton, modifiers, at);
 }
 
+namespace
+{
+// One click on a record selector: the row, and '+' for Ctrl, '>' for Shift.
+struct SelectorClick {
+    int row;
+    Qt::KeyboardModifiers modifiers;
+};
+QList<SelectorClick> clicks(const QString &sequence)
+{
+    QList<SelectorClick> result;
+    for (const QString &word : sequence.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+        if (word.startsWith(QLatin1Char('+')))
+            modifiers = Qt::ControlModifier;
+        else if (word.startsWith(QLatin1Char('>')))
+            modifiers = Qt::ShiftModifier;
+        result << SelectorClick { (modifiers == Qt::NoModifier ? word : word.mid(1)).toInt(), modifiers };
+    }
+    return result;
+}
+} // namespace
+
+void tst_RecordSetGridView::selectedRowsInSelectionOrder_data()
+{
+    QTest::addColumn<int>("startRow");
+    QTest::addColumn<QString>("sequence");
+    QTest::addColumn<QList<int>>("order");
+    QTest::addColumn<int>("current");
+    QTest::newRow("ctrl adds in clicking order") << 0 << "3 +0 +2" << QList<int> { 3, 0, 2 } << 2;
+    QTest::newRow("the starting row clicked again goes last")
+        << 4 << "1 +4 +3" << QList<int> { 1, 4, 3 } << 3;
+    QTest::newRow("a locked row clicked again goes last") << 3 << "2 +3 +0" << QList<int> { 2, 3, 0 } << 0;
+    QTest::newRow("deselected and selected again goes last")
+        << 0 << "3 +0 +2 +0 +0" << QList<int> { 3, 2, 0 } << 0;
+    QTest::newRow("deselected keeps the others' order") << 0 << "3 +0 +2 +0" << QList<int> { 3, 2 } << 0;
+    QTest::newRow("a plain click starts again") << 0 << "3 +0 +2 1" << QList<int> { 1 } << 1;
+    QTest::newRow("shift range counts from the top") << 0 << "1 >3" << QList<int> { 1, 2, 3 } << 3;
+    QTest::newRow("shift upwards keeps the first click first") << 0 << "3 >1" << QList<int> { 3, 1, 2 } << 1;
+    QTest::newRow("ctrl after a range") << 0 << "1 >2 +4 +0" << QList<int> { 1, 2, 4, 0 } << 0;
+}
+
 void tst_RecordSetGridView::selectedRowsInSelectionOrder()
 {
+    QFETCH(int, startRow);
+    QFETCH(QString, sequence);
+    QFETCH(QList<int>, order);
+    QFETCH(int, current);
     m_grid->setRecordSelectors(true);
     QVERIFY(m_grid->verticalHeader()->isVisible());
-    const auto bookmark = [this](int row) { return m_model->bookmarkAt(row); };
-    clickRowHeader(3);
-    clickRowHeader(0, Qt::ControlModifier);
-    clickRowHeader(2, Qt::ControlModifier);
-    QCOMPARE(
-        m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(0), bookmark(2) }));
-    // Deselecting one keeps the others' order; selecting it again puts it last.
-    clickRowHeader(0, Qt::ControlModifier);
-    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(2) }));
-    clickRowHeader(0, Qt::ControlModifier);
-    QCOMPARE(
-        m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(3), bookmark(2), bookmark(0) }));
-    // A plain click starts again.
-    clickRowHeader(1);
-    QCOMPARE(m_grid->selectedBookmarks(), (QList<RecordSet::Bookmark> { bookmark(1) }));
+    m_model->setCurrentRow(startRow);
+    for (const SelectorClick &click : clicks(sequence))
+        clickRowHeader(click.row, click.modifiers);
+    QList<RecordSet::Bookmark> expected;
+    for (int row : std::as_const(order))
+        expected << m_model->bookmarkAt(row);
+    QCOMPARE(m_grid->selectedBookmarks(), expected);
     // The grid's row is the record set's cursor.
-    QCOMPARE(m_rs->absolutePosition(), 1);
+    QCOMPARE(m_rs->absolutePosition(), current);
 }
 
 void tst_RecordSetGridView::rowDependentCells()
@@ -265,6 +305,55 @@ void tst_RecordSetGridView::refusedCellStaysOpen()
     QVERIFY(m_grid->commitPendingEdit());
     QCOMPARE(m_rs->value(QStringLiteral("Notes")).toString(), QStringLiteral("good"));
     QVERIFY(!m_grid->openEditor());
+}
+
+void tst_RecordSetGridView::frozenColumnsBesideSelectors_data()
+{
+    QTest::addColumn<bool>("selectorsFirst");
+    QTest::addColumn<bool>("selectors");
+    QTest::addColumn<int>("frozen");
+    QTest::addColumn<int>("scroll");
+    QTest::newRow("selectors, then one fixed column") << true << true << 1 << 0;
+    QTest::newRow("two fixed columns, then selectors") << false << true << 2 << 0;
+    QTest::newRow("fixed columns scrolled beside") << true << true << 2 << 120;
+    QTest::newRow("selectors taken away") << false << false << 1 << 60;
+}
+
+void tst_RecordSetGridView::frozenColumnsBesideSelectors()
+{
+    QFETCH(bool, selectorsFirst);
+    QFETCH(bool, selectors);
+    QFETCH(int, frozen);
+    QFETCH(int, scroll);
+    m_grid->resize(300, 200);
+    if (selectorsFirst)
+        m_grid->setRecordSelectors(selectors);
+    m_grid->setFrozenColumnCount(frozen);
+    if (!selectorsFirst) {
+        m_grid->setRecordSelectors(true);
+        m_grid->setRecordSelectors(selectors);
+    }
+    m_grid->horizontalScrollBar()->setValue(scroll);
+    // Clicking into the fixed view never scrolls it sideways.
+    QTableView *fixed = m_grid->frozenView();
+    QTest::mouseClick(
+        fixed->viewport(), Qt::LeftButton, {}, fixed->visualRect(m_model->index(1, frozen - 1)).center());
+    QApplication::processEvents();
+    int width = 0;
+    for (int c = 0; c < frozen; ++c)
+        width += m_grid->columnWidth(c);
+    QCOMPARE(m_grid->verticalHeader()->isVisible(), selectors);
+    // Right beside the record selectors, over exactly the fixed columns.
+    QCOMPARE(fixed->x(), m_grid->viewport()->x());
+    if (selectors)
+        QVERIFY(fixed->x() >= m_grid->verticalHeader()->geometry().right() + 1);
+    else
+        QCOMPARE(fixed->x(), m_grid->frameWidth());
+    QCOMPARE(fixed->viewport()->width(), width);
+    QCOMPARE(fixed->horizontalScrollBar()->value(), 0);
+    QCOMPARE(fixed->viewport()->height(), m_grid->viewport()->height());
+    QCOMPARE(fixed->horizontalHeader()->sectionViewportPosition(frozen - 1) + m_grid->columnWidth(frozen - 1),
+        width);
 }
 
 void tst_RecordSetGridView::frozenHeaderSortKeepsTheRecord()

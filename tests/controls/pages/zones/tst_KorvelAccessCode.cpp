@@ -5,6 +5,7 @@
 #include "controls/pages/zones/frmNewUserCode.h"
 #include "support/ScriptedMessageBoxService.h"
 
+#include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
 #include <QSpinBox>
@@ -102,6 +103,7 @@ private Q_SLOTS:
     void insertedCodeTakesItsPlace();
     void deleteSeveralCodes();
     void deleteOneCode();
+    void deleteInClickingOrder();
 };
 
 void tst_KorvelAccessCode::namesAndPartitionList_data()
@@ -543,6 +545,36 @@ void tst_KorvelAccessCode::deleteOneCode()
     p.page->grid()->clearSelection();
     p.page->deleteCodes();
     QVERIFY(boxes.texts().isEmpty());
+}
+
+void tst_KorvelAccessCode::deleteInClickingOrder()
+{
+    QList<Row> codes;
+    for (int id = 0; id <= 9; ++id)
+        codes << code(id, QStringLiteral("%1").arg(1000 + id));
+    CodePage p(6, 2, 20, codes);
+    auto *grid = p.page->grid();
+    QVERIFY(QTest::qWaitForWindowExposed(grid));
+    QHeaderView *selectors = grid->verticalHeader();
+    const auto click = [&](int id, Qt::KeyboardModifiers modifiers) {
+        const int row = p.rowOf(id);
+        grid->scrollTo(p.model()->index(row, Description));
+        QTest::mouseClick(selectors->viewport(), Qt::LeftButton, modifiers,
+            QPoint(selectors->width() / 2,
+                selectors->sectionViewportPosition(row) + selectors->sectionSize(row) / 2));
+    };
+    // The operator clicks User 6, then adds the installer code and User 8.
+    click(6, Qt::NoModifier);
+    click(0, Qt::ControlModifier);
+    click(8, Qt::ControlModifier);
+    ScriptedMessageBoxService boxes;
+    p.page->deleteCodes();
+    QCOMPARE(boxes.texts(),
+        (QStringList { "Do you wish to delete all of the selected codes?",
+            "Error # 183:  Installer may not be deleted." }));
+    QCOMPARE(p.ids(), (QList<int> { 0, 1, 2, 3, 4, 5, 7, 9 }));
+    // The row before the first one clicked.
+    QCOMPARE(p.model()->rowValue(p.model()->currentRow(), "Id").toInt(), 5);
 }
 
 QTEST_MAIN(tst_KorvelAccessCode)

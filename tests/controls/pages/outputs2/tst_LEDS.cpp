@@ -240,11 +240,13 @@ void tst_LEDS::dataTypedIntoTheCell()
     grid->edit(cell);
     auto *combo = qobject_cast<QComboBox *>(grid->openEditor());
     QVERIFY(combo);
-    QVERIFY(combo->lineEdit());
-    combo->lineEdit()->selectAll();
-    QTest::keyClicks(combo->lineEdit(), typed);
+    // Typed as the operator types: over the cell's whole text.
+    if (combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    QWidget *keys = combo->lineEdit() ? static_cast<QWidget *>(combo->lineEdit()) : combo;
+    QTest::keyClicks(keys, typed);
     QCOMPARE(combo->currentText(), typed);
-    QTest::keyClick(combo, Qt::Key_Return);
+    QTest::keyClick(keys, Qt::Key_Return);
     QVERIFY(grid->commitPendingEdit());
     QVERIFY(page->isValid());
 

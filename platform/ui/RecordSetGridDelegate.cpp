@@ -50,6 +50,13 @@ QWidget *RecordSetGridDelegate::createEditor(
     if (column && column->kind == GridColumn::Kind::Time) {
         auto *time = new NullableTimeEdit(parent);
         time->setNullable(column->nullable);
+        // A picked time is written to the row when the picker closes, as Enter
+        // writes a typed one, and the grid is back on the cell.
+        connect(time, &NullableTimeEdit::timePicked, this, [this, time] {
+            auto *self = const_cast<RecordSetGridDelegate *>(this);
+            Q_EMIT self->commitData(time);
+            Q_EMIT self->closeEditor(time, QAbstractItemDelegate::SubmitModelCache);
+        });
         editor = time;
     } else if (column && column->kind == GridColumn::Kind::Date) {
         // A month calendar drops down under the cell.

@@ -8,7 +8,7 @@ class QComboBox;
 
 // Cell editors of a record-set grid, by column kind: a list over the cell for
 // list columns, a month calendar under the cell for dates, a nullable
-// "h:mm AP" time, a line edit limited to the column's length for text, or the
+// "h:mm AP" time with its picker, a line edit limited to the column's length for text, or the
 // column's own dialog (no editor stays open then).
 // Remembers the editor that is open, so that the grid can commit it (or, for
 // a list, hide it when the grid scrolls), and the entry the model refused:

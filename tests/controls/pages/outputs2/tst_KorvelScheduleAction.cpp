@@ -6,11 +6,13 @@
 #include "controls/pages/outputs/SlotProposal.h"
 #include "controls/pages/outputs/frmNewAction.h"
 #include "controls/pages/outputs/frmNewSchedule.h"
+#include "platform/ui/NullableTimeEdit.h"
 
 #include <QHeaderView>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTime>
+#include <QTimeEdit>
 #include <QtTest>
 
 using namespace Outputs2;
@@ -40,6 +42,8 @@ private Q_SLOTS:
     void headerClicks();
     void isValidCommitsBothGrids();
     void emptyTimeStaysEmptyAndSavedScheduleReadsBack();
+    void timeCellTypedOrPicked_data();
+    void timeCellTypedOrPicked();
     void look();
 
 private:
@@ -524,6 +528,103 @@ void tst_KorvelScheduleAction::emptyTimeStaysEmptyAndSavedScheduleReadsBack()
     QCOMPARE(actions->value(QStringLiteral("ObjectNumber")).toInt(), 1);
     QVERIFY(actions->value(QStringLiteral("Schedule2")).toInt() != 0);
     QCOMPARE(actions->value(QStringLiteral("Schedule1")).toInt(), 0);
+}
+
+void tst_KorvelScheduleAction::timeCellTypedOrPicked_data()
+{
+    QTest::addColumn<QString>("column");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QTime>("picked");
+    QTest::addColumn<bool>("escape");
+    QTest::addColumn<QTime>("stored");
+
+    const QTime none;
+    QTest::newRow("typed pm") << "On time"
+                              << "6:30 PM" << none << false << QTime(18, 30);
+    QTest::newRow("typed am, no space") << "Off time"
+                                        << "7:05am" << none << false << QTime(7, 5);
+    QTest::newRow("typed 24-hour") << "On time"
+                                   << "23:59" << none << false << QTime(23, 59);
+    QTest::newRow("typed midnight") << "Off time"
+                                    << "12:00 AM" << none << false << QTime(0, 0);
+    QTest::newRow("picked afternoon") << "On time" << QString() << QTime(13, 45) << false << QTime(13, 45);
+    QTest::newRow("picked midnight") << "Off time" << QString() << QTime(0, 0) << false << QTime(0, 0);
+    QTest::newRow("picked after typing") << "On time"
+                                         << "6:30 PM" << QTime(9, 15) << false << QTime(9, 15);
+    QTest::newRow("picker escaped keeps typed") << "Off time"
+                                                << "6:30 PM" << QTime(9, 15) << true << QTime(18, 30);
+    QTest::newRow("picker escaped on empty") << "On time" << QString() << QTime(9, 15) << true << none;
+}
+
+// A time typed into the cell or picked in its picker is stored as the same
+// date-time, and reads back after saving.
+void tst_KorvelScheduleAction::timeCellTypedOrPicked()
+{
+    QFETCH(QString, column);
+    QFETCH(QString, typed);
+    QFETCH(QTime, picked);
+    QFETCH(bool, escape);
+    QFETCH(QTime, stored);
+
+    KorvelScheduleAction *page = show();
+    replaceRows(m_host->source.Schedule(), m_host->source.accountId(), {});
+    page->setDataSource(&m_host->source);
+    whenModal<frmNewSchedule>([](frmNewSchedule *dialog) {
+        dialog->partitionEntry()->setValue(1);
+        dialog->scheduleEntry()->setValue(3);
+        dialog->add();
+    });
+    page->addScheduleButton()->click();
+
+    RecordSetGridView *grid = page->scheduleGrid();
+    const QModelIndex cell = page->scheduleModel()->index(0, columnOf(grid, column));
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *editor = qobject_cast<NullableTimeEdit *>(grid->openEditor());
+    QVERIFY(editor);
+    if (!typed.isEmpty()) {
+        editor->selectAll();
+        QTest::keyClicks(editor, typed);
+    }
+    if (picked.isValid()) {
+        QTest::keyClick(editor, Qt::Key_F4);
+        QTimeEdit *picker = editor->picker();
+        QVERIFY(picker);
+        QCOMPARE(picker->objectName(), QStringLiteral("dtpTime"));
+        QCOMPARE(picker->displayFormat(), QStringLiteral("hh:mm AP"));
+        picker->setTime(picked);
+        QTest::keyClick(picker, escape ? Qt::Key_Escape : Qt::Key_Return);
+        QVERIFY(!editor->picker());
+        // The picker's time is in the row as soon as it closes.
+        if (!escape)
+            QCOMPARE(m_host->source.Schedule()
+                         ->value(column == QStringLiteral("On time") ? "OnTime" : "OffTime")
+                         .toDateTime()
+                         .time(),
+                picked);
+    }
+    QVERIFY(grid->commitPendingEdit());
+    QVERIFY(page->isValid());
+    m_host->source.Update();
+
+    KorvelDataSource reread;
+    reread.setConnection(m_host->db.connection());
+    reread.setAccountNumber(PageHost::Number);
+    RecordSet *schedules = reread.Schedule();
+    QCOMPARE(schedules->recordCount(), 1);
+    schedules->moveFirst();
+    const QString field
+        = column == QStringLiteral("On time") ? QStringLiteral("OnTime") : QStringLiteral("OffTime");
+    const QString other
+        = field == QStringLiteral("OnTime") ? QStringLiteral("OffTime") : QStringLiteral("OnTime");
+    QVERIFY(schedules->value(other).isNull());
+    if (!stored.isValid()) {
+        QVERIFY(schedules->value(field).isNull());
+        return;
+    }
+    // Stored as a date-time on the time columns' day, hours and minutes only.
+    QCOMPARE(schedules->value(field).toDateTime(), QDateTime(QDate(1899, 12, 30), stored));
 }
 
 QTEST_MAIN(tst_KorvelScheduleAction)

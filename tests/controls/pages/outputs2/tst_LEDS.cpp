@@ -7,7 +7,9 @@
 #include "controls/pages/outputs/LEDSModel.h"
 #include "controls/pages/outputs/SlotProposal.h"
 #include "controls/pages/outputs/frmNewLED.h"
+#include "platform/ui/RecordSetGridView.h"
 
+#include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -28,6 +30,8 @@ private Q_SLOTS:
     void addIdStoresSixHexDigits();
     void subjects_data();
     void subjects();
+    void dataTypedIntoTheCell_data();
+    void dataTypedIntoTheCell();
     void dataEmptyWhileFurtherDataSet();
     void boardAfterBinding_data();
     void boardAfterBinding();
@@ -200,6 +204,58 @@ void tst_LEDS::subjects()
     QCOMPARE(leds->value(QStringLiteral("LEDData2")).toInt(), data2);
     const int number = data2 * 256 + data1;
     QCOMPARE(cell.data().toString(), number == 0 ? QStringLiteral("None") : QString::number(number));
+}
+
+void tst_LEDS::dataTypedIntoTheCell_data()
+{
+    QTest::addColumn<int>("sensors");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::newRow("60 of 48 zones") << 48 << "60" << 48;
+    QTest::newRow("5000 of 500 zones") << 500 << "5000" << 500;
+    QTest::newRow("1200 of 500 zones") << 500 << "1200" << 500;
+    QTest::newRow("1200 of 48 zones") << 48 << "1200" << 48;
+    QTest::newRow("a number that begins others") << 48 << "4" << 4;
+    QTest::newRow("the last zone") << 500 << "500" << 500;
+    QTest::newRow("a number above 255") << 500 << "300" << 300;
+    QTest::newRow("none by its text") << 48 << "None" << 0;
+}
+
+// A number typed into the Data cell's own editor is taken whole, then a
+// number above the last zone becomes the last zone; the list's keyboard
+// search never picks an entry that the typed text only begins.
+void tst_LEDS::dataTypedIntoTheCell()
+{
+    QFETCH(int, sensors);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    m_host->source.System()->setValue(QStringLiteral("SensorCount"), sensors);
+    // Zone Status 1 on zone 1.
+    setLEDs({ { { "LEDindex", 1 }, { "LEDFunction", 1 }, { "LEDData1", 1 } } });
+    LEDS *page = show();
+    RecordSetGridView *grid = page->grid();
+    const QModelIndex cell = page->model()->index(0, LEDSModel::DataColumn);
+    grid->setFocus();
+    grid->setCurrentIndex(cell);
+    grid->edit(cell);
+    auto *combo = qobject_cast<QComboBox *>(grid->openEditor());
+    QVERIFY(combo);
+    // Typed as the operator types: over the cell's whole text.
+    if (combo->lineEdit())
+        combo->lineEdit()->selectAll();
+    QWidget *keys = combo->lineEdit() ? static_cast<QWidget *>(combo->lineEdit()) : combo;
+    QTest::keyClicks(keys, typed);
+    QCOMPARE(combo->currentText(), typed);
+    QTest::keyClick(keys, Qt::Key_Return);
+    QVERIFY(grid->commitPendingEdit());
+    QVERIFY(page->isValid());
+
+    RecordSet *leds = m_host->source.LED();
+    leds->moveFirst();
+    QCOMPARE(leds->value(QStringLiteral("LEDData2")).toInt() * 256
+            + leds->value(QStringLiteral("LEDData1")).toInt(),
+        stored);
+    QCOMPARE(cell.data().toString(), stored == 0 ? QStringLiteral("None") : QString::number(stored));
 }
 
 void tst_LEDS::dataEmptyWhileFurtherDataSet()

@@ -3,10 +3,13 @@
 #include "NullableTimeEdit.h"
 #include "RecordSetModel.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QElapsedTimer>
 #include <QFocusEvent>
 #include <QIntValidator>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopeGuard>
 
@@ -26,6 +29,52 @@ bool isList(const GridColumn *column)
         && (column->kind == GridColumn::Kind::ValueList || column->kind == GridColumn::Kind::PopupList
             || column->kind == GridColumn::Kind::Options);
 }
+
+// A closed list searches its entries as the operator types, and keeps the
+// last entry that matched when the next key matches none: "200" in a list of
+// 1 to 128 would stand on 20. A typed text that begins no entry takes the
+// list back to the entry it stood on before the typing began.
+class ListTyping : public QObject
+{
+public:
+    explicit ListTyping(QComboBox *list)
+        : QObject(list)
+        , m_list(list)
+    {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched != m_list || event->type() != QEvent::KeyPress)
+            return false;
+        const auto *key = static_cast<QKeyEvent *>(event);
+        const QString text = key->text();
+        if (text.isEmpty() || !text.at(0).isPrint()
+            || (key->modifiers() & ~(Qt::ShiftModifier | Qt::KeypadModifier)))
+            return false;
+        // The list's own search starts again after the same pause.
+        if (!m_typing.isValid() || m_typing.elapsed() > QApplication::keyboardInputInterval()) {
+            m_typed.clear();
+            m_before = m_list->currentIndex();
+        }
+        m_typing.start();
+        m_typed += text;
+        for (int i = 0; i < m_list->count(); ++i) {
+            if (m_list->itemText(i).startsWith(m_typed, Qt::CaseInsensitive))
+                return false;
+        }
+        m_list->setCurrentIndex(m_before);
+        return true;
+    }
+
+private:
+    QComboBox *m_list;
+    QString m_typed;
+    QElapsedTimer m_typing;
+    int m_before = -1;
+};
 } // namespace
 
 RecordSetGridDelegate::RecordSetGridDelegate(QObject *parent)
@@ -75,6 +124,8 @@ QWidget *RecordSetGridDelegate::createEditor(
             combo->setEditable(true);
             combo->setInsertPolicy(QComboBox::NoInsert);
             combo->setCompleter(nullptr);
+        } else {
+            new ListTyping(combo);
         }
         editor = combo;
     } else if (column && column->kind != GridColumn::Kind::CheckBox) {

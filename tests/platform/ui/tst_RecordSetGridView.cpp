@@ -73,6 +73,8 @@ private Q_SLOTS:
     void frozenColumnsBesideSelectors();
     void typedNumberInAList_data();
     void typedNumberInAList();
+    void typedBeyondAPlainList_data();
+    void typedBeyondAPlainList();
     void editors_data();
     void editors();
     void dialogColumn();
@@ -402,6 +404,45 @@ void tst_RecordSetGridView::typedNumberInAList()
     QVERIFY(m_grid->commitPendingEdit());
     QCOMPARE(m_model->index(1, 1).data(RecordSetModel::StoredValueRole).toInt(),
         reaches.isValid() ? reaches.toInt() : 4);
+}
+
+void tst_RecordSetGridView::typedBeyondAPlainList_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    // The cell holds 4; the list offers 1 to 128 by number.
+    QTest::newRow("a number in the list") << "13" << 13;
+    QTest::newRow("one digit") << "7" << 7;
+    QTest::newRow("the last entry") << "128" << 128;
+    QTest::newRow("above the list, though 20 begins it") << "200" << 4;
+    QTest::newRow("above the list, though 12 begins it") << "129" << 4;
+    QTest::newRow("four digits") << "1000" << 4;
+    QTest::newRow("no entry begins with it") << "x" << 4;
+}
+
+// A closed list typed into searches its entries; a typed text that begins
+// no entry leaves the cell as it was, never on the entry its first keys
+// matched.
+void tst_RecordSetGridView::typedBeyondAPlainList()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QList<GridColumn> columns = m_model->columns();
+    columns[1].items.clear();
+    for (int n = 1; n <= 128; ++n)
+        columns[1].items << GridValueItem { n, QString::number(n) };
+    m_model->setColumns(columns);
+    m_grid->activateWindow();
+    const QModelIndex code = m_model->index(1, 1);
+    m_grid->setCurrentIndex(code);
+    m_grid->edit(code);
+    QComboBox *list = nullptr;
+    QTRY_VERIFY(list = qobject_cast<QComboBox *>(m_grid->openEditor()));
+    QVERIFY(!list->isEditable());
+    QCOMPARE(list->currentText(), QStringLiteral("4"));
+    QTest::keyClicks(list, typed);
+    QVERIFY(m_grid->commitPendingEdit());
+    QCOMPARE(m_model->index(1, 1).data(RecordSetModel::StoredValueRole).toInt(), stored);
 }
 
 void tst_RecordSetGridView::editors_data()

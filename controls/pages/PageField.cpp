@@ -2,6 +2,8 @@
 
 #include "common/FilterValidator.h"
 #include "common/FilterValidatorUC.h"
+#include "common/General.h"
+#include "common/KorvelErrors.h"
 #include "schema/TableCatalog.h"
 
 #include <stdexcept>
@@ -333,9 +335,90 @@ std::optional<QString> PageField::typedText(const QString &typed, bool showError
     return text;
 }
 
+std::optional<QString> PageField::typedText(const QString &typed, QString *error) const
+{
+    std::optional<QString> text = typedText(typed, false);
+    if (!text && error)
+        *error = General::errorBoxText(
+            KorvelError::codeOf(CommonError::InvalidCharacter.number), FilterValidator::errorText(charSet));
+    return text;
+}
+
+PageField PageField::shown(const QString &caption, RowText text)
+{
+    PageField f;
+    f.labelText = caption;
+    f.isLocked = true;
+    f.computedText = std::move(text);
+    return f;
+}
+
+PageField &PageField::computed(RowText text)
+{
+    computedText = std::move(text);
+    return *this;
+}
+
+PageField &PageField::editedThrough(const QString &field)
+{
+    storedField = field;
+    return *this;
+}
+
+PageField &PageField::lockedWhen(RowTest test, const QColor &background)
+{
+    lockedRows = std::move(test);
+    lockedBackground = background;
+    return *this;
+}
+
+PageField &PageField::checkedInRow(RowCheck check)
+{
+    rowCheck = std::move(check);
+    return *this;
+}
+
+PageField &PageField::afterWrite(AfterWrite after)
+{
+    afterWriteRow = std::move(after);
+    return *this;
+}
+
+PageField &PageField::itemsInRow(RowItems entries)
+{
+    rowItems = std::move(entries);
+    return *this;
+}
+
+PageField &PageField::tipInRow(RowText tip)
+{
+    rowTip = std::move(tip);
+    return *this;
+}
+
+PageField &PageField::hidden(bool on)
+{
+    hiddenColumn = on;
+    return *this;
+}
+
+PageField &PageField::typedNumbers(bool on)
+{
+    typedNumbersTaken = on;
+    return *this;
+}
+
+PageField &PageField::sortsByKey(bool on)
+{
+    keySorted = on;
+    return *this;
+}
+
 GridColumn PageField::gridColumn() const
 {
-    GridColumn c = GridColumn::text(labelText, column, maxLength);
+    // A computed column, or one edited through another, has no field of its own.
+    const QString field = computedText || !storedField.isEmpty() ? QString() : column;
+    GridColumn c = GridColumn::text(labelText, field, maxLength);
     c.kind = kind;
     c.locked = isLocked;
     c.items = items;
@@ -343,9 +426,11 @@ GridColumn PageField::gridColumn() const
     c.nullable = nullable;
     c.width = columnWidth;
     c.refusalKeepsCell = refusalKeepsCell;
+    c.typedNumbers = typedNumbersTaken;
+    c.sortsByKey = keySorted;
     if (!charSet.isEmpty() || padWidth > 0 || letterCase == LetterCase::UpperCase) {
         const PageField self = *this;
-        c.typedText = [self](const QString &typed) { return self.typedText(typed, true); };
+        c.typedText = [self](const QString &typed, QString *error) { return self.typedText(typed, error); };
     }
     return c;
 }

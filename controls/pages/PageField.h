@@ -3,6 +3,7 @@
 #include "PageRule.h"
 #include "platform/ui/GridColumn.h"
 
+#include <QColor>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -29,6 +30,17 @@ struct PageField {
     // A check of the entry, run when the field is left and by IsValid: false
     // refuses it (the check has told the operator why).
     using Check = std::function<bool(ProgrammingPage *page, const QVariant &value)>;
+
+    // What a grid column knows of its row (the row as the grid shows it,
+    // pending edit included; the page reads it through its grid's model).
+    using RowText = std::function<QString(int row)>;
+    using RowTest = std::function<bool(int row)>;
+    using RowItems = std::function<QList<GridValueItem>(int row)>;
+    // An entry checked with its row in hand: the value to take (corrected
+    // where the rule corrects), or nothing to refuse it, with the text the
+    // operator is shown in *error (left empty when the check has spoken).
+    using RowCheck = std::function<std::optional<QVariant>(int row, const QVariant &edited, QString *error)>;
+    using AfterWrite = std::function<void(int row)>;
 
     QString property; // the page's name of the value (what the host binds)
     QString member; // "Customer", "System", "Partition"; empty for a grid column or an unbound field
@@ -57,6 +69,18 @@ struct PageField {
     Check check;
     int columnWidth = 0;
     bool refusalKeepsCell = true;
+    // Grid columns: the rules that depend on the row.
+    RowText computedText; // the cell shows this instead of a field
+    QString storedField; // edits go to the column showing this field
+    RowTest lockedRows;
+    QColor lockedBackground;
+    RowCheck rowCheck;
+    AfterWrite afterWriteRow;
+    RowItems rowItems;
+    RowText rowTip;
+    bool hiddenColumn = false;
+    bool typedNumbersTaken = false;
+    bool keySorted = false;
     // What the column's type can hold (numbers); range() must stay inside it.
     int typeMinimum = INT_MIN;
     int typeMaximum = INT_MAX;
@@ -78,6 +102,9 @@ struct PageField {
         const QString &property, const QString &column, const QString &label, const QString &menuCode = {});
     // A column shown by a grid (its caption from label()).
     static PageField grid(const QString &table, const QString &column);
+    // A grid column without a field: its cells show what the page computes
+    // from their row (locked; a header click sorts by the key column).
+    static PageField shown(const QString &caption, RowText text);
     // A form control the page fills itself (no column); kind as given.
     static PageField unbound(const QString &property, Kind kind);
 
@@ -109,11 +136,35 @@ struct PageField {
     // closes and the page may be left.
     PageField &refusalCancels(bool on = true);
 
+    // Grid columns, by row:
+    // the cell shows text computed from its row (the field only names the column);
+    PageField &computed(RowText text);
+    // edits (and what the cell shows) go to the column showing storedField;
+    PageField &editedThrough(const QString &storedField);
+    // cells of the rows the test picks are locked, with that background;
+    PageField &lockedWhen(RowTest test, const QColor &background = {});
+    // an entry is checked (and may be corrected) with its row in hand;
+    PageField &checkedInRow(RowCheck check);
+    // runs after an entry was taken into the row (to change other cells);
+    PageField &afterWrite(AfterWrite after);
+    // a list whose entries depend on the row;
+    PageField &itemsInRow(RowItems items);
+    // a tool tip per cell;
+    PageField &tipInRow(RowText tip);
+    // the column is not shown (it holds what another column edits);
+    PageField &hidden(bool on = true);
+    // a list that also takes a typed number, which reaches the row check as typed;
+    PageField &typedNumbers(bool on = true);
+    // a header click sorts by the grid's key column.
+    PageField &sortsByKey(bool on = true);
+
     bool hasRule(PageRule::Kind k) const;
     const PageRule *findRule(PageRule::Kind k) const;
     // The form of a typed text that may be stored: nothing when it is
     // refused (error 160 has been shown when showError).
     std::optional<QString> typedText(const QString &typed, bool showError) const;
+    // The same, with the error box's text of a refusal in *error (not shown).
+    std::optional<QString> typedText(const QString &typed, QString *error) const;
     // The grid column made from the declaration.
     GridColumn gridColumn() const;
     // The range a number of this column's catalog kind can hold.

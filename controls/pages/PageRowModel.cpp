@@ -1,8 +1,51 @@
 #include "PageRowModel.h"
 
+#include <stdexcept>
+
 PageRowModel::PageRowModel(QObject *parent)
     : RecordSetModel(parent)
 {
+}
+
+void PageRowModel::declare(int column, const PageField &field)
+{
+    if (field.computedText)
+        setComputed(column, field.computedText);
+    if (!field.storedField.isEmpty()) {
+        const int stored = columnIndex(field.storedField);
+        if (stored < 0 || stored == column)
+            throw std::invalid_argument(QStringLiteral("%1 is edited through %2, which no other column shows")
+                                            .arg(field.labelText, field.storedField)
+                                            .toStdString());
+        setEditedThrough(column, stored);
+    }
+    if (field.lockedRows)
+        setLockedRows({ column }, field.lockedRows, field.lockedBackground);
+    if (field.rowCheck)
+        setCheck(column, field.rowCheck);
+    if (field.afterWriteRow)
+        setAfterWrite(column, field.afterWriteRow);
+    if (field.rowItems)
+        setRowItems(column, field.rowItems);
+    if (field.rowTip)
+        setRowTip(column, field.rowTip);
+}
+
+void PageRowModel::setRowItems(int column, PageField::RowItems items)
+{
+    m_items.insert(column, std::move(items));
+}
+
+void PageRowModel::setRowTip(int column, PageField::RowText tip)
+{
+    m_rowTips.insert(column, std::move(tip));
+}
+
+QList<GridValueItem> PageRowModel::valueItems(int row, int column) const
+{
+    if (const auto items = m_items.constFind(column); items != m_items.constEnd())
+        return items.value()(row);
+    return RecordSetModel::valueItems(row, column);
 }
 
 void PageRowModel::setComputed(int column, Computed computed)
@@ -61,6 +104,12 @@ QVariant PageRowModel::data(const QModelIndex &index, int role) const
         if (isLockedCell(index.row(), c, &background) && background.isValid())
             return background;
     }
+    if (role == Qt::ToolTipRole) {
+        if (const auto tip = m_rowTips.constFind(c); tip != m_rowTips.constEnd()) {
+            const QString text = tip.value()(index.row());
+            return text.isEmpty() ? QVariant() : QVariant(text);
+        }
+    }
     if (role == Qt::ToolTipRole && m_tips) {
         const QString text = data(index, Qt::DisplayRole).toString();
         return text.isEmpty() ? QVariant() : QVariant(text);
@@ -86,9 +135,10 @@ bool PageRowModel::setData(const QModelIndex &index, const QVariant &value, int 
     QVariant edited = value;
     if (role != StoredValueRole) {
         if (const auto check = m_checks.constFind(c); check != m_checks.constEnd()) {
-            const std::optional<QVariant> taken = check.value()(row, value);
+            QString error;
+            const std::optional<QVariant> taken = check.value()(row, value, &error);
             if (!taken) {
-                Q_EMIT editRefused(row, c, QString());
+                Q_EMIT editRefused(row, c, error);
                 return false;
             }
             edited = *taken;

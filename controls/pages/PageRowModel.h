@@ -1,5 +1,6 @@
 #pragma once
 
+#include "PageField.h"
 #include "platform/ui/RecordSetModel.h"
 
 #include <QColor>
@@ -7,26 +8,32 @@
 #include <functional>
 #include <optional>
 
-// The grid model of the pages whose cells depend on their row: a record-set
-// model whose cells may depend on their row. A column without a field shows
-// what the page computes from the row; a column may be edited through
-// another (hidden) column that holds the stored form; cells of some rows are
-// locked and coloured; an edit is checked (and corrected) with its row in
-// hand before it reaches the pending row edit, and may change other cells of
-// the row after it was taken. A refused edit is reported by editRefused.
+// The grid model of the programming pages: a record-set model whose cells
+// may depend on their row, as the page's field declarations say
+// (ProgrammingPage::addGrid hands each column's declaration to declare()).
+// A column without a field shows what the page computes from the row; a
+// column may be edited through another (hidden) column that holds the stored
+// form; cells of some rows are locked and coloured; a list may offer each row
+// its own entries; an edit is checked (and corrected) with its row in hand
+// before it reaches the pending row edit, and may change other cells of the
+// row after it was taken. A refused edit is reported by editRefused, with the
+// text the operator is to be shown.
 class PageRowModel : public RecordSetModel
 {
     Q_OBJECT
 
 public:
-    using Computed = std::function<QString(int row)>;
-    using RowTest = std::function<bool(int row)>;
-    // The edit as typed or chosen -> the edit to take, or nothing to refuse it
-    // (the check has told the operator why, where there is a message).
-    using Check = std::function<std::optional<QVariant>(int row, const QVariant &edited)>;
-    using AfterWrite = std::function<void(int row)>;
+    using Computed = PageField::RowText;
+    using RowTest = PageField::RowTest;
+    // The edit as typed or chosen -> the edit to take, or nothing to refuse
+    // it with the text in *error (empty where the check has told the operator).
+    using Check = PageField::RowCheck;
+    using AfterWrite = PageField::AfterWrite;
 
     explicit PageRowModel(QObject *parent = nullptr);
+
+    // The row rules of a column, from its declaration (the columns are set).
+    void declare(int column, const PageField &field);
 
     void setComputed(int column, Computed computed);
     // Edits of column (which has no field) go to storedColumn, which shows
@@ -37,6 +44,8 @@ public:
     void setLockedRows(const QList<int> &columns, RowTest locked, const QColor &background = {});
     void setCheck(int column, Check check);
     void setAfterWrite(int column, AfterWrite after);
+    void setRowItems(int column, PageField::RowItems items);
+    void setRowTip(int column, PageField::RowText tip);
     // Tool tips: each cell's full text.
     void setCellTips(bool on) { m_tips = on; }
 
@@ -50,6 +59,7 @@ public:
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    QList<GridValueItem> valueItems(int row, int column) const override;
 
 private:
     bool isLockedCell(int row, int column, QColor *background = nullptr) const;
@@ -65,5 +75,7 @@ private:
     QList<Lock> m_locks;
     QHash<int, Check> m_checks;
     QHash<int, AfterWrite> m_after;
+    QHash<int, PageField::RowItems> m_items;
+    QHash<int, PageField::RowText> m_rowTips;
     bool m_tips = false;
 };

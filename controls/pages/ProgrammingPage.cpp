@@ -635,31 +635,35 @@ QList<RecordSetGridView *> ProgrammingPage::grids() const
 void ProgrammingPage::addGrid(RecordSetGridView *grid)
 {
     m_grids << grid;
-}
-
-void ProgrammingPage::tellGridRefusals(RecordSetGridView *grid)
-{
-    // A conversion that has already told the operator refuses without a text.
+    // Every refusal's text is shown here; a conversion that has already told
+    // the operator (a panel text's unknown word) refuses without one.
     if (RecordSetModel *model = grid->recordSetModel()) {
         connect(model, &RecordSetModel::editRefused, grid, [grid](int, int, const QString &message) {
             if (!message.isEmpty())
-                MessageBoxService::instance()->messageBox(
-                    grid, message, int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation));
+                MessageBoxService::instance()->messageBox(grid, message, MessageBoxService::OkOnly);
         });
     }
 }
 
-void ProgrammingPage::addGrid(RecordSetGridView *grid, const QList<PageField> &columns)
+PageRowModel *ProgrammingPage::addGrid(RecordSetGridView *grid, const QList<PageField> &columns)
 {
+    auto *model = qobject_cast<PageRowModel *>(grid->recordSetModel());
+    if (!model && !grid->recordSetModel()) {
+        model = new PageRowModel(grid);
+        grid->setRecordSetModel(model);
+    }
     addGrid(grid);
-    if (RecordSetModel *model = grid->recordSetModel())
-        model->setColumns(gridColumns(columns));
+    if (RecordSetModel *any = grid->recordSetModel())
+        any->setColumns(gridColumns(columns));
     for (int c = 0; c < columns.size(); ++c) {
+        if (model)
+            model->declare(c, columns.at(c));
         if (columns.at(c).columnWidth > 0)
             grid->setColumnWidth(c, columns.at(c).columnWidth);
     }
     m_gridDeclarations << GridDeclaration { grid, columns, QStringList(columns.size(), QString()) };
     applyGridRules();
+    return model;
 }
 
 void ProgrammingPage::applyGridRules()
@@ -691,7 +695,7 @@ void ProgrammingPage::applyGridRules()
                     model->setColumnItems(c, rule.listFor(limit(rule.name), revision));
                 }
             }
-            grid->setColumnHidden(c, !visible);
+            grid->setColumnHidden(c, !visible || column.hiddenColumn);
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PageField.h"
+#include "PageRowModel.h"
 #include "controls/inputs/PartitionControl.h"
 #include "platform/ui/RecordSetGridView.h"
 
@@ -203,16 +204,16 @@ protected:
 
     void setPartitionControl(PartitionControl *selector);
     PartitionControl *partitionControl() const { return m_partition; }
-    // Grids are committed by isValid in the order they are added.
+    // A grid of the page, its columns declared as fields: the grid's model
+    // (its own PageRowModel, or one made here) gets them as its columns with
+    // their row rules; their rules hide columns by revision and build list
+    // columns from limits like a form's fields; isValid commits the grid (in
+    // the order grids are added) and is false while it holds a refused cell;
+    // the grid lets go of its record set around a save; and every refusal's
+    // text is shown here, in a box of the grid's window.
+    PageRowModel *addGrid(RecordSetGridView *grid, const QList<PageField> &columns);
+    // A grid whose columns the page set itself (being replaced by declarations).
     void addGrid(RecordSetGridView *grid);
-    // The same, with the grid's columns declared as fields: the model gets
-    // them as its columns, and their rules hide columns by revision and
-    // build list columns from limits like a form's fields.
-    void addGrid(RecordSetGridView *grid, const QList<PageField> &columns);
-
-    // The grid's model refuses some entries with a text of its own (a date
-    // that is no date): the operator is told it, in a box of the grid's window.
-    void tellGridRefusals(RecordSetGridView *grid);
 
     // Evaluates every rule again (the framework calls it on its occasions).
     void applyRules();

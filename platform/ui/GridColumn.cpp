@@ -145,7 +145,7 @@ std::optional<QVariant> GridColumn::storedValue(const QVariant &edited, QString 
 {
     QVariant value = edited;
     if (typedText && (edited.typeId() == QMetaType::QString || edited.isNull())) {
-        const std::optional<QString> corrected = typedText(edited.toString());
+        const std::optional<QString> corrected = typedText(edited.toString(), error);
         if (!corrected)
             return std::nullopt;
         value = *corrected;

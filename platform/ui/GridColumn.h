@@ -39,8 +39,9 @@ struct GridColumn {
     };
 
     // Corrects or refuses a typed text before it is converted (character set,
-    // upper-casing, padding); no value refuses it after telling the operator.
-    using TypedTextFunction = std::function<std::optional<QString>(const QString &typed)>;
+    // upper-casing, padding); no value refuses it, with the text the operator
+    // is shown in *error.
+    using TypedTextFunction = std::function<std::optional<QString>(const QString &typed, QString *error)>;
     // Edits a cell in a dialog of its own (the hardware id dialog): the new
     // stored value, or nothing when the operator cancelled.
     using DialogFunction = std::function<std::optional<QVariant>(QWidget *parent, const QVariant &stored)>;

@@ -79,7 +79,6 @@ Holiday::Holiday(QWidget *parent)
     });
     m_grid->horizontalHeader()->setStretchLastSection(true);
     addGrid(m_grid);
-    tellGridRefusals(m_grid);
 
     m_add->setObjectName(QStringLiteral("cmdAddHoliday"));
     m_delete->setObjectName(QStringLiteral("cmdDelHoliday"));

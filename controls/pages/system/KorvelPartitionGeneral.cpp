@@ -1,9 +1,11 @@
 #include "KorvelPartitionGeneral.h"
 
 #include "PartitionGeneralModel.h"
+#include "common/FilterValidator.h"
 #include "common/FilterValidatorUC.h"
 #include "common/General.h"
 #include "common/KorvelError.h"
+#include "common/KorvelErrors.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/TFCheckbox.h"
@@ -31,12 +33,16 @@ const QString Table = QStringLiteral("tblPartition");
 
 // An account number as the panel takes it: hexadecimal digits, upper-cased,
 // padded on the left with zeros to 8 ("" becomes "00000000").
-std::optional<QString> accountNumber(const QString &typed)
+std::optional<QString> accountNumber(const QString &typed, QString *error)
 {
     FilterValidatorUC validator;
     validator.setCharSet(s("0-9A-F"));
-    if (!validator.isValid(typed, true))
+    if (!validator.isValid(typed, false)) {
+        if (error)
+            *error = General::errorBoxText(KorvelError::codeOf(CommonError::InvalidCharacter.number),
+                FilterValidator::errorText(s("0-9A-F")));
         return std::nullopt;
+    }
     return (s("00000000") + typed.toUpper().trimmed()).right(8);
 }
 

@@ -211,7 +211,7 @@ void KorvelAccessCode::buildGrid()
         return m_model->rowValue(row, QStringLiteral("Authority")).toInt() >= FirstRefusedAuthority;
     });
 
-    m_model->setCheck(Code, [](int, const QVariant &edited) -> std::optional<QVariant> {
+    m_model->setCheck(Code, [](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
         const QString code = edited.toString();
         if (code.isEmpty()) {
             General::showError(kddDeleteAccesscode,
@@ -229,7 +229,7 @@ void KorvelAccessCode::buildGrid()
         else if ((type == 1 || type == 2) && limit.toInt() == 0)
             m_model->writeStored(row, QStringLiteral("Limit"), 1);
     });
-    m_model->setCheck(Limit, [this](int row, const QVariant &edited) -> std::optional<QVariant> {
+    m_model->setCheck(Limit, [this](int row, const QVariant &edited, QString *) -> std::optional<QVariant> {
         if (m_model->rowValue(row, QStringLiteral("LimitingType")).toInt() == 0)
             return QVariant(0);
         const QString typed = edited.toString().trimmed();
@@ -237,14 +237,14 @@ void KorvelAccessCode::buildGrid()
             return std::nullopt;
         return QVariant(qBound(qint64(1), typed.left(9).toLongLong(), qint64(255)));
     });
-    m_model->setCheck(Authority, [](int, const QVariant &edited) -> std::optional<QVariant> {
+    m_model->setCheck(Authority, [](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
         bool ok = false;
         const double level = edited.toDouble(&ok);
         if (!ok || std::lround(level) >= FirstRefusedAuthority)
             return std::nullopt;
         return QVariant(qint64(std::lround(level)));
     });
-    m_model->setCheck(UserTextShown, [](int, const QVariant &edited) -> std::optional<QVariant> {
+    m_model->setCheck(UserTextShown, [](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
         if (edited.toString().contains(QLatin1Char('%'))) {
             General::showError(kacIllegalTextToken,
                 QStringLiteral("Access code text does not support special tokens"), General::OkExclamation);
@@ -270,7 +270,7 @@ void KorvelAccessCode::setCodeLength(int length)
         return;
     auto columns = m_model->columns();
     columns[Code].maxLength = m_codeLength;
-    const auto check = [this](const QString &typed) -> std::optional<QString> {
+    const auto check = [this](const QString &typed, QString *) -> std::optional<QString> {
         if (typed.isEmpty())
             return typed;
         if (!onlyDigits(typed))

@@ -171,7 +171,8 @@ void KorvelAccessories::buildTextGrid()
     m_texts->setCellTips(true);
     m_texts->setEditedThrough(TextDeviceId, DeviceIdStored);
     m_texts->setEditedThrough(TextShown, TextStored);
-    m_texts->setCheck(TextDeviceId, [this](int, const QVariant &typed) { return checkedDeviceId(typed); });
+    m_texts->setCheck(
+        TextDeviceId, [this](int, const QVariant &typed, QString *) { return checkedDeviceId(typed); });
     m_textGrid->setObjectName(QStringLiteral("grdBusText"));
     m_textGrid->setRecordSetModel(m_texts);
     m_textGrid->setColumnHidden(DeviceIdStored, true);

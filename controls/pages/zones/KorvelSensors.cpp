@@ -120,7 +120,7 @@ KorvelSensors::KorvelSensors(QWidget *parent)
         return deviceTypeText(value);
     });
     m_model->setEditedThrough(Text, TextStored);
-    m_model->setCheck(BypassGroup, [](int, const QVariant &edited) -> std::optional<QVariant> {
+    m_model->setCheck(BypassGroup, [](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
         bool ok = false;
         const int group = edited.toString().trimmed().toInt(&ok);
         if (!ok || group < 0 || group > 32)

@@ -6,11 +6,13 @@
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
 #include <QVBoxLayout>
 #include <memory>
+#include <optional>
 
 // A fixture account and the account editor's part in showing a page: the
 // three binding collections over the data source, the page created by its
@@ -105,6 +107,16 @@ struct PageHost {
         return changed.isEmpty();
     }
 
+    // What a page says while the test runs is answered with the default
+    // button, unless the test has installed boxes of its own to count them.
+    struct QuietBoxes {
+        QuietBoxes()
+        {
+            if (!dynamic_cast<ScriptedMessageBoxService *>(MessageBoxService::instance()))
+                boxes.emplace();
+        }
+        std::optional<ScriptedMessageBoxService> boxes;
+    } pageBoxes;
     TestHome home;
     TestDatabase db;
     KorvelDataSource source;

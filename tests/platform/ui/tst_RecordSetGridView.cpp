@@ -265,7 +265,7 @@ void tst_RecordSetGridView::refusedCellStaysOpen()
     // The notes column refuses "bad" and tells the operator (counted here).
     int told = 0;
     QList<GridColumn> columns = m_model->columns();
-    columns[4].typedText = [&told](const QString &typed) -> std::optional<QString> {
+    columns[4].typedText = [&told](const QString &typed, QString *) -> std::optional<QString> {
         if (typed != QLatin1String("bad"))
             return typed;
         ++told;

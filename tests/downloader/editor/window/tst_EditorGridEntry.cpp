@@ -230,15 +230,13 @@ void tst_EditorGridEntry::refusedCellKeepsTheOperator()
         QCOMPARE(answerer.parents.first()->window(), static_cast<QWidget *>(main));
     }
 
+    QTRY_VERIFY(view->holdsRefusedEntry());
     QTRY_VERIFY(!QApplication::activeModalWidget());
-    QCOMPARE(f.workspace().activeSubWindow(), editorWindow);
+    // The editor is still the workspace's current window (its active one
+    // once the main window is active again, below).
+    QCOMPARE(f.workspace().currentSubWindow(), editorWindow);
     QCOMPARE(view->openEditor(), line);
     QCOMPARE(line->text(), typed);
-    // Known fault of the time cell: Enter on a text that is no time leaves
-    // the cell open, but nothing recorded the refusal, so nothing selects
-    // the entry for the operator to retype.
-    if (caption == QLatin1String("On time"))
-        QEXPECT_FAIL("", "a refused typed time is not marked as refused", Continue);
     QCOMPARE(line->selectedText(), typed);
     QCOMPARE(view->currentIndex(), cell);
     // The window's focus stays in the cell: it is where the focus lands when

@@ -2,10 +2,12 @@
 #include "downloader/editor/EditorFixture.h"
 #include "downloader/shell/frmDLMain.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/NullableTimeEdit.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMdiArea>
@@ -13,11 +15,33 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QtTest>
 
 namespace
 {
+
+// With KORVEL_SCREENSHOT_DIR set, the whole screen as the operator sees it
+// (message boxes and pickers included) is saved there as name.png.
+void saveScreen(const QString &name)
+{
+    const QString folder = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
+    if (folder.isEmpty())
+        return;
+    QDir().mkpath(folder);
+    // What the screen shows is what the windows last painted: paint them now.
+    for (QWidget *window : QApplication::topLevelWidgets()) {
+        if (window->isVisible() && QTest::qWaitForWindowExposed(window))
+            window->repaint();
+    }
+    QCoreApplication::processEvents();
+    QString file = name;
+    file.replace(QRegularExpression(QStringLiteral("[^A-Za-z0-9]+")), QStringLiteral("-"));
+    QGuiApplication::primaryScreen()->grabWindow(0).save(
+        QDir(folder).filePath(file + QStringLiteral(".png")));
+}
 
 // Answers the real message boxes with Enter, as an operator does, and
 // remembers what they said and which window they belonged to.
@@ -33,6 +57,7 @@ public:
                 return;
             texts << box->text();
             parents << box->parentWidget();
+            saveScreen(QString::fromLatin1(QTest::currentDataTag()) + QStringLiteral(" message"));
             QTest::keyClick(box, Qt::Key_Enter);
         });
         m_timer.start();
@@ -111,6 +136,7 @@ private Q_SLOTS:
     void cleanupTestCase();
     void refusedCellKeepsTheOperator_data();
     void refusedCellKeepsTheOperator();
+    void pickedTimeKeepsTheOperator();
 };
 
 void tst_EditorGridEntry::initTestCase()
@@ -267,6 +293,55 @@ void tst_EditorGridEntry::refusedCellKeepsTheOperator()
     QVERIFY(view->commitPendingEdit());
     QCOMPARE(cell.data().toString(), held);
     QCOMPARE(answerer.texts.size(), told);
+}
+
+// The schedule page's time picker, a window of its own over the cell: when
+// it closes with a time, the cell holds that time and the editor, its grid
+// and the cell are where the operator left them.
+void tst_EditorGridEntry::pickedTimeKeepsTheOperator()
+{
+    EditorFixture f(AccountFixture::typical(), EditorFixture::Place::MainWindow);
+    frmDLMain *main = f.mainWindow();
+    QVERIFY(main);
+    frmKorvelAccountEdit *editor = f.open();
+    QVERIFY(editor);
+    auto *editorWindow = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    ProgrammingPage *shown = f.choose(QStringLiteral("schedules"));
+    QVERIFY(shown);
+    auto *view = shown->findChild<RecordSetGridView *>(QStringLiteral("grdSchedule"));
+    QVERIFY(view);
+    const int column = columnOfCaption(view->model(), QStringLiteral("On time"));
+    QVERIFY(column >= 0);
+    const QModelIndex cell = view->model()->index(0, column);
+    QVERIFY(cell.isValid());
+    view->setFocus();
+    view->setCurrentIndex(cell);
+    view->edit(cell);
+    NullableTimeEdit *time = nullptr;
+    QTRY_VERIFY(time = qobject_cast<NullableTimeEdit *>(view->openEditor()));
+    QTest::keyClick(time, Qt::Key_F4);
+    QTimeEdit *picker = time->picker();
+    QVERIFY(picker);
+    QTRY_VERIFY(picker->isVisible());
+    // The picker stands over the cell it edits.
+    const QRect cellOnScreen(
+        view->viewport()->mapToGlobal(view->visualRect(cell).topLeft()), view->visualRect(cell).size());
+    QVERIFY(QRect(picker->mapToGlobal(QPoint(0, 0)), picker->size()).intersects(cellOnScreen));
+    saveScreen(QStringLiteral("schedules time picker"));
+    picker->setTime(QTime(7, 45));
+    QTest::keyClick(picker, Qt::Key_Return);
+    QTRY_VERIFY(!time->picker());
+
+    QCOMPARE(cell.data().toString(), QStringLiteral("7:45 AM"));
+    QCOMPARE(f.workspace().currentSubWindow(), editorWindow);
+    if (windowManagerActivates())
+        QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(main));
+    else
+        f.activate();
+    QTRY_VERIFY(view->isAncestorOf(QApplication::focusWidget()) || QApplication::focusWidget() == view);
+    QCOMPARE(f.workspace().activeSubWindow(), editorWindow);
+    QCOMPARE(view->currentIndex(), cell);
+    QCOMPARE(f.choose(QStringLiteral("Holiday"))->objectName(), QStringLiteral("Holiday"));
 }
 
 QTEST_MAIN(tst_EditorGridEntry)

@@ -120,9 +120,10 @@ bool windowManagerActivates()
 
 } // namespace
 
-// Typing into the grid cells of the account editor in KorvelDL's main
-// window, the account manager open beside it, as the operator opened the
-// editor from it: a refused entry is told once, in a box of the main window;
+// Typing into the grid cells (and the fields beside them) of the account
+// editor in KorvelDL's main window, the account manager open beside it, as
+// the operator opened the editor from it: a refused entry is told once, in a
+// box of the main window;
 // afterwards the editor is still the active child window, its grid holds the
 // focus, the refused cell is open with the typed text selected, and the page
 // cannot be left while the cell holds it.
@@ -137,6 +138,8 @@ private Q_SLOTS:
     void refusedCellKeepsTheOperator_data();
     void refusedCellKeepsTheOperator();
     void pickedTimeKeepsTheOperator();
+    void refusedFieldToldOnce_data();
+    void refusedFieldToldOnce();
 };
 
 void tst_EditorGridEntry::initTestCase()
@@ -342,6 +345,73 @@ void tst_EditorGridEntry::pickedTimeKeepsTheOperator()
     QCOMPARE(f.workspace().activeSubWindow(), editorWindow);
     QCOMPARE(view->currentIndex(), cell);
     QCOMPARE(f.choose(QStringLiteral("Holiday"))->objectName(), QStringLiteral("Holiday"));
+}
+
+// A form field beside the grids, refused once: whether the operator left it
+// first (its own check) or clicked a tab at once (the page's IsValid), one
+// message is shown, the page stays, and the text stays for mending.
+void tst_EditorGridEntry::refusedFieldToldOnce_data()
+{
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("leaveFirst");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("otherPage");
+    QTest::addColumn<QString>("mended");
+    QTest::newRow("panel phone 2, tab clicked") << "customer"
+                                                << "PanelPhone2"
+                                                << "12-34" << false << "Error # 160:"
+                                                << "phone"
+                                                << "1234";
+    QTest::newRow("panel phone 2, left, then tab clicked") << "customer"
+                                                           << "PanelPhone2"
+                                                           << "12-34" << true << "Error # 160:"
+                                                           << "phone"
+                                                           << "1234";
+}
+
+void tst_EditorGridEntry::refusedFieldToldOnce()
+{
+    QFETCH(QString, page);
+    QFETCH(QString, property);
+    QFETCH(QString, typed);
+    QFETCH(bool, leaveFirst);
+    QFETCH(QString, message);
+    QFETCH(QString, otherPage);
+    QFETCH(QString, mended);
+
+    EditorFixture f(AccountFixture::typical(), EditorFixture::Place::MainWindow);
+    f.settleBoundColumns();
+    QVERIFY(f.open());
+    ProgrammingPage *shown = f.choose(page);
+    QVERIFY(shown);
+    QWidget *control = shown->fieldControl(property);
+    QVERIFY(control);
+    QLineEdit *line = EditorFixture::lineEditOf(control);
+    QVERIFY(line);
+
+    const RealBoxes real(&f.boxes());
+    BoxAnswerer answerer;
+    EditorFixture::typeInto(control, typed);
+    if (leaveFirst) {
+        EditorFixture::leave(control);
+        QTRY_COMPARE(answerer.texts.size(), 1);
+        f.activate();
+    }
+    QCOMPARE(f.choose(otherPage), shown);
+    QTRY_COMPARE(answerer.texts.size(), 1);
+    QVERIFY2(answerer.texts.first().contains(message), qPrintable(answerer.texts.first()));
+    // The box has had its chance to come twice: once more through the event loop.
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCOMPARE(f.choose(otherPage), shown);
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(line->text(), typed);
+
+    // Mended, the page lets the operator go.
+    EditorFixture::typeInto(control, mended);
+    QCOMPARE(f.choose(otherPage)->objectName(), otherPage);
+    QCOMPARE(answerer.texts.size(), 1);
 }
 
 QTEST_MAIN(tst_EditorGridEntry)

@@ -4,14 +4,26 @@
 # window manager's decision, and the offscreen platform has none.
 set -u
 folder=$(mktemp -d)
-mkfifo "$folder/started"
-# openbox runs its start-up command once it manages the screen.
-openbox --sm-disable --startup "sh -c 'echo started > $folder/started'" >"$folder/openbox.log" 2>&1 &
+fifo="$folder/state"
+mkfifo "$fifo"
+# openbox runs its start-up command once it manages the screen; an openbox
+# that ends says so too (opened read-write, so that no reader is waited for).
+{
+  openbox --sm-disable --startup "sh -c 'echo started > $fifo'" >"$folder/openbox.log" 2>&1
+  echo exited 1<>"$fifo"
+} &
 wm=$!
-read -r _ <"$folder/started"
+read -r state <"$fifo"
+if [ "$state" != started ]; then
+  echo "openbox did not start:" >&2
+  cat "$folder/openbox.log" >&2
+  wait "$wm"
+  rm -rf "$folder"
+  exit 1
+fi
 "$@"
 status=$?
-kill "$wm"
-wait "$wm" 2>/dev/null
+openbox --exit
+wait "$wm"
 rm -rf "$folder"
 exit "$status"

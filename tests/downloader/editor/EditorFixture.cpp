@@ -1,5 +1,6 @@
 #include "EditorFixture.h"
 
+#include "common/frmLogin.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/NumToTextCombo.h"
 #include "controls/inputs/NumberTranslator.h"
@@ -11,9 +12,13 @@
 #include "downloader/accounts/Customer.h"
 #include "downloader/editor/EditorPageTable.h"
 #include "downloader/editor/PageStrip.h"
+#include "downloader/shell/frmDLMain.h"
+#include "platform/crypto/PasswordHash.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "schema/TableCatalog.h"
+#include "support/ModalDialogs.h"
+#include "support/OperatorRow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -42,33 +47,87 @@ int mainTabOf(const QString &strip)
 
 } // namespace
 
-EditorFixture::EditorFixture(const AccountFixture::Limits &limits)
+EditorFixture::EditorFixture(const AccountFixture::Limits &limits, Place place)
     : m_home(std::make_unique<TestHome>())
     , m_db(std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema))
     , m_boxes(std::make_unique<ScriptedMessageBoxService>())
-    , m_workspace(std::make_unique<QMdiArea>())
 {
-    registerEditor(m_db->connection());
     AccountFixture::create(m_db->connection(), Number, limits);
+    if (place == Place::MainWindow) {
+        openMainWindow();
+        return;
+    }
+    registerEditor(m_db->connection());
+    m_ownWorkspace = std::make_unique<QMdiArea>();
+    m_workspace = m_ownWorkspace.get();
     m_workspace->resize(1024, 768);
     m_workspace->show();
     m_workspace->activateWindow();
-    if (!QTest::qWaitForWindowActive(m_workspace.get()))
+    if (!QTest::qWaitForWindowActive(m_workspace))
         throw std::runtime_error("the workspace was not shown");
-    m_manager = std::make_unique<frmAccountManager>();
+    m_ownManager = std::make_unique<frmAccountManager>();
+    m_manager = m_ownManager.get();
     m_manager->setConnection(m_db->connection());
     m_manager->commands()->setEditorOpener([this](AccountManagerCommands::EditorRequest request) {
-        m_editor = frmKorvelAccountEdit::open(m_workspace.get(), std::move(request), nullptr);
+        m_editor = frmKorvelAccountEdit::open(m_workspace, std::move(request), nullptr);
     });
     if (!m_manager->load())
         throw std::runtime_error("the account manager did not load");
 }
 
+void EditorFixture::openMainWindow()
+{
+    const QString login = QStringLiteral("installer");
+    const QString password = QStringLiteral("panel-1234");
+    insertOperator(m_db->connection(), login, PasswordHash::hashPassword(password),
+        QStringLiteral("Installer"), MainWindowAuthority);
+    m_main = std::make_unique<frmDLMain>();
+    m_main->setConnection(m_db->connection());
+    // The account manager as KorvelDL makes it: the main window's connection
+    // and operator, editors opened in the main window's workspace.
+    m_main->setAccountManagerFactory([this](frmDLMain *mainWindow) -> QWidget * {
+        auto *manager = new frmAccountManager;
+        manager->setConnection(mainWindow->connection());
+        manager->setCurrentOperator(mainWindow->currentOperator());
+        QObject::connect(
+            mainWindow, &frmDLMain::currentOperatorChanged, manager, &frmAccountManager::setCurrentOperator);
+        manager->commands()->setEditorOpener(
+            [this, mainWindow](AccountManagerCommands::EditorRequest request) {
+                m_editor = frmKorvelAccountEdit::open(
+                    mainWindow->workspace(), std::move(request), mainWindow->currentOperator());
+            });
+        return manager;
+    });
+    if (!m_main->load())
+        throw std::runtime_error("the main window did not load");
+    onNextModal<frmLogin>([login, password](frmLogin *form) {
+        form->findChild<QLineEdit *>(QStringLiteral("txtUserName"))->setText(login);
+        form->findChild<QLineEdit *>(QStringLiteral("txtPassword"))->setText(password);
+        form->findChild<QPushButton *>(QStringLiteral("cmdOK"))->click();
+    });
+    m_main->show();
+    if (!QTest::qWaitFor([this] { return m_main->currentOperator() != nullptr; }))
+        throw std::runtime_error("the operator was not logged in");
+    m_workspace = m_main->workspace();
+    m_main->showAccountManager();
+    m_manager = qobject_cast<frmAccountManager *>(m_main->accountManager());
+    if (!m_manager)
+        throw std::runtime_error("the account manager did not open");
+    activate();
+}
+
 EditorFixture::~EditorFixture()
 {
     // Editors go first: they release their accounts on the database's connection.
-    m_manager.reset();
-    m_workspace.reset();
+    if (m_main) {
+        for (QMdiSubWindow *window : m_workspace->subWindowList()) {
+            if (qobject_cast<frmKorvelAccountEdit *>(window->widget()))
+                delete window;
+        }
+    }
+    m_main.reset();
+    m_ownManager.reset();
+    m_ownWorkspace.reset();
     if (m_hasReadConnection)
         m_readConnection.close();
 }
@@ -123,9 +182,10 @@ void EditorFixture::activate()
 {
     // The validation form of a page, shown while a tab was left, took the
     // activation with it: without an active window no focus moves.
-    if (QApplication::activeWindow() != m_workspace.get()) {
-        m_workspace->activateWindow();
-        if (!QTest::qWaitForWindowActive(m_workspace.get()))
+    QWidget *window = m_workspace->window();
+    if (QApplication::activeWindow() != window) {
+        window->activateWindow();
+        if (!QTest::qWaitForWindowActive(window))
             qWarning("the workspace did not become active");
     }
 }

@@ -16,11 +16,16 @@
 
 class KorvelDataSource;
 class ProgrammingPage;
+class frmDLMain;
 
 // A fixture account (AccountFixture) in a fresh database, opened in the
 // account editor through the account manager's real Edit or View command,
 // inside a shown MDI workspace, with every message box answered by a
 // ScriptedMessageBoxService (boxes()).
+//
+// With Place::MainWindow the workspace is KorvelDL's own main window: an
+// operator has logged in, the account manager is open in it (maximized, as
+// its command shows it) and the editor opens beside it, as the program does.
 //
 //   EditorFixture f;                         // the account EditorFixture::Number
 //   f.setColumn("tblPartition", "SirenTimeOut", 5, 2);   // before open()
@@ -34,8 +39,10 @@ class EditorFixture
 public:
     static inline const QString Number = QStringLiteral("00001234");
     enum class Mode { Edit, View };
+    enum class Place { Workspace, MainWindow };
 
-    explicit EditorFixture(const AccountFixture::Limits &limits = AccountFixture::typical());
+    explicit EditorFixture(
+        const AccountFixture::Limits &limits = AccountFixture::typical(), Place place = Place::Workspace);
     ~EditorFixture();
 
     TestDatabase &database() { return *m_db; }
@@ -43,6 +50,8 @@ public:
     ScriptedMessageBoxService &boxes() { return *m_boxes; }
     frmAccountManager &manager() { return *m_manager; }
     QMdiArea &workspace() { return *m_workspace; }
+    // KorvelDL's main window (Place::MainWindow), else nullptr.
+    frmDLMain *mainWindow() const { return m_main.get(); }
 
     // Writes a column of the account's rows straight into the database (all
     // partitions when partition is 0); for setting up before open().
@@ -97,15 +106,24 @@ public:
     // The line edit a text, time or number control types into.
     static QLineEdit *lineEditOf(QWidget *control);
 
-    // Makes the workspace the active window again (focus moves need one).
+    // Makes the workspace's window the active window again (focus moves need one).
     void activate();
 
 private:
+    // Every command of the editor is open to the main window's operator.
+    static constexpr int MainWindowAuthority = 255;
+    void openMainWindow();
+
     std::unique_ptr<TestHome> m_home;
     std::unique_ptr<TestDatabase> m_db;
     std::unique_ptr<ScriptedMessageBoxService> m_boxes;
-    std::unique_ptr<QMdiArea> m_workspace;
-    std::unique_ptr<frmAccountManager> m_manager;
+    std::unique_ptr<frmDLMain> m_main;
+    // The workspace and the account manager belong to the main window when
+    // there is one.
+    std::unique_ptr<QMdiArea> m_ownWorkspace;
+    std::unique_ptr<frmAccountManager> m_ownManager;
+    QMdiArea *m_workspace = nullptr;
+    QPointer<frmAccountManager> m_manager;
     DbConnection m_readConnection;
     bool m_hasReadConnection = false;
     QPointer<frmKorvelAccountEdit> m_editor;

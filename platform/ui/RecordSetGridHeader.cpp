@@ -88,6 +88,10 @@ int RecordSetGridHeader::textWidthFor(const QString &text, int maxLines) const
 {
     if (text.isEmpty())
         return 0;
+    // The grid reads its rows again often (every sort); the captions rarely change.
+    const QString key = QString::number(maxLines) + u'/' + text;
+    if (const auto known = m_textWidths.constFind(key); known != m_textWidths.cend())
+        return *known;
     const int lineLimit = maxLines > 0
         ? wrappedSize(QStringList(maxLines, QStringLiteral("X")).join(u'\n'), Unbounded).height()
         : Unbounded;
@@ -105,6 +109,7 @@ int RecordSetGridHeader::textWidthFor(const QString &text, int maxLines) const
         else
             low = middle;
     }
+    m_textWidths.insert(key, high);
     return high;
 }
 
@@ -175,9 +180,15 @@ void RecordSetGridHeader::fitCaptions()
     for (int section = 0; section < count(); ++section) {
         switch (m_choosers.at(section)) {
         case Chooser::Header: {
-            // A hidden section keeps the width for when it is shown.
+            // A hidden section keeps the width for when it is shown; a
+            // stretched one keeps its stretch while that is wide enough.
             const int width = firstWidth(section);
-            if (isSectionHidden(section) || sectionSize(section) != width)
+            bool resize = true;
+            if (!isSectionHidden(section)) {
+                resize = widthIsTheHeaders(section) ? sectionSize(section) < width
+                                                    : sectionSize(section) != width;
+            }
+            if (resize)
                 resizeQuietly(section, width);
             break;
         }
@@ -239,6 +250,7 @@ void RecordSetGridHeader::changeEvent(QEvent *event)
 {
     QHeaderView::changeEvent(event);
     if (event->type() == QEvent::FontChange || event->type() == QEvent::StyleChange) {
+        m_textWidths.clear();
         fitCaptions();
         updateGeometry();
     }

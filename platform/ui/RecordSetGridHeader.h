@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QHeaderView>
 #include <QList>
 
@@ -70,6 +71,8 @@ private:
 
     Widths m_widths;
     QList<Chooser> m_choosers;
+    // Text widths by lines and caption, in the current font.
+    mutable QHash<QString, int> m_textWidths;
     bool m_fitting = false;
     bool m_operatorResizing = false;
 };

@@ -2,6 +2,7 @@
 
 #include "MessageBoxService.h"
 #include "RecordSetGridDelegate.h"
+#include "RecordSetGridHeader.h"
 #include "RecordSetModel.h"
 
 #include <QComboBox>
@@ -21,6 +22,7 @@ public:
     }
 
     void commitEditor(QWidget *editor) { commitData(editor); }
+    void refreshGeometries() { updateGeometries(); }
     void closeEditorNow(QWidget *editor, QAbstractItemDelegate::EndEditHint hint)
     {
         closeEditor(editor, hint);
@@ -59,6 +61,7 @@ RecordSetGridView::RecordSetGridView(QWidget *parent)
     : QTableView(parent)
     , m_delegate(new RecordSetGridDelegate(this))
 {
+    setHorizontalHeader(new RecordSetGridHeader(RecordSetGridHeader::Widths::FitCaptions, this));
     setItemDelegate(m_delegate);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setSelectionMode(QAbstractItemView::SingleSelection);
@@ -310,6 +313,8 @@ void RecordSetGridView::setFrozenColumnCount(int count)
     if (m_frozenCount > 0 && !m_frozen) {
         m_frozenDelegate = new RecordSetGridDelegate(this);
         m_frozen = new FrozenColumnsView(this, m_frozenDelegate);
+        // Shows the same captions as the scrolling header, at its widths.
+        m_frozen->setHorizontalHeader(new RecordSetGridHeader(RecordSetGridHeader::Widths::Given, m_frozen));
         headerSelectsNothing(m_frozen);
         m_frozen->setObjectName(QStringLiteral("frozenColumns"));
         m_frozen->setFocusPolicy(Qt::NoFocus);
@@ -335,9 +340,11 @@ void RecordSetGridView::setFrozenColumnCount(int count)
             &QAbstractSlider::setValue);
         connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_frozen->verticalScrollBar(),
             &QAbstractSlider::setValue);
-        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section, int, int size) {
+        connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int section) {
+            // The width now, not the one announced: the header may have widened
+            // the section again while the announcement went round.
             if (m_frozen && section < m_frozenCount) {
-                m_frozen->setColumnWidth(section, size);
+                m_frozen->setColumnWidth(section, columnWidth(section));
                 updateFrozenGeometry();
             }
         });
@@ -370,7 +377,6 @@ void RecordSetGridView::updateFrozenView()
                 m_frozen->setColumnWidth(c, columnWidth(c));
         }
     }
-    m_frozen->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
     updateFrozenGeometry();
 }
 
@@ -386,6 +392,13 @@ void RecordSetGridView::updateFrozenGeometry()
 {
     if (!m_frozen || m_frozenCount == 0)
         return;
+    // Both headers equally tall, however the captions wrap.
+    const int headerHeight = horizontalHeader()->isVisible() ? horizontalHeader()->height()
+                                                             : horizontalHeader()->sizeHint().height();
+    if (m_frozen->horizontalHeader()->height() != headerHeight) {
+        m_frozen->horizontalHeader()->setFixedHeight(headerHeight);
+        static_cast<FrozenColumnsView *>(m_frozen)->refreshGeometries();
+    }
     // Exactly over the fixed columns of the scrolling view, right of the
     // record selectors (wherever they stand now, or none when hidden).
     const QRect cells = viewport()->geometry();

@@ -19,6 +19,11 @@ class RecordSetGridDelegate;
 // The first columns can be held fixed at the left (setFrozenColumnCount)
 // while the others scroll beside them.
 //
+// The header (RecordSetGridHeader) shows every caption whole: it chooses
+// the columns' first widths, wraps a caption that a narrower width does not
+// hold, and keeps the widths the operator drags; the fixed columns' header
+// is always as tall as the scrolling one.
+//
 // A list open over a cell is hidden, writing nothing, when the grid scrolls
 // (either way): it would otherwise stand over a cell it no longer belongs to.
 //

@@ -190,9 +190,10 @@ void tst_EditorGridEntry::refusedCellKeepsTheOperator_data()
         "Error # 160:", "customer");
     row("accessory texts: text", "Accessories", "grdBusText", "Text", 0, "back door",
         "Error # 262:", "customer");
-    // The schedule page names no message for a typed text that is no time:
-    // the cell refuses it without a word and stays open.
-    row("schedules: on time", "schedules", "grdSchedule", "On time", 0, "25:99", "", "Holiday");
+    // A typed text that is no time is told as every grid tells a refused
+    // conversion, and the cell stays open.
+    row("schedules: on time", "schedules", "grdSchedule", "On time", 0, "25:99", "'25:99' is not a time.",
+        "Holiday");
     row("holidays: day", "Holiday", "grdHolidayList", "Day", 0, "32",
         "The day must be a number from 1 to 31.", "schedules");
     // No cell of these grids can be refused: the bus modules and event masks

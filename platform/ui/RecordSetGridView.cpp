@@ -421,6 +421,24 @@ void RecordSetGridView::resizeEvent(QResizeEvent *event)
 
 QModelIndex RecordSetGridView::moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers)
 {
+    // Tab goes from cell to cell, and on from the last cell to the page's next
+    // control (Shift+Tab from the first cell to the one before): the grid
+    // never keeps the operator going round its cells.
+    if ((cursorAction == MoveNext || cursorAction == MovePrevious) && model()) {
+        const QModelIndex at = currentIndex();
+        int edgeColumn = -1;
+        const int columns = model()->columnCount(rootIndex());
+        for (int k = 0; k < columns; ++k) {
+            const int c = cursorAction == MoveNext ? columns - 1 - k : k;
+            if (!isColumnHidden(c)) {
+                edgeColumn = c;
+                break;
+            }
+        }
+        const int edgeRow = cursorAction == MoveNext ? model()->rowCount(rootIndex()) - 1 : 0;
+        if (!at.isValid() || (at.row() == edgeRow && at.column() == edgeColumn))
+            return {};
+    }
     const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
     // Keep a cell that moves under the fixed columns in sight.
     if (m_frozen && m_frozenCount > 0 && cursorAction == MoveLeft && current.column() >= m_frozenCount

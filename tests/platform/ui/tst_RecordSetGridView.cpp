@@ -15,6 +15,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 namespace
 {
@@ -66,6 +67,8 @@ private Q_SLOTS:
     void rowDependentCells();
     void cloneWriteRepaintsItsRow();
     void enterCommitsTheCell();
+    void tabLeavesAtTheEdges_data();
+    void tabLeavesAtTheEdges();
     void refusedCellStaysOpen_data();
     void refusedCellStaysOpen();
     void frozenHeaderSortKeepsTheRecord();
@@ -249,6 +252,58 @@ void tst_RecordSetGridView::enterCommitsTheCell()
     QTRY_COMPARE(m_rs->value(QStringLiteral("Notes")).toString(), QStringLiteral("front door"));
     QCOMPARE(m_rs->absolutePosition(), 0);
     QVERIFY(!m_model->hasPendingEdit());
+}
+
+void tst_RecordSetGridView::tabLeavesAtTheEdges_data()
+{
+    QTest::addColumn<int>("row");
+    QTest::addColumn<int>("column");
+    QTest::addColumn<bool>("back");
+    QTest::addColumn<bool>("lastColumnHidden");
+    QTest::addColumn<QString>("focused"); // "before", "grid" or "after"
+    QTest::addColumn<int>("rowAfter");
+    QTest::addColumn<int>("columnAfter");
+    QTest::newRow("tab inside a row") << 2 << 1 << false << false << "grid" << 2 << 2;
+    QTest::newRow("tab at a row's end") << 2 << 4 << false << false << "grid" << 3 << 0;
+    QTest::newRow("tab at the last cell") << 4 << 4 << false << false << "after" << 4 << 4;
+    QTest::newRow("tab at the last shown cell") << 4 << 3 << false << true << "after" << 4 << 3;
+    QTest::newRow("shift+tab at a row's start") << 2 << 0 << true << false << "grid" << 1 << 4;
+    QTest::newRow("shift+tab at the first cell") << 0 << 0 << true << false << "before" << 0 << 0;
+}
+
+// Tab goes from cell to cell and leaves the grid from its last cell (Shift+Tab
+// from its first), so the page's other controls are reached.
+void tst_RecordSetGridView::tabLeavesAtTheEdges()
+{
+    QFETCH(int, row);
+    QFETCH(int, column);
+    QFETCH(bool, back);
+    QFETCH(bool, lastColumnHidden);
+    QFETCH(QString, focused);
+    QFETCH(int, rowAfter);
+    QFETCH(int, columnAfter);
+    QWidget host;
+    auto *layout = new QVBoxLayout(&host);
+    auto *before = new QLineEdit(&host);
+    layout->addWidget(before);
+    layout->addWidget(m_grid.get());
+    auto *after = new QLineEdit(&host);
+    layout->addWidget(after);
+    m_grid->setColumnHidden(4, lastColumnHidden);
+    host.show();
+    host.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&host));
+    m_grid->setFocus(Qt::TabFocusReason);
+    m_grid->setCurrentIndex(m_model->index(row, column));
+    QTest::keyClick(
+        m_grid.get(), back ? Qt::Key_Backtab : Qt::Key_Tab, back ? Qt::ShiftModifier : Qt::NoModifier);
+    QWidget *expected = focused == QLatin1String("before") ? before
+        : focused == QLatin1String("after")                ? after
+                                                           : static_cast<QWidget *>(m_grid.get());
+    QTRY_COMPARE(QApplication::focusWidget(), expected);
+    QCOMPARE(m_grid->currentIndex(), m_model->index(rowAfter, columnAfter));
+    // The fixture owns the grid.
+    m_grid->setParent(nullptr);
 }
 
 void tst_RecordSetGridView::refusedCellStaysOpen_data()

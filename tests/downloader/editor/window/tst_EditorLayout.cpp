@@ -217,31 +217,16 @@ void tst_EditorLayout::pages()
     // button and grid of the page.
     const QList<RecordSetGridView *> grids = page->findChildren<RecordSetGridView *>();
     RecordSetGridView *firstGrid = nullptr;
-    QList<RecordSetGridView *> trapping;
     for (RecordSetGridView *grid : grids) {
         if (!grid->isVisible() || !grid->isEnabled())
             continue;
         if (!firstGrid)
             firstGrid = grid;
-        if (grid->tabKeyNavigation())
-            trapping << grid;
     }
     if (firstGrid) {
         const QList<QWidget *> stops = tabStops(page);
         m_f->activate();
         TabWalk walk = walkTab(firstGrid, stops);
-        if (!trapping.isEmpty() && !walk.missed.isEmpty()) {
-            // Known fault: a grid that moves between its cells with Tab goes
-            // on from its last cell to its first, so Tab never leaves it.
-            QEXPECT_FAIL("", "Tab moves between the cells of a grid and never leaves it", Continue);
-            QVERIFY2(walk.missed.isEmpty(), qPrintable(walk.report()));
-            // The rest of the page's order, as Tab would go once it leaves the grids.
-            for (RecordSetGridView *grid : std::as_const(trapping))
-                grid->setTabKeyNavigation(false);
-            walk = walkTab(firstGrid, stops);
-            for (RecordSetGridView *grid : std::as_const(trapping))
-                grid->setTabKeyNavigation(true);
-        }
         QVERIFY2(walk.missed.isEmpty(), qPrintable(walk.report()));
         // The page's stops come one after the other: Tab does not wander
         // out of the page and back in before it has been round the page.

@@ -14,6 +14,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "schema/TableCatalog.h"
+#include "support/PanelVocabulary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -50,6 +51,7 @@ EditorFixture::EditorFixture(const AccountFixture::Limits &limits)
 {
     registerEditor(m_db->connection());
     AccountFixture::create(m_db->connection(), Number, limits);
+    PanelVocabulary::load(m_db->connection());
     m_workspace->resize(1024, 768);
     m_workspace->show();
     m_workspace->activateWindow();

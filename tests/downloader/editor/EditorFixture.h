@@ -17,10 +17,11 @@
 class KorvelDataSource;
 class ProgrammingPage;
 
-// A fixture account (AccountFixture) in a fresh database, opened in the
-// account editor through the account manager's real Edit or View command,
-// inside a shown MDI workspace, with every message box answered by a
-// ScriptedMessageBoxService (boxes()).
+// A fixture account (AccountFixture) in a fresh database with a small panel
+// vocabulary (PanelVocabulary; PanelVocabulary::clear leaves none, as in a
+// new database), opened in the account editor through the account manager's
+// real Edit or View command, inside a shown MDI workspace, with every message
+// box answered by a ScriptedMessageBoxService (boxes()).
 //
 //   EditorFixture f;                         // the account EditorFixture::Number
 //   f.setColumn("tblPartition", "SirenTimeOut", 5, 2);   // before open()

@@ -264,11 +264,6 @@ private Q_SLOTS:
         d.buildTextRecordSet(14, 2, TextDescriptor::Audio); // an unsupported type reads its own rows
         d.setTextDescriptorList(QStringLiteral("0A00"));
         QCOMPARE(d.text(), QStringLiteral("OTHER "));
-        d.buildTextRecordSet(14, 3, TextDescriptor::Audio); // no rows
-        QVERIFY(d.hasVocabulary());
-        d.setTextDescriptorList(QStringLiteral("0A00"));
-        QCOMPARE(d.text(), QStringLiteral("%UNDEFINED%"));
-
         // A failed read drops the vocabulary and reaches the caller.
         TestHome otherHome;
         TestDatabase empty(otherHome, TestDatabase::Content::Empty);
@@ -277,6 +272,64 @@ private Q_SLOTS:
         QVERIFY(!d.hasVocabulary());
         d.setTextDescriptorList(QStringLiteral("0A00"));
         QCOMPARE(d.text(), QStringLiteral("%UNDEFINED%"));
+    }
+
+    // A vocabulary without a word could not be built: the caller learns it
+    // as from a failed read, with the vocabulary it asked for named, and an
+    // earlier vocabulary is gone.
+    void emptyVocabularyFailsToBuild_data()
+    {
+        QTest::addColumn<QStringList>("rows");
+        QTest::addColumn<int>("panelType");
+        QTest::addColumn<int>("panelRevision");
+        QTest::addColumn<int>("vocabularyType");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("a new database") << QStringList() << 22 << 6 << int(TextDescriptor::Audio)
+                                        << "text type 2 for panel type 13, revision 1";
+        QTest::newRow("keypad words only")
+            << QStringList { "13/1/1" } << 13 << 1 << int(TextDescriptor::Audio)
+            << "text type 2 for panel type 13, revision 1";
+        QTest::newRow("spoken words only")
+            << QStringList { "13/1/2" } << 15 << 3 << int(TextDescriptor::KeypadDisplay)
+            << "text type 1 for panel type 13, revision 1";
+        QTest::newRow("another type's own rows")
+            << QStringList { "14/2/2", "13/1/2" } << 14 << 3 << int(TextDescriptor::Audio)
+            << "text type 2 for panel type 14, revision 3";
+    }
+    void emptyVocabularyFailsToBuild()
+    {
+        QFETCH(QStringList, rows);
+        QFETCH(int, panelType);
+        QFETCH(int, panelRevision);
+        QFETCH(int, vocabularyType);
+        QFETCH(QString, named);
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase db(home, TestDatabase::Content::Schema);
+        DbConnection &c = db.connection();
+        for (const QString &row : std::as_const(rows)) {
+            const QStringList key = row.split(u'/');
+            c.exec(QStringLiteral("INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", "
+                                  "\"Number\", \"Text\", \"TrailingSpace\", \"SpecialToken\") "
+                                  "VALUES (?, ?, ?, 10, 'FRONT', -1, 0)"),
+                { key.at(0).toInt(), key.at(1).toInt(), key.at(2).toInt() });
+        }
+        ScriptedMessageBoxService boxes;
+        TextDescriptor d;
+        d.setConnection(c);
+        d.setVocabulary(audioWords());
+        try {
+            d.buildTextRecordSet(panelType, panelRevision, vocabularyType);
+            QFAIL("an empty vocabulary was built");
+        } catch (const DbError &error) {
+            QVERIFY2(error.text().contains(QStringLiteral("tblText")), qPrintable(error.text()));
+            QVERIFY2(error.text().contains(named), qPrintable(error.text()));
+        }
+        QVERIFY(!d.hasVocabulary());
+        d.setTextDescriptorList(QStringLiteral("0A00"));
+        QCOMPARE(d.text(), QStringLiteral("%UNDEFINED%"));
+        // Building says nothing to the operator: each caller says it once.
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
     }
 
     void delimiterOfAnotherCharacter()

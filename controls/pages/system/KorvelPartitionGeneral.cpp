@@ -18,9 +18,12 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QVBoxLayout>
 
 KORVEL_REGISTER_CLASS(KorvelPartitionGeneral);
+
+Q_LOGGING_CATEGORY(lcPartitionGeneral, "korvel.pages.partitiongeneral")
 
 namespace
 {
@@ -147,8 +150,9 @@ std::shared_ptr<TextDescriptor> KorvelPartitionGeneral::makeDescriptor(
         descriptor->setConnection(source->connection());
         descriptor->buildTextRecordSet(
             customer->value(s("PanelType")).toInt(), customer->value(s("PanelRevision")).toInt(), type);
-    } catch (const std::exception &) {
-        // The page goes on; its texts show as stored until the vocabulary is there.
+    } catch (const std::exception &error) {
+        qCWarning(lcPartitionGeneral) << "no partition text vocabulary:" << error.what();
+        // The page goes on, without this vocabulary: its column is locked.
         General::showError(TextTableError, s(failure), MessageBoxService::Exclamation);
     }
     return descriptor;
@@ -174,6 +178,10 @@ void KorvelPartitionGeneral::dataSourceChanged()
     // The texts are shown from descriptor lists: their headers sort by partition.
     audio.sortsByKey = true;
     idle.sortsByKey = true;
+    // A text whose vocabulary could not be built (said once, above) reads
+    // "%UNDEFINED%" and is kept as stored: nothing can be typed into it.
+    audio.locked = !m_audioText->hasVocabulary();
+    idle.locked = !m_idleText->hasVocabulary();
     columns[PartitionGeneralModel::AudioColumn] = audio;
     columns[PartitionGeneralModel::IdleColumn] = idle;
     m_model->setColumns(columns);

@@ -344,17 +344,18 @@ void KorvelAccessCode::dataSourceChanged()
     m_userText->setSpecialDescriptorDelimiter(QStringLiteral("%"));
     m_userText->setConnection(source->connection());
     auto columns = m_model->columns();
+    const GridColumn stored = columns[UserTextStored];
+    columns[UserTextStored] = PageGridColumns::descriptorText(stored.caption, stored.field, m_userText);
+    columns[UserTextStored].maxLength = stored.maxLength;
     try {
         m_userText->buildTextRecordSet(customer->value(QStringLiteral("PanelType")).toInt(), m_panelRevision,
             TextDescriptor::KeypadDisplay);
-        const GridColumn stored = columns[UserTextStored];
-        columns[UserTextStored] = PageGridColumns::descriptorText(stored.caption, stored.field, m_userText);
-        columns[UserTextStored].maxLength = stored.maxLength;
     } catch (const std::exception &error) {
         qCWarning(lcAccessCode) << "no user text vocabulary:" << error.what();
         General::showError(kacTextTableError, QStringLiteral("Error creating User Text lookup table."),
             General::OkExclamation);
-        // Without a vocabulary the stored lists cannot be shown as words nor typed.
+        // Said once: without a vocabulary a stored list reads "%UNDEFINED%"
+        // and is kept as stored, and no text can be typed.
         columns[UserTextStored].locked = true;
     }
     QList<GridValueItem> partitions;

@@ -220,15 +220,18 @@ void KorvelAccessories::dataSourceChanged()
     m_descriptor->setSpecialDescriptorDelimiter(QStringLiteral("%"));
     m_descriptor->setConnection(source->connection());
     auto columns = m_texts->columns();
+    columns[TextStored]
+        = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("Text"), m_descriptor);
     try {
         m_descriptor->buildTextRecordSet(customer->value(QStringLiteral("PanelType")).toInt(),
             customer->value(QStringLiteral("PanelRevision")).toInt(), TextDescriptor::Audio);
-        columns[TextStored]
-            = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("Text"), m_descriptor);
     } catch (const std::exception &error) {
         qCWarning(lcAccessories) << "no bus text vocabulary:" << error.what();
         General::showError(kasTextTableError, QStringLiteral("Error creating Bus Module Text lookup table."),
             General::OkExclamation);
+        // Said once: without a vocabulary a stored list reads "%UNDEFINED%"
+        // and is kept as stored, and no text can be typed.
+        columns[TextStored].locked = true;
     }
     m_texts->setColumns(columns);
     m_textGrid->setColumnHidden(DeviceIdStored, true);

@@ -6,6 +6,7 @@
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
+#include "support/PanelVocabulary.h"
 #include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
@@ -14,10 +15,10 @@
 #include <memory>
 #include <optional>
 
-// A fixture account and the account editor's part in showing a page: the
-// three binding collections over the data source, the page created by its
-// ProgID inside a tab, its limits from the System row, bindPage, the data
-// source, and the page shown.
+// A fixture account, with a small panel vocabulary (PanelVocabulary), and
+// the account editor's part in showing a page: the three binding collections
+// over the data source, the page created by its ProgID inside a tab, its
+// limits from the System row, bindPage, the data source, and the page shown.
 struct PageHost {
     static inline const QString Number = QStringLiteral("00001234");
 
@@ -25,6 +26,7 @@ struct PageHost {
         : db(home, TestDatabase::Content::Schema)
     {
         AccountFixture::create(db.connection(), Number, limits);
+        PanelVocabulary::load(db.connection());
         source.setConnection(db.connection());
         source.setAccountNumber(Number);
         customer.setRecordSet(source.dataMember(QStringLiteral("Customer")));

@@ -19,6 +19,7 @@
 #include "schema/TableCatalog.h"
 #include "support/ModalDialogs.h"
 #include "support/OperatorRow.h"
+#include "support/PanelVocabulary.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,6 +54,7 @@ EditorFixture::EditorFixture(const AccountFixture::Limits &limits, Place place)
     , m_boxes(std::make_unique<ScriptedMessageBoxService>())
 {
     AccountFixture::create(m_db->connection(), Number, limits);
+    PanelVocabulary::load(m_db->connection());
     if (place == Place::MainWindow) {
         openMainWindow();
         return;

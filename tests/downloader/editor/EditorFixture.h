@@ -18,10 +18,11 @@ class KorvelDataSource;
 class ProgrammingPage;
 class frmDLMain;
 
-// A fixture account (AccountFixture) in a fresh database, opened in the
-// account editor through the account manager's real Edit or View command,
-// inside a shown MDI workspace, with every message box answered by a
-// ScriptedMessageBoxService (boxes()).
+// A fixture account (AccountFixture) in a fresh database with a small panel
+// vocabulary (PanelVocabulary; PanelVocabulary::clear leaves none, as in a
+// new database), opened in the account editor through the account manager's
+// real Edit or View command, inside a shown MDI workspace, with every message
+// box answered by a ScriptedMessageBoxService (boxes()).
 //
 // With Place::MainWindow the workspace is KorvelDL's own main window: an
 // operator has logged in, the account manager is open in it (maximized, as

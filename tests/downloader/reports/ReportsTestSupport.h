@@ -6,6 +6,7 @@
 #include "downloader/reports/ReportContext.h"
 #include "platform/db/DbConnection.h"
 #include "schema/TableCatalog.h"
+#include "support/PanelVocabulary.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -17,13 +18,15 @@
 
 inline const QString ReportAccount = QStringLiteral("00001234");
 
-// One account in a fresh database, read through a real data source.
+// One account in a fresh database with a small panel vocabulary
+// (PanelVocabulary), read through a real data source.
 struct ReportAccountDatabase {
     explicit ReportAccountDatabase(const AccountFixture::Limits &limits = AccountFixture::typical())
         : db(home, TestDatabase::Content::Schema)
     {
         AccountFixture::create(db.connection(), QStringLiteral("00000077"), limits); // never reported
         accountId = AccountFixture::create(db.connection(), ReportAccount, limits);
+        PanelVocabulary::load(db.connection());
     }
 
     DbConnection &connection() { return db.connection(); }

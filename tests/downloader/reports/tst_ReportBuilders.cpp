@@ -38,6 +38,7 @@ private Q_SLOTS:
     void actionsWithoutSchedules();
     void customerAndPartitionTexts();
     void phonesThenPagersAndMenuOutputs();
+    void vocabularyFailureShowsError75_data();
     void vocabularyFailureShowsError75();
     void pdfOfAReport();
 
@@ -494,15 +495,37 @@ void tst_ReportBuilders::phonesThenPagersAndMenuOutputs()
     QCOMPARE(menu.table.displayText(1, QStringLiteral("Text")), QString());
 }
 
+void tst_ReportBuilders::vocabularyFailureShowsError75_data()
+{
+    QTest::addColumn<bool>("tableMissing"); // else tblText holds no words, as in a new database
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("messages");
+    QTest::newRow("access codes, no table") << true << int(PrintForm::AccessCodes) << "UserText" << 1;
+    QTest::newRow("access codes, no words") << false << int(PrintForm::AccessCodes) << "UserText" << 1;
+    QTest::newRow("zones, no words") << false << int(PrintForm::Zones) << "SensorText" << 1;
+    // The partition report loads a vocabulary for each text it decodes: two
+    // partitions with both texts.
+    QTest::newRow("partitions, no words") << false << int(PrintForm::Partition) << "StaticText" << 4;
+}
+
 void tst_ReportBuilders::vocabularyFailureShowsError75()
 {
+    QFETCH(bool, tableMissing);
+    QFETCH(int, box);
+    QFETCH(QString, field);
+    QFETCH(int, messages);
     m_dirty = true;
-    m_db->connection().exec(QStringLiteral("DROP TABLE \"tblText\""));
-    const BuiltReport report = form()->buildReport(PrintForm::AccessCodes);
-    QCOMPARE(m_boxes->texts(), QStringList { "Error # 75:  Error creating User Text lookup table." });
+    if (tableMissing)
+        m_db->connection().exec(QStringLiteral("DROP TABLE \"tblText\""));
+    else
+        PanelVocabulary::clear(m_db->connection());
+    const BuiltReport report = form()->buildReport(PrintForm::Box(box));
+    QCOMPARE(m_boxes->texts(),
+        QStringList(messages, QStringLiteral("Error # 75:  Error creating User Text lookup table.")));
     QCOMPARE(m_boxes->last().icon(), MessageBoxService::Exclamation);
     QVERIFY(report.table.rowCount() > 0);
-    QCOMPARE(report.table.displayText(0, QStringLiteral("UserText")), QStringLiteral("%UNDEFINED%"));
+    QCOMPARE(report.table.displayText(0, field), QStringLiteral("%UNDEFINED%"));
     m_boxes->clear();
 }
 

@@ -54,7 +54,9 @@ void tst_KorvelPartitionMisc::cleanup()
 
 void tst_KorvelPartitionMisc::addWords()
 {
-    // A small spoken vocabulary (every panel type reads type 13, revision 1).
+    // A small spoken vocabulary (every panel type reads type 13, revision 1)
+    // in place of the fixture's; its keypad words stay for the partition table.
+    m_f->connection().exec(QStringLiteral("DELETE FROM \"tblText\" WHERE \"Type\" = 2"));
     const QList<QPair<int, const char *>> words { { 1, "FRONT" }, { 2, "DOOR" }, { 3, "GARAGE" },
         { 0x104, "LIGHT" } };
     for (const auto &w : words)

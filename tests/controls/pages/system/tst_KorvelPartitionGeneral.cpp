@@ -5,6 +5,7 @@
 #include "downloader/editor/PageStrip.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
+#include "support/PanelVocabulary.h"
 
 #include <QApplication>
 #include <QTest>
@@ -246,6 +247,7 @@ void tst_KorvelPartitionGeneral::missingVocabularyIsError310AndThePageGoesOn()
 void tst_KorvelPartitionGeneral::panelTextsGoThroughTheVocabulary()
 {
     // Two spoken words, the spoken space and one keypad word of the panels' vocabulary.
+    PanelVocabulary::clear(m_f->connection());
     const QString insert
         = QStringLiteral("INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", "
                          "\"Number\", \"Text\", \"TrailingSpace\", \"SpecialToken\") "

@@ -8,6 +8,7 @@
 #include "platform/ui/RecordSetGridView.h"
 #include "support/ScriptedMessageBoxService.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QLineEdit>
 #include <QTest>
@@ -36,6 +37,7 @@ private Q_SLOTS:
     void pagerIdTextPadded();
     void partitionColumnsBeyondPartitionMax();
     void unknownPhoneTypeShowsAsPager();
+    void typedMessageLengthOfOtherCharactersIsTakenBack();
     void cellTips_data();
     void cellTips();
     void maxMessageLength_data();
@@ -481,6 +483,29 @@ void tst_KorvelPhones::maxMessageLength()
     QVERIFY(page->pagerGrid()->commitPendingEdit());
     QCOMPARE(model->data(index, RecordSetModel::StoredValueRole).toInt(), stored);
     QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
+}
+
+void tst_KorvelPhones::typedMessageLengthOfOtherCharactersIsTakenBack()
+{
+    m_f->setColumn(QStringLiteral("tblPhone"), QStringLiteral("MaxMessageLength"), 77);
+    KorvelPhones *page = show();
+    QVERIFY(page);
+    RecordSetGridView *grid = page->pagerGrid();
+    const QModelIndex index = cell(page->pagerModel(), 0, QStringLiteral("Max message length"));
+    grid->setFocus();
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("12x"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The old value is back, without a word, and the page may be left.
+    QTRY_VERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    QCOMPARE(page->pagerModel()->data(index, RecordSetModel::StoredValueRole).toInt(), 77);
+    QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
+    QVERIFY(page->isValid());
+    QVERIFY(m_f->choose(QStringLiteral("InOut")) != page);
 }
 
 void tst_KorvelPhones::phoneTestIntervalFollowsUl864_data()

@@ -27,6 +27,8 @@ private Q_SLOTS:
     void areaOptionsFollowTheRevision_data();
     void areaOptionsFollowTheRevision();
     void cellTips();
+    void headerClicks_data();
+    void headerClicks();
     void missingVocabularyIsError310AndThePageGoesOn();
     void panelTextsGoThroughTheVocabulary();
 
@@ -228,6 +230,35 @@ void tst_KorvelPartitionGeneral::cellTips()
         model->data(model->index(1, Page::NotesColumn), Qt::ToolTipRole).toString(), QStringLiteral(" abc "));
     QCOMPARE(model->data(model->index(1, Page::PartitionColumn), Qt::ToolTipRole).toString(),
         QStringLiteral(" 2 "));
+}
+
+void tst_KorvelPartitionGeneral::headerClicks_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    // The panel texts are stored as descriptor lists: their headers sort by
+    // partition (the rows come sorted by partition, so the first click turns it).
+    QTest::newRow("audio text") << int(Page::AudioColumn) << "PartitionNumber DESC"
+                                << "PartitionNumber ASC";
+    QTest::newRow("keypad idle text") << int(Page::IdleColumn) << "PartitionNumber DESC"
+                                      << "PartitionNumber ASC";
+    QTest::newRow("account number 1") << int(Page::Account1Column) << "PartitionAccountNumber1 ASC"
+                                      << "PartitionAccountNumber1 DESC";
+}
+
+void tst_KorvelPartitionGeneral::headerClicks()
+{
+    QFETCH(int, column);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    RecordSet *partitions = m_f->editor()->dataSource()->Partition();
+    page->grid()->sortByHeader(column);
+    QCOMPARE(partitions->sort(), first);
+    page->grid()->sortByHeader(column);
+    QCOMPARE(partitions->sort(), second);
 }
 
 void tst_KorvelPartitionGeneral::missingVocabularyIsError310AndThePageGoesOn()

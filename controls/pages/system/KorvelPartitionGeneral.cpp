@@ -1,15 +1,10 @@
 #include "KorvelPartitionGeneral.h"
 
-#include "PartitionGeneralModel.h"
-#include "common/FilterValidator.h"
-#include "common/FilterValidatorUC.h"
+#include "PanelTextRowModel.h"
 #include "common/General.h"
-#include "common/KorvelError.h"
-#include "common/KorvelErrors.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/TFCheckbox.h"
-#include "controls/pages/PageGridColumns.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -35,18 +30,21 @@ QString s(const char *text)
 const QString Table = QStringLiteral("tblPartition");
 
 // An account number as the panel takes it: hexadecimal digits, upper-cased,
-// padded on the left with zeros to 8 ("" becomes "00000000").
-std::optional<QString> accountNumber(const QString &typed, QString *error)
+// padded on the left with zeros to 8; an emptied cell holds the zero number.
+PageField accountNumber(const char *column, const char *caption)
 {
-    FilterValidatorUC validator;
-    validator.setCharSet(s("0-9A-F"));
-    if (!validator.isValid(typed, false)) {
-        if (error)
-            *error = General::errorBoxText(KorvelError::codeOf(CommonError::InvalidCharacter.number),
-                FilterValidator::errorText(s("0-9A-F")));
-        return std::nullopt;
-    }
-    return (s("00000000") + typed.toUpper().trimmed()).right(8);
+    return PageField::grid(Table, s(column))
+        .label(s(caption))
+        .as(PageField::Kind::Text)
+        .chars(s("0-9A-F"), PageField::LetterCase::UpperCase)
+        .length(8)
+        .pad(8)
+        .checkedInRow([](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
+            if (edited.toString().isEmpty())
+                return QVariant(s("00000000"));
+            return edited;
+        })
+        .width(130);
 }
 
 } // namespace
@@ -54,7 +52,7 @@ std::optional<QString> accountNumber(const QString &typed, QString *error)
 KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
     : ProgrammingPage(parent)
     , m_grid(new RecordSetGridView(this))
-    , m_model(new PartitionGeneralModel(this))
+    , m_model(new PanelTextRowModel(this))
     , m_areaOptions(new QGroupBox(s("Area options"), this))
     , m_note(new QLabel(
           s("* Options on this tab that are not set in the General Partition table are transferred "
@@ -71,34 +69,54 @@ KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
     layout->addWidget(caption);
     m_grid->setObjectName(s("grdPartitionGeneral"));
     m_grid->setRecordSetModel(m_model);
+    m_model->setKeyColumn(s("PartitionNumber"));
+    const QColor locked = lockedColor();
+    // Global account reporting locks the partitions' own numbers.
+    auto globalAccounts = [this](int) { return m_globalAccounts; };
+    // The panel texts are shown from descriptor lists: their headers sort by partition.
+    addGrid(m_grid,
+        {
+            PageField::grid(Table, s("PartitionNumber"))
+                .label(s("Partition"))
+                .locked()
+                .width(70)
+                .tipInRow(shownTip(PartitionColumn)),
+            PageField::grid(Table, s("PartitionEnabled"))
+                .label(s("Enabled"))
+                .width(70)
+                .lockedWhen(
+                    [this](int row) { return m_model->rowValue(row, s("PartitionNumber")).toInt() == 1; },
+                    locked)
+                .tipInRow(menuCodeTip("068")),
+            accountNumber("PartitionAccountNumber1", "Account number 1")
+                .lockedWhen(globalAccounts, locked)
+                .tipInRow(menuCodeTip("116")),
+            accountNumber("PartitionAccountNumber2", "Account number 2")
+                .lockedWhen(globalAccounts, locked)
+                .tipInRow(menuCodeTip("117")),
+            PageField::grid(Table, s("PartitionText"))
+                .label(s("Audio text"))
+                .width(180)
+                .sortsByKey()
+                .tipInRow(shownTip(AudioColumn)),
+            PageField::grid(Table, s("StaticText"))
+                .label(s("Keypad idle text"))
+                .width(220)
+                .sortsByKey()
+                .tipInRow(shownTip(IdleColumn)),
+            PageField::grid(Table, s("Notes"))
+                .label(s("Notes"))
+                .length(100)
+                .width(220)
+                .tipInRow(shownTip(NotesColumn)),
+        });
+    // The vocabularies come with the data source.
+    m_model->setPanelText(AudioColumn, [this] { return m_audioText.get(); });
+    m_model->setPanelText(IdleColumn, [this] { return m_idleText.get(); });
     m_grid->setFrozenColumnCount(1);
     layout->addWidget(m_grid, 1);
     m_note->setWordWrap(true);
     layout->addWidget(m_note);
-    addGrid(m_grid);
-
-    // Columns; the panel texts get their descriptors with the data source.
-    QList<GridColumn> columns = gridColumns({
-        PageField::grid(Table, s("PartitionNumber")).label(s("Partition")).locked().width(70),
-        PageField::grid(Table, s("PartitionEnabled")).label(s("Enabled")).width(70),
-        PageField::grid(Table, s("PartitionAccountNumber1"))
-            .label(s("Account number 1"))
-            .length(8)
-            .width(130),
-        PageField::grid(Table, s("PartitionAccountNumber2"))
-            .label(s("Account number 2"))
-            .length(8)
-            .width(130),
-        PageField::grid(Table, s("PartitionText")).label(s("Audio text")).width(180),
-        PageField::grid(Table, s("StaticText")).label(s("Keypad idle text")).width(220),
-        PageField::grid(Table, s("Notes")).label(s("Notes")).length(100).width(220),
-    });
-    for (int c : { PartitionGeneralModel::Account1Column, PartitionGeneralModel::Account2Column }) {
-        columns[c].kind = GridColumn::Kind::Text;
-        columns[c].typedText = accountNumber;
-    }
-    m_model->setColumns(columns);
-    m_model->setKeyColumn(s("PartitionNumber"));
 
     auto *options = new QHBoxLayout;
     auto *area = new QVBoxLayout(m_areaOptions);
@@ -129,13 +147,44 @@ KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
 
     // The account-number columns follow the option, loaded or ticked.
     auto *global = qobject_cast<TFCheckbox *>(fieldControl(s("GlobalAccountNumbers")));
-    connect(global, &TFCheckbox::valueChanged, this,
-        [this, global] { m_model->setGlobalAccounts(global->value()); });
+    connect(global, &TFCheckbox::valueChanged, this, [this, global] { setGlobalAccounts(global->value()); });
 
     setBindingOrder({ s("RedirectTime"), s("GlobalAccountNumbers"), s("AreaORPartition") });
 }
 
 KorvelPartitionGeneral::~KorvelPartitionGeneral() = default;
+
+QColor KorvelPartitionGeneral::lockedColor()
+{
+    return QColor(0x00, 0xFF, 0xFF);
+}
+
+PageField::RowText KorvelPartitionGeneral::shownTip(int column) const
+{
+    return [this, column](int row) {
+        return QStringLiteral(" %1 ").arg(m_model->data(m_model->index(row, column)).toString());
+    };
+}
+
+PageField::RowText KorvelPartitionGeneral::menuCodeTip(const char *item) const
+{
+    return [this, item](int row) {
+        return QStringLiteral("0%1%2")
+            .arg(m_model->rowValue(row, s("PartitionNumber")).toInt())
+            .arg(QLatin1String(item));
+    };
+}
+
+void KorvelPartitionGeneral::setGlobalAccounts(bool on)
+{
+    if (m_globalAccounts == on)
+        return;
+    m_globalAccounts = on;
+    // The locks are read as the cells are painted: the account numbers are painted again.
+    if (m_model->rowCount() > 0)
+        Q_EMIT m_model->dataChanged(
+            m_model->index(0, Account1Column), m_model->index(m_model->rowCount() - 1, Account2Column));
+}
 
 std::shared_ptr<TextDescriptor> KorvelPartitionGeneral::makeDescriptor(
     int width, int words, int type, const char *failure)
@@ -170,28 +219,7 @@ void KorvelPartitionGeneral::dataSourceChanged()
     m_clone = partitions->clone();
     m_audioText = makeDescriptor(4, 8, 2, "Error creating Partition Text lookup table.");
     m_idleText = makeDescriptor(2, 63, 1, "Error creating Static Text lookup table.");
-    QList<GridColumn> columns = m_model->columns();
-    GridColumn audio = PageGridColumns::descriptorText(s("Audio text"), s("PartitionText"), m_audioText);
-    GridColumn idle = PageGridColumns::descriptorText(s("Keypad idle text"), s("StaticText"), m_idleText);
-    audio.width = columns.at(PartitionGeneralModel::AudioColumn).width;
-    idle.width = columns.at(PartitionGeneralModel::IdleColumn).width;
-    // The texts are shown from descriptor lists: their headers sort by partition.
-    audio.sortsByKey = true;
-    idle.sortsByKey = true;
-    // A text whose vocabulary could not be built (said once, above) reads
-    // "%UNDEFINED%" and is kept as stored: nothing can be typed into it.
-    audio.locked = !m_audioText->hasVocabulary();
-    idle.locked = !m_idleText->hasVocabulary();
-    columns[PartitionGeneralModel::AudioColumn] = audio;
-    columns[PartitionGeneralModel::IdleColumn] = idle;
-    m_model->setColumns(columns);
     m_model->setRecordSet(partitions);
-    // The new columns reset the grid's panes: widths again, "Partition" fixed.
-    for (int c = 0; c < columns.size(); ++c) {
-        if (columns.at(c).width > 0)
-            m_grid->setColumnWidth(c, columns.at(c).width);
-    }
-    m_grid->setFrozenColumnCount(1);
     m_revision = quint8(source->Customer()->value(s("PanelRevision")).toInt());
     enablePartitionOne();
     showAreaOptions();

@@ -1,9 +1,8 @@
 #include "KorvelPartitionMisc.h"
 
-#include "MenuOutputModel.h"
+#include "PanelTextRowModel.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
-#include "controls/pages/PageGridColumns.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -29,7 +28,7 @@ const QString Table = QStringLiteral("tblMenuOutputControl");
 KorvelPartitionMisc::KorvelPartitionMisc(QWidget *parent)
     : PartitionPage(s("Partition X10"), parent)
     , m_grid(new RecordSetGridView(this))
-    , m_model(new MenuOutputModel(this))
+    , m_model(new PanelTextRowModel(this))
 {
     auto *row = new QHBoxLayout;
     pageLayout()->addLayout(row, 1);
@@ -41,6 +40,7 @@ KorvelPartitionMisc::KorvelPartitionMisc(QWidget *parent)
     left->addWidget(caption);
     m_grid->setObjectName(s("grdMenuOutput"));
     m_grid->setRecordSetModel(m_model);
+    m_model->setKeyColumn(s("PartitionNumber"));
     addGrid(m_grid,
         {
             PageField::grid(Table, s("PartitionNumber")).label(s("Part. #")).locked(),
@@ -48,15 +48,12 @@ KorvelPartitionMisc::KorvelPartitionMisc(QWidget *parent)
             PageField::grid(Table, s("Type"))
                 .label(s("Type"))
                 .values({ { 0, s("neither") }, { 1, s("light") }, { 2, s("device") }, { 3, s("both") } }),
-            PageField::grid(Table, s("OutputText")).label(s("Text")),
+            // Spoken words, stored as a descriptor list: the header sorts by partition.
+            PageField::grid(Table, s("OutputText")).label(s("Text")).sortsByKey(),
             PageField::grid(Table, s("Notes")).label(s("Notes")).length(100),
         });
-    // The "Text" column has no field of its own; the stored words come with the data source.
-    QList<GridColumn> columns = m_model->columns();
-    columns[MenuOutputModel::TextColumn].field.clear();
-    columns << columns.at(MenuOutputModel::TextColumn);
-    m_model->setColumns(columns);
-    m_grid->setColumnHidden(MenuOutputModel::StoredTextColumn, true);
+    // The vocabulary comes with the data source.
+    m_model->setPanelText(TextColumn, [this] { return m_outputText.get(); });
     m_grid->setFrozenColumnCount(2);
     left->addWidget(m_grid, 1);
 
@@ -121,12 +118,5 @@ void KorvelPartitionMisc::dataSourceChanged()
     descriptor->buildTextRecordSet(
         customer->value(s("PanelType")).toInt(), customer->value(s("PanelRevision")).toInt(), 2);
     m_outputText = descriptor;
-    QList<GridColumn> columns = m_model->columns();
-    GridColumn stored = PageGridColumns::descriptorText(s("Text"), s("OutputText"), m_outputText);
-    columns[MenuOutputModel::StoredTextColumn] = stored;
-    stored.field.clear();
-    columns[MenuOutputModel::TextColumn] = stored;
-    m_model->setColumns(columns);
-    m_grid->setColumnHidden(MenuOutputModel::StoredTextColumn, true);
     m_model->setRecordSet(source->MenuOutputControl());
 }

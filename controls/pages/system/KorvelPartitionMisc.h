@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class MenuOutputModel;
+class PanelTextRowModel;
 class RecordSetGridView;
 class TextDescriptor;
 
@@ -20,17 +20,20 @@ class KorvelPartitionMisc : public PartitionPage
     Q_OBJECT
 
 public:
+    // Where the grid's cells stand.
+    enum Column { PartitionColumn, OutputColumn, TypeColumn, TextColumn, NotesColumn };
+
     explicit KorvelPartitionMisc(QWidget *parent = nullptr);
     ~KorvelPartitionMisc() override;
 
     RecordSetGridView *grid() const { return m_grid; }
-    MenuOutputModel *model() const { return m_model; }
+    PanelTextRowModel *model() const { return m_model; }
 
 protected:
     void dataSourceChanged() override;
 
 private:
     RecordSetGridView *m_grid;
-    MenuOutputModel *m_model;
+    PanelTextRowModel *m_model;
     std::shared_ptr<TextDescriptor> m_outputText;
 };

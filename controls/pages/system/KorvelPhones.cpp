@@ -2,9 +2,9 @@
 
 #include "EmptyEntryFill.h"
 #include "PagerIdNumber.h"
-#include "PhoneGridModel.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/CheckedTextBox.h"
+#include "controls/pages/PageRowModel.h"
 #include "frmAdvancedPhoneOptions.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -52,6 +52,92 @@ PageField numToDial()
         .length(24);
 }
 
+QString typeText(const QVariant &type)
+{
+    switch (type.toInt()) {
+    case 0:
+        return s("Reporting Device");
+    case 1:
+        return s("Down Loader");
+    default:
+        return s("Pager");
+    }
+}
+
+// Item numbers of the slot items, by data field.
+int itemOf(const QString &field)
+{
+    static const QHash<QString, int> items {
+        { QStringLiteral("enabled"), 1 },
+        { QStringLiteral("digits"), 2 },
+        { QStringLiteral("numberofattempts"), 3 },
+        { QStringLiteral("format"), 4 },
+        { QStringLiteral("specialpanicreport"), 5 },
+        { QStringLiteral("characterformat"), 5 },
+        { QStringLiteral("systemreports2pager"), 6 },
+        { QStringLiteral("pagerpinnumber"), 15 },
+        { QStringLiteral("maxmessagelength"), 16 },
+    };
+    const QString key = field.toLower();
+    if (key.startsWith(QLatin1String("partition")) && key.endsWith(QLatin1String("reports2pager")))
+        return 6 + key.mid(9, 1).toInt();
+    return items.value(key, 0);
+}
+
+// The slot block of a row: reporting phones 19.., downloading phones 23..,
+// pagers 25..; 0 for a phone of another type.
+int blockOf(const PageRowModel *model, bool pagers, int row)
+{
+    const int id = model->rowValue(row, s("ID")).toInt();
+    if (pagers)
+        return 24 + id;
+    switch (model->rowValue(row, s("Type")).toInt()) {
+    case 0:
+        return 18 + id;
+    case 1:
+        return 22 + id;
+    default:
+        return 0;
+    }
+}
+
+// Every cell's tip: the menu code of its item ("21002"), or " text " for a
+// column without an item.
+QList<PageField> withTips(QList<PageField> columns, const PageRowModel *model, bool pagers)
+{
+    for (PageField &column : columns) {
+        const QString field = column.column;
+        const int item = itemOf(field);
+        column.tipInRow([model, pagers, field, item](int row) {
+            if (item > 0)
+                return s("%1%2")
+                    .arg(blockOf(model, pagers, row), 2, 10, QLatin1Char('0'))
+                    .arg(item, 3, 10, QLatin1Char('0'));
+            const QVariant stored = model->rowValue(row, field);
+            const QString text = field.compare(QLatin1String("Type"), Qt::CaseInsensitive) == 0
+                ? typeText(stored)
+                : stored.toString();
+            return QLatin1Char(' ') + text + QLatin1Char(' ');
+        });
+    }
+    return columns;
+}
+
+// The pager's maximum message length: digits only (anything else is taken
+// back without a word); an empty text counts as 0, a number above 255 is 255.
+std::optional<QVariant> messageLength(int, const QVariant &edited, QString *)
+{
+    const QString text = edited.toString();
+    for (const QChar c : text) {
+        if (c < QLatin1Char('0') || c > QLatin1Char('9'))
+            return std::nullopt;
+    }
+    QString digits = text;
+    while (digits.startsWith(QLatin1Char('0')))
+        digits.remove(0, 1);
+    return QVariant(digits.size() > 3 ? 255 : qBound(0, digits.toInt(), 255));
+}
+
 QList<GridValueItem> numbers(int from, int to)
 {
     QList<GridValueItem> list;
@@ -65,8 +151,8 @@ KorvelPhones::KorvelPhones(QWidget *parent)
     : ProgrammingPage(parent)
     , m_phones(new RecordSetGridView(this))
     , m_pagers(new RecordSetGridView(this))
-    , m_phoneModel(new PhoneGridModel(PhoneGridModel::Grid::Phones, this))
-    , m_pagerModel(new PhoneGridModel(PhoneGridModel::Grid::Pagers, this))
+    , m_phoneModel(new PageRowModel(this))
+    , m_pagerModel(new PageRowModel(this))
     , m_advanced(new QToolButton(this))
     , m_pagerNumber(new PagerIdNumber(this))
 {
@@ -132,26 +218,38 @@ KorvelPhones::KorvelPhones(QWidget *parent)
     m_phones->setObjectName(s("grdPhones"));
     m_phones->setRecordSetModel(m_phoneModel);
     addGrid(m_phones,
-        {
-            PageField::grid(Phone, s("ID")).label(s("#")).locked().width(40),
-            PageField::grid(Phone, s("Type"))
-                .label(s("Type"))
-                .values({ { 0, s("Reporting Device") }, { 1, s("Down Loader") } })
-                .locked()
-                .width(120),
-            numToDial(),
-            PageField::grid(Phone, s("Enabled")).label(s("Enabled")),
-            PageField::grid(Phone, s("Format")).label(s("Comm format")).values({ { 0, s("Contact ID") } }),
-            PageField::grid(Phone, s("NumberOfAttempts"))
-                .label(s("Number of attempts"))
-                .values(numbers(5, 10))
-                .width(130),
-            PageField::grid(Phone, s("SpecialPanicReport"))
-                .label(s("Report panic special"))
-                .as(PageField::Kind::CheckBox)
-                .width(140),
-            PageField::grid(Phone, s("Notes")).label(s("Notes")).length(100),
-        });
+        withTips(
+            {
+                PageField::grid(Phone, s("ID")).label(s("#")).locked().width(40),
+                PageField::grid(Phone, s("Type"))
+                    .label(s("Type"))
+                    .values({ { 0, typeText(0) }, { 1, typeText(1) } })
+                    // A type the grid does not know is shown as a pager.
+                    .itemsInRow([this](int row) {
+                        const QVariant type = m_phoneModel->rowValue(row, s("Type"));
+                        QList<GridValueItem> items { { 0, typeText(0) }, { 1, typeText(1) } };
+                        if (type.toInt() != 0 && type.toInt() != 1)
+                            items << GridValueItem { type, typeText(type) };
+                        return items;
+                    })
+                    .locked()
+                    .width(120),
+                numToDial(),
+                PageField::grid(Phone, s("Enabled")).label(s("Enabled")),
+                PageField::grid(Phone, s("Format"))
+                    .label(s("Comm format"))
+                    .values({ { 0, s("Contact ID") } }),
+                PageField::grid(Phone, s("NumberOfAttempts"))
+                    .label(s("Number of attempts"))
+                    .values(numbers(5, 10))
+                    .width(130),
+                PageField::grid(Phone, s("SpecialPanicReport"))
+                    .label(s("Report panic special"))
+                    .as(PageField::Kind::CheckBox)
+                    .width(140),
+                PageField::grid(Phone, s("Notes")).label(s("Notes")).length(100),
+            },
+            m_phoneModel, false));
     m_phones->setFrozenColumnCount(2);
     layout->addWidget(m_phones, 1);
 
@@ -173,9 +271,12 @@ KorvelPhones::KorvelPhones(QWidget *parent)
             .width(120),
         PageField::grid(Phone, s("SystemReports2Pager")).label(s("System")),
     };
+    // A partition the account does not have can be neither set nor cleared.
     for (int n = 1; n <= 8; ++n)
-        pagerColumns
-            << PageField::grid(Phone, s("Partition%1Reports2Pager").arg(n)).label(s("P %1").arg(n)).width(45);
+        pagerColumns << PageField::grid(Phone, s("Partition%1Reports2Pager").arg(n))
+                            .label(s("P %1").arg(n))
+                            .width(45)
+                            .lockedWhen([this, n](int) { return n > partitionMax(); }, lockedColor());
     pagerColumns << PageField::grid(Phone, s("PagerPinNumber")).label(s("Pin #")).chars(s("0-9")).length(15)
                  << PageField::grid(Phone, s("NumberOfAttempts"))
                         .label(s("Number of attempts"))
@@ -184,9 +285,11 @@ KorvelPhones::KorvelPhones(QWidget *parent)
                  << PageField::grid(Phone, s("MaxMessageLength"))
                         .label(s("Max message length"))
                         .as(PageField::Kind::Text)
+                        .checkedInRow(messageLength)
+                        .refusalCancels()
                         .width(140)
                  << PageField::grid(Phone, s("Notes")).label(s("Notes")).length(100);
-    addGrid(m_pagers, pagerColumns);
+    addGrid(m_pagers, withTips(pagerColumns, m_pagerModel, true));
     m_pagers->setFrozenColumnCount(1);
     layout->addWidget(m_pagers, 1);
 
@@ -199,9 +302,17 @@ KorvelPhones::KorvelPhones(QWidget *parent)
 
 KorvelPhones::~KorvelPhones() = default;
 
+QColor KorvelPhones::lockedColor()
+{
+    return QColor(0, 255, 255);
+}
+
 void KorvelPhones::limitsChanged()
 {
-    m_pagerModel->setPartitionMax(partitionMax());
+    // The partition locks are read as the cells are painted: the pagers are painted again.
+    if (m_pagerModel->rowCount() > 0)
+        Q_EMIT m_pagerModel->dataChanged(m_pagerModel->index(0, 0),
+            m_pagerModel->index(m_pagerModel->rowCount() - 1, m_pagerModel->columnCount() - 1));
 }
 
 void KorvelPhones::dataSourceChanged()

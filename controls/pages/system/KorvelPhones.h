@@ -2,10 +2,11 @@
 
 #include "controls/pages/ProgrammingPage.h"
 
+#include <QColor>
 #include <QPointer>
 
 class PagerIdNumber;
-class PhoneGridModel;
+class PageRowModel;
 class QAbstractButton;
 class RecordSet;
 class RecordSetGridView;
@@ -16,19 +17,27 @@ class RecordSetGridView;
 // told, the system pager id (a number up to revision 1.5, five digits from
 // 1.6 on), and the grids of the reporting and downloading phones and of the
 // pagers. The advanced button edits the ring and DTMF timing of the system
-// row (frmAdvancedPhoneOptions).
+// row (frmAdvancedPhoneOptions). Every grid cell carries the panel's menu
+// code of its item as its tip (the slot block yy, then the item number); the
+// phone grid shows a type it does not know as "Pager"; the pager grid locks
+// and colours cyan the partition columns beyond the account's partitions,
+// and takes a maximum message length of digits only (anything else is taken
+// back without a word), clamped to 0..255.
 class KorvelPhones : public ProgrammingPage
 {
     Q_OBJECT
 
 public:
     explicit KorvelPhones(QWidget *parent = nullptr);
+
+    // The background of a locked cell.
+    static QColor lockedColor();
     ~KorvelPhones() override;
 
     RecordSetGridView *phoneGrid() const { return m_phones; }
     RecordSetGridView *pagerGrid() const { return m_pagers; }
-    PhoneGridModel *phoneModel() const { return m_phoneModel; }
-    PhoneGridModel *pagerModel() const { return m_pagerModel; }
+    PageRowModel *phoneModel() const { return m_phoneModel; }
+    PageRowModel *pagerModel() const { return m_pagerModel; }
     QAbstractButton *advancedButton() const { return m_advanced; }
     // The customer's panel revision, read with the data source (0 before).
     int panelRevision() const { return m_revision; }
@@ -46,8 +55,8 @@ private:
 
     RecordSetGridView *m_phones;
     RecordSetGridView *m_pagers;
-    PhoneGridModel *m_phoneModel;
-    PhoneGridModel *m_pagerModel;
+    PageRowModel *m_phoneModel;
+    PageRowModel *m_pagerModel;
     QAbstractButton *m_advanced;
     PagerIdNumber *m_pagerNumber;
     QPointer<RecordSet> m_system;

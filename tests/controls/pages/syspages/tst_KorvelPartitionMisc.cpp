@@ -2,7 +2,7 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/PartitionControl.h"
 #include "controls/pages/system/KorvelPartitionMisc.h"
-#include "controls/pages/system/MenuOutputModel.h"
+#include "controls/pages/system/PanelTextRowModel.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -137,11 +137,11 @@ void tst_KorvelPartitionMisc::headerClicks()
 {
     KorvelPartitionMisc *page = show();
     QVERIFY(page);
-    page->grid()->sortByHeader(MenuOutputModel::TextColumn);
+    page->grid()->sortByHeader(KorvelPartitionMisc::TextColumn);
     QCOMPARE(menuOutputs()->sort(), QStringLiteral("PartitionNumber ASC"));
-    page->grid()->sortByHeader(MenuOutputModel::TextColumn);
+    page->grid()->sortByHeader(KorvelPartitionMisc::TextColumn);
     QCOMPARE(menuOutputs()->sort(), QStringLiteral("PartitionNumber DESC"));
-    page->grid()->sortByHeader(MenuOutputModel::TypeColumn);
+    page->grid()->sortByHeader(KorvelPartitionMisc::TypeColumn);
     QCOMPARE(menuOutputs()->sort(), QStringLiteral("Type ASC"));
 }
 
@@ -150,14 +150,18 @@ void tst_KorvelPartitionMisc::typeCellShowsItsText()
     m_f->setColumn(QStringLiteral("tblMenuOutputControl"), QStringLiteral("Type"), 2);
     KorvelPartitionMisc *page = show();
     QVERIFY(page);
-    MenuOutputModel *model = page->model();
-    QCOMPARE(model->data(model->index(0, MenuOutputModel::TypeColumn)).toString(), QStringLiteral("device"));
+    PageRowModel *model = page->model();
     QCOMPARE(
-        model->headerData(MenuOutputModel::TypeColumn, Qt::Horizontal).toString(), QStringLiteral("Type"));
-    QVERIFY(!(model->flags(model->index(0, MenuOutputModel::PartitionColumn)) & Qt::ItemIsEditable));
-    QVERIFY(!(model->flags(model->index(0, MenuOutputModel::OutputColumn)) & Qt::ItemIsEditable));
+        model->data(model->index(0, KorvelPartitionMisc::TypeColumn)).toString(), QStringLiteral("device"));
+    QCOMPARE(model->headerData(KorvelPartitionMisc::TypeColumn, Qt::Horizontal).toString(),
+        QStringLiteral("Type"));
+    QVERIFY(!(model->flags(model->index(0, KorvelPartitionMisc::PartitionColumn)) & Qt::ItemIsEditable));
+    QVERIFY(!(model->flags(model->index(0, KorvelPartitionMisc::OutputColumn)) & Qt::ItemIsEditable));
     QCOMPARE(page->grid()->frozenColumnCount(), 2);
-    QVERIFY(page->grid()->isColumnHidden(MenuOutputModel::StoredTextColumn));
+    // The text column holds the stored words itself: no column is hidden.
+    QCOMPARE(model->columnCount(), 5);
+    for (int c = 0; c < model->columnCount(); ++c)
+        QVERIFY(!page->grid()->isColumnHidden(c));
 }
 
 void tst_KorvelPartitionMisc::textShownAndTyped()
@@ -165,8 +169,8 @@ void tst_KorvelPartitionMisc::textShownAndTyped()
     m_f->setColumn(QStringLiteral("tblMenuOutputControl"), QStringLiteral("OutputText"), QVariant());
     KorvelPartitionMisc *page = show();
     QVERIFY(page);
-    MenuOutputModel *model = page->model();
-    const QModelIndex text = model->index(1, MenuOutputModel::TextColumn);
+    PageRowModel *model = page->model();
+    const QModelIndex text = model->index(1, KorvelPartitionMisc::TextColumn);
     QCOMPARE(model->data(text).toString(), QString());
     QVERIFY(model->flags(text) & Qt::ItemIsEditable);
     QVERIFY(model->setData(text, QStringLiteral("front door"), Qt::EditRole));
@@ -186,10 +190,10 @@ void tst_KorvelPartitionMisc::unknownWordKeepsThePage()
 {
     KorvelPartitionMisc *page = show();
     QVERIFY(page);
-    MenuOutputModel *model = page->model();
+    PageRowModel *model = page->model();
     page->grid()->setFocus();
-    page->grid()->setCurrentIndex(model->index(2, MenuOutputModel::TextColumn));
-    page->grid()->edit(model->index(2, MenuOutputModel::TextColumn));
+    page->grid()->setCurrentIndex(model->index(2, KorvelPartitionMisc::TextColumn));
+    page->grid()->edit(model->index(2, KorvelPartitionMisc::TextColumn));
     QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
     auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
     editor->selectAll();
@@ -224,12 +228,12 @@ void tst_KorvelPartitionMisc::editsAreSavedAndReadBack()
     QVERIFY(page);
     EditorFixture::typeInto(page->fieldControl(QStringLiteral("NonX10Output5")), QStringLiteral("77"));
     EditorFixture::typeInto(page->fieldControl(QStringLiteral("X10HouseCode2")), QStringLiteral("12"));
-    MenuOutputModel *model = page->model();
-    QVERIFY(model->setData(model->index(3, MenuOutputModel::TypeColumn), 3, Qt::EditRole));
-    QVERIFY(
-        model->setData(model->index(3, MenuOutputModel::TextColumn), QStringLiteral("garage"), Qt::EditRole));
-    QVERIFY(
-        model->setData(model->index(3, MenuOutputModel::NotesColumn), QStringLiteral("porch"), Qt::EditRole));
+    PageRowModel *model = page->model();
+    QVERIFY(model->setData(model->index(3, KorvelPartitionMisc::TypeColumn), 3, Qt::EditRole));
+    QVERIFY(model->setData(
+        model->index(3, KorvelPartitionMisc::TextColumn), QStringLiteral("garage"), Qt::EditRole));
+    QVERIFY(model->setData(
+        model->index(3, KorvelPartitionMisc::NotesColumn), QStringLiteral("porch"), Qt::EditRole));
     QVERIFY(page->isValid());
     QVERIFY(m_f->close(frmEditDisposition::SaveAndExit));
     QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));

@@ -1,13 +1,14 @@
 #include "PageLayoutCheck.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageHost.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/system/KorvelPhones.h"
-#include "controls/pages/system/PhoneGridModel.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "support/ScriptedMessageBoxService.h"
 
+#include <QApplication>
 #include <QColor>
 #include <QLineEdit>
 #include <QTest>
@@ -35,6 +36,8 @@ private Q_SLOTS:
     void pagerIdTextPadded_data();
     void pagerIdTextPadded();
     void partitionColumnsBeyondPartitionMax();
+    void unknownPhoneTypeShowsAsPager();
+    void typedMessageLengthOfOtherCharactersIsTakenBack();
     void cellTips_data();
     void cellTips();
     void maxMessageLength_data();
@@ -47,7 +50,7 @@ private Q_SLOTS:
 private:
     KorvelPhones *show();
     RecordSet *system() const { return m_f->editor()->dataSource()->System(); }
-    static QModelIndex cell(PhoneGridModel *model, int row, const QString &caption);
+    static QModelIndex cell(PageRowModel *model, int row, const QString &caption);
     std::unique_ptr<EditorFixture> m_f;
 };
 
@@ -72,7 +75,7 @@ KorvelPhones *tst_KorvelPhones::show()
     return m_f->choose<KorvelPhones>(QStringLiteral("phone"));
 }
 
-QModelIndex tst_KorvelPhones::cell(PhoneGridModel *model, int row, const QString &caption)
+QModelIndex tst_KorvelPhones::cell(PageRowModel *model, int row, const QString &caption)
 {
     for (int c = 0; c < model->columnCount(); ++c) {
         if (model->headerData(c, Qt::Horizontal).toString() == caption)
@@ -208,7 +211,7 @@ void tst_KorvelPhones::gridCharacterSets()
     QFETCH(QString, charSet);
     KorvelPhones *page = show();
     QVERIFY(page);
-    PhoneGridModel *model = pagers ? page->pagerModel() : page->phoneModel();
+    PageRowModel *model = pagers ? page->pagerModel() : page->phoneModel();
     RecordSetGridView *grid = pagers ? page->pagerGrid() : page->phoneGrid();
     const QVariant before = model->data(cell(model, 1, caption), RecordSetModel::StoredValueRole);
     const bool taken = model->setData(cell(model, 1, caption), typed, Qt::EditRole);
@@ -359,7 +362,7 @@ void tst_KorvelPhones::partitionColumnsBeyondPartitionMax()
     KorvelPhones *page = show();
     QVERIFY(page);
     QCOMPARE(page->partitionMax(), 3);
-    PhoneGridModel *model = page->pagerModel();
+    PageRowModel *model = page->pagerModel();
     for (int n = 1; n <= 8; ++n) {
         const QModelIndex index = cell(model, 0, QStringLiteral("P %1").arg(n));
         QVERIFY(index.isValid());
@@ -372,6 +375,33 @@ void tst_KorvelPhones::partitionColumnsBeyondPartitionMax()
         QCOMPARE(changed, !locked);
     }
     QVERIFY(page->pagerGrid()->commitPendingEdit());
+}
+
+void tst_KorvelPhones::unknownPhoneTypeShowsAsPager()
+{
+    m_f->connection().exec(
+        QStringLiteral("UPDATE \"tblPhone\" SET \"Type\" = 3 WHERE \"Type\" = 1 AND \"ID\" = 2"));
+    KorvelPhones *page = show();
+    QVERIFY(page);
+    PageRowModel *model = page->phoneModel();
+    QStringList shown;
+    int other = -1;
+    for (int r = 0; r < model->rowCount(); ++r) {
+        const QModelIndex type = cell(model, r, QStringLiteral("Type"));
+        shown << model->data(type).toString();
+        if (model->data(type, RecordSetModel::StoredValueRole).toInt() == 3)
+            other = r;
+    }
+    QVERIFY(other >= 0);
+    QCOMPARE(shown.at(other), QStringLiteral("Pager"));
+    QCOMPARE(shown.count(QStringLiteral("Pager")), 1);
+    QVERIFY(shown.contains(QStringLiteral("Reporting Device")));
+    QVERIFY(shown.contains(QStringLiteral("Down Loader")));
+    QCOMPARE(model->data(cell(model, other, QStringLiteral("Type")), Qt::ToolTipRole).toString(),
+        QStringLiteral(" Pager "));
+    // A phone of no known type has no slot: its items carry no menu code.
+    QCOMPARE(model->data(cell(model, other, QStringLiteral("Enabled")), Qt::ToolTipRole).toString(),
+        QStringLiteral("00001"));
 }
 
 void tst_KorvelPhones::cellTips_data()
@@ -412,7 +442,7 @@ void tst_KorvelPhones::cellTips()
     QFETCH(QString, tip);
     KorvelPhones *page = show();
     QVERIFY(page);
-    PhoneGridModel *model = pagers ? page->pagerModel() : page->phoneModel();
+    PageRowModel *model = pagers ? page->pagerModel() : page->phoneModel();
     int row = -1;
     for (int r = 0; r < model->rowCount(); ++r) {
         const int rowType = model->data(model->index(r, 0), RecordSetModel::StoredValueRole).toInt();
@@ -447,12 +477,35 @@ void tst_KorvelPhones::maxMessageLength()
     m_f->setColumn(QStringLiteral("tblPhone"), QStringLiteral("MaxMessageLength"), 77);
     KorvelPhones *page = show();
     QVERIFY(page);
-    PhoneGridModel *model = page->pagerModel();
+    PageRowModel *model = page->pagerModel();
     const QModelIndex index = cell(model, 0, QStringLiteral("Max message length"));
     model->setData(index, typed, Qt::EditRole);
     QVERIFY(page->pagerGrid()->commitPendingEdit());
     QCOMPARE(model->data(index, RecordSetModel::StoredValueRole).toInt(), stored);
     QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
+}
+
+void tst_KorvelPhones::typedMessageLengthOfOtherCharactersIsTakenBack()
+{
+    m_f->setColumn(QStringLiteral("tblPhone"), QStringLiteral("MaxMessageLength"), 77);
+    KorvelPhones *page = show();
+    QVERIFY(page);
+    RecordSetGridView *grid = page->pagerGrid();
+    const QModelIndex index = cell(page->pagerModel(), 0, QStringLiteral("Max message length"));
+    grid->setFocus();
+    grid->setCurrentIndex(index);
+    grid->edit(index);
+    QTRY_VERIFY(qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    auto *editor = qobject_cast<QLineEdit *>(QApplication::focusWidget());
+    editor->selectAll();
+    QTest::keyClicks(editor, QStringLiteral("12x"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    // The old value is back, without a word, and the page may be left.
+    QTRY_VERIFY(!qobject_cast<QLineEdit *>(QApplication::focusWidget()));
+    QCOMPARE(page->pagerModel()->data(index, RecordSetModel::StoredValueRole).toInt(), 77);
+    QVERIFY2(m_f->boxes().texts().isEmpty(), qPrintable(m_f->boxes().texts().join(u'\n')));
+    QVERIFY(page->isValid());
+    QVERIFY(m_f->choose(QStringLiteral("InOut")) != page);
 }
 
 void tst_KorvelPhones::phoneTestIntervalFollowsUl864_data()
@@ -488,11 +541,11 @@ void tst_KorvelPhones::editsAreSavedAndReadBack()
     // A prefix typed longer than the panel holds is saved as far as it goes.
     EditorFixture::typeInto(page->fieldControl(QStringLiteral("Line1Prefix")), QStringLiteral("9*70w1"));
     EditorFixture::leave(page->fieldControl(QStringLiteral("Line1Prefix")));
-    PhoneGridModel *phones = page->phoneModel();
+    PageRowModel *phones = page->phoneModel();
     QVERIFY(phones->setData(
         cell(phones, 2, QStringLiteral("Num to dial")), QStringLiteral("5551234"), Qt::EditRole));
     QVERIFY(phones->setData(cell(phones, 2, QStringLiteral("Number of attempts")), 7, Qt::EditRole));
-    PhoneGridModel *pagers = page->pagerModel();
+    PageRowModel *pagers = page->pagerModel();
     QVERIFY(pagers->setData(
         cell(pagers, 4, QStringLiteral("Max message length")), QStringLiteral("80"), Qt::EditRole));
     QVERIFY(page->isValid());

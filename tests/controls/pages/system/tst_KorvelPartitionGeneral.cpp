@@ -1,6 +1,6 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/system/KorvelPartitionGeneral.h"
-#include "controls/pages/system/PartitionGeneralModel.h"
+#include "controls/pages/system/PanelTextRowModel.h"
 #include "downloader/editor/EditorFixture.h"
 #include "downloader/editor/PageStrip.h"
 #include "platform/db/RecordSet.h"
@@ -28,6 +28,8 @@ private Q_SLOTS:
     void areaOptionsFollowTheRevision_data();
     void areaOptionsFollowTheRevision();
     void cellTips();
+    void headerClicks_data();
+    void headerClicks();
     void missingVocabularyIsError310AndThePageGoesOn();
     void panelTextsGoThroughTheVocabulary();
 
@@ -38,7 +40,8 @@ private:
     std::unique_ptr<EditorFixture> m_f;
 };
 
-using Model = PartitionGeneralModel;
+using Model = PageRowModel;
+using Page = KorvelPartitionGeneral;
 
 void tst_KorvelPartitionGeneral::init()
 {
@@ -93,10 +96,9 @@ void tst_KorvelPartitionGeneral::partitionOneIsEnabledAndLocked()
     QCOMPARE(rows->status() != RecordSet::RowStatus::Unmodified, changed);
 
     Model *model = page->model();
-    const QModelIndex one = model->index(0, Model::EnabledColumn);
-    const QModelIndex two = model->index(1, Model::EnabledColumn);
-    QCOMPARE(
-        model->data(model->index(0, Model::PartitionColumn), RecordSetModel::StoredValueRole).toInt(), 1);
+    const QModelIndex one = model->index(0, Page::EnabledColumn);
+    const QModelIndex two = model->index(1, Page::EnabledColumn);
+    QCOMPARE(model->data(model->index(0, Page::PartitionColumn), RecordSetModel::StoredValueRole).toInt(), 1);
     QCOMPARE(model->data(one, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
     QVERIFY(!(model->flags(one) & Qt::ItemIsUserCheckable));
     QVERIFY(!model->setData(one, Qt::Unchecked, Qt::CheckStateRole));
@@ -127,7 +129,7 @@ void tst_KorvelPartitionGeneral::accountNumbers()
     const QString before = partitionValue(2, QStringLiteral("PartitionAccountNumber1")).toString();
     m_f->boxes().clear();
     Model *model = page->model();
-    const bool taken = model->setData(model->index(1, Model::Account1Column), typed, Qt::EditRole);
+    const bool taken = model->setData(model->index(1, Page::Account1Column), typed, Qt::EditRole);
     QCOMPARE(taken, !stored.isEmpty());
     QVERIFY(model->commitPendingEdit());
     if (stored.isEmpty()) {
@@ -147,7 +149,7 @@ void tst_KorvelPartitionGeneral::badAccountNumberKeepsThePageWhilePending()
     KorvelPartitionGeneral *page = show();
     QVERIFY(page);
     RecordSetGridView *grid = page->grid();
-    const QModelIndex cell = page->model()->index(1, Model::Account2Column);
+    const QModelIndex cell = page->model()->index(1, Page::Account2Column);
     grid->setFocus();
     grid->setCurrentIndex(cell);
     grid->edit(cell);
@@ -177,11 +179,11 @@ void tst_KorvelPartitionGeneral::globalAccountReportingLocksTheNumbers()
     KorvelPartitionGeneral *page = show();
     QVERIFY(page);
     Model *model = page->model();
-    const QModelIndex number = model->index(0, Model::Account1Column);
+    const QModelIndex number = model->index(0, Page::Account1Column);
     // Stored ticked: cyan and locked at once.
     QCOMPARE(model->data(number, Qt::BackgroundRole).value<QColor>(), QColor(0, 255, 255));
     QVERIFY(!(model->flags(number) & Qt::ItemIsEditable));
-    QVERIFY(!(model->flags(model->index(1, Model::Account2Column)) & Qt::ItemIsEditable));
+    QVERIFY(!(model->flags(model->index(1, Page::Account2Column)) & Qt::ItemIsEditable));
     QWidget *global = page->fieldControl(QStringLiteral("GlobalAccountNumbers"));
     EditorFixture::pick(global, 0);
     QVERIFY(!model->data(number, Qt::BackgroundRole).isValid());
@@ -217,18 +219,47 @@ void tst_KorvelPartitionGeneral::cellTips()
     KorvelPartitionGeneral *page = show();
     QVERIFY(page);
     Model *model = page->model();
-    QVERIFY(model->setData(model->index(1, Model::NotesColumn), QStringLiteral("abc"), Qt::EditRole));
+    QVERIFY(model->setData(model->index(1, Page::NotesColumn), QStringLiteral("abc"), Qt::EditRole));
     QVERIFY(model->commitPendingEdit());
-    QCOMPARE(model->data(model->index(1, Model::EnabledColumn), Qt::ToolTipRole).toString(),
+    QCOMPARE(model->data(model->index(1, Page::EnabledColumn), Qt::ToolTipRole).toString(),
         QStringLiteral("02068"));
-    QCOMPARE(model->data(model->index(1, Model::Account1Column), Qt::ToolTipRole).toString(),
+    QCOMPARE(model->data(model->index(1, Page::Account1Column), Qt::ToolTipRole).toString(),
         QStringLiteral("02116"));
-    QCOMPARE(model->data(model->index(0, Model::Account2Column), Qt::ToolTipRole).toString(),
+    QCOMPARE(model->data(model->index(0, Page::Account2Column), Qt::ToolTipRole).toString(),
         QStringLiteral("01117"));
-    QCOMPARE(model->data(model->index(1, Model::NotesColumn), Qt::ToolTipRole).toString(),
-        QStringLiteral(" abc "));
-    QCOMPARE(model->data(model->index(1, Model::PartitionColumn), Qt::ToolTipRole).toString(),
+    QCOMPARE(
+        model->data(model->index(1, Page::NotesColumn), Qt::ToolTipRole).toString(), QStringLiteral(" abc "));
+    QCOMPARE(model->data(model->index(1, Page::PartitionColumn), Qt::ToolTipRole).toString(),
         QStringLiteral(" 2 "));
+}
+
+void tst_KorvelPartitionGeneral::headerClicks_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("second");
+    // The panel texts are stored as descriptor lists: their headers sort by
+    // partition (the rows come sorted by partition, so the first click turns it).
+    QTest::newRow("audio text") << int(Page::AudioColumn) << "PartitionNumber DESC"
+                                << "PartitionNumber ASC";
+    QTest::newRow("keypad idle text") << int(Page::IdleColumn) << "PartitionNumber DESC"
+                                      << "PartitionNumber ASC";
+    QTest::newRow("account number 1") << int(Page::Account1Column) << "PartitionAccountNumber1 ASC"
+                                      << "PartitionAccountNumber1 DESC";
+}
+
+void tst_KorvelPartitionGeneral::headerClicks()
+{
+    QFETCH(int, column);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    KorvelPartitionGeneral *page = show();
+    QVERIFY(page);
+    RecordSet *partitions = m_f->editor()->dataSource()->Partition();
+    page->grid()->sortByHeader(column);
+    QCOMPARE(partitions->sort(), first);
+    page->grid()->sortByHeader(column);
+    QCOMPARE(partitions->sort(), second);
 }
 
 void tst_KorvelPartitionGeneral::missingVocabularyIsError310AndThePageGoesOn()
@@ -259,7 +290,7 @@ void tst_KorvelPartitionGeneral::panelTextsGoThroughTheVocabulary()
     KorvelPartitionGeneral *page = show();
     QVERIFY(page);
     Model *model = page->model();
-    const QModelIndex audio = model->index(1, Model::AudioColumn);
+    const QModelIndex audio = model->index(1, Page::AudioColumn);
     const QString before = partitionValue(2, QStringLiteral("PartitionText")).toString();
     m_f->boxes().clear();
     QVERIFY(!model->setData(audio, QStringLiteral("front gate"), Qt::EditRole));
@@ -276,7 +307,7 @@ void tst_KorvelPartitionGeneral::panelTextsGoThroughTheVocabulary()
     const QString stored = partitionValue(2, QStringLiteral("PartitionText")).toString();
     QCOMPARE(stored.size(), 12);
     QCOMPARE(model->data(audio, Qt::DisplayRole).toString().trimmed(), QStringLiteral("FRONT DOOR"));
-    const QModelIndex idle = model->index(0, Model::IdleColumn);
+    const QModelIndex idle = model->index(0, Page::IdleColumn);
     QVERIFY(model->setData(idle, QStringLiteral("ready"), Qt::EditRole));
     QVERIFY(model->commitPendingEdit());
     QCOMPARE(partitionValue(1, QStringLiteral("StaticText")).toString().size(), 2);

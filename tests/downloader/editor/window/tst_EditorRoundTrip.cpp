@@ -1,7 +1,8 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/PartitionControl.h"
 #include "controls/pages/ProgrammingPage.h"
-#include "controls/pages/system/PartitionGeneralModel.h"
+#include "controls/pages/system/KorvelPartitionGeneral.h"
+#include "controls/pages/system/PanelTextRowModel.h"
 #include "downloader/editor/EditorFixture.h"
 #include "downloader/editor/EditorPageTable.h"
 #include "platform/db/RecordSet.h"
@@ -53,9 +54,9 @@ void tst_EditorRoundTrip::editsOnEveryPageAndTwoPartitions()
 
     auto *general = m_f->choose(QStringLiteral("PartGeneralInfo"));
     QVERIFY(general);
-    auto *model = general->findChild<PartitionGeneralModel *>();
+    auto *model = qobject_cast<KorvelPartitionGeneral *>(general)->model();
     QVERIFY(model->setData(
-        model->index(1, PartitionGeneralModel::NotesColumn), QStringLiteral("back door"), Qt::EditRole));
+        model->index(1, KorvelPartitionGeneral::NotesColumn), QStringLiteral("back door"), Qt::EditRole));
 
     ProgrammingPage *alarms = m_f->choose(QStringLiteral("PartitionAlarms"));
     QVERIFY(alarms && alarms != general);

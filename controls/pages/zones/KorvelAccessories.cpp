@@ -2,7 +2,6 @@
 
 #include "ConvertedColumnsModel.h"
 #include "common/BusDeviceData.h"
-#include "common/FilterValidatorUC.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"

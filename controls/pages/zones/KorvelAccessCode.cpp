@@ -1,12 +1,13 @@
 #include "KorvelAccessCode.h"
 
+#include "ConvertedColumnsModel.h"
 #include "common/FilterValidator.h"
 #include "common/General.h"
+#include "common/KorvelErrors.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/KeyTests.h"
 #include "controls/pages/PageGridColumns.h"
-#include "controls/pages/PageRowModel.h"
 #include "frmNewUserCode.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -47,6 +48,8 @@ const QString UserCodeCount = QStringLiteral("UserCodeCount");
 constexpr int DealerLength = 6;
 constexpr int DownloaderLength = 5;
 constexpr int FirstRefusedAuthority = 253;
+// The Code column's width before the code length is known.
+constexpr int DesignedCodeLength = 6;
 
 bool onlyDigits(const QString &text)
 {
@@ -64,7 +67,7 @@ bool lengthError(const QString &text)
 
 KorvelAccessCode::KorvelAccessCode(QWidget *parent)
     : ProgrammingPage(parent)
-    , m_model(new PageRowModel(this))
+    , m_model(new ConvertedColumnsModel(this))
     , m_grid(new RecordSetGridView(this))
     , m_insert(new QPushButton(QStringLiteral("&Insert Code"), this))
     , m_delete(new QPushButton(QStringLiteral("&Delete Code"), this))
@@ -161,128 +164,126 @@ KorvelAccessCode::~KorvelAccessCode() = default;
 void KorvelAccessCode::buildGrid()
 {
     const QString table = QStringLiteral("tblAccess");
-    auto authority
-        = PageField::grid(table, QStringLiteral("Authority"))
-              .label(QStringLiteral("Authority level"))
-              .popup({ { 1, QStringLiteral("1") }, { 2, QStringLiteral("2") }, { 3, QStringLiteral("3") },
-                  { 4, QStringLiteral("4") }, { 5, QStringLiteral("5") }, { 6, QStringLiteral("6") },
-                  { 7, QStringLiteral("7") }, { 8, QStringLiteral("8") }, { 251, QStringLiteral("Duress") },
-                  { 252, QStringLiteral("Full") } })
-              .gridColumn();
-    authority.display = [](const QVariant &stored) -> QString {
-        return stored.isNull() ? QString() : authorityLevelName(stored.toInt());
-    };
-    QList<GridColumn> columns = gridColumns({
-        PageField::grid(table, QStringLiteral("Id")).label(QStringLiteral("Description")),
-        PageField::grid(table, QStringLiteral("PartitionNumber"))
-            .label(QStringLiteral("Partition"))
-            .values({}),
-        PageField::grid(table, QStringLiteral("CodeDigits"))
-            .label(QStringLiteral("Code"))
-            .length(m_codeLength),
-    });
-    columns[Description].field.clear();
-    columns[Description].locked = true;
-    columns << authority;
-    columns << gridColumns({
-        PageField::grid(table, QStringLiteral("LimitingType"))
-            .label(QStringLiteral("Limiting type"))
-            .values({ { 0, QStringLiteral("Permanent") }, { 1, QStringLiteral("Use") },
-                { 2, QStringLiteral("Day") } }),
-        PageField::grid(table, QStringLiteral("Limit")).label(QStringLiteral("Limit")),
-        PageField::grid(table, QStringLiteral("UserText")).label(QStringLiteral("User text")),
-        PageField::grid(table, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100),
-        PageField::grid(table, QStringLiteral("UserText")).label(QStringLiteral("UserText")).locked(),
-    });
-    columns[UserTextShown].field.clear();
-    columns[Limit].kind = GridColumn::Kind::Number;
-    // A refused limit only takes the entry back; the page may still be left.
-    columns[Limit].refusalKeepsCell = false;
-    m_model->setColumns(columns);
+    const auto stored
+        = [this](int row, const char *field) { return m_model->rowValue(row, QString::fromLatin1(field)); };
+    const auto fixed = [this](int row) { return isFixedRow(row); };
+    const QColor fixedBackground(0x00, 0xFF, 0xFF);
+    // The code's digits, as the Code cell takes them (error 160 for others).
+    const PageField digits
+        = PageField::grid(table, QStringLiteral("CodeDigits")).chars(QStringLiteral("0-9"));
     m_model->setKeyColumn(QStringLiteral("Id"));
-    m_model->setComputed(Description,
-        [this](int row) { return codeName(m_model->rowValue(row, QStringLiteral("Id")).toInt()); });
-    m_model->setEditedThrough(UserTextShown, UserTextStored);
-    m_model->setLockedRows(
-        { Partition, Authority, LimitingType, Limit }, [this](int row) { return isFixedRow(row); },
-        QColor(0x00, 0xFF, 0xFF));
-    // "Primary" and "Installer" are no levels an operator gives: no list opens on them.
-    m_model->setLockedRows({ Authority }, [this](int row) {
-        return m_model->rowValue(row, QStringLiteral("Authority")).toInt() >= FirstRefusedAuthority;
-    });
-
-    m_model->setCheck(Code, [](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
-        const QString code = edited.toString();
-        if (code.isEmpty()) {
-            General::showError(kddDeleteAccesscode,
-                QStringLiteral("Use the 'Delete Code' button to delete access codes."),
-                General::OkExclamation);
-            return std::nullopt;
-        }
-        return code;
-    });
-    m_model->setAfterWrite(LimitingType, [this](int row) {
-        const int type = m_model->rowValue(row, QStringLiteral("LimitingType")).toInt();
-        const QVariant limit = m_model->rowValue(row, QStringLiteral("Limit"));
-        if (type == 0)
-            m_model->writeStored(row, QStringLiteral("Limit"), 0);
-        else if ((type == 1 || type == 2) && limit.toInt() == 0)
-            m_model->writeStored(row, QStringLiteral("Limit"), 1);
-    });
-    m_model->setCheck(Limit, [this](int row, const QVariant &edited, QString *) -> std::optional<QVariant> {
-        if (m_model->rowValue(row, QStringLiteral("LimitingType")).toInt() == 0)
-            return QVariant(0);
-        const QString typed = edited.toString().trimmed();
-        if (!General::allDigits(typed))
-            return std::nullopt;
-        return QVariant(qBound(qint64(1), typed.left(9).toLongLong(), qint64(255)));
-    });
-    m_model->setCheck(Authority, [](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
-        bool ok = false;
-        const double level = edited.toDouble(&ok);
-        if (!ok || std::lround(level) >= FirstRefusedAuthority)
-            return std::nullopt;
-        return QVariant(qint64(std::lround(level)));
-    });
-    m_model->setCheck(UserTextShown, [](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
-        if (edited.toString().contains(QLatin1Char('%'))) {
-            General::showError(kacIllegalTextToken,
-                QStringLiteral("Access code text does not support special tokens"), General::OkExclamation);
-            return std::nullopt;
-        }
-        return edited;
-    });
-
     m_grid->setObjectName(QStringLiteral("grdAccessCode"));
     m_grid->setRecordSetModel(m_model);
-    m_grid->setColumnHidden(UserTextStored, true);
+    addGrid(m_grid,
+        {
+            PageField::grid(table, QStringLiteral("Id"))
+                .label(QStringLiteral("Description"))
+                .locked()
+                .width(140)
+                .computed([this, stored](int row) { return codeName(stored(row, "Id").toInt()); }),
+            PageField::grid(table, QStringLiteral("PartitionNumber"))
+                .label(QStringLiteral("Partition"))
+                .values({})
+                .lockedWhen(fixed, fixedBackground),
+            // The Code column's width is the designed one; the code length
+            // in force is the page's, which the check reads.
+            PageField::grid(table, QStringLiteral("CodeDigits"))
+                .label(QStringLiteral("Code"))
+                .length(DesignedCodeLength)
+                .checkedInRow(
+                    [this, digits](int, const QVariant &edited, QString *error) -> std::optional<QVariant> {
+                        const QString code = edited.toString();
+                        if (code.isEmpty()) {
+                            *error = General::errorBoxText(KorvelError::codeOf(kddDeleteAccesscode),
+                                QStringLiteral("Use the 'Delete Code' button to delete access codes."));
+                            return std::nullopt;
+                        }
+                        if (!digits.typedText(code, error))
+                            return std::nullopt;
+                        // A code of the wrong length is refused without a message.
+                        if (code.trimmed().size() != m_codeLength)
+                            return std::nullopt;
+                        return code;
+                    }),
+            PageField::grid(table, QStringLiteral("Authority"))
+                .label(QStringLiteral("Authority level"))
+                .popup({ { 1, QStringLiteral("1") }, { 2, QStringLiteral("2") }, { 3, QStringLiteral("3") },
+                    { 4, QStringLiteral("4") }, { 5, QStringLiteral("5") }, { 6, QStringLiteral("6") },
+                    { 7, QStringLiteral("7") }, { 8, QStringLiteral("8") }, { 251, QStringLiteral("Duress") },
+                    { 252, QStringLiteral("Full") } })
+                // "Primary" and "Installer" are no levels an operator gives: no list opens on them.
+                .lockedWhen([fixed, stored](int row) {
+                    return fixed(row) || stored(row, "Authority").toInt() >= FirstRefusedAuthority;
+                })
+                .checkedInRow([](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
+                    bool ok = false;
+                    const double level = edited.toDouble(&ok);
+                    if (!ok || std::lround(level) >= FirstRefusedAuthority)
+                        return std::nullopt;
+                    return QVariant(qint64(std::lround(level)));
+                }),
+            PageField::grid(table, QStringLiteral("LimitingType"))
+                .label(QStringLiteral("Limiting type"))
+                .values({ { 0, QStringLiteral("Permanent") }, { 1, QStringLiteral("Use") },
+                    { 2, QStringLiteral("Day") } })
+                .lockedWhen(fixed, fixedBackground)
+                .afterWrite([this, stored](int row) {
+                    const int type = stored(row, "LimitingType").toInt();
+                    if (type == 0)
+                        m_model->writeStored(row, QStringLiteral("Limit"), 0);
+                    else if ((type == 1 || type == 2) && stored(row, "Limit").toInt() == 0)
+                        m_model->writeStored(row, QStringLiteral("Limit"), 1);
+                }),
+            PageField::grid(table, QStringLiteral("Limit"))
+                .label(QStringLiteral("Limit"))
+                .as(PageField::Kind::Number)
+                .lockedWhen(fixed, fixedBackground)
+                // A refused limit only takes the entry back; the page may still be left.
+                .refusalCancels()
+                .checkedInRow(
+                    [stored](int row, const QVariant &edited, QString *) -> std::optional<QVariant> {
+                        if (stored(row, "LimitingType").toInt() == 0)
+                            return QVariant(0);
+                        const QString typed = edited.toString().trimmed();
+                        if (!General::allDigits(typed))
+                            return std::nullopt;
+                        return QVariant(qBound(qint64(1), typed.left(9).toLongLong(), qint64(255)));
+                    }),
+            PageField::grid(table, QStringLiteral("UserText"))
+                .label(QStringLiteral("User text"))
+                .editedThrough(QStringLiteral("UserText"))
+                // Without a vocabulary the stored lists can be neither shown as words nor typed.
+                .lockedWhen([this](int) { return !m_userText || !m_userText->hasVocabulary(); }),
+            PageField::grid(table, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100),
+            // The stored descriptor list the "User text" column shows and edits.
+            PageField::grid(table, QStringLiteral("UserText")).label(QStringLiteral("UserText")).hidden(),
+        });
+    m_model->setConversion(QStringLiteral("Authority level"), [](const QVariant &level) -> QString {
+        return level.isNull() ? QString() : authorityLevelName(level.toInt());
+    });
+    // The fixed codes' cells are coloured as locked, a user's Primary or Installer level is not.
+    m_model->setRowBackground(QStringLiteral("Authority level"),
+        [fixed, fixedBackground](int row) { return fixed(row) ? fixedBackground : QColor(); });
+    m_model->setPanelText(
+        QStringLiteral("User text"),
+        [this]() -> TextDescriptor * {
+            return m_userText && m_userText->hasVocabulary() ? m_userText.get() : nullptr;
+        },
+        [](const QString &typed, QString *error) -> std::optional<QString> {
+            if (typed.contains(QLatin1Char('%'))) {
+                *error = General::errorBoxText(KorvelError::codeOf(kacIllegalTextToken),
+                    QStringLiteral("Access code text does not support special tokens"));
+                return std::nullopt;
+            }
+            return typed;
+        });
     m_grid->setRecordSelectors(true, true);
     m_grid->setFrozenColumnCount(1);
-    m_grid->setColumnWidth(Description, 140);
-    addGrid(m_grid);
-    setCodeLength(m_codeLength);
 }
 
 void KorvelAccessCode::setCodeLength(int length)
 {
-    m_codeLength = qBound(0, length, 6);
-    if (m_model->column(Code).maxLength == m_codeLength)
-        return;
-    auto columns = m_model->columns();
-    columns[Code].maxLength = m_codeLength;
-    const auto check = [this](const QString &typed, QString *) -> std::optional<QString> {
-        if (typed.isEmpty())
-            return typed;
-        if (!onlyDigits(typed))
-            return std::nullopt;
-        if (typed.trimmed().size() != m_codeLength)
-            return std::nullopt;
-        return typed;
-    };
-    columns[Code].typedText = check;
-    m_model->setColumns(columns);
-    m_grid->setColumnHidden(UserTextStored, true);
-    m_grid->setFrozenColumnCount(1);
+    m_codeLength = qBound(0, length, DesignedCodeLength);
 }
 
 QString KorvelAccessCode::authorityLevelName(int authority)
@@ -343,10 +344,6 @@ void KorvelAccessCode::dataSourceChanged()
     m_userText->setMaxDescriptorCount(20);
     m_userText->setSpecialDescriptorDelimiter(QStringLiteral("%"));
     m_userText->setConnection(source->connection());
-    auto columns = m_model->columns();
-    const GridColumn stored = columns[UserTextStored];
-    columns[UserTextStored] = PageGridColumns::descriptorText(stored.caption, stored.field, m_userText);
-    columns[UserTextStored].maxLength = stored.maxLength;
     try {
         m_userText->buildTextRecordSet(customer->value(QStringLiteral("PanelType")).toInt(), m_panelRevision,
             TextDescriptor::KeypadDisplay);
@@ -354,20 +351,14 @@ void KorvelAccessCode::dataSourceChanged()
         qCWarning(lcAccessCode) << "no user text vocabulary:" << error.what();
         General::showError(kacTextTableError, QStringLiteral("Error creating User Text lookup table."),
             General::OkExclamation);
-        // Said once: without a vocabulary a stored list reads "%UNDEFINED%"
-        // and is kept as stored, and no text can be typed.
-        columns[UserTextStored].locked = true;
     }
     QList<GridValueItem> partitions;
     if (m_panelRevision > 5)
         partitions << GridValueItem { 0, QStringLiteral("Global") };
     for (int n = 1; n <= m_partitionCount; ++n)
         partitions << GridValueItem { n, QString::number(n) };
-    columns[Partition].items = partitions;
-    m_model->setColumns(columns);
+    m_model->setColumnItems(Partition, partitions);
     m_model->setRecordSet(source->AccessCode());
-    m_grid->setColumnHidden(UserTextStored, true);
-    m_grid->setFrozenColumnCount(1);
     updateButtons();
 }
 

@@ -1,13 +1,12 @@
 #include "KorvelAccessories.h"
 
+#include "ConvertedColumnsModel.h"
 #include "common/BusDeviceData.h"
-#include "common/FilterValidatorUC.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/frmNewBusText.h"
 #include "controls/pages/PageGridColumns.h"
-#include "controls/pages/PageRowModel.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -25,8 +24,7 @@ Q_LOGGING_CATEGORY(lcAccessories, "korvel.pages.accessories")
 
 namespace
 {
-enum ModuleColumn { Bus, Unit, ModuleDeviceId, ModuleType, ModulePartition, Inputs, Outputs, Brightness };
-enum TextColumn { Index, TextDeviceId, TextShown, DeviceIdStored, TextStored };
+enum ModuleColumn { Bus, Unit, ModuleDeviceId, ModuleType, ModulePartition };
 
 const QList<GridValueItem> BrightnessItems { { 0, QStringLiteral("0%") }, { 1, QStringLiteral("25%") },
     { 2, QStringLiteral("50%") }, { 3, QStringLiteral("75%") }, { 4, QStringLiteral("100%") } };
@@ -35,11 +33,6 @@ int yesNo(const QString &question, const QString &title)
 {
     return MessageBoxService::instance()->messageBox(
         question, int(MessageBoxService::YesNo) | int(MessageBoxService::Question), title);
-}
-
-void errorBox(const QString &text)
-{
-    MessageBoxService::instance()->messageBox(text, MessageBoxService::OkOnly, QStringLiteral("ERROR"));
 }
 
 QPushButton *pictureButton(
@@ -57,7 +50,7 @@ QPushButton *pictureButton(
 KorvelAccessories::KorvelAccessories(QWidget *parent)
     : ProgrammingPage(parent)
     , m_modules(new PageRowModel(this))
-    , m_texts(new PageRowModel(this))
+    , m_texts(new ConvertedColumnsModel(this))
     , m_cards(new PageRowModel(this))
     , m_moduleGrid(new RecordSetGridView(this))
     , m_textGrid(new RecordSetGridView(this))
@@ -112,103 +105,113 @@ KorvelAccessories::~KorvelAccessories() = default;
 
 void KorvelAccessories::buildModuleGrid()
 {
-    GridColumn partition = GridColumn::valueList(
-        QStringLiteral("Partition"), QStringLiteral("Partition"), { { 0, QStringLiteral("Not Assigned") } });
-    partition.unoffered = GridColumn::Unoffered::KeepShown;
-    m_modules->setColumns({
-        GridColumn::number(QStringLiteral("Bus"), QStringLiteral("BusNumber")).setLocked(),
-        GridColumn::number(QStringLiteral("Unit"), QStringLiteral("UnitNumber")).setLocked(),
-        GridColumn::text(QStringLiteral("Device ID"), QString()).setLocked(),
-        GridColumn::text(QStringLiteral("Type"), QString()).setLocked(),
-        partition,
-        GridColumn::number(QStringLiteral("Inputs"), QStringLiteral("NumberInputs")).setLocked(),
-        GridColumn::number(QStringLiteral("Outputs"), QStringLiteral("NumberRelayOutputs")).setLocked(),
-        GridColumn::valueList(
-            QStringLiteral("Touchpad brightness"), QStringLiteral("TouchPadBrightness"), BrightnessItems),
-    });
-    m_modules->setKeyColumn(QStringLiteral("BusNumber"));
-    m_modules->setCellTips(true);
+    const QString table = QStringLiteral("tblAccessoryModules");
+    const auto col = [&table](const char *caption, const char *column) {
+        return PageField::grid(table, QString::fromLatin1(column)).label(QString::fromLatin1(caption));
+    };
     const auto byte = [this](int row, int n) {
         return m_modules->rowValue(row, QStringLiteral("CapabilityByte%1").arg(n)).toInt();
     };
-    m_modules->setComputed(ModuleDeviceId, [this](int row) {
-        return DeviceId::displayFromHex(m_modules->rowValue(row, QStringLiteral("DeviceID")).toString());
-    });
-    m_modules->setComputed(ModuleType, [this, byte](int row) {
-        return BusDeviceData::getDeviceName(byte(row, 1), byte(row, 2), byte(row, 3), byte(row, 4),
-            m_modules->rowValue(row, QStringLiteral("NumberInputs")).toInt());
-    });
-    m_modules->setComputed(Brightness, [this, byte](int row) {
-        if (!isTouchpad(byte(row, 3)))
-            return QStringLiteral("N/A");
-        const QVariant stored = m_modules->rowValue(row, QStringLiteral("TouchPadBrightness"));
-        return m_modules->column(Brightness).displayText(stored);
-    });
-    m_modules->setLockedRows({ Brightness }, [byte](int row) { return !isTouchpad(byte(row, 3)); });
+    m_modules->setKeyColumn(QStringLiteral("BusNumber"));
+    m_modules->setCellTips(true);
     m_moduleGrid->setObjectName(QStringLiteral("grdBusModules"));
     m_moduleGrid->setRecordSetModel(m_modules);
-    m_moduleGrid->setColumnHidden(Inputs, true);
-    m_moduleGrid->setColumnHidden(Outputs, true);
+    addGrid(m_moduleGrid,
+        {
+            col("Bus", "BusNumber").locked(),
+            col("Unit", "UnitNumber").locked(),
+            PageField::shown(QStringLiteral("Device ID"),
+                [this](int row) {
+                    return DeviceId::displayFromHex(
+                        m_modules->rowValue(row, QStringLiteral("DeviceID")).toString());
+                }),
+            PageField::shown(QStringLiteral("Type"),
+                [this, byte](int row) {
+                    return BusDeviceData::getDeviceName(byte(row, 1), byte(row, 2), byte(row, 3),
+                        byte(row, 4), m_modules->rowValue(row, QStringLiteral("NumberInputs")).toInt());
+                })
+                .width(200),
+            col("Partition", "Partition").values({ { 0, QStringLiteral("Not Assigned") } }),
+            col("Inputs", "NumberInputs").locked().hidden(),
+            col("Outputs", "NumberRelayOutputs").locked().hidden(),
+            // Only a touchpad has a brightness; the others show "N/A".
+            col("Touchpad brightness", "TouchPadBrightness")
+                .values(BrightnessItems)
+                .width(140)
+                .lockedWhen([byte](int row) { return !isTouchpad(byte(row, 3)); })
+                .itemsInRow([this, byte](int row) {
+                    if (isTouchpad(byte(row, 3)))
+                        return BrightnessItems;
+                    return QList<GridValueItem> { { m_modules->rowValue(
+                                                        row, QStringLiteral("TouchPadBrightness")),
+                        QStringLiteral("N/A") } };
+                }),
+        });
     m_moduleGrid->setRecordSelectors(true, true);
-    m_moduleGrid->setColumnWidth(ModuleType, 200);
-    m_moduleGrid->setColumnWidth(Brightness, 140);
-    addGrid(m_moduleGrid);
 }
 
 void KorvelAccessories::buildTextGrid()
 {
-    GridColumn stored = GridColumn::text(QStringLiteral("DeviceID"), QStringLiteral("DeviceID"));
-    stored.display = [](const QVariant &value) { return DeviceId::displayFromHex(value.toString()); };
-    GridColumn deviceId = GridColumn::text(QStringLiteral("Device ID"), QString(), 8);
-    m_texts->setColumns({
-        GridColumn::number(QStringLiteral("Index"), QStringLiteral("Index")).setLocked(),
-        deviceId,
-        GridColumn::text(QStringLiteral("Text"), QString()),
-        stored,
-        GridColumn::text(QStringLiteral("Text"), QStringLiteral("Text")).setLocked(),
-    });
+    const QString table = QStringLiteral("tblBusModuleText");
     m_texts->setKeyColumn(QStringLiteral("Index"));
     m_texts->setCellTips(true);
-    m_texts->setEditedThrough(TextDeviceId, DeviceIdStored);
-    m_texts->setEditedThrough(TextShown, TextStored);
-    m_texts->setCheck(
-        TextDeviceId, [this](int, const QVariant &typed, QString *) { return checkedDeviceId(typed); });
     m_textGrid->setObjectName(QStringLiteral("grdBusText"));
     m_textGrid->setRecordSetModel(m_texts);
-    m_textGrid->setColumnHidden(DeviceIdStored, true);
-    m_textGrid->setColumnHidden(TextStored, true);
+    addGrid(m_textGrid,
+        {
+            PageField::grid(table, QStringLiteral("Index")).label(QStringLiteral("Index")).locked(),
+            PageField::grid(table, QStringLiteral("DeviceID"))
+                .label(QStringLiteral("Device ID"))
+                .length(8)
+                .editedThrough(QStringLiteral("DeviceID"))
+                .checkedInRow([this](int, const QVariant &typed, QString *error) {
+                    return checkedDeviceId(typed, error);
+                }),
+            PageField::grid(table, QStringLiteral("Text"))
+                .label(QStringLiteral("Text"))
+                .width(220)
+                .editedThrough(QStringLiteral("Text"))
+                // Without a vocabulary the stored lists can be neither shown as words nor typed.
+                .lockedWhen([this](int) { return !m_descriptor || !m_descriptor->hasVocabulary(); }),
+            // The stored forms the two columns above show and edit.
+            PageField::grid(table, QStringLiteral("DeviceID")).label(QStringLiteral("DeviceID")).hidden(),
+            PageField::grid(table, QStringLiteral("Text")).label(QStringLiteral("Stored text")).hidden(),
+        });
+    m_texts->setPanelText(QStringLiteral("Text"), [this]() -> TextDescriptor * {
+        return m_descriptor && m_descriptor->hasVocabulary() ? m_descriptor.get() : nullptr;
+    });
     m_textGrid->setRecordSelectors(true, true);
-    m_textGrid->setColumnWidth(TextShown, 220);
-    addGrid(m_textGrid);
 }
 
 void KorvelAccessories::buildCardGrid()
 {
-    m_cards->setColumns({
-        GridColumn::number(QStringLiteral("Card"), QStringLiteral("UnitNumber")),
-        GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("DockettType"),
-            { { 0, QStringLiteral("None") }, { 1, QStringLiteral("Unknown") },
-                { 2, QStringLiteral("NAC Supervised Output") }, { 3, QStringLiteral("Input") },
-                { 4, QStringLiteral("Output") }, { 5, QStringLiteral("4 Zone Smoke Loop") },
-                { 6, QStringLiteral("24V Smoke Loop") }, { 7, QStringLiteral("Unknown") },
-                { 8, QStringLiteral("Combo Input/Output") }, { 9, QStringLiteral("Unknown") },
-                { 10, QStringLiteral("Trouble") } }),
-    });
+    const QString table = QStringLiteral("tblAccessoryModules");
     m_cards->setReadOnly(true);
     m_cards->setKeyColumn(QStringLiteral("UnitNumber"));
     m_cards->setCellTips(true);
     m_cardGrid->setObjectName(QStringLiteral("grdDocketts"));
     m_cardGrid->setRecordSetModel(m_cards);
+    addGrid(m_cardGrid,
+        {
+            PageField::grid(table, QStringLiteral("UnitNumber")).label(QStringLiteral("Card")),
+            PageField::grid(table, QStringLiteral("DockettType"))
+                .label(QStringLiteral("Type"))
+                .values({ { 0, QStringLiteral("None") }, { 1, QStringLiteral("Unknown") },
+                    { 2, QStringLiteral("NAC Supervised Output") }, { 3, QStringLiteral("Input") },
+                    { 4, QStringLiteral("Output") }, { 5, QStringLiteral("4 Zone Smoke Loop") },
+                    { 6, QStringLiteral("24V Smoke Loop") }, { 7, QStringLiteral("Unknown") },
+                    { 8, QStringLiteral("Combo Input/Output") }, { 9, QStringLiteral("Unknown") },
+                    { 10, QStringLiteral("Trouble") } })
+                .width(180),
+        });
     m_cardGrid->setRecordSelectors(true, true);
-    m_cardGrid->setColumnWidth(1, 180);
-    addGrid(m_cardGrid);
 }
 
 void KorvelAccessories::dataSourceChanged()
 {
     auto *source = qobject_cast<KorvelDataSource *>(dataSource());
     if (!source) {
-        for (PageRowModel *model : { m_modules, m_texts, m_cards })
+        for (PageRowModel *model : std::initializer_list<PageRowModel *> { m_modules, m_texts, m_cards })
             model->setRecordSet(nullptr);
         return;
     }
@@ -219,9 +222,6 @@ void KorvelAccessories::dataSourceChanged()
     m_descriptor->setMaxDescriptorCount(8);
     m_descriptor->setSpecialDescriptorDelimiter(QStringLiteral("%"));
     m_descriptor->setConnection(source->connection());
-    auto columns = m_texts->columns();
-    columns[TextStored]
-        = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("Text"), m_descriptor);
     try {
         m_descriptor->buildTextRecordSet(customer->value(QStringLiteral("PanelType")).toInt(),
             customer->value(QStringLiteral("PanelRevision")).toInt(), TextDescriptor::Audio);
@@ -229,13 +229,7 @@ void KorvelAccessories::dataSourceChanged()
         qCWarning(lcAccessories) << "no bus text vocabulary:" << error.what();
         General::showError(kasTextTableError, QStringLiteral("Error creating Bus Module Text lookup table."),
             General::OkExclamation);
-        // Said once: without a vocabulary a stored list reads "%UNDEFINED%"
-        // and is kept as stored, and no text can be typed.
-        columns[TextStored].locked = true;
     }
-    m_texts->setColumns(columns);
-    m_textGrid->setColumnHidden(DeviceIdStored, true);
-    m_textGrid->setColumnHidden(TextStored, true);
 
     QList<GridValueItem> partitions { { 0, QStringLiteral("Not Assigned") } };
     const int partitionCount = system->value(QStringLiteral("PartitionCount")).toInt();
@@ -269,23 +263,23 @@ void KorvelAccessories::showEvent(QShowEvent *event)
     ProgrammingPage::showEvent(event);
     // Rows changed while the page was hidden are read again.
     if (m_shownBefore) {
-        for (PageRowModel *model : { m_modules, m_texts, m_cards })
+        for (PageRowModel *model : std::initializer_list<PageRowModel *> { m_modules, m_texts, m_cards })
             model->refresh();
     }
     m_shownBefore = true;
 }
 
-std::optional<QVariant> KorvelAccessories::checkedDeviceId(const QVariant &typed)
+std::optional<QVariant> KorvelAccessories::checkedDeviceId(const QVariant &typed, QString *error) const
 {
     const QString text = typed.toString();
-    FilterValidatorUC digits;
-    digits.setCharSet(QStringLiteral("0-9"));
-    if (!digits.isValid(text, true))
+    const PageField digits = PageField::grid(QStringLiteral("tblBusModuleText"), QStringLiteral("DeviceID"))
+                                 .chars(QStringLiteral("0-9"), PageField::LetterCase::UpperCase);
+    if (!digits.typedText(text, error))
         return std::nullopt;
     const std::optional<QString> hex = DeviceId::hexFromDecimal(text);
     if (!hex) {
-        errorBox(text.isEmpty() ? DeviceId::rangeMessage()
-                                : text + QStringLiteral(" is invalid.\r") + DeviceId::rangeMessage());
+        *error = text.isEmpty() ? DeviceId::rangeMessage()
+                                : text + QStringLiteral(" is invalid.\r") + DeviceId::rangeMessage();
         return std::nullopt;
     }
     const auto clone = m_texts->recordSet()->clone();
@@ -295,10 +289,11 @@ std::optional<QVariant> KorvelAccessories::checkedDeviceId(const QVariant &typed
                     == 0;
             },
             true)) {
-        errorBox(text + QStringLiteral(" already has text programmed."));
+        *error = text + QStringLiteral(" already has text programmed.");
         return std::nullopt;
     }
-    return QVariant(*hex);
+    // The stored column keeps the id as six hex digits.
+    return QVariant(text);
 }
 
 QString KorvelAccessories::moduleQuestion(const RecordSet &row) const

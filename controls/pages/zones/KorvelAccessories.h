@@ -4,6 +4,7 @@
 
 #include <memory>
 
+class ConvertedColumnsModel;
 class PageRowModel;
 class QPushButton;
 class TextDescriptor;
@@ -27,7 +28,7 @@ public:
     RecordSetGridView *textGrid() const { return m_textGrid; }
     RecordSetGridView *cardGrid() const { return m_cardGrid; }
     PageRowModel *moduleModel() const { return m_modules; }
-    PageRowModel *textModel() const { return m_texts; }
+    ConvertedColumnsModel *textModel() const { return m_texts; }
     PageRowModel *cardModel() const { return m_cards; }
     QPushButton *deleteModuleButton() const { return m_deleteModule; }
     QPushButton *addTextButton() const { return m_addText; }
@@ -51,7 +52,7 @@ private:
     void buildModuleGrid();
     void buildTextGrid();
     void buildCardGrid();
-    std::optional<QVariant> checkedDeviceId(const QVariant &typed);
+    std::optional<QVariant> checkedDeviceId(const QVariant &typed, QString *error) const;
     QString moduleQuestion(const RecordSet &row) const;
     static QString cardQuestion(const RecordSet &row);
     void updateTextButtons();
@@ -62,7 +63,7 @@ private:
     QVariant m_accountId;
     std::shared_ptr<TextDescriptor> m_descriptor;
     PageRowModel *m_modules;
-    PageRowModel *m_texts;
+    ConvertedColumnsModel *m_texts;
     PageRowModel *m_cards;
     RecordSetGridView *m_moduleGrid;
     RecordSetGridView *m_textGrid;

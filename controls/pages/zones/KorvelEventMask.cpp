@@ -11,12 +11,6 @@
 
 KORVEL_REGISTER_CLASS(KorvelEventMask);
 
-namespace
-{
-enum ReportingColumn { ReportingPartition, GeneralType, ReportingSpecificType };
-enum PriorityColumn { PriorityPartition, PrioritySpecificType };
-} // namespace
-
 KorvelEventMask::KorvelEventMask(QWidget *parent)
     : ProgrammingPage(parent)
     , m_reporting(new PageRowModel(this))
@@ -39,10 +33,16 @@ KorvelEventMask::KorvelEventMask(QWidget *parent)
     const auto flag = [&masks](const char *caption, const char *column) {
         return PageField::grid(masks, QString::fromLatin1(column)).label(QString::fromLatin1(caption));
     };
-    QList<GridColumn> reporting = gridColumns({
+    const auto reportingValue = [this](int row, const char *field) {
+        return m_reporting->rowValue(row, QString::fromLatin1(field)).toInt();
+    };
+    const QList<PageField> reporting {
         flag("Part. #", "PartitionNumber").locked(),
         flag("General type", "GeneralType").values(generalTypes).locked(),
-        flag("Specific type", "SpecificType").locked(),
+        flag("Specific type", "SpecificType").locked().width(170).computed([reportingValue](int row) {
+            return EventTypeTexts::specificTypeText(
+                reportingValue(row, "GeneralType"), reportingValue(row, "SpecificType"));
+        }),
         flag("Phone 1", "Report2Phone1"),
         flag("Phone 2", "Report2Phone2"),
         flag("Print", "Print"),
@@ -51,23 +51,18 @@ KorvelEventMask::KorvelEventMask(QWidget *parent)
         flag("Buddy", "Report2Buddy"),
         flag("High priority", "HighPriority"),
         flag("Comment", "Notes").length(100),
-    });
-    reporting[ReportingSpecificType].field.clear();
-    m_reporting->setColumns(reporting);
-    m_reporting->setKeyColumn(QStringLiteral("PartitionNumber"));
-    m_reporting->setComputed(ReportingSpecificType, [this](int row) {
-        return EventTypeTexts::specificTypeText(
-            m_reporting->rowValue(row, QStringLiteral("GeneralType")).toInt(),
-            m_reporting->rowValue(row, QStringLiteral("SpecificType")).toInt());
-    });
+    };
 
     const QString priorities = QStringLiteral("tblEventAlarmPriority");
     const auto column = [&priorities](const char *caption, const char *name) {
         return PageField::grid(priorities, QString::fromLatin1(name)).label(QString::fromLatin1(caption));
     };
-    QList<GridColumn> priority = gridColumns({
+    const QList<PageField> priority {
         column("Part. #", "PartitionNumber").locked(),
-        column("Specific type", "SpecificType").locked(),
+        column("Specific type", "SpecificType").locked().width(170).computed([this](int row) {
+            return EventTypeTexts::alarmTypeText(
+                m_priority->rowValue(row, QStringLiteral("SpecificType")).toInt());
+        }),
         column("Not abortable", "NotAbortable"),
         column("Reporting delay", "ReportingDelay")
             .values({ { 0, QStringLiteral("Immediate") }, { 1, QStringLiteral("Fire Delay") },
@@ -80,26 +75,19 @@ KorvelEventMask::KorvelEventMask(QWidget *parent)
                 { 8, QStringLiteral("Other Supervisory") }, { 9, QStringLiteral("Fire Trouble") },
                 { 10, QStringLiteral("Other Trouble") }, { 11, QStringLiteral("Watchman") } }),
         column("Comment", "Notes").length(100),
-    });
-    priority[PrioritySpecificType].field.clear();
-    m_priority->setColumns(priority);
-    m_priority->setKeyColumn(QStringLiteral("PartitionNumber"));
-    m_priority->setComputed(PrioritySpecificType, [this](int row) {
-        return EventTypeTexts::alarmTypeText(
-            m_priority->rowValue(row, QStringLiteral("SpecificType")).toInt());
-    });
+    };
 
+    m_reporting->setKeyColumn(QStringLiteral("PartitionNumber"));
+    m_priority->setKeyColumn(QStringLiteral("PartitionNumber"));
     m_reportingGrid->setObjectName(QStringLiteral("grdReportingMask"));
     m_reportingGrid->setRecordSetModel(m_reporting);
-    m_reportingGrid->setFrozenColumnCount(3);
     m_priorityGrid->setObjectName(QStringLiteral("grdAlarmPriority"));
     m_priorityGrid->setRecordSetModel(m_priority);
-    m_priorityGrid->setFrozenColumnCount(2);
-    m_reportingGrid->setColumnWidth(ReportingSpecificType, 170);
-    m_priorityGrid->setColumnWidth(PrioritySpecificType, 170);
     // The alarm priorities are committed first.
-    addGrid(m_priorityGrid);
-    addGrid(m_reportingGrid);
+    addGrid(m_priorityGrid, priority);
+    addGrid(m_reportingGrid, reporting);
+    m_reportingGrid->setFrozenColumnCount(3);
+    m_priorityGrid->setFrozenColumnCount(2);
 
     auto *upper = new QGroupBox(QStringLiteral("Event reporting mask"), this);
     (new QVBoxLayout(upper))->addWidget(m_reportingGrid);

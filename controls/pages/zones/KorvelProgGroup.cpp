@@ -1,9 +1,9 @@
 #include "KorvelProgGroup.h"
 
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/PageRowModel.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
-#include "platform/ui/RecordSetModel.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -31,7 +31,7 @@ QStringList KorvelProgGroup::partHeadings()
 
 KorvelProgGroup::KorvelProgGroup(QWidget *parent)
     : ProgrammingPage(parent)
-    , m_model(new RecordSetModel(this))
+    , m_model(new PageRowModel(this))
     , m_grid(new RecordSetGridView(this))
 {
     setValidation({ QStringLiteral("Programable Group") });
@@ -67,13 +67,12 @@ KorvelProgGroup::KorvelProgGroup(QWidget *parent)
                << col(QStringLiteral("Report cancel"), set + QStringLiteral("ReportAlarmCancel"))
                << col(QStringLiteral("Delay"), set + QStringLiteral("Delay")).values(delays);
     }
-    m_model->setColumns(gridColumns(fields));
     m_model->setKeyColumn(QStringLiteral("Id"));
     // The sort in force is compared with the ascending sort letter for letter.
     m_model->setSortComparison(Qt::CaseSensitive);
     m_grid->setObjectName(QStringLiteral("grdProgramGroup"));
     m_grid->setRecordSetModel(m_model);
-    addGrid(m_grid);
+    addGrid(m_grid, fields);
     connect(m_grid, &RecordSetGridView::headerClicked, this, &KorvelProgGroup::keepPart);
 
     // The part headings over the grid, each a jump to its part.

@@ -2,7 +2,7 @@
 
 #include "controls/pages/ProgrammingPage.h"
 
-class RecordSetModel;
+class PageRowModel;
 
 // The programmable zone groups: per group its general options and two sets
 // of alarm behaviour, A and B, in one grid of three parts. The editor keeps
@@ -15,7 +15,7 @@ public:
     explicit KorvelProgGroup(QWidget *parent = nullptr);
 
     RecordSetGridView *grid() const { return m_grid; }
-    RecordSetModel *model() const { return m_model; }
+    PageRowModel *model() const { return m_model; }
     // The first column of each part: "General", "Behavior A", "Behavior B".
     static QList<int> partStarts();
     static QStringList partHeadings();
@@ -27,6 +27,6 @@ private:
     void keepPart();
     void showFromColumn(int column);
 
-    RecordSetModel *m_model;
+    PageRowModel *m_model;
     RecordSetGridView *m_grid;
 };

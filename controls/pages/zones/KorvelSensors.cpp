@@ -1,10 +1,10 @@
 #include "KorvelSensors.h"
 
+#include "ConvertedColumnsModel.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
-#include "controls/pages/PageRowModel.h"
 #include "frmBuddy.h"
 #include "frmHWID.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -68,7 +68,7 @@ QList<GridValueItem> floors(int revision)
 
 KorvelSensors::KorvelSensors(QWidget *parent)
     : ProgrammingPage(parent)
-    , m_model(new PageRowModel(this))
+    , m_model(new ConvertedColumnsModel(this))
     , m_grid(new RecordSetGridView(this))
     , m_buddy(new QPushButton(QStringLiteral("View &Buddy Information"), this))
     , m_delete(new QPushButton(QStringLiteral("&Delete"), this))
@@ -79,66 +79,64 @@ KorvelSensors::KorvelSensors(QWidget *parent)
     const auto col = [&table](const char *caption, const char *field) {
         return PageField::grid(table, QString::fromLatin1(field)).label(QString::fromLatin1(caption));
     };
-    QList<GridColumn> columns = gridColumns({
-        col("Zone", "SensorNumber").locked(),
-        col("Partition", "PartitionNumber").values({}),
-        col("Type", "Group").values(numbers(zoneTypes(6))),
-        col("HW/RF", "SensorType")
-            .values({ { 0, QStringLiteral("Zavo RF") }, { 1, QStringLiteral("HW") },
-                { 2, QStringLiteral("Analog addressable") }, { 3, QStringLiteral("Tizavo RF") } })
-            .locked(),
-        // A zone's hardware id is shown as stored (six hex digits), not as a bus device id.
-        col("ID", "SensorId").as(PageField::Kind::Text).locked(),
-        col("Device type", "DeviceType").locked(),
-        col("Bypass group", "ZoneBypassGroup"),
-        col("Disable anl. smoke LED", "AnalogSmokeLEDDisable"),
-        col("Verify hw smoke", "HardwireSmokeVerify"),
-        col("Delayed", "DelayedSensor"),
-        col("Supervisory B", "SupervisoryTimeB"),
-        col("Critical", "CriticalSensor"),
-        col("Normally open", "NormallyOpen"),
-        col("Fault threshold", "FaultThreshold")
-            .values({ { 0, QStringLiteral("None") }, { 1, QStringLiteral("Fault Delay 1") },
-                { 2, QStringLiteral("Fault Delay 2") }, { 3, QStringLiteral("Fault Delay 3") } }),
-        col("Floor", "Floor").values(floors(6)),
-        col("Zone function", "ZoneFunction").locked(),
-        col("Message", "MessageNumber")
-            .values({ { 0, QStringLiteral("N/A") }, { 1, QStringLiteral("1") }, { 2, QStringLiteral("2") },
-                { 3, QStringLiteral("3") }, { 4, QStringLiteral("4") }, { 5, QStringLiteral("5") } }),
-        col("Text", "SensorText"),
-        col("SensorText", "SensorText").locked(),
-    });
-    columns[DeviceType].field.clear();
-    columns[Text].field.clear();
-    columns[BypassGroup].kind = GridColumn::Kind::Number;
-    m_model->setColumns(columns);
+    const auto value = [this](int row, const char *field) {
+        return m_model->rowValue(row, QString::fromLatin1(field)).toInt();
+    };
     m_model->setKeyColumn(QStringLiteral("SensorNumber"));
-    m_model->setComputed(DeviceType, [this](int row) {
-        const int value = deviceValue(m_model->rowValue(row, QStringLiteral("SensorType")).toInt(),
-            m_model->rowValue(row, QStringLiteral("DeviceType")).toInt(),
-            m_model->rowValue(row, QStringLiteral("ZoneFunction")).toInt());
-        return deviceTypeText(value);
-    });
-    m_model->setEditedThrough(Text, TextStored);
-    m_model->setCheck(BypassGroup, [](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
-        bool ok = false;
-        const int group = edited.toString().trimmed().toInt(&ok);
-        if (!ok || group < 0 || group > 32)
-            return std::nullopt;
-        return QVariant(group);
-    });
-
     m_grid->setObjectName(QStringLiteral("grdSensor"));
     m_grid->setRecordSetModel(m_model);
-    m_grid->setColumnHidden(ZoneFunction, true);
-    m_grid->setColumnHidden(TextStored, true);
+    addGrid(m_grid,
+        {
+            col("Zone", "SensorNumber").locked(),
+            col("Partition", "PartitionNumber").values({}),
+            col("Type", "Group").values(numbers(zoneTypes(6))),
+            col("HW/RF", "SensorType")
+                .values({ { 0, QStringLiteral("Zavo RF") }, { 1, QStringLiteral("HW") },
+                    { 2, QStringLiteral("Analog addressable") }, { 3, QStringLiteral("Tizavo RF") } })
+                .locked(),
+            // A zone's hardware id is shown as stored (six hex digits), not as a bus device id.
+            col("ID", "SensorId").as(PageField::Kind::Text).locked(),
+            col("Device type", "DeviceType").locked().computed([value](int row) {
+                return deviceTypeText(deviceValue(
+                    value(row, "SensorType"), value(row, "DeviceType"), value(row, "ZoneFunction")));
+            }),
+            col("Bypass group", "ZoneBypassGroup")
+                .as(PageField::Kind::Number)
+                .checkedInRow([](int, const QVariant &edited, QString *error) -> std::optional<QVariant> {
+                    bool ok = false;
+                    const int group = edited.toString().trimmed().toInt(&ok);
+                    if (!ok || group < 0 || group > 32) {
+                        *error = QStringLiteral("The bypass group is a number from 0 to 32.");
+                        return std::nullopt;
+                    }
+                    return QVariant(group);
+                }),
+            col("Disable anl. smoke LED", "AnalogSmokeLEDDisable"),
+            col("Verify hw smoke", "HardwireSmokeVerify"),
+            col("Delayed", "DelayedSensor"),
+            col("Supervisory B", "SupervisoryTimeB"),
+            col("Critical", "CriticalSensor"),
+            col("Normally open", "NormallyOpen"),
+            col("Fault threshold", "FaultThreshold")
+                .values({ { 0, QStringLiteral("None") }, { 1, QStringLiteral("Fault Delay 1") },
+                    { 2, QStringLiteral("Fault Delay 2") }, { 3, QStringLiteral("Fault Delay 3") } }),
+            col("Floor", "Floor").values(floors(6)),
+            col("Zone function", "ZoneFunction").locked().hidden(),
+            col("Message", "MessageNumber")
+                .values(
+                    { { 0, QStringLiteral("N/A") }, { 1, QStringLiteral("1") }, { 2, QStringLiteral("2") },
+                        { 3, QStringLiteral("3") }, { 4, QStringLiteral("4") }, { 5, QStringLiteral("5") } }),
+            col("Text", "SensorText").editedThrough(QStringLiteral("SensorText")),
+            // The stored descriptor list the "Text" column shows and edits.
+            col("SensorText", "SensorText").hidden(),
+        });
+    m_model->setPanelText(QStringLiteral("Text"), [this] { return m_text.get(); });
     m_grid->setRecordSelectors(true, true);
     m_grid->setFrozenColumnCount(1);
     connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {
         if (index.column() == HwRf)
             openHardwareId();
     });
-    addGrid(m_grid);
 
     addFields({
         PageField::system(QStringLiteral("ZoneAlarmDelay"), QStringLiteral("SensorTrip2AlarmDelay"))
@@ -265,7 +263,6 @@ void KorvelSensors::dataSourceChanged()
     }
     RecordSet *customer = source->Customer();
     m_revision = customer->value(QStringLiteral("PanelRevision")).toInt();
-    auto columns = m_model->columns();
     m_text = std::make_shared<TextDescriptor>();
     m_text->setDescriptorWidth(4);
     m_text->setMaxDescriptorCount(8);
@@ -274,15 +271,9 @@ void KorvelSensors::dataSourceChanged()
     // A failure here is the host's to report, as every failure while taking the data source.
     m_text->buildTextRecordSet(
         customer->value(QStringLiteral("PanelType")).toInt(), m_revision, TextDescriptor::Audio);
-    const GridColumn stored = columns[TextStored];
-    columns[TextStored] = PageGridColumns::descriptorText(stored.caption, stored.field, m_text);
-    columns[Type].items = numbers(zoneTypes(m_revision));
-    columns[Floor].items = floors(m_revision);
-    m_model->setColumns(columns);
+    m_model->setColumnItems(Type, numbers(zoneTypes(m_revision)));
+    m_model->setColumnItems(Floor, floors(m_revision));
     m_model->setRecordSet(source->Sensor());
-    m_grid->setColumnHidden(ZoneFunction, true);
-    m_grid->setColumnHidden(TextStored, true);
-    m_grid->setFrozenColumnCount(1);
     limitsChanged();
     m_delete->setEnabled(source->Sensor() && source->Sensor()->recordCount() > 0);
 }

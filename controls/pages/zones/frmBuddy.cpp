@@ -54,15 +54,26 @@ frmBuddy::frmBuddy(QWidget *parent)
     m_device->setObjectName(QStringLiteral("cboBusTXDevice"));
     connect(m_device, &QComboBox::activated, this, &frmBuddy::chooseDevice);
 
-    m_model->setColumns(
-        { GridColumn::number(QStringLiteral("Buddy #"), QStringLiteral("SensorNumber")).setLocked(),
-            GridColumn::number(QStringLiteral("Part. #"), QStringLiteral("PartitionNumber")).setLocked(),
-            GridColumn::text(QStringLiteral("Buddy ID"), QString()).setLocked() });
+    // Declared as the pages declare their grids; the dialog is no page, so
+    // it hands the declarations to its model itself.
+    const QString table = QStringLiteral("tblBuddy");
+    const QList<PageField> columns {
+        PageField::grid(table, QStringLiteral("SensorNumber")).label(QStringLiteral("Buddy #")).locked(),
+        PageField::grid(table, QStringLiteral("PartitionNumber")).label(QStringLiteral("Part. #")).locked(),
+        PageField::shown(QStringLiteral("Buddy ID"),
+            [this](int row) {
+                return DeviceId::displayFromHex(
+                    m_model->rowValue(row, QStringLiteral("SensorID")).toString());
+            }),
+    };
+    QList<GridColumn> shown;
+    for (const PageField &column : columns)
+        shown << column.gridColumn();
+    m_model->setColumns(shown);
+    for (int c = 0; c < columns.size(); ++c)
+        m_model->declare(c, columns.at(c));
     m_model->setReadOnly(true);
     m_model->setKeyColumn(QStringLiteral("SensorNumber"));
-    m_model->setComputed(2, [this](int row) {
-        return DeviceId::displayFromHex(m_model->rowValue(row, QStringLiteral("SensorID")).toString());
-    });
     m_grid->setObjectName(QStringLiteral("grdBuddy"));
     m_grid->setRecordSetModel(m_model);
     m_grid->setRecordSelectors(true, false);

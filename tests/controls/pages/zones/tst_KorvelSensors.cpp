@@ -1,5 +1,5 @@
 #include "ZoneHost.h"
-#include "controls/pages/PageRowModel.h"
+#include "controls/pages/zones/ConvertedColumnsModel.h"
 #include "controls/pages/zones/KorvelSensors.h"
 #include "controls/pages/zones/frmHWID.h"
 #include "support/ScriptedMessageBoxService.h"
@@ -84,6 +84,8 @@ private Q_SLOTS:
     void listsByRevision_data();
     void listsByRevision();
     void partitionListFollowsPartitionMax();
+    void bypassGroupEntries_data();
+    void bypassGroupEntries();
     void zoneText();
     void refusedTextKeepsThePage();
     void hardwareIdDialog();
@@ -194,6 +196,35 @@ void tst_KorvelSensors::partitionListFollowsPartitionMax()
     QCOMPARE(p.offered(Partition), (QStringList { "1", "2" }));
     // The limits are the System row's: bound, load-only.
     QCOMPARE(p.page->groupMax(), p.host.source.System()->value("ProgrammableOutputStatementCount").toInt());
+}
+
+void tst_KorvelSensors::bypassGroupEntries_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<bool>("refused");
+    QTest::newRow("0") << "0" << 0 << false;
+    QTest::newRow("32 with blanks") << " 32 " << 32 << false;
+    QTest::newRow("33") << "33" << 5 << true;
+    QTest::newRow("-1") << "-1" << 5 << true;
+    QTest::newRow("a letter") << "1a" << 5 << true;
+}
+
+void tst_KorvelSensors::bypassGroupEntries()
+{
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(bool, refused);
+    Row row = zone(1, 1, "000007");
+    row["ZoneBypassGroup"] = 5;
+    ZonePage p({ row });
+    ScriptedMessageBoxService boxes;
+    QCOMPARE(p.model()->setData(p.model()->index(0, BypassGroup), typed), !refused);
+    p.page->grid()->commitPendingEdit();
+    QCOMPARE(p.model()->rowValue(0, "ZoneBypassGroup").toInt(), stored);
+    // A refused group is told once, by the grid.
+    QCOMPARE(boxes.texts(),
+        refused ? QStringList { "The bypass group is a number from 0 to 32." } : QStringList());
 }
 
 void tst_KorvelSensors::zoneText()

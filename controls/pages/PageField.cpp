@@ -4,6 +4,7 @@
 #include "common/FilterValidatorUC.h"
 #include "common/General.h"
 #include "common/KorvelErrors.h"
+#include "common/TextDescriptor.h"
 #include "schema/TableCatalog.h"
 
 #include <stdexcept>
@@ -367,8 +368,59 @@ PageField &PageField::editedThrough(const QString &field)
 
 PageField &PageField::lockedWhen(RowTest test, const QColor &background)
 {
-    lockedRows = std::move(test);
-    lockedBackground = background;
+    rowLocks << RowLock { std::move(test), background };
+    return *this;
+}
+
+PageField &PageField::backgroundInRow(RowColour colour)
+{
+    rowBackground = std::move(colour);
+    return *this;
+}
+
+PageField &PageField::converted(GridColumn::DisplayFunction shown, GridColumn::ParseFunction typed)
+{
+    display = std::move(shown);
+    parse = std::move(typed);
+    return *this;
+}
+
+PageField &PageField::panelText(Vocabulary vocabulary)
+{
+    kind = Kind::DescriptorText;
+    display = [vocabulary](const QVariant &stored) -> QString {
+        if (stored.isNull() || stored.toString().isEmpty())
+            return {};
+        TextDescriptor *descriptor = vocabulary();
+        if (!descriptor)
+            return stored.toString();
+        descriptor->setTextDescriptorList(stored.toString());
+        return descriptor->text();
+    };
+    parse = [vocabulary](const QString &typed, QString *) -> std::optional<QVariant> {
+        if (typed.isEmpty())
+            return QVariant();
+        TextDescriptor *descriptor = vocabulary();
+        if (!descriptor || !descriptor->hasVocabulary())
+            return std::nullopt;
+        descriptor->setText(typed);
+        try {
+            const QString list = descriptor->textDescriptorList();
+            return list.isEmpty() ? QVariant() : QVariant(list);
+        } catch (const KorvelError &) {
+            // The descriptor has named the word it lacks.
+            return std::nullopt;
+        }
+    };
+    return lockedWhen([vocabulary](int) {
+        const TextDescriptor *descriptor = vocabulary();
+        return !descriptor || !descriptor->hasVocabulary();
+    });
+}
+
+PageField &PageField::refusalTitle(const QString &title)
+{
+    refusalBoxTitle = title;
     return *this;
 }
 
@@ -427,6 +479,9 @@ GridColumn PageField::gridColumn() const
     c.width = columnWidth;
     c.refusalKeepsCell = refusalKeepsCell;
     c.typedNumbers = typedNumbersTaken;
+    c.display = display;
+    c.parse = parse;
+    c.refusalTitle = refusalBoxTitle;
     c.sortsByKey = keySorted;
     if (!charSet.isEmpty() || padWidth > 0 || letterCase == LetterCase::UpperCase) {
         const PageField self = *this;

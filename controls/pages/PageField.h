@@ -12,6 +12,7 @@
 #include <functional>
 
 class ProgrammingPage;
+class TextDescriptor;
 
 // One column of a table as a page shows it: the bound property of a form
 // (made into a control) or a grid column (made into a GridColumn). Declared
@@ -41,6 +42,14 @@ struct PageField {
     // operator is shown in *error (left empty when the check has spoken).
     using RowCheck = std::function<std::optional<QVariant>(int row, const QVariant &edited, QString *error)>;
     using AfterWrite = std::function<void(int row)>;
+    using RowColour = std::function<QColor(int row)>;
+    // The page's panel-text vocabulary as it stands (built once the account
+    // is open); nullptr before.
+    using Vocabulary = std::function<TextDescriptor *()>;
+    struct RowLock {
+        RowTest test;
+        QColor background;
+    };
 
     QString property; // the page's name of the value (what the host binds)
     QString member; // "Customer", "System", "Partition"; empty for a grid column or an unbound field
@@ -72,8 +81,11 @@ struct PageField {
     // Grid columns: the rules that depend on the row.
     RowText computedText; // the cell shows this instead of a field
     QString storedField; // edits go to the column showing this field
-    RowTest lockedRows;
-    QColor lockedBackground;
+    QList<RowLock> rowLocks;
+    RowColour rowBackground;
+    GridColumn::DisplayFunction display;
+    GridColumn::ParseFunction parse;
+    QString refusalBoxTitle;
     RowCheck rowCheck;
     AfterWrite afterWriteRow;
     RowItems rowItems;
@@ -141,8 +153,22 @@ struct PageField {
     PageField &computed(RowText text);
     // edits (and what the cell shows) go to the column showing storedField;
     PageField &editedThrough(const QString &storedField);
-    // cells of the rows the test picks are locked, with that background;
+    // cells of the rows the test picks are locked, with that background
+    // (each call adds a rule; the first that locks a cell gives its colour);
     PageField &lockedWhen(RowTest test, const QColor &background = {});
+    // cells get a background of their row's (an invalid colour: none);
+    PageField &backgroundInRow(RowColour colour);
+    // the stored value is shown as display(stored) and a typed text stored as
+    // parse(typed) (which refuses with no value, the operator's text in *error);
+    PageField &converted(GridColumn::DisplayFunction shown, GridColumn::ParseFunction typed = {});
+    // a panel text: the stored descriptor list shown as the vocabulary's
+    // words, typed words stored as a list (Null for an empty text); an entry
+    // with a word the vocabulary lacks is refused once the descriptor has
+    // named it; while there is no vocabulary the cells are locked and keep
+    // what is stored;
+    PageField &panelText(Vocabulary vocabulary);
+    // the title of the box that tells a refused entry;
+    PageField &refusalTitle(const QString &title);
     // an entry is checked (and may be corrected) with its row in hand;
     PageField &checkedInRow(RowCheck check);
     // runs after an entry was taken into the row (to change other cells);

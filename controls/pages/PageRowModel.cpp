@@ -19,8 +19,10 @@ void PageRowModel::declare(int column, const PageField &field)
                                             .toStdString());
         setEditedThrough(column, stored);
     }
-    if (field.lockedRows)
-        setLockedRows({ column }, field.lockedRows, field.lockedBackground);
+    for (const PageField::RowLock &lock : field.rowLocks)
+        setLockedRows({ column }, lock.test, lock.background);
+    if (field.rowBackground)
+        setRowBackground(column, field.rowBackground);
     if (field.rowCheck)
         setCheck(column, field.rowCheck);
     if (field.afterWriteRow)
@@ -34,6 +36,11 @@ void PageRowModel::declare(int column, const PageField &field)
 void PageRowModel::setRowItems(int column, PageField::RowItems items)
 {
     m_items.insert(column, std::move(items));
+}
+
+void PageRowModel::setRowBackground(int column, PageField::RowColour colour)
+{
+    m_backgrounds.insert(column, std::move(colour));
 }
 
 void PageRowModel::setRowTip(int column, PageField::RowText tip)
@@ -103,6 +110,11 @@ QVariant PageRowModel::data(const QModelIndex &index, int role) const
         QColor background;
         if (isLockedCell(index.row(), c, &background) && background.isValid())
             return background;
+        if (const auto colour = m_backgrounds.constFind(c); colour != m_backgrounds.constEnd()) {
+            background = colour.value()(index.row());
+            if (background.isValid())
+                return background;
+        }
     }
     if (role == Qt::ToolTipRole) {
         if (const auto tip = m_rowTips.constFind(c); tip != m_rowTips.constEnd()) {
@@ -114,8 +126,14 @@ QVariant PageRowModel::data(const QModelIndex &index, int role) const
         const QString text = data(index, Qt::DisplayRole).toString();
         return text.isEmpty() ? QVariant() : QVariant(text);
     }
-    if (const auto through = m_through.constFind(c); through != m_through.constEnd())
+    if (const auto through = m_through.constFind(c); through != m_through.constEnd()) {
+        // A column that converts shows the other column's stored value its own way.
+        const GridColumn &own = column(c);
+        if (own.display && (role == Qt::DisplayRole || role == Qt::EditRole))
+            return own.displayText(
+                RecordSetModel::data(this->index(index.row(), through.value()), StoredValueRole));
         return RecordSetModel::data(this->index(index.row(), through.value()), role);
+    }
     if (const auto computed = m_computed.constFind(c); computed != m_computed.constEnd()) {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
             return computed.value()(index.row());
@@ -145,7 +163,19 @@ bool PageRowModel::setData(const QModelIndex &index, const QVariant &value, int 
         }
     }
     const int target = m_through.value(c, c);
-    if (!RecordSetModel::setData(this->index(row, target), edited, role))
+    int targetRole = role;
+    if (target != c && role != StoredValueRole && (column(c).parse || column(c).typedText)) {
+        // Converted by this column, stored as it is by the other.
+        QString error;
+        const std::optional<QVariant> stored = column(c).storedValue(edited, &error);
+        if (!stored) {
+            Q_EMIT editRefused(row, c, error);
+            return false;
+        }
+        edited = *stored;
+        targetRole = StoredValueRole;
+    }
+    if (!RecordSetModel::setData(this->index(row, target), edited, targetRole))
         return false;
     if (target != c)
         Q_EMIT dataChanged(index, index);

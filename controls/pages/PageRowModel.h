@@ -45,6 +45,7 @@ public:
     void setCheck(int column, Check check);
     void setAfterWrite(int column, AfterWrite after);
     void setRowItems(int column, PageField::RowItems items);
+    void setRowBackground(int column, PageField::RowColour colour);
     void setRowTip(int column, PageField::RowText tip);
     // Tool tips: each cell's full text.
     void setCellTips(bool on) { m_tips = on; }
@@ -77,5 +78,6 @@ private:
     QHash<int, AfterWrite> m_after;
     QHash<int, PageField::RowItems> m_items;
     QHash<int, PageField::RowText> m_rowTips;
+    QHash<int, PageField::RowColour> m_backgrounds;
     bool m_tips = false;
 };

@@ -638,10 +638,15 @@ void ProgrammingPage::addGrid(RecordSetGridView *grid)
     // Every refusal's text is shown here; a conversion that has already told
     // the operator (a panel text's unknown word) refuses without one.
     if (RecordSetModel *model = grid->recordSetModel()) {
-        connect(model, &RecordSetModel::editRefused, grid, [grid](int, int, const QString &message) {
-            if (!message.isEmpty())
-                MessageBoxService::instance()->messageBox(grid, message, MessageBoxService::OkOnly);
-        });
+        connect(model, &RecordSetModel::editRefused, grid,
+            [grid, model](int, int column, const QString &message) {
+                if (message.isEmpty())
+                    return;
+                const QString title = column >= 0 && column < model->columnCount()
+                    ? model->column(column).refusalTitle
+                    : QString();
+                MessageBoxService::instance()->messageBox(grid, message, MessageBoxService::OkOnly, title);
+            });
     }
 }
 

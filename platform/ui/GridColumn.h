@@ -75,6 +75,8 @@ struct GridColumn {
     // A header click sorts by the model's key column, not by the field (a
     // column whose stored form does not sort as it reads).
     bool sortsByKey = false;
+    // The title of the box that tells a refused entry (empty: the program's).
+    QString refusalTitle;
 
     static GridColumn text(const QString &caption, const QString &field, int maxLength = 0);
     static GridColumn number(const QString &caption, const QString &field);

@@ -146,6 +146,12 @@ int RecordSetModel::columnIndex(const QString &field) const
     return -1;
 }
 
+void RecordSetModel::setColumnLength(int column, int maxLength)
+{
+    if (column >= 0 && column < m_columns.size())
+        m_columns[column].maxLength = maxLength;
+}
+
 void RecordSetModel::setColumnItems(int column, const QList<GridValueItem> &items)
 {
     if (column < 0 || column >= m_columns.size())

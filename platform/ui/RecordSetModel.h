@@ -50,6 +50,9 @@ public:
     // Replaces the value list of a list column (e.g. partition choices
     // once the number of partitions is known).
     void setColumnItems(int column, const QList<GridValueItem> &items);
+    // Replaces the most characters a text column takes (a code length the
+    // account sets), for the cells edited from now on.
+    void setColumnLength(int column, int maxLength);
 
     QString keyColumn() const { return m_keyColumn; }
     void setKeyColumn(const QString &field) { m_keyColumn = field; }

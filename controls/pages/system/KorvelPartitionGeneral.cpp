@@ -1,10 +1,10 @@
 #include "KorvelPartitionGeneral.h"
 
-#include "PanelTextRowModel.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/TFCheckbox.h"
+#include "controls/pages/PageRowModel.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -52,7 +52,7 @@ PageField accountNumber(const char *column, const char *caption)
 KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
     : ProgrammingPage(parent)
     , m_grid(new RecordSetGridView(this))
-    , m_model(new PanelTextRowModel(this))
+    , m_model(new PageRowModel(this))
     , m_areaOptions(new QGroupBox(s("Area options"), this))
     , m_note(new QLabel(
           s("* Options on this tab that are not set in the General Partition table are transferred "
@@ -98,11 +98,13 @@ KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
                 .label(s("Audio text"))
                 .width(180)
                 .sortsByKey()
+                .panelText([this] { return m_audioText.get(); })
                 .tipInRow(shownTip(AudioColumn)),
             PageField::grid(Table, s("StaticText"))
                 .label(s("Keypad idle text"))
                 .width(220)
                 .sortsByKey()
+                .panelText([this] { return m_idleText.get(); })
                 .tipInRow(shownTip(IdleColumn)),
             PageField::grid(Table, s("Notes"))
                 .label(s("Notes"))
@@ -110,9 +112,6 @@ KorvelPartitionGeneral::KorvelPartitionGeneral(QWidget *parent)
                 .width(220)
                 .tipInRow(shownTip(NotesColumn)),
         });
-    // The vocabularies come with the data source.
-    m_model->setPanelText(AudioColumn, [this] { return m_audioText.get(); });
-    m_model->setPanelText(IdleColumn, [this] { return m_idleText.get(); });
     m_grid->setFrozenColumnCount(1);
     layout->addWidget(m_grid, 1);
     m_note->setWordWrap(true);

@@ -5,7 +5,7 @@
 #include <QColor>
 #include <memory>
 
-class PanelTextRowModel;
+class PageRowModel;
 class QGroupBox;
 class QLabel;
 class RecordSet;
@@ -48,7 +48,7 @@ public:
     ~KorvelPartitionGeneral() override;
 
     RecordSetGridView *grid() const { return m_grid; }
-    PanelTextRowModel *model() const { return m_model; }
+    PageRowModel *model() const { return m_model; }
     bool isGlobalAccounts() const { return m_globalAccounts; }
     // The customer's panel revision, read when the data source came.
     int panelRevision() const { return m_revision; }
@@ -66,7 +66,7 @@ private:
     void showAreaOptions();
 
     RecordSetGridView *m_grid;
-    PanelTextRowModel *m_model;
+    PageRowModel *m_model;
     QGroupBox *m_areaOptions;
     QLabel *m_note;
     std::unique_ptr<RecordSet> m_clone;

@@ -1,8 +1,8 @@
 #include "KorvelPartitionMisc.h"
 
-#include "PanelTextRowModel.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/PageRowModel.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -28,7 +28,7 @@ const QString Table = QStringLiteral("tblMenuOutputControl");
 KorvelPartitionMisc::KorvelPartitionMisc(QWidget *parent)
     : PartitionPage(s("Partition X10"), parent)
     , m_grid(new RecordSetGridView(this))
-    , m_model(new PanelTextRowModel(this))
+    , m_model(new PageRowModel(this))
 {
     auto *row = new QHBoxLayout;
     pageLayout()->addLayout(row, 1);
@@ -49,11 +49,11 @@ KorvelPartitionMisc::KorvelPartitionMisc(QWidget *parent)
                 .label(s("Type"))
                 .values({ { 0, s("neither") }, { 1, s("light") }, { 2, s("device") }, { 3, s("both") } }),
             // Spoken words, stored as a descriptor list: the header sorts by partition.
-            PageField::grid(Table, s("OutputText")).label(s("Text")).sortsByKey(),
+            PageField::grid(Table, s("OutputText")).label(s("Text")).sortsByKey().panelText([this] {
+                return m_outputText.get();
+            }),
             PageField::grid(Table, s("Notes")).label(s("Notes")).length(100),
         });
-    // The vocabulary comes with the data source.
-    m_model->setPanelText(TextColumn, [this] { return m_outputText.get(); });
     m_grid->setFrozenColumnCount(2);
     left->addWidget(m_grid, 1);
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class PanelTextRowModel;
+class PageRowModel;
 class RecordSetGridView;
 class TextDescriptor;
 
@@ -27,13 +27,13 @@ public:
     ~KorvelPartitionMisc() override;
 
     RecordSetGridView *grid() const { return m_grid; }
-    PanelTextRowModel *model() const { return m_model; }
+    PageRowModel *model() const { return m_model; }
 
 protected:
     void dataSourceChanged() override;
 
 private:
     RecordSetGridView *m_grid;
-    PanelTextRowModel *m_model;
+    PageRowModel *m_model;
     std::shared_ptr<TextDescriptor> m_outputText;
 };

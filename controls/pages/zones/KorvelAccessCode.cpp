@@ -1,6 +1,5 @@
 #include "KorvelAccessCode.h"
 
-#include "ConvertedColumnsModel.h"
 #include "common/FilterValidator.h"
 #include "common/General.h"
 #include "common/KorvelErrors.h"
@@ -8,6 +7,7 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/inputs/KeyTests.h"
 #include "controls/pages/PageGridColumns.h"
+#include "controls/pages/PageRowModel.h"
 #include "frmNewUserCode.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -67,7 +67,7 @@ bool lengthError(const QString &text)
 
 KorvelAccessCode::KorvelAccessCode(QWidget *parent)
     : ProgrammingPage(parent)
-    , m_model(new ConvertedColumnsModel(this))
+    , m_model(new PageRowModel(this))
     , m_grid(new RecordSetGridView(this))
     , m_insert(new QPushButton(QStringLiteral("&Insert Code"), this))
     , m_delete(new QPushButton(QStringLiteral("&Delete Code"), this))
@@ -185,8 +185,7 @@ void KorvelAccessCode::buildGrid()
                 .label(QStringLiteral("Partition"))
                 .values({})
                 .lockedWhen(fixed, fixedBackground),
-            // The Code column's width is the designed one; the code length
-            // in force is the page's, which the check reads.
+            // The code length in force is the account's (setCodeLength).
             PageField::grid(table, QStringLiteral("CodeDigits"))
                 .label(QStringLiteral("Code"))
                 .length(DesignedCodeLength)
@@ -214,6 +213,12 @@ void KorvelAccessCode::buildGrid()
                 // "Primary" and "Installer" are no levels an operator gives: no list opens on them.
                 .lockedWhen([fixed, stored](int row) {
                     return fixed(row) || stored(row, "Authority").toInt() >= FirstRefusedAuthority;
+                })
+                // The fixed codes' cells are coloured as locked, a user's Primary or Installer level is not.
+                .backgroundInRow(
+                    [fixed, fixedBackground](int row) { return fixed(row) ? fixedBackground : QColor(); })
+                .converted([](const QVariant &level) -> QString {
+                    return level.isNull() ? QString() : authorityLevelName(level.toInt());
                 })
                 .checkedInRow([](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
                     bool ok = false;
@@ -253,29 +258,18 @@ void KorvelAccessCode::buildGrid()
                 .label(QStringLiteral("User text"))
                 .editedThrough(QStringLiteral("UserText"))
                 // Without a vocabulary the stored lists can be neither shown as words nor typed.
-                .lockedWhen([this](int) { return !m_userText || !m_userText->hasVocabulary(); }),
+                .panelText([this] { return m_userText.get(); })
+                .checkedInRow([](int, const QVariant &edited, QString *error) -> std::optional<QVariant> {
+                    if (edited.toString().contains(QLatin1Char('%'))) {
+                        *error = General::errorBoxText(KorvelError::codeOf(kacIllegalTextToken),
+                            QStringLiteral("Access code text does not support special tokens"));
+                        return std::nullopt;
+                    }
+                    return edited;
+                }),
             PageField::grid(table, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100),
             // The stored descriptor list the "User text" column shows and edits.
             PageField::grid(table, QStringLiteral("UserText")).label(QStringLiteral("UserText")).hidden(),
-        });
-    m_model->setConversion(QStringLiteral("Authority level"), [](const QVariant &level) -> QString {
-        return level.isNull() ? QString() : authorityLevelName(level.toInt());
-    });
-    // The fixed codes' cells are coloured as locked, a user's Primary or Installer level is not.
-    m_model->setRowBackground(QStringLiteral("Authority level"),
-        [fixed, fixedBackground](int row) { return fixed(row) ? fixedBackground : QColor(); });
-    m_model->setPanelText(
-        QStringLiteral("User text"),
-        [this]() -> TextDescriptor * {
-            return m_userText && m_userText->hasVocabulary() ? m_userText.get() : nullptr;
-        },
-        [](const QString &typed, QString *error) -> std::optional<QString> {
-            if (typed.contains(QLatin1Char('%'))) {
-                *error = General::errorBoxText(KorvelError::codeOf(kacIllegalTextToken),
-                    QStringLiteral("Access code text does not support special tokens"));
-                return std::nullopt;
-            }
-            return typed;
         });
     m_grid->setRecordSelectors(true, true);
     m_grid->setFrozenColumnCount(1);
@@ -284,6 +278,8 @@ void KorvelAccessCode::buildGrid()
 void KorvelAccessCode::setCodeLength(int length)
 {
     m_codeLength = qBound(0, length, DesignedCodeLength);
+    // The cell takes as many digits as the account's codes have.
+    m_model->setColumnLength(Code, m_codeLength);
 }
 
 QString KorvelAccessCode::authorityLevelName(int authority)

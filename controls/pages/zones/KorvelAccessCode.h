@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class ConvertedColumnsModel;
+class PageRowModel;
 class QFormLayout;
 class QLabel;
 class QPushButton;
@@ -63,7 +63,7 @@ public:
     int codeLength() const { return m_codeLength; }
 
     RecordSetGridView *grid() const { return m_grid; }
-    ConvertedColumnsModel *model() const { return m_model; }
+    PageRowModel *model() const { return m_model; }
     QPushButton *insertButton() const { return m_insert; }
     QPushButton *deleteButton() const { return m_delete; }
 
@@ -96,7 +96,7 @@ private:
     int m_codeLength = 6;
     QVariant m_accountId;
     std::shared_ptr<TextDescriptor> m_userText;
-    ConvertedColumnsModel *m_model;
+    PageRowModel *m_model;
     RecordSetGridView *m_grid;
     QPushButton *m_insert;
     QPushButton *m_delete;

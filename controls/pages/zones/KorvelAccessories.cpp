@@ -1,6 +1,5 @@
 #include "KorvelAccessories.h"
 
-#include "ConvertedColumnsModel.h"
 #include "common/BusDeviceData.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
@@ -50,7 +49,7 @@ QPushButton *pictureButton(
 KorvelAccessories::KorvelAccessories(QWidget *parent)
     : ProgrammingPage(parent)
     , m_modules(new PageRowModel(this))
-    , m_texts(new ConvertedColumnsModel(this))
+    , m_texts(new PageRowModel(this))
     , m_cards(new PageRowModel(this))
     , m_moduleGrid(new RecordSetGridView(this))
     , m_textGrid(new RecordSetGridView(this))
@@ -164,6 +163,7 @@ void KorvelAccessories::buildTextGrid()
                 .label(QStringLiteral("Device ID"))
                 .length(8)
                 .editedThrough(QStringLiteral("DeviceID"))
+                .refusalTitle(QStringLiteral("ERROR"))
                 .checkedInRow([this](int, const QVariant &typed, QString *error) {
                     return checkedDeviceId(typed, error);
                 }),
@@ -172,14 +172,11 @@ void KorvelAccessories::buildTextGrid()
                 .width(220)
                 .editedThrough(QStringLiteral("Text"))
                 // Without a vocabulary the stored lists can be neither shown as words nor typed.
-                .lockedWhen([this](int) { return !m_descriptor || !m_descriptor->hasVocabulary(); }),
+                .panelText([this] { return m_descriptor.get(); }),
             // The stored forms the two columns above show and edit.
             PageField::grid(table, QStringLiteral("DeviceID")).label(QStringLiteral("DeviceID")).hidden(),
             PageField::grid(table, QStringLiteral("Text")).label(QStringLiteral("Stored text")).hidden(),
         });
-    m_texts->setPanelText(QStringLiteral("Text"), [this]() -> TextDescriptor * {
-        return m_descriptor && m_descriptor->hasVocabulary() ? m_descriptor.get() : nullptr;
-    });
     m_textGrid->setRecordSelectors(true, true);
 }
 

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class ConvertedColumnsModel;
+class PageRowModel;
 class PageRowModel;
 class QPushButton;
 class TextDescriptor;
@@ -28,7 +28,7 @@ public:
     RecordSetGridView *textGrid() const { return m_textGrid; }
     RecordSetGridView *cardGrid() const { return m_cardGrid; }
     PageRowModel *moduleModel() const { return m_modules; }
-    ConvertedColumnsModel *textModel() const { return m_texts; }
+    PageRowModel *textModel() const { return m_texts; }
     PageRowModel *cardModel() const { return m_cards; }
     QPushButton *deleteModuleButton() const { return m_deleteModule; }
     QPushButton *addTextButton() const { return m_addText; }
@@ -63,7 +63,7 @@ private:
     QVariant m_accountId;
     std::shared_ptr<TextDescriptor> m_descriptor;
     PageRowModel *m_modules;
-    ConvertedColumnsModel *m_texts;
+    PageRowModel *m_texts;
     PageRowModel *m_cards;
     RecordSetGridView *m_moduleGrid;
     RecordSetGridView *m_textGrid;

@@ -1,10 +1,10 @@
 #include "KorvelSensors.h"
 
-#include "ConvertedColumnsModel.h"
 #include "common/General.h"
 #include "common/TextDescriptor.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
+#include "controls/pages/PageRowModel.h"
 #include "frmBuddy.h"
 #include "frmHWID.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -68,7 +68,7 @@ QList<GridValueItem> floors(int revision)
 
 KorvelSensors::KorvelSensors(QWidget *parent)
     : ProgrammingPage(parent)
-    , m_model(new ConvertedColumnsModel(this))
+    , m_model(new PageRowModel(this))
     , m_grid(new RecordSetGridView(this))
     , m_buddy(new QPushButton(QStringLiteral("View &Buddy Information"), this))
     , m_delete(new QPushButton(QStringLiteral("&Delete"), this))
@@ -126,11 +126,12 @@ KorvelSensors::KorvelSensors(QWidget *parent)
                 .values(
                     { { 0, QStringLiteral("N/A") }, { 1, QStringLiteral("1") }, { 2, QStringLiteral("2") },
                         { 3, QStringLiteral("3") }, { 4, QStringLiteral("4") }, { 5, QStringLiteral("5") } }),
-            col("Text", "SensorText").editedThrough(QStringLiteral("SensorText")),
+            col("Text", "SensorText").editedThrough(QStringLiteral("SensorText")).panelText([this] {
+                return m_text.get();
+            }),
             // The stored descriptor list the "Text" column shows and edits.
             col("SensorText", "SensorText").hidden(),
         });
-    m_model->setPanelText(QStringLiteral("Text"), [this] { return m_text.get(); });
     m_grid->setRecordSelectors(true, true);
     m_grid->setFrozenColumnCount(1);
     connect(m_grid, &QAbstractItemView::clicked, this, [this](const QModelIndex &index) {

@@ -4,7 +4,7 @@
 
 #include <memory>
 
-class ConvertedColumnsModel;
+class PageRowModel;
 class QPushButton;
 class TextDescriptor;
 
@@ -34,7 +34,7 @@ public:
     static QList<int> zoneTypes(int revision);
 
     RecordSetGridView *grid() const { return m_grid; }
-    ConvertedColumnsModel *model() const { return m_model; }
+    PageRowModel *model() const { return m_model; }
     QPushButton *deleteButton() const { return m_delete; }
 
 public Q_SLOTS:
@@ -52,7 +52,7 @@ private:
     bool m_shownBefore = false;
     int m_revision = 0;
     std::shared_ptr<TextDescriptor> m_text;
-    ConvertedColumnsModel *m_model;
+    PageRowModel *m_model;
     RecordSetGridView *m_grid;
     QPushButton *m_buddy;
     QPushButton *m_delete;

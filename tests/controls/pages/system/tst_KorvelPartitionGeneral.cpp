@@ -1,6 +1,6 @@
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/system/KorvelPartitionGeneral.h"
-#include "controls/pages/system/PanelTextRowModel.h"
 #include "downloader/editor/EditorFixture.h"
 #include "downloader/editor/PageStrip.h"
 #include "platform/db/RecordSet.h"

@@ -1,6 +1,6 @@
 #include "ZoneHost.h"
 #include "controls/inputs/CheckedTextBox.h"
-#include "controls/pages/zones/ConvertedColumnsModel.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/zones/KorvelAccessCode.h"
 #include "controls/pages/zones/frmNewUserCode.h"
 #include "support/ScriptedMessageBoxService.h"

@@ -1,6 +1,6 @@
 #include "ZoneHost.h"
 #include "controls/inputs/frmNewBusText.h"
-#include "controls/pages/zones/ConvertedColumnsModel.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/zones/KorvelAccessories.h"
 #include "support/ScriptedMessageBoxService.h"
 
@@ -200,11 +200,8 @@ void tst_KorvelAccessories::deviceIdEdits()
     p.page->textGrid()->commitPendingEdit();
     QCOMPARE(m->rowValue(0, "DeviceID").toString(), message.isEmpty() ? stored : QStringLiteral("00012C"));
     QCOMPARE(boxes.texts().isEmpty() ? QString() : boxes.texts().first(), message);
-    if (!message.isEmpty() && !message.startsWith("Error")) {
-        // The grid tells every refusal in one box, which cannot carry a title of the column's yet.
-        QEXPECT_FAIL("", "a refused cell's box has no title of its own", Continue);
+    if (!message.isEmpty() && !message.startsWith("Error"))
         QCOMPARE(boxes.last().title, QStringLiteral("ERROR"));
-    }
 }
 
 void tst_KorvelAccessories::refusedIdKeepsThePage()

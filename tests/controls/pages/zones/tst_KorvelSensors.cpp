@@ -1,5 +1,5 @@
 #include "ZoneHost.h"
-#include "controls/pages/zones/ConvertedColumnsModel.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/zones/KorvelSensors.h"
 #include "controls/pages/zones/frmHWID.h"
 #include "support/ScriptedMessageBoxService.h"

@@ -6,13 +6,5 @@ bool ConditionTypeModel::setData(const QModelIndex &index, const QVariant &value
         Q_EMIT typeChosen(index.row(), value);
         return true;
     }
-    return RecordSetModel::setData(index, value, role);
-}
-
-QVariant ConditionTypeModel::data(const QModelIndex &index, int role) const
-{
-    // A cell's tip is its text.
-    if (role == Qt::ToolTipRole)
-        return RecordSetModel::data(index, Qt::DisplayRole);
-    return RecordSetModel::data(index, role);
+    return PageRowModel::setData(index, value, role);
 }

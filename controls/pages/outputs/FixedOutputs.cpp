@@ -2,10 +2,10 @@
 
 #include "KorvelOutputType.h"
 #include "controls/datasource/KorvelDataSource.h"
+#include "controls/pages/PageRowModel.h"
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
-#include "platform/ui/RecordSetModel.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -19,6 +19,8 @@ KORVEL_REGISTER_CLASS(FixedOutputs);
 
 namespace
 {
+const QString Table = QStringLiteral("tblFixedOutputs");
+
 // The red alarm bell beside the grid: decoration only.
 QPixmap bellPicture()
 {
@@ -38,7 +40,7 @@ QPixmap bellPicture()
 FixedOutputs::FixedOutputs(QWidget *parent)
     : ProgrammingPage(parent)
     , m_grid(new RecordSetGridView(this))
-    , m_model(new RecordSetModel(this))
+    , m_model(new PageRowModel(this))
     , m_mapping(new KorvelOutputType(this))
 {
     Validation steps;
@@ -54,16 +56,19 @@ FixedOutputs::FixedOutputs(QWidget *parent)
     m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
     // The keys of a fixed output are not edited: only its mapping is. A
     // stored type the list lacks shows as "Unknown".
-    GridColumn type
-        = GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("OutputType"), types()).setLocked();
-    type.unoffered = GridColumn::Unoffered::ShowUnknown;
-    m_model->setColumns({
-        GridColumn::number(QStringLiteral("Partition"), QStringLiteral("PartitionNumber")).setLocked(),
-        type,
-    });
-    m_grid->setColumnWidth(0, 80);
-    m_grid->setColumnWidth(1, 110);
-    addGrid(m_grid);
+    addGrid(m_grid,
+        {
+            PageField::grid(Table, QStringLiteral("PartitionNumber"))
+                .label(QStringLiteral("Partition"))
+                .locked()
+                .width(80),
+            PageField::grid(Table, QStringLiteral("OutputType"))
+                .label(QStringLiteral("Type"))
+                .values(types())
+                .whenUnoffered(PageField::Unoffered::ShowUnknown)
+                .locked()
+                .width(110),
+        });
     // The mapping being edited is written before the rows move.
     QObject::disconnect(m_grid->horizontalHeader(), SIGNAL(sectionClicked(int)), m_grid, nullptr);
     connect(m_grid->horizontalHeader(), &QHeaderView::sectionClicked, this, &FixedOutputs::headingClicked);

@@ -17,7 +17,7 @@ public:
     explicit FixedOutputs(QWidget *parent = nullptr);
 
     RecordSetGridView *grid() const { return m_grid; }
-    RecordSetModel *model() const { return m_model; }
+    PageRowModel *model() const { return m_model; }
     KorvelOutputType *mapping() const { return m_mapping; }
 
     // The heading click: the shown mapping is written, then the rows sorted.
@@ -32,6 +32,6 @@ private:
     void showCurrentRow();
 
     RecordSetGridView *m_grid;
-    RecordSetModel *m_model;
+    PageRowModel *m_model;
     KorvelOutputType *m_mapping;
 };

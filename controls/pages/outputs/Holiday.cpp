@@ -1,7 +1,6 @@
 #include "Holiday.h"
 
 #include "HolidayCalendar.h"
-#include "HolidayGridModel.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
 #include "frmNewHoliday.h"
@@ -21,32 +20,38 @@ KORVEL_REGISTER_CLASS(Holiday);
 
 namespace
 {
+const QString Table = QStringLiteral("tblHoliday");
 constexpr int DayMinimum = 1;
 constexpr int DayMaximum = 31;
 
-GridColumn dayColumn()
+// A typed day: a number from 1 to 31 (the month's own length is only noted).
+std::optional<QVariant> typedDay(const QVariant &edited, QString *error)
 {
-    GridColumn day = GridColumn::number(QStringLiteral("Day"), QStringLiteral("Day"));
-    day.parse = [](const QString &typed, QString *error) -> std::optional<QVariant> {
-        bool ok = false;
-        const int value = typed.trimmed().toInt(&ok);
-        if (!ok || value < DayMinimum || value > DayMaximum) {
-            if (error)
-                *error = QStringLiteral("The day must be a number from %1 to %2.")
-                             .arg(DayMinimum)
-                             .arg(DayMaximum);
-            return std::nullopt;
-        }
-        return value;
-    };
-    return day;
+    bool ok = false;
+    const int value = edited.toString().trimmed().toInt(&ok);
+    if (!ok || value < DayMinimum || value > DayMaximum) {
+        *error = QStringLiteral("The day must be a number from %1 to %2.").arg(DayMinimum).arg(DayMaximum);
+        return std::nullopt;
+    }
+    return value;
+}
+
+// A field declaration carries no dialog of its own: the declared column is
+// given the one that edits its cells.
+void editInDialog(RecordSetModel *model, int column, GridColumn::DialogFunction dialog)
+{
+    QList<GridColumn> columns;
+    for (int c = 0; c < model->columnCount(); ++c)
+        columns << model->column(c);
+    columns[column].dialog = std::move(dialog);
+    model->setColumns(columns);
 }
 } // namespace
 
 Holiday::Holiday(QWidget *parent)
     : ProgrammingPage(parent)
     , m_grid(new RecordSetGridView(this))
-    , m_model(new HolidayGridModel(this))
+    , m_model(new PageRowModel(this))
     , m_add(new QPushButton(QStringLiteral("&Add"), this))
     , m_delete(new QPushButton(QStringLiteral("&Delete"), this))
 {
@@ -61,24 +66,37 @@ Holiday::Holiday(QWidget *parent)
     m_grid->setTabKeyNavigation(false);
     m_model->setKeyColumn(QStringLiteral("PartitionNumber"));
     // Lists 1 and 2 are the schedules' "Holiday A" and "Holiday B"; other lists show their number.
-    GridColumn month = GridColumn::valueList(QStringLiteral("Month"), QStringLiteral("Month"), months());
-    month.unoffered = GridColumn::Unoffered::ShowUnknown;
-    month.dialog = [this](QWidget *, const QVariant &) -> std::optional<QVariant> {
-        const std::optional<int> chosen = openCalendar(m_grid->currentIndex().row());
-        return chosen ? std::optional<QVariant>(*chosen) : std::nullopt;
-    };
-    m_model->setColumns({
-        GridColumn::number(QStringLiteral("Part. #"), QStringLiteral("PartitionNumber")).setLocked(),
-        GridColumn::valueList(QStringLiteral("List"), QStringLiteral("ListNumber"),
-            { { 1, QStringLiteral("A") }, { 2, QStringLiteral("B") } })
-            .setLocked(),
-        GridColumn::number(QStringLiteral("Holiday"), QStringLiteral("HolidayNumber")).setLocked(),
-        month,
-        dayColumn(),
-        GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 100),
-    });
+    // A change of the day or the month notes a day beyond the month's length.
+    const auto noteDate = [this](int row) { checkDate(row); };
+    addGrid(m_grid,
+        {
+            PageField::grid(Table, QStringLiteral("PartitionNumber"))
+                .label(QStringLiteral("Part. #"))
+                .locked(),
+            PageField::grid(Table, QStringLiteral("ListNumber"))
+                .label(QStringLiteral("List"))
+                .values({ { 1, QStringLiteral("A") }, { 2, QStringLiteral("B") } })
+                .locked(),
+            PageField::grid(Table, QStringLiteral("HolidayNumber")).label(QStringLiteral("Holiday")).locked(),
+            PageField::grid(Table, QStringLiteral("Month"))
+                .label(QStringLiteral("Month"))
+                .values(months())
+                .whenUnoffered(PageField::Unoffered::ShowUnknown)
+                .afterWrite(noteDate),
+            PageField::grid(Table, QStringLiteral("Day"))
+                .label(QStringLiteral("Day"))
+                .checkedInRow(
+                    [](int, const QVariant &edited, QString *error) { return typedDay(edited, error); })
+                .afterWrite(noteDate),
+            PageField::grid(Table, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100),
+        });
+    // The month is set through a calendar under the cell.
+    editInDialog(m_model, m_model->columnIndex(QStringLiteral("Month")),
+        [this](QWidget *, const QVariant &) -> std::optional<QVariant> {
+            const std::optional<int> chosen = openCalendar(m_grid->currentIndex().row());
+            return chosen ? std::optional<QVariant>(*chosen) : std::nullopt;
+        });
     m_grid->horizontalHeader()->setStretchLastSection(true);
-    addGrid(m_grid);
 
     m_add->setObjectName(QStringLiteral("cmdAddHoliday"));
     m_delete->setObjectName(QStringLiteral("cmdDelHoliday"));
@@ -86,7 +104,6 @@ Holiday::Holiday(QWidget *parent)
     m_delete->setEnabled(false);
     connect(m_add, &QPushButton::clicked, this, &Holiday::addHoliday);
     connect(m_delete, &QPushButton::clicked, this, &Holiday::deleteHolidays);
-    connect(m_model, &HolidayGridModel::dateChanged, this, &Holiday::checkDate);
 
     auto *box = new QGroupBox(QStringLiteral("Holiday lists"), this);
     auto *boxLayout = new QVBoxLayout(box);
@@ -220,7 +237,7 @@ std::optional<int> Holiday::openCalendar(int row)
     if (row < 0 || row >= m_model->rowCount())
         return std::nullopt;
     HolidayCalendar calendar(this);
-    calendar.setDate(HolidayCalendar::nextOccurrence(m_model->month(row), m_model->day(row), today()));
+    calendar.setDate(HolidayCalendar::nextOccurrence(month(row), day(row), today()));
     const QModelIndex cell = m_model->index(row, m_model->columnIndex(QStringLiteral("Month")));
     const QRect rect = m_grid->visualRect(cell);
     calendar.adjustSize();
@@ -240,8 +257,18 @@ void Holiday::checkDate(int row)
 {
     if (m_settingDate)
         return;
-    if (const auto day = dayBeyondMonth(m_model->month(row), m_model->day(row)))
-        MessageBoxService::instance()->messageBox(
-            QStringLiteral("The programmed month does not have %1 days.").arg(*day),
+    if (const auto beyond = dayBeyondMonth(month(row), day(row)))
+        MessageBoxService::instance()->messageBox(m_grid,
+            QStringLiteral("The programmed month does not have %1 days.").arg(*beyond),
             int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation), QStringLiteral("Note"));
+}
+
+int Holiday::month(int row) const
+{
+    return m_model->rowValue(row, QStringLiteral("Month")).toInt();
+}
+
+int Holiday::day(int row) const
+{
+    return m_model->rowValue(row, QStringLiteral("Day")).toInt();
 }

@@ -5,7 +5,6 @@
 #include <QDate>
 #include <optional>
 
-class HolidayGridModel;
 class QPushButton;
 
 // The holiday lists of an account: per partition, lists A, B, ... of days
@@ -33,7 +32,7 @@ public:
     void setHolidayCountMax(int max);
 
     RecordSetGridView *grid() const { return m_grid; }
-    HolidayGridModel *model() const { return m_model; }
+    PageRowModel *model() const { return m_model; }
     QPushButton *addButton() const { return m_add; }
     QPushButton *deleteButton() const { return m_delete; }
 
@@ -51,6 +50,9 @@ public:
     // the month (February counted with 29 days).
     static std::optional<int> dayBeyondMonth(int month, int day);
     static QList<GridValueItem> months();
+    // The month and the day of a row as the grid shows them.
+    int month(int row) const;
+    int day(int row) const;
 
 protected:
     void dataSourceChanged() override;
@@ -60,7 +62,7 @@ private:
     void checkDate(int row);
 
     RecordSetGridView *m_grid;
-    HolidayGridModel *m_model;
+    PageRowModel *m_model;
     QPushButton *m_add;
     QPushButton *m_delete;
     QVariant m_accountId;

@@ -56,12 +56,37 @@ KorvelOutputMain::KorvelOutputMain(QWidget *parent)
     m_grid->setRecordSetModel(m_model);
     m_grid->setRecordSelectors(true, true);
     m_model->setKeyColumn(NumberField);
+    // A cell's tip is its text.
+    m_model->setCellTips(true);
     m_modify->setObjectName(QStringLiteral("cmdModify"));
     m_add->setObjectName(QStringLiteral("cmdAdd"));
     m_delete->setObjectName(QStringLiteral("cmdDelete"));
     for (QPushButton *button : { m_modify, m_add, m_delete })
         button->setEnabled(false);
-    addGrid(m_grid);
+    // The response list and the condition types are the account's (its
+    // partitions, its panel revision): they are set with the data source.
+    QList<PageField> columns {
+        PageField::grid(Table, NumberField).label(QStringLiteral("Output")).locked().width(60),
+        PageField::grid(Table, QStringLiteral("Response"))
+            .label(QStringLiteral("Response"))
+            .values(CodedLists::gridItems(OutputResponse::list(0)))
+            .whenUnoffered(CodedLists::GridPolicy)
+            .locked()
+            .width(130),
+    };
+    for (int n = 1; n <= OutputConditionLookup::ConditionsPerStatement; ++n)
+        columns << PageField::shown(QStringLiteral("Cond. %1").arg(n), [this, n](int row) {
+            return m_conditionTypes.displayText(m_model->conditionType(row, n));
+        }).width(96);
+    // Operator, Delayed and Toggled change through the details dialog only.
+    columns << PageField::grid(Table, QStringLiteral("Notes"))
+                   .label(QStringLiteral("Notes"))
+                   .length(100)
+                   .width(260)
+            << PageField::grid(Table, QStringLiteral("Operator")).label(QStringLiteral("Operator")).hidden()
+            << PageField::grid(Table, QStringLiteral("Delayed")).label(QStringLiteral("Delayed")).hidden()
+            << PageField::grid(Table, QStringLiteral("Toggle")).label(QStringLiteral("Toggled")).hidden();
+    addGrid(m_grid, columns);
 
     connect(m_add, &QPushButton::clicked, this, &KorvelOutputMain::addStatement);
     connect(m_delete, &QPushButton::clicked, this, &KorvelOutputMain::deleteStatements);
@@ -107,33 +132,12 @@ void KorvelOutputMain::dataSourceChanged()
     m_partitionLimit = AccountValues::system(source, QStringLiteral("PartitionCount"));
     setLimit(QStringLiteral("ProgrammableOutputStatementCount"), m_statementLimit);
 
-    const CodedValueList types
-        = OutputCondition::typeList(AccountValues::panelRevision(source), OutputCondition::TypeWording::Page);
-    QList<GridColumn> columns;
-    columns << GridColumn::number(QStringLiteral("Output"), NumberField).setLocked()
-            << CodedLists::gridColumn(QStringLiteral("Response"), QStringLiteral("Response"),
-                   OutputResponse::list(m_partitionLimit))
-                   .setLocked();
-    for (int n = 1; n <= OutputConditionLookup::ConditionsPerStatement; ++n)
-        columns << CodedLists::gridColumn(QStringLiteral("Cond. %1").arg(n), QString(), types).setLocked();
-    columns << GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 100)
-            << GridColumn::checkBox(QStringLiteral("Operator"), QStringLiteral("Operator"))
-            << GridColumn::checkBox(QStringLiteral("Delayed"), QStringLiteral("Delayed"))
-            << GridColumn::checkBox(QStringLiteral("Toggled"), QStringLiteral("Toggle"));
-    m_model->setColumns(columns);
-    for (int n = 1; n <= OutputConditionLookup::ConditionsPerStatement; ++n)
-        m_model->setConditionColumn(1 + n, n);
+    m_conditionTypes = CodedLists::gridColumn(QString(), QString(),
+        OutputCondition::typeList(AccountValues::panelRevision(source), OutputCondition::TypeWording::Page));
+    m_model->setColumnItems(m_model->columnIndex(QStringLiteral("Response")),
+        CodedLists::gridItems(OutputResponse::list(m_partitionLimit)));
     m_model->setConditions(conditions);
     m_model->setRecordSet(statements);
-    // Operator, Delayed and Toggled change through the details dialog only.
-    const int notes = m_model->columnIndex(QStringLiteral("Notes"));
-    for (int c = notes + 1; c < m_model->columnCount(); ++c)
-        m_grid->setColumnHidden(c, true);
-    m_grid->setColumnWidth(0, 60);
-    m_grid->setColumnWidth(1, 130);
-    for (int n = 1; n <= OutputConditionLookup::ConditionsPerStatement; ++n)
-        m_grid->setColumnWidth(1 + n, 96);
-    m_grid->setColumnWidth(notes, 260);
     m_accountId = source->accountId();
     updateButtons();
     showCurrentMapping();

@@ -59,6 +59,7 @@ private:
     QPushButton *m_delete;
     std::unique_ptr<RecordSet> m_statements; // positions without moving the grid
     std::unique_ptr<RecordSet> m_conditions;
+    GridColumn m_conditionTypes; // the text of a condition type, by the account's panel revision
     QVariant m_accountId;
     int m_statementLimit = 0;
     int m_partitionLimit = 0;

@@ -1,7 +1,5 @@
 #include "KorvelScheduleAction.h"
 
-#include "ActionGridModel.h"
-#include "ScheduleGridModel.h"
 #include "SlotProposal.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
@@ -23,6 +21,10 @@ KORVEL_REGISTER_CLASS(KorvelScheduleAction);
 namespace
 {
 const QString Schedules = QStringLiteral("tblSchedule");
+const QString Actions = QStringLiteral("tblAction");
+// The action grid's computed columns.
+constexpr int PartitionColumn = 0;
+constexpr int TypeColumn = 1;
 const char *Weekdays[] = { "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday", "Sunday" };
 // The Daylight type column's panel revision.
 constexpr int DaylightRevision = 6;
@@ -40,9 +42,9 @@ QGroupBox *framed(const QString &caption, QWidget *grid, QWidget *parent)
 KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     : ProgrammingPage(parent)
     , m_scheduleGrid(new RecordSetGridView(this))
-    , m_scheduleModel(new ScheduleGridModel(this))
+    , m_scheduleModel(new PageRowModel(this))
     , m_actionGrid(new RecordSetGridView(this))
-    , m_actionModel(new ActionGridModel(this))
+    , m_actionModel(new PageRowModel(this))
     , m_addSchedule(new QPushButton(QStringLiteral("Add &schedule"), this))
     , m_deleteSchedule(new QPushButton(QStringLiteral("&Delete schedule"), this))
     , m_addAction(new QPushButton(QStringLiteral("Add &action"), this))
@@ -92,8 +94,11 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
             .whenUnoffered(PageField::Unoffered::ShowUnknown)
             .rule(PageRule::shownIn(DaylightRevision)),
     };
+    // A weekday of a one-time schedule is noted.
     for (const char *day : Weekdays)
-        columns << tick(day, (std::string("Active") + day).c_str());
+        columns << tick(day, (std::string("Active") + day).c_str()).afterWrite([this](int row) {
+            weekdayChanged(row);
+        });
     // The column keeps the panel's byte; the schedule group sends any non-zero value as "yes".
     columns << tick("Open/Close schedule", "OpenCloseSchedule").as(PageField::Kind::CheckBox)
             << PageField::grid(Schedules, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100);
@@ -109,12 +114,14 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     m_actionGrid->setRecordSelectors(true, true);
     m_actionGrid->setTabKeyNavigation(false);
     m_actionModel->setKeyColumn(QStringLiteral("PartitionNumber"));
-    QList<GridColumn> actionColumns { GridColumn::text(QStringLiteral("Part. #"), QString()).setLocked(),
-        GridColumn::text(QStringLiteral("Type"), QString()).setLocked() };
+    QList<PageField> actionColumns {
+        PageField::shown(QStringLiteral("Part. #"), [this](int row) { return actionPartitionText(row); }),
+        PageField::shown(QStringLiteral("Type"), [this](int row) { return actionTypeText(row); }),
+    };
     for (int n = 1; n <= 32; ++n)
-        actionColumns << GridColumn::checkBox(QString::number(n), QStringLiteral("Schedule%1").arg(n));
-    m_actionModel->setColumns(actionColumns);
-    addGrid(m_actionGrid);
+        actionColumns
+            << PageField::grid(Actions, QStringLiteral("Schedule%1").arg(n)).label(QString::number(n));
+    addGrid(m_actionGrid, actionColumns);
     m_actionGrid->setFrozenColumnCount(2);
     m_actionGrid->setColumnWidth(0, 65);
     m_actionGrid->setColumnWidth(1, 120);
@@ -137,7 +144,6 @@ KorvelScheduleAction::KorvelScheduleAction(QWidget *parent)
     connect(m_deleteSchedule, &QPushButton::clicked, this, &KorvelScheduleAction::deleteSchedules);
     connect(m_addAction, &QPushButton::clicked, this, &KorvelScheduleAction::addAction);
     connect(m_deleteAction, &QPushButton::clicked, this, &KorvelScheduleAction::deleteActions);
-    connect(m_scheduleModel, &ScheduleGridModel::weekdayChanged, this, &KorvelScheduleAction::weekdayChanged);
 
     auto *layout = new QGridLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -218,6 +224,7 @@ void KorvelScheduleAction::dataSourceChanged()
         m_scheduleModel->setRecordSet(nullptr);
         m_actionModel->setRecordSet(nullptr);
         m_codes.reset();
+        m_actionCodes.reset();
         return;
     }
     m_partitionCount = AccountValues::system(source, QStringLiteral("PartitionCount"));
@@ -227,7 +234,8 @@ void KorvelScheduleAction::dataSourceChanged()
     m_defaultCodeCount = m_panelRevision > 5 ? m_partitionCount + 2 : m_partitionCount + 1;
     setPanelRev(m_panelRevision);
     m_codes = source->AccessCode()->clone();
-    m_actionModel->setAccessCodes(source->AccessCode());
+    m_actionCodes = source->AccessCode()->clone();
+    m_actionCodes->clearFilter();
     m_scheduleModel->setRecordSet(source->Schedule());
     m_actionModel->setRecordSet(source->Action());
     updateScheduleButtons();
@@ -367,14 +375,38 @@ void KorvelScheduleAction::deleteActions()
 
 void KorvelScheduleAction::weekdayChanged(int row)
 {
-    if (m_scheduleModel->duration(row) == 0)
-        MessageBoxService::instance()->messageBox(
+    if (m_scheduleModel->rowValue(row, QStringLiteral("Duration")).toInt() == 0)
+        MessageBoxService::instance()->messageBox(m_scheduleGrid,
             QStringLiteral("Schedule is one-time, days of the week do not apply"), MessageBoxService::OkOnly,
             QStringLiteral("Note"));
 }
 
 void KorvelScheduleAction::actionHeaderClicked(int column)
 {
-    if (column != ActionGridModel::PartitionColumn)
+    if (column != PartitionColumn)
         m_actionGrid->sortByHeader(column);
+}
+
+QString KorvelScheduleAction::actionTypeText(int row) const
+{
+    const int number = m_actionModel->rowValue(row, QStringLiteral("ObjectNumber")).toInt();
+    if (m_actionModel->rowValue(row, QStringLiteral("ObjectType")).toInt() == 1)
+        return QStringLiteral("Access Code %1").arg(number);
+    return QStringLiteral("Menu output %1").arg(number);
+}
+
+QString KorvelScheduleAction::actionPartitionText(int row) const
+{
+    if (m_actionModel->rowValue(row, QStringLiteral("ObjectType")).toInt() != 1)
+        return m_actionModel->rowValue(row, QStringLiteral("PartitionNumber")).toString();
+    if (!m_actionCodes || !m_actionCodes->isOpen())
+        return QStringLiteral("Not Prog.");
+    const int number = m_actionModel->rowValue(row, QStringLiteral("ObjectNumber")).toInt();
+    if (!m_actionCodes->find(
+            [number](
+                const RecordSet::Row &code) { return code.value(QStringLiteral("Id")).toInt() == number; },
+            true))
+        return QStringLiteral("Not Prog.");
+    const int partition = m_actionCodes->value(QStringLiteral("PartitionNumber")).toInt();
+    return partition == 0 ? QStringLiteral("Global") : QString::number(partition);
 }

@@ -4,10 +4,8 @@
 
 #include <memory>
 
-class ActionGridModel;
 class QPushButton;
 class RecordSet;
-class ScheduleGridModel;
 
 // The schedules of an account and the actions bound to them: a grid of
 // schedules (times, duration, modes, arming and daylight types, weekdays)
@@ -33,8 +31,8 @@ public:
 
     RecordSetGridView *scheduleGrid() const { return m_scheduleGrid; }
     RecordSetGridView *actionGrid() const { return m_actionGrid; }
-    ScheduleGridModel *scheduleModel() const { return m_scheduleModel; }
-    ActionGridModel *actionModel() const { return m_actionModel; }
+    PageRowModel *scheduleModel() const { return m_scheduleModel; }
+    PageRowModel *actionModel() const { return m_actionModel; }
     QPushButton *addScheduleButton() const { return m_addSchedule; }
     QPushButton *deleteScheduleButton() const { return m_deleteSchedule; }
     QPushButton *addActionButton() const { return m_addAction; }
@@ -51,6 +49,11 @@ public:
     static QList<GridValueItem> armingTypes();
     // The 18 daylight types in the list's order (North first).
     static QList<GridValueItem> daylightTypes();
+    // The action grid's "Part. #" of a row: an access code's partition is read
+    // from the account's access codes ("Not Prog." when the code has no row,
+    // "Global" for partition 0).
+    QString actionPartitionText(int row) const;
+    QString actionTypeText(int row) const;
 
 protected:
     void dataSourceChanged() override;
@@ -62,14 +65,15 @@ private:
     void actionHeaderClicked(int column);
 
     RecordSetGridView *m_scheduleGrid;
-    ScheduleGridModel *m_scheduleModel;
+    PageRowModel *m_scheduleModel;
     RecordSetGridView *m_actionGrid;
-    ActionGridModel *m_actionModel;
+    PageRowModel *m_actionModel;
     QPushButton *m_addSchedule;
     QPushButton *m_deleteSchedule;
     QPushButton *m_addAction;
     QPushButton *m_deleteAction;
     std::unique_ptr<RecordSet> m_codes;
+    std::unique_ptr<RecordSet> m_actionCodes; // all of the account's access codes
     QVariant m_accountId;
     int m_partitionCountMax = 0;
     int m_scheduleCountMax = 0;

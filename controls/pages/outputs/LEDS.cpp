@@ -23,13 +23,7 @@ namespace
 {
 const QString IndexField = QStringLiteral("LEDindex");
 const QString ModuleField = QStringLiteral("LEDModuleID");
-
-// A stored code the list lacks shows as "Unknown" and is kept.
-GridColumn unknownShown(GridColumn column)
-{
-    column.unoffered = GridColumn::Unoffered::ShowUnknown;
-    return column;
-}
+const QString Table = QStringLiteral("tblLED");
 
 QString paddedId(qint64 id)
 {
@@ -58,28 +52,38 @@ LEDS::LEDS(QWidget *parent)
     QList<GridValueItem> lamps;
     for (int n = 1; n <= 128; ++n)
         lamps.append({ n, QString::number(n) });
-    GridColumn module = GridColumn::valueList(QStringLiteral("LED Module ID"), QString(), {});
-    GridColumn subject = GridColumn::valueList(QStringLiteral("Data"), QString(), {});
-    subject.typedNumbers = true;
-    m_model->setColumns({
-        GridColumn::number(QStringLiteral("System LED #"), IndexField).setLocked(),
-        module,
-        unknownShown(
-            GridColumn::valueList(QStringLiteral("Module LED #"), QStringLiteral("LEDNumber"), lamps)),
-        unknownShown(
-            GridColumn::valueList(QStringLiteral("Type"), QStringLiteral("LEDFunction"), functions())),
-        subject,
-        GridColumn::text(QStringLiteral("Notes"), QStringLiteral("Notes"), 100),
-    });
-    m_grid->setColumnWidth(0, 105);
-    m_grid->setColumnWidth(1, 250);
-    m_grid->setColumnWidth(2, 100);
-    m_grid->setColumnWidth(3, 170);
-    m_grid->setColumnWidth(4, 70);
+    // The module and the subject are edited through the model (they span
+    // fields the grid does not show); their texts and lists are the model's.
+    const auto editedList
+        = [](PageField field) { return field.as(PageField::Kind::ValueList).locked(false); };
+    addGrid(m_grid,
+        {
+            PageField::grid(Table, IndexField).label(QStringLiteral("System LED #")).locked().width(105),
+            editedList(PageField::shown(QStringLiteral("LED Module ID"),
+                           [this](int row) { return m_model->moduleText(row); }))
+                .itemsInRow([this](int row) { return m_model->moduleItems(row); })
+                .width(250),
+            PageField::grid(Table, QStringLiteral("LEDNumber"))
+                .label(QStringLiteral("Module LED #"))
+                .values(lamps)
+                .whenUnoffered(PageField::Unoffered::ShowUnknown)
+                .width(100),
+            PageField::grid(Table, QStringLiteral("LEDFunction"))
+                .label(QStringLiteral("Type"))
+                .values(functions())
+                .whenUnoffered(PageField::Unoffered::ShowUnknown)
+                .width(170),
+            // A typed number is taken whole; one above the list's last becomes the last.
+            editedList(PageField::shown(
+                           QStringLiteral("Data"), [this](int row) { return m_model->subjectText(row); }))
+                .itemsInRow([this](int row) { return m_model->subjectItems(row); })
+                .typedNumbers()
+                .width(70),
+            PageField::grid(Table, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100),
+        });
     m_grid->horizontalHeader()->setStretchLastSection(true);
     // The rows keep their LED order: a header click sorts nothing.
     QObject::disconnect(m_grid->horizontalHeader(), SIGNAL(sectionClicked(int)), m_grid, nullptr);
-    addGrid(m_grid);
     m_model->setUnlistedModuleText([this](qint64 id) { return unlistedModuleText(id); });
 
     m_add->setObjectName(QStringLiteral("cmdAdd"));

@@ -7,7 +7,7 @@ const QString FunctionField = QStringLiteral("LEDFunction");
 } // namespace
 
 LEDSModel::LEDSModel(QObject *parent)
-    : RecordSetModel(parent)
+    : PageRowModel(parent)
 {
 }
 
@@ -69,31 +69,32 @@ std::optional<int> LEDSModel::subject(int row) const
         + value(row, QStringLiteral("LEDData1")).toInt();
 }
 
+QString LEDSModel::subjectText(int row) const
+{
+    const std::optional<int> number = subject(row);
+    if (!number)
+        return {};
+    return *number == 0 ? QStringLiteral("None") : QString::number(*number);
+}
+
 QVariant LEDSModel::data(const QModelIndex &index, int role) const
 {
-    if (!index.isValid() || (index.column() != ModuleColumn && index.column() != DataColumn))
-        return RecordSetModel::data(index, role);
-    if (role != Qt::DisplayRole && role != Qt::EditRole && role != StoredValueRole)
-        return RecordSetModel::data(index, role);
+    // The texts are the page's declarations; the editor stands on the stored id or number.
+    if (!index.isValid() || (index.column() != ModuleColumn && index.column() != DataColumn)
+        || (role != Qt::EditRole && role != StoredValueRole))
+        return PageRowModel::data(index, role);
     if (index.column() == ModuleColumn) {
-        const QString text = moduleText(index.row());
-        if (role == Qt::DisplayRole)
-            return text;
         const std::optional<qint64> id = moduleId(value(index.row(), ModuleField));
         return id ? QVariant(*id) : QVariant();
     }
     const std::optional<int> number = subject(index.row());
-    if (!number)
-        return {};
-    if (role != Qt::DisplayRole)
-        return *number;
-    return *number == 0 ? QStringLiteral("None") : QString::number(*number);
+    return number ? QVariant(*number) : QVariant();
 }
 
 bool LEDSModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
     if (!index.isValid() || (index.column() != ModuleColumn && index.column() != DataColumn))
-        return RecordSetModel::setData(index, value, role);
+        return PageRowModel::setData(index, value, role);
     if (role != Qt::EditRole && role != StoredValueRole)
         return false;
     bool ok = false;
@@ -118,26 +119,25 @@ bool LEDSModel::setData(const QModelIndex &index, const QVariant &value, int rol
 
 Qt::ItemFlags LEDSModel::flags(const QModelIndex &index) const
 {
-    Qt::ItemFlags flags = RecordSetModel::flags(index);
+    Qt::ItemFlags flags = PageRowModel::flags(index);
     if (index.isValid() && (index.column() == ModuleColumn || index.column() == DataColumn) && !isReadOnly())
         flags |= Qt::ItemIsEditable | Qt::ItemIsEnabled | Qt::ItemIsSelectable;
     return flags;
 }
 
-QList<GridValueItem> LEDSModel::valueItems(int row, int column) const
+QList<GridValueItem> LEDSModel::moduleItems(int row) const
 {
-    if (column == ModuleColumn) {
-        moduleText(row);
-        return m_modules;
-    }
-    if (column == DataColumn) {
-        QList<GridValueItem> items { { 0, QStringLiteral("None") } };
-        const int count = subjectCount(value(row, FunctionField).toInt());
-        for (int n = 1; n <= count; ++n)
-            items.append({ n, QString::number(n) });
-        return items;
-    }
-    return RecordSetModel::valueItems(row, column);
+    moduleText(row);
+    return m_modules;
+}
+
+QList<GridValueItem> LEDSModel::subjectItems(int row) const
+{
+    QList<GridValueItem> items { { 0, QStringLiteral("None") } };
+    const int count = subjectCount(value(row, FunctionField).toInt());
+    for (int n = 1; n <= count; ++n)
+        items.append({ n, QString::number(n) });
+    return items;
 }
 
 void LEDSModel::writeField(int row, const QString &field, const QVariant &value)

@@ -1,17 +1,20 @@
 #pragma once
 
-#include "platform/ui/RecordSetModel.h"
+#include "controls/pages/PageRowModel.h"
 
 #include <functional>
 
-// The LED grid's rows: two cells computed from fields the grid does not
-// show. "LED Module ID" shows the entry of the module list that stands for
-// the row's LEDModuleID (hex text, compared as a number) and writes the
-// chosen id back as six hex digits; "Data" shows the subject held in
-// LEDData1 (low byte) and LEDData2 (high byte), empty while LEDData3 or
-// LEDData4 is not 0, and offers "None" and 1 to the count the row's
-// function refers to.
-class LEDSModel : public RecordSetModel
+// The LED grid's rows: two cells made of fields the grid does not show,
+// and still edited. "LED Module ID" stands for the row's LEDModuleID (hex
+// text, compared as a number) and writes the chosen id back as six hex
+// digits; "Data" is the subject held in LEDData1 (low byte) and LEDData2
+// (high byte), empty while LEDData3 or LEDData4 is not 0, of "None" and 1 to
+// the count the row's function refers to. A chosen value is written at once
+// (through a clone), into the fields it spans. The page declares the cells'
+// texts and lists from the functions here; the model takes their edits,
+// which no declared column can (a computed column takes no edit, and a
+// column edited through another shows that column's own value).
+class LEDSModel : public PageRowModel
 {
     Q_OBJECT
 
@@ -48,13 +51,18 @@ public:
     }
     // The entry standing for a row's module, added when the list lacks it.
     QString moduleText(int row) const;
+    // The list of a row's module cell: the module entries, its own module included.
+    QList<GridValueItem> moduleItems(int row) const;
+    // The text of a row's subject ("None", the number, or empty).
+    QString subjectText(int row) const;
+    // The subject list of a row: "None", then 1 to the count of the row's function.
+    QList<GridValueItem> subjectItems(int row) const;
     // Writes a field of a row not shown by the grid (through a clone).
     void writeField(int row, const QString &field, const QVariant &value);
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;
-    QList<GridValueItem> valueItems(int row, int column) const override;
 
 Q_SIGNALS:
     // The operator chose "Add ID" for a row.

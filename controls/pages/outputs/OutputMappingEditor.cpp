@@ -358,7 +358,7 @@ void OutputMappingEditor::pageChanged()
 
 void OutputMappingEditor::tellAnalogRefused()
 {
-    MessageBoxService::instance()->messageBox(
+    MessageBoxService::instance()->messageBox(this,
         QStringLiteral("Analog outputs cannot be assigned to Fixed outputs"), MessageBoxService::OkOnly,
         QStringLiteral("Fixed Outputs"));
 }

@@ -3,7 +3,7 @@
 #include <QSet>
 
 OutputStatementModel::OutputStatementModel(QObject *parent)
-    : RecordSetModel(parent)
+    : PageRowModel(parent)
 {
 }
 
@@ -34,20 +34,14 @@ void OutputStatementModel::setConditions(RecordSet *conditions)
     conditionsChanged();
 }
 
-void OutputStatementModel::setConditionColumn(int column, int condition)
-{
-    m_conditionColumns.insert(column, condition);
-}
-
 void OutputStatementModel::conditionsChanged()
 {
     if (m_stale)
         return; // already to be rebuilt at the next paint
     m_stale = true;
-    if (rowCount() > 0 && !m_conditionColumns.isEmpty()) {
-        for (auto it = m_conditionColumns.cbegin(); it != m_conditionColumns.cend(); ++it)
-            Q_EMIT dataChanged(index(0, it.key()), index(rowCount() - 1, it.key()), { Qt::DisplayRole });
-    }
+    // The columns computed from the conditions are the page's: every cell is shown again.
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1), { Qt::DisplayRole });
 }
 
 int OutputStatementModel::conditionType(int row, int condition) const
@@ -57,27 +51,4 @@ int OutputStatementModel::conditionType(int row, int condition) const
         m_stale = false;
     }
     return m_lookup.typeOf(value(row, QStringLiteral("OutputStatementNumber")).toInt(), condition);
-}
-
-QVariant OutputStatementModel::data(const QModelIndex &index, int role) const
-{
-    if (!index.isValid())
-        return {};
-    const auto condition = m_conditionColumns.constFind(index.column());
-    if (condition != m_conditionColumns.cend()) {
-        switch (role) {
-        case Qt::DisplayRole:
-        case Qt::ToolTipRole:
-            return column(index.column()).displayText(conditionType(index.row(), *condition));
-        case Qt::EditRole:
-        case StoredValueRole:
-            return conditionType(index.row(), *condition);
-        default:
-            return RecordSetModel::data(index, role);
-        }
-    }
-    // A cell's tip is its text.
-    if (role == Qt::ToolTipRole)
-        return RecordSetModel::data(index, Qt::DisplayRole);
-    return RecordSetModel::data(index, role);
 }

@@ -1,15 +1,16 @@
 #pragma once
 
 #include "OutputConditionLookup.h"
-#include "platform/ui/RecordSetModel.h"
+#include "controls/pages/PageRowModel.h"
 
 #include <QPointer>
 
-// The output page's grid model: the statement rows, with eight columns
-// computed from each statement's condition rows ("Cond. 1" to "Cond. 8")
-// and the cell tips. The condition types are looked up in a table built
-// once after the conditions change, not by a filter per cell.
-class OutputStatementModel : public RecordSetModel
+// The output page's grid model: the statement rows, which follow the changes
+// of a second record set, the account's condition rows (the page's "Cond. 1"
+// to "Cond. 8" columns show the types looked up here). The types are looked
+// up in a table built once after the conditions change, not by a filter per
+// cell.
+class OutputStatementModel : public PageRowModel
 {
     Q_OBJECT
 
@@ -18,19 +19,14 @@ public:
 
     // The account's condition rows; the model follows their changes.
     void setConditions(RecordSet *conditions);
-    // Columns showing the type of condition n (1 to 8) of the row's statement.
-    void setConditionColumn(int column, int condition);
     // The conditions changed behind the record set's back (through a clone).
     void conditionsChanged();
 
-    // The type shown in a condition column.
+    // The type of condition n (1 to 8) of the row's statement.
     int conditionType(int row, int condition) const;
-
-    QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 
 private:
     QPointer<RecordSet> m_conditions;
-    QHash<int, int> m_conditionColumns; // column -> condition number
     mutable OutputConditionLookup m_lookup;
     mutable bool m_stale = true;
     QList<QMetaObject::Connection> m_connections;

@@ -1,8 +1,10 @@
 #include "Outputs2Fixture.h"
+#include "common/BusDeviceData.h"
 #include "controls/inputs/NumberTranslator.h"
 #include "controls/inputs/TFCheckbox.h"
 #include "controls/pages/outputs/FixedOutputs.h"
 #include "controls/pages/outputs/KorvelOutputType.h"
+#include "platform/ui/RecordSetGridView.h"
 
 #include <QCheckBox>
 #include <QHeaderView>
@@ -53,6 +55,7 @@ private Q_SLOTS:
     void rowsAndTexts();
     void editThenAnotherRow();
     void editThenHeadingClicks();
+    void analogRowToldOncePerClick();
     void headingClickBeforeAnyRowChangesNothing();
     void isValidWritesTheMapping();
     void savedMappingReadsBack();
@@ -167,6 +170,41 @@ void tst_FixedOutputs::editThenHeadingClicks()
     // Only the edited row changed.
     for (int i = 0; i < m_rows.size(); ++i)
         QCOMPARE(readBytes(fixed, m_rows[i]), i == 1 ? OnboardTwoAndSeven : X10Nine);
+}
+
+// A row whose stored mapping names an analog device is refused with one
+// message for one click on it: the row change is taken once, however many
+// ways the grid reports it.
+void tst_FixedOutputs::analogRowToldOncePerClick()
+{
+    FixedOutputs *page = show();
+    // The account's first bus module is an analog loop module, and the third
+    // fixed output is mapped to it.
+    RecordSet *modules = m_host->source.BusModules();
+    modules->moveFirst();
+    QVERIFY(!modules->isEOF());
+    modules->setValue(QStringLiteral("DeviceID"), BusDeviceData::deviceIdKey(0x000400));
+    modules->setValue(QStringLiteral("CapabilityByte1"), 32);
+    RecordSet *fixed = m_host->source.FixedOutputs();
+    const std::unique_ptr<RecordSet> writer = fixed->clone();
+    writer->clearFilter();
+    writer->setBookmark(m_rows[2]);
+    writeBytes(writer.get(), { 0, 4, 0, 7, 0 });
+    QVERIFY(m_boxes->texts().isEmpty());
+    RecordSetGridView *grid = page->grid();
+    const int row = page->model()->rowOf(m_rows[2]);
+    QVERIFY(row > 0);
+    grid->setFocus();
+    const QRect cell = grid->visualRect(page->model()->index(row, 1));
+    QVERIFY(cell.isValid());
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, cell.center());
+    QCOMPARE(grid->currentIndex().row(), row);
+    QCOMPARE(m_boxes->texts(),
+        QStringList { QStringLiteral("Analog outputs cannot be assigned to Fixed outputs") });
+    // A click on another cell of the same row tells nothing more.
+    QTest::mouseClick(
+        grid->viewport(), Qt::LeftButton, {}, grid->visualRect(page->model()->index(row, 0)).center());
+    QCOMPARE(m_boxes->texts().size(), 1);
 }
 
 void tst_FixedOutputs::headingClickBeforeAnyRowChangesNothing()

@@ -1,7 +1,7 @@
 #include "Outputs2Fixture.h"
+#include "controls/pages/PageRowModel.h"
 #include "controls/pages/outputs/Holiday.h"
 #include "controls/pages/outputs/HolidayCalendar.h"
-#include "controls/pages/outputs/HolidayGridModel.h"
 #include "controls/pages/outputs/SlotProposal.h"
 #include "controls/pages/outputs/frmNewHoliday.h"
 
@@ -87,7 +87,7 @@ void tst_Holiday::listAndMonthTexts()
     Holiday *page = show();
     setHolidays({ { 1, 1, 1, 1, 5 }, { 1, 2, 1, 9, 5 }, { 1, 3, 1, 12, 5 } });
     page->setDataSource(&m_host->source);
-    HolidayGridModel *model = page->model();
+    PageRowModel *model = page->model();
     QCOMPARE(model->index(0, 1).data().toString(), QStringLiteral("A"));
     QCOMPARE(model->index(1, 1).data().toString(), QStringLiteral("B"));
     QCOMPARE(model->index(2, 1).data().toString(), QStringLiteral("3"));
@@ -166,7 +166,7 @@ void tst_Holiday::dayAndMonthWarnings()
     setHolidays({ { 1, 1, 1, edited == QLatin1String("Day") ? month : 1,
         edited == QLatin1String("Day") ? 1 : day } });
     page->setDataSource(&m_host->source);
-    HolidayGridModel *model = page->model();
+    PageRowModel *model = page->model();
     const int column = model->columnIndex(edited);
     QVERIFY(model->setData(model->index(0, column), edited == QLatin1String("Day") ? day : month,
         edited == QLatin1String("Day") ? Qt::EditRole : int(RecordSetModel::StoredValueRole)));
@@ -200,7 +200,7 @@ void tst_Holiday::dayOutsideOneToThirtyOneRefused()
     Holiday *page = show();
     setHolidays({ { 1, 1, 1, 3, 7 } });
     page->setDataSource(&m_host->source);
-    HolidayGridModel *model = page->model();
+    PageRowModel *model = page->model();
     QVERIFY(!model->setData(model->index(0, model->columnIndex(QStringLiteral("Day"))), typed));
     QCOMPARE(m_boxes->texts(), QStringList { QStringLiteral("The day must be a number from 1 to 31.") });
     page->grid()->commitPendingEdit();

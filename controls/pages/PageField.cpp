@@ -418,6 +418,12 @@ PageField &PageField::panelText(Vocabulary vocabulary)
     });
 }
 
+PageField &PageField::editedInDialog(GridColumn::DialogFunction dialog)
+{
+    dialogEdit = std::move(dialog);
+    return *this;
+}
+
 PageField &PageField::refusalTitle(const QString &title)
 {
     refusalBoxTitle = title;
@@ -482,6 +488,7 @@ GridColumn PageField::gridColumn() const
     c.display = display;
     c.parse = parse;
     c.refusalTitle = refusalBoxTitle;
+    c.dialog = dialogEdit;
     c.sortsByKey = keySorted;
     if (!charSet.isEmpty() || padWidth > 0 || letterCase == LetterCase::UpperCase) {
         const PageField self = *this;

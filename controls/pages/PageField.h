@@ -86,6 +86,7 @@ struct PageField {
     GridColumn::DisplayFunction display;
     GridColumn::ParseFunction parse;
     QString refusalBoxTitle;
+    GridColumn::DialogFunction dialogEdit;
     RowCheck rowCheck;
     AfterWrite afterWriteRow;
     RowItems rowItems;
@@ -169,6 +170,8 @@ struct PageField {
     PageField &panelText(Vocabulary vocabulary);
     // the title of the box that tells a refused entry;
     PageField &refusalTitle(const QString &title);
+    // the cell is edited in a dialog of the page's (its result stored as it is);
+    PageField &editedInDialog(GridColumn::DialogFunction dialog);
     // an entry is checked (and may be corrected) with its row in hand;
     PageField &checkedInRow(RowCheck check);
     // runs after an entry was taken into the row (to change other cells);

@@ -1,7 +1,5 @@
 #include "PageGridColumns.h"
 
-#include "common/KorvelError.h"
-#include "common/TextDescriptor.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -15,29 +13,6 @@ Q_DECLARE_LOGGING_CATEGORY(lcPages)
 
 namespace PageGridColumns
 {
-
-GridColumn descriptorText(
-    const QString &caption, const QString &field, std::shared_ptr<TextDescriptor> descriptor)
-{
-    auto display = [descriptor](const QVariant &stored) -> QString {
-        if (stored.isNull() || stored.toString().isEmpty())
-            return {};
-        descriptor->setTextDescriptorList(stored.toString());
-        return descriptor->text();
-    };
-    auto parse = [descriptor](const QString &typed, QString *) -> std::optional<QVariant> {
-        if (typed.isEmpty())
-            return QVariant();
-        descriptor->setText(typed);
-        try {
-            const QString list = descriptor->textDescriptorList();
-            return list.isEmpty() ? QVariant() : QVariant(list);
-        } catch (const KorvelError &) {
-            return std::nullopt;
-        }
-    };
-    return GridColumn::descriptorText(caption, field, display, parse);
-}
 
 void updateRowButtons(const RecordSet *rows, QAbstractButton *add, QAbstractButton *remove, int limit)
 {

@@ -13,18 +13,11 @@ class RecordSet;
 class RecordSetGridView;
 class TextDescriptor;
 
-// The grid helpers of the pages that the platform grid cannot know:
-// panel text columns shown and edited through a text descriptor, and the
-// add and delete buttons that follow the number of rows.
+// The grid helpers of the pages that the platform grid cannot know: the add
+// and delete buttons that follow the number of rows, the deletion of the
+// selected rows with the page's questions, and a new row's free number.
 namespace PageGridColumns
 {
-
-// A panel text column: the stored descriptor list is shown as its words,
-// and typed words are stored as a descriptor list (Null for an empty text).
-// An edit whose words the vocabulary lacks is cancelled after the
-// descriptor has told the operator which word it is.
-GridColumn descriptorText(
-    const QString &caption, const QString &field, std::shared_ptr<TextDescriptor> descriptor);
 
 // The add button only while there are fewer rows than the limit, the delete
 // button only while there is a row.

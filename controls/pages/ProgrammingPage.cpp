@@ -632,9 +632,8 @@ QList<RecordSetGridView *> ProgrammingPage::grids() const
     return result;
 }
 
-void ProgrammingPage::addGrid(RecordSetGridView *grid)
+void ProgrammingPage::tellRefusals(RecordSetGridView *grid)
 {
-    m_grids << grid;
     // Every refusal's text is shown here; a conversion that has already told
     // the operator (a panel text's unknown word) refuses without one.
     if (RecordSetModel *model = grid->recordSetModel()) {
@@ -657,7 +656,8 @@ PageRowModel *ProgrammingPage::addGrid(RecordSetGridView *grid, const QList<Page
         model = new PageRowModel(grid);
         grid->setRecordSetModel(model);
     }
-    addGrid(grid);
+    m_grids << grid;
+    tellRefusals(grid);
     if (RecordSetModel *any = grid->recordSetModel())
         any->setColumns(gridColumns(columns));
     for (int c = 0; c < columns.size(); ++c) {

@@ -58,12 +58,14 @@ class QGroupBox;
 // rules can name.
 //
 // Grid pages declare their columns with the same PageField and hand the grid
-// over with them: addGrid(grid, columns) gives the model its columns, commits
-// the grid in isValid, lets it go around a save, and applies the columns'
-// rules (hidden by revision, lists from limits). A model subclass may colour,
-// tip or lock cells by their row (override data()/flags(), read the row with
-// value()) and give a row its own list (valueItems()). The Authority levels
-// page (zones/KorvelAuthorityLevels) is the smallest example:
+// over with them: addGrid(grid, columns) is the only way a page has a grid.
+// It gives the grid's PageRowModel its columns with their row rules (cells
+// computed from the row, edited through another column, converted, locked,
+// coloured, checked with the row in hand, lists and tips by row), commits the
+// grid in isValid, lets it go around a save, applies the columns' rules
+// (hidden by revision, lists from limits) and shows every refused entry's
+// text. The Authority levels page (zones/KorvelAuthorityLevels) is the
+// smallest example:
 //
 //   m_grid->setRecordSetModel(m_model);
 //   const QString table = "tblAuthorityLevels";
@@ -75,13 +77,11 @@ class QGroupBox;
 //       PageField::grid(table, "Notes").label("Comments").length(50) });
 //   void dataSourceChanged() override { m_model->setRecordSet(source->ProgrammableAuthorityLevel()); }
 //
-// Helpers for grid pages (PageGridColumns): descriptorText() for panel texts,
-// updateRowButtons() for the add and delete buttons, deleteRows() with the
-// page's questions (and its word on each row), lowestFree() and
-// lowestFreeNumber() for a new row's number; the grid
-// (RecordSetGridView) has record selectors with selectedBookmarks() in
-// selection order, and its cells edit times ("h:mm AP", may be empty), dates
-// (a month calendar), lists (over the cell) or through a column's dialog.
+// Helpers for grid pages (PageGridColumns): updateRowButtons() for the add and delete buttons, deleteRows()
+// with the page's questions (and its word on each row), lowestFree() and lowestFreeNumber() for a new row's
+// number; the grid (RecordSetGridView) has record selectors with selectedBookmarks() in selection order, and
+// its cells edit times ("h:mm AP", may be empty), dates (a month calendar), lists (over the cell) or through
+// a column's dialog.
 class ProgrammingPage : public QWidget
 {
     Q_OBJECT
@@ -212,8 +212,6 @@ protected:
     // the grid lets go of its record set around a save; and every refusal's
     // text is shown here, in a box of the grid's window.
     PageRowModel *addGrid(RecordSetGridView *grid, const QList<PageField> &columns);
-    // A grid whose columns the page set itself (being replaced by declarations).
-    void addGrid(RecordSetGridView *grid);
 
     // Evaluates every rule again (the framework calls it on its occasions).
     void applyRules();
@@ -241,6 +239,8 @@ private:
     // Only the rules that follow other fields (on a notification), or all of them.
     void applyRules(int index, bool fieldRulesOnly = false);
     void applyGridRules();
+    // Every refusal's text is shown in a box of the grid's window.
+    void tellRefusals(RecordSetGridView *grid);
     void onFieldNotified(const QString &property);
 
     QList<PageField> m_fields;

@@ -36,16 +36,6 @@ std::optional<QVariant> typedDay(const QVariant &edited, QString *error)
     return value;
 }
 
-// A field declaration carries no dialog of its own: the declared column is
-// given the one that edits its cells.
-void editInDialog(RecordSetModel *model, int column, GridColumn::DialogFunction dialog)
-{
-    QList<GridColumn> columns;
-    for (int c = 0; c < model->columnCount(); ++c)
-        columns << model->column(c);
-    columns[column].dialog = std::move(dialog);
-    model->setColumns(columns);
-}
 } // namespace
 
 Holiday::Holiday(QWidget *parent)
@@ -82,6 +72,11 @@ Holiday::Holiday(QWidget *parent)
                 .label(QStringLiteral("Month"))
                 .values(months())
                 .whenUnoffered(PageField::Unoffered::ShowUnknown)
+                // The month is set through a calendar under the cell.
+                .editedInDialog([this](QWidget *, const QVariant &) -> std::optional<QVariant> {
+                    const std::optional<int> chosen = openCalendar(m_grid->currentIndex().row());
+                    return chosen ? std::optional<QVariant>(*chosen) : std::nullopt;
+                })
                 .afterWrite(noteDate),
             PageField::grid(Table, QStringLiteral("Day"))
                 .label(QStringLiteral("Day"))
@@ -89,12 +84,6 @@ Holiday::Holiday(QWidget *parent)
                     [](int, const QVariant &edited, QString *error) { return typedDay(edited, error); })
                 .afterWrite(noteDate),
             PageField::grid(Table, QStringLiteral("Notes")).label(QStringLiteral("Notes")).length(100),
-        });
-    // The month is set through a calendar under the cell.
-    editInDialog(m_model, m_model->columnIndex(QStringLiteral("Month")),
-        [this](QWidget *, const QVariant &) -> std::optional<QVariant> {
-            const std::optional<int> chosen = openCalendar(m_grid->currentIndex().row());
-            return chosen ? std::optional<QVariant>(*chosen) : std::nullopt;
         });
     m_grid->horizontalHeader()->setStretchLastSection(true);
 

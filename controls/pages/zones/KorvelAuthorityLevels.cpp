@@ -12,7 +12,7 @@ KORVEL_REGISTER_CLASS(KorvelAuthorityLevels);
 KorvelAuthorityLevels::KorvelAuthorityLevels(QWidget *parent)
     : ProgrammingPage(parent)
     , m_grid(new RecordSetGridView(this))
-    , m_model(new RecordSetModel(this))
+    , m_model(new PageRowModel(this))
 {
     Validation steps;
     steps.title = QStringLiteral("Authority Level");

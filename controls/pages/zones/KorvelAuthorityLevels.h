@@ -3,7 +3,7 @@
 #include "controls/pages/ProgrammingPage.h"
 
 class RecordSetGridView;
-class RecordSetModel;
+class PageRowModel;
 
 // The programmable authority levels: per partition and level, which
 // functions a code of that level may use. One grid over the account's
@@ -17,12 +17,12 @@ public:
     explicit KorvelAuthorityLevels(QWidget *parent = nullptr);
 
     RecordSetGridView *grid() const { return m_grid; }
-    RecordSetModel *model() const { return m_model; }
+    PageRowModel *model() const { return m_model; }
 
 protected:
     void dataSourceChanged() override;
 
 private:
     RecordSetGridView *m_grid;
-    RecordSetModel *m_model;
+    PageRowModel *m_model;
 };

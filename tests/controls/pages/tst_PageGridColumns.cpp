@@ -1,4 +1,5 @@
 #include "common/TextDescriptor.h"
+#include "controls/pages/PageField.h"
 #include "controls/pages/PageGridColumns.h"
 #include "platform/db/DbConnection.h"
 #include "platform/db/RecordSet.h"
@@ -20,6 +21,15 @@ private Q_SLOTS:
 
 private:
     std::shared_ptr<TextDescriptor> descriptor() const;
+    // A zone text column over the vocabulary, as the pages declare one.
+    GridColumn panelText() const
+    {
+        const std::shared_ptr<TextDescriptor> vocabulary = descriptor();
+        return PageField::grid(QStringLiteral("tblSensor"), QStringLiteral("SensorText"))
+            .label(QStringLiteral("Text"))
+            .panelText([vocabulary] { return vocabulary.get(); })
+            .gridColumn();
+    }
 };
 
 std::shared_ptr<TextDescriptor> tst_PageGridColumns::descriptor() const
@@ -46,8 +56,7 @@ void tst_PageGridColumns::descriptorText()
     QFETCH(QVariant, stored);
     QFETCH(QString, shown);
     ScriptedMessageBoxService boxes;
-    const GridColumn column
-        = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("SensorText"), descriptor());
+    const GridColumn column = panelText();
     QCOMPARE(column.kind, GridColumn::Kind::DescriptorText);
     QCOMPARE(column.displayText(stored), shown);
     if (!stored.isNull() && shown != TextDescriptor::undefinedWord()) {
@@ -66,8 +75,7 @@ void tst_PageGridColumns::descriptorText()
 void tst_PageGridColumns::unknownWordCancelsTheEdit()
 {
     ScriptedMessageBoxService boxes;
-    const GridColumn column
-        = PageGridColumns::descriptorText(QStringLiteral("Text"), QStringLiteral("SensorText"), descriptor());
+    const GridColumn column = panelText();
     QVERIFY(!column.storedValue(QStringLiteral("FRONT WINDOW")).has_value());
     QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Error # 262:  'W' is an invalid entry.") });
 }

@@ -247,6 +247,8 @@ void tst_LEDS::dataTypedIntoTheCell()
     QTest::keyClicks(keys, typed);
     QCOMPARE(combo->currentText(), typed);
     QTest::keyClick(keys, Qt::Key_Return);
+    // Enter closes the cell once the key has been handled.
+    QTRY_VERIFY(!grid->openEditor());
     QVERIFY(grid->commitPendingEdit());
     QVERIFY(page->isValid());
 

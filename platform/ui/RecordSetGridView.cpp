@@ -439,15 +439,7 @@ QModelIndex RecordSetGridView::moveCursor(CursorAction cursorAction, Qt::Keyboar
         if (!at.isValid() || (at.row() == edgeRow && at.column() == edgeColumn))
             return {};
     }
-    const QModelIndex current = QTableView::moveCursor(cursorAction, modifiers);
-    // Keep a cell that moves under the fixed columns in sight.
-    if (m_frozen && m_frozenCount > 0 && cursorAction == MoveLeft && current.column() >= m_frozenCount
-        && visualRect(current).topLeft().x() < frozenWidth()) {
-        const int newValue
-            = horizontalScrollBar()->value() + visualRect(current).topLeft().x() - frozenWidth();
-        horizontalScrollBar()->setValue(newValue);
-    }
-    return current;
+    return QTableView::moveCursor(cursorAction, modifiers);
 }
 
 void RecordSetGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
@@ -460,4 +452,10 @@ void RecordSetGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
         return;
     }
     QTableView::scrollTo(index, hint);
+    // A cell scrolled into sight stands right of the fixed columns, never under them.
+    if (m_frozen && m_frozenCount > 0 && index.isValid() && index.column() >= m_frozenCount) {
+        const int left = visualRect(index).left();
+        if (left < frozenWidth())
+            horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - frozenWidth());
+    }
 }

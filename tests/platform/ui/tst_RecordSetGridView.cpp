@@ -74,6 +74,8 @@ private Q_SLOTS:
     void frozenHeaderSortKeepsTheRecord();
     void frozenColumnsBesideSelectors_data();
     void frozenColumnsBesideSelectors();
+    void cellBesideTheFixedColumnsInSight_data();
+    void cellBesideTheFixedColumnsInSight();
     void typedNumberInAList_data();
     void typedNumberInAList();
     void typedBeyondAPlainList_data();
@@ -411,6 +413,39 @@ void tst_RecordSetGridView::frozenColumnsBesideSelectors()
     QCOMPARE(fixed->viewport()->height(), m_grid->viewport()->height());
     QCOMPARE(fixed->horizontalHeader()->sectionViewportPosition(frozen - 1) + m_grid->columnWidth(frozen - 1),
         width);
+}
+
+void tst_RecordSetGridView::cellBesideTheFixedColumnsInSight_data()
+{
+    QTest::addColumn<int>("from");
+    QTest::addColumn<int>("key"); // 0: the cell is made current (a click)
+    QTest::newRow("made current") << 0 << 0;
+    QTest::newRow("made current, scrolled right") << 4 << 0;
+    QTest::newRow("tab from the fixed column") << 0 << int(Qt::Key_Tab);
+    QTest::newRow("right arrow from the fixed column") << 0 << int(Qt::Key_Right);
+    QTest::newRow("left arrow, scrolled right") << 4 << int(Qt::Key_Left);
+    QTest::newRow("shift+tab, scrolled right") << 4 << int(Qt::Key_Backtab);
+}
+
+// The first scrolling column, once current, stands wholly right of the fixed
+// column, however the cell was reached (it never slides under it).
+void tst_RecordSetGridView::cellBesideTheFixedColumnsInSight()
+{
+    QFETCH(int, from);
+    QFETCH(int, key);
+    m_grid->resize(300, 200);
+    m_grid->setFrozenColumnCount(1);
+    m_grid->setFocus();
+    m_grid->setCurrentIndex(m_model->index(0, from));
+    if (key == 0) {
+        m_grid->setCurrentIndex(m_model->index(0, 1));
+    } else {
+        const Qt::KeyboardModifiers modifiers = key == Qt::Key_Backtab ? Qt::ShiftModifier : Qt::NoModifier;
+        for (int steps = from == 4 ? 3 : 1; steps > 0; --steps)
+            QTest::keyClick(m_grid.get(), Qt::Key(key), modifiers);
+    }
+    QCOMPARE(m_grid->currentIndex(), m_model->index(0, 1));
+    QCOMPARE(m_grid->visualRect(m_model->index(0, 1)).left(), m_grid->columnWidth(0));
 }
 
 void tst_RecordSetGridView::frozenHeaderSortKeepsTheRecord()

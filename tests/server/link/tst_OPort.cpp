@@ -1,4 +1,5 @@
 #include "FastClock.h"
+#include "FrameCapture.h"
 #include "PortItems.h"
 #include "RecordingLog.h"
 #include "platform/db/RecordSet.h"
@@ -167,6 +168,8 @@ private slots:
     void cleanup()
     {
         m_port.reset();
+        if (m_sim)
+            FrameCapture::log(*m_sim, QStringLiteral("com1"));
         m_sim.reset();
         m_doc.reset();
         m_home.reset();

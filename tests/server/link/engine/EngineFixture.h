@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../FastClock.h"
+#include "../FrameCapture.h"
 #include "../PortItems.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
@@ -85,6 +86,8 @@ public:
     void tearDown()
     {
         port.reset();
+        if (sim)
+            FrameCapture::log(*sim, QStringLiteral("com1"));
         sim.reset();
         PortLog::setInstance(nullptr);
         log.reset();

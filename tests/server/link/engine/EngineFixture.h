@@ -69,7 +69,7 @@ public:
         port->setSession(std::make_unique<JobSession>());
         port->setClock(&clock);
         port->modem().setGuardTime(250);
-        return port->Open();
+        return port->open();
     }
 
     // setUp() with the account kAccount (number 00001234) and the log rows
@@ -194,7 +194,7 @@ public:
             { account, int(kServerId) });
         if (!port->takeBusy())
             return false;
-        port->AssignJob(quint32(account));
+        port->assignJob(quint32(account));
         return true;
     }
 
@@ -203,7 +203,9 @@ public:
     bool waitIdle(int milliseconds = 60000)
     {
         return QTest::qWaitFor(
-            [&] { return !port->hasJob() && !port->isBusy() && status() == QLatin1String("Off Line"); },
+            [&] {
+                return !port->context().hasJob() && !port->isBusy() && status() == QLatin1String("Off Line");
+            },
             milliseconds);
     }
 

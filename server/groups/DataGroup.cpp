@@ -173,19 +173,6 @@ bool DataGroup::AppendItemWritesToPending(
     return true;
 }
 
-void DataGroup::joinOrRestart(
-    BatchList &batches, QByteArray &pending, int &pendingTotal, const QByteArray &last, int total, bool fits)
-{
-    if (fits) {
-        pending += last;
-        pendingTotal += total;
-    } else {
-        batches.append(pending);
-        pending = last;
-        pendingTotal = total;
-    }
-}
-
 std::unique_ptr<RecordSet> DataGroup::OpenTable(const QString &table, const QStringList &keys)
 {
     const TableDef *def = TableCatalog::table(table);

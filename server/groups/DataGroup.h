@@ -99,11 +99,6 @@ protected:
     // becomes it. False when the row cannot be written.
     bool AppendItemWritesToPending(
         BatchList &batches, QByteArray &pending, const ItemTable &table, uint8_t block, const RecordSet &row);
-    // Packs the last batch of an entry's item reads, asking for `total`
-    // reply bytes, into the pending body: joins it when `fits`, or else
-    // sends the pending body and lets the batch become it.
-    static void joinOrRestart(BatchList &batches, QByteArray &pending, int &pendingTotal,
-        const QByteArray &last, int total, bool fits);
     // The account's rows of a table, sorted by the key columns; null after a
     // log row when the table cannot be read.
     std::unique_ptr<RecordSet> OpenTable(const QString &table, const QStringList &keys = {});

@@ -1,5 +1,6 @@
 #include "PartitionGroup.h"
 
+#include "BatchBuilder.h"
 #include "platform/db/RecordSet.h"
 
 #include <QDateTime>
@@ -8,6 +9,12 @@ namespace
 {
 const QString kTable = QStringLiteral("tblPartition");
 const QString kNotEnough = QStringLiteral("Not enough data in tblPartition Table For Current Account");
+// Bytes a joined body keeps free beside its pieces.
+constexpr int kJoinMargin = 8;
+// The four setting reads of a partition ask for this many reply bytes, and
+// join a body only while it has kSettingsReplyRoom of reply free.
+constexpr int kSettingsReplyLength = 103;
+constexpr int kSettingsReplyRoom = 141;
 
 QByteArray head(uint8_t first, uint8_t id, int partition)
 {
@@ -31,32 +38,29 @@ bool PartitionGroup::BuildUploadRequests(BatchList &batches)
     if (!keepNotesAndClearRows(m_notes, kTable, { QStringLiteral("PartitionNumber") }))
         return false;
     const int partitions = limit(PanelLimits::Partitions);
-    QByteArray pending;
-    int pendingTotal = 0;
+    // Each partition's item reads join the open body, and then its setting
+    // reads.
+    BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit(), kJoinMargin);
     for (int n = 1; n <= partitions; ++n) {
         SqlStatements::Assignments row { { QStringLiteral("AccountId"), qint64(accountId()) },
             { QStringLiteral("PartitionNumber"), n } };
         m_notes.appendTo(row, { n });
         queue(SqlStatements::insert(kTable, row));
 
-        const int total = AppendItemReads(batches, ItemTable::partitionItems(), uint8_t(n));
-        if (batches.isEmpty())
+        BatchList reads;
+        const int total = AppendItemReads(reads, ItemTable::partitionItems(), uint8_t(n));
+        if (reads.isEmpty())
             return false;
-        const QByteArray last = batches.takeLast();
-        joinOrRestart(batches, pending, pendingTotal, last, total,
-            pending.size() + last.size() + 8 <= requestLimit() && pendingTotal + total + 8 <= replyLimit());
+        batches += reads.mid(0, reads.size() - 1);
+        builder.add(reads.last(), total);
     }
     for (int n = 1; n <= partitions; ++n) {
-        if (pending.size() + 24 > requestLimit() || pendingTotal + 141 > replyLimit()) {
-            batches.append(pending);
-            pending.clear();
-            pendingTotal = 0;
-        }
-        pending += head(0x2F, 20, n) + head(0x31, 4, n) + head(0x31, 5, n) + head(0x2F, 26, n);
-        pendingTotal += 103;
+        const QByteArray settings
+            = head(0x2F, 20, n) + head(0x31, 4, n) + head(0x31, 5, n) + head(0x2F, 26, n);
+        builder.makeRoom(int(settings.size()) + kJoinMargin, kSettingsReplyRoom);
+        builder.append(settings, kSettingsReplyLength);
     }
-    if (pending.size() > 1)
-        batches.append(pending);
+    builder.finish();
     return true;
 }
 

@@ -1,5 +1,6 @@
 #include "PhoneGroup.h"
 
+#include "BatchBuilder.h"
 #include "platform/db/RecordSet.h"
 
 namespace
@@ -41,25 +42,22 @@ bool PhoneGroup::BuildUploadRequests(BatchList &batches)
         queue(SqlStatements::insert(kTable, row));
     }
 
-    QByteArray pending;
-    int pendingTotal = 0;
+    // Each entry's item reads join the open body.
+    BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit());
     for (const Entry &e : entries()) {
-        const int total = AppendItemReads(batches, tableOf(e.block), e.block);
-        if (batches.isEmpty())
+        BatchList reads;
+        const int total = AppendItemReads(reads, tableOf(e.block), e.block);
+        if (reads.isEmpty())
             return false;
-        const QByteArray last = batches.takeLast();
-        const bool replyFits = total + pendingTotal + 16 <= replyLimit();
-        if (!replyFits && pending.isEmpty()) {
+        batches += reads.mid(0, reads.size() - 1);
+        if (builder.isEmpty() && total + BatchBuilder::kFrameMargin > replyLimit()) {
             // Never an empty body: the reads go out on their own.
-            batches.append(last);
-            pendingTotal = 0;
+            batches.append(reads.last());
             continue;
         }
-        joinOrRestart(batches, pending, pendingTotal, last, total,
-            replyFits && pending.size() + last.size() + 16 <= requestLimit());
+        builder.add(reads.last(), total);
     }
-    if (!pending.isEmpty())
-        batches.append(pending);
+    builder.finish();
     return true;
 }
 

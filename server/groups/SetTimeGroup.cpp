@@ -1,5 +1,6 @@
 #include "SetTimeGroup.h"
 
+#include "BatchBuilder.h"
 #include "platform/db/RecordSet.h"
 
 #include <QTimeZone>
@@ -45,17 +46,14 @@ bool SetTimeGroup::BuildDownload(BatchList &batches)
     if (!ok)
         return false;
 
-    QByteArray batch;
-    if (!batches.isEmpty()) {
-        batch = batches.takeLast();
-        if (batch.size() + 19 > requestLimit()) {
-            batches.append(batch);
-            batch.clear();
-        }
-    }
     // The offset moves the wall clock, whatever daylight saving does meanwhile.
     const QDateTime wallClock(now.date(), now.time(), Qt::UTC);
     const QDateTime panelTime = wallClock.addMSecs(qint64(hours * 3600.0 * 1000.0));
-    batches.append(batch + clockItems(panelTime));
+    // The clock items join the last body when they fit in it to the limit.
+    BatchBuilder builder(
+        batches, BatchBuilder::Writes, replyLimit(), requestLimit(), BatchBuilder::kNoMargin);
+    builder.resume();
+    builder.add(clockItems(panelTime));
+    builder.finish();
     return true;
 }

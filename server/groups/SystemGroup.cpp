@@ -1,5 +1,6 @@
 #include "SystemGroup.h"
 
+#include "BatchBuilder.h"
 #include "platform/db/RecordSet.h"
 
 namespace
@@ -7,6 +8,11 @@ namespace
 const QString kTable = QStringLiteral("tblSystem");
 const uint8_t kBlock = 0x11;
 const uint8_t kGroupIds[] = { 17, 18, 19, 22, 23, 24 };
+// Free request bytes a body keeps for the account number element (its head
+// and up to 16 digits), and for the settings written after it (volumes,
+// cadence, bus device and code length: at most 30 bytes).
+constexpr int kAccountNumberRoom = 20;
+constexpr int kSettingsRoom = 39;
 } // namespace
 
 SystemGroup::SystemGroup()
@@ -38,18 +44,12 @@ bool SystemGroup::BuildUploadRequests(BatchList &batches)
     int total = AppendItemReads(batches, *m_items, kBlock);
     if (batches.isEmpty())
         return false;
-    QByteArray batch = batches.takeLast();
-    for (uint8_t g : kGroupIds) {
-        const int r = ReplyLength(0x2F, g);
-        if (batch.size() + 3 > requestLimit() || total + r > replyLimit()) {
-            batches.append(batch);
-            batch.clear();
-            total = 0;
-        }
-        batch.append(char(0x2F)).append(char(g)).append(char(0));
-        total += r;
-    }
-    batches.append(batch);
+    // The group reads join the item reads' last body, filled to the limits.
+    BatchBuilder builder(batches, BatchBuilder::Reads, replyLimit(), requestLimit(), BatchBuilder::kNoMargin);
+    builder.resume(total);
+    for (uint8_t g : kGroupIds)
+        builder.add(QByteArray().append(char(0x2F)).append(char(g)).append(char(0)), ReplyLength(0x2F, g));
+    builder.finish();
     return true;
 }
 
@@ -150,23 +150,23 @@ bool SystemGroup::BuildDownload(BatchList &batches)
     system->moveFirst();
     if (!AppendItemWrites(batches, *m_items, kBlock, *system) || batches.isEmpty())
         return false;
-    QByteArray batch = batches.takeLast();
-    if (batch.size() + 20 > requestLimit()) {
-        batches.append(batch);
-        batch.clear();
-    }
+    // The account number and the settings join the item writes' last body,
+    // each where the body has room for it.
+    BatchBuilder builder(
+        batches, BatchBuilder::Writes, replyLimit(), requestLimit(), BatchBuilder::kNoMargin);
+    builder.resume();
+    builder.makeRoom(kAccountNumberRoom);
     const QByteArray accountNumber = ReadAccountNumber().toLatin1().left(255);
     if (accountNumber.isEmpty())
         return false;
-    batch.append(char(kBlock))
-        .append(char(109))
-        .append(char(0))
-        .append(char(accountNumber.size()))
-        .append(accountNumber);
-    if (batch.size() + 39 > requestLimit()) {
-        batches.append(batch);
-        batch.clear();
-    }
+    builder.append(QByteArray()
+                       .append(char(kBlock))
+                       .append(char(109))
+                       .append(char(0))
+                       .append(char(accountNumber.size()))
+                       .append(accountNumber));
+    builder.makeRoom(kSettingsRoom);
+    QByteArray batch;
 
     const auto byteOf = [&](const char *column, bool *ok) -> char {
         const QVariant v = system->value(QString::fromLatin1(column));
@@ -201,6 +201,7 @@ bool SystemGroup::BuildDownload(BatchList &batches)
     batch.append("\x2F\x18\x00\x01", 4).append(byteOf("AccessCodeLength", &ok));
     if (!ok)
         return false;
-    batches.append(batch);
+    builder.append(batch);
+    builder.finish();
     return QueueLastLoadUpdates(*system);
 }

@@ -1,9 +1,16 @@
 #include "CallInSteps.h"
 
+#include "CallState.h"
+#include "JobCompletion.h"
 #include "LinkClock.h"
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
-#include "OPort.h"
+#include "ModemControl.h"
+#include "PanelLine.h"
+#include "PanelSteps.h"
+#include "PortContext.h"
+#include "PortStatus.h"
+#include "TransferDriver.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
@@ -27,18 +34,18 @@ void CallInSteps::CallIn()
 {
     if (!m_modem.PollRing())
         return;
-    m_port.setBusy(true);
+    m_context.setBusy(true);
     m_call.queuedSql.clear();
     m_status.SetTag(OKorvelServerTag::CallDirection, QStringLiteral("In"));
     m_status.SetTag(OKorvelServerTag::AbortJob, false);
-    m_port.setAccountId(0);
+    m_context.setAccountId(0);
     // A call that was never answered gives the port back, unless the port
     // is stopping.
     const auto notAnswered = [this] {
-        if (!m_port.isThreadRunning())
+        if (!m_context.isThreadRunning())
             return;
         m_status.ResetTags();
-        m_port.setBusy(false);
+        m_context.setBusy(false);
         m_modem.PollRing();
     };
     if (!m_modem.InitModem()) {
@@ -61,80 +68,81 @@ void CallInSteps::CallIn()
         return;
     }
     if (!LockAccount()) {
-        if (!m_port.isThreadRunning()) {
+        if (!m_context.isThreadRunning()) {
             m_modem.HangUp();
             return;
         }
         customer.reset();
         m_status.ResetTags();
-        m_port.SendGoodbye();
-        m_port.EndCall(false);
-        m_port.setBusy(false);
+        m_panel.SendGoodbye();
+        m_panel.EndCall(false);
+        m_context.setBusy(false);
         m_modem.PollRing();
         return;
     }
-    result = m_port.CheckBetweenSteps();
+    result = m_panel.CheckBetweenSteps();
     if (result == StepResult::Continue && !FindCallInJob(job))
         result = StepResult::Failed;
     if (result == StepResult::Continue && CheckLoadTypes(*job) != StepResult::Continue)
         result = StepResult::Failed;
     if (result == StepResult::Continue)
-        result = m_port.CheckBetweenSteps();
+        result = m_panel.CheckBetweenSteps();
     if (result == StepResult::Continue) {
-        result = m_port.SendDownloaderCode();
+        result = m_panel.SendDownloaderCode();
         // A panel that refuses the code does not cost the account its job.
         if (result == StepResult::Aborted || result == StepResult::CodeRefused)
             result = StepResult::Failed;
     }
     if (result == StepResult::Continue) {
-        result = m_port.CheckBetweenSteps();
-        if (!m_port.isThreadRunning()) {
-            m_port.setBusy(false);
+        result = m_panel.CheckBetweenSteps();
+        if (!m_context.isThreadRunning()) {
+            m_context.setBusy(false);
             return;
         }
     }
     const auto step = [&](StepResult stepResult) {
         if (result == StepResult::Continue)
-            result = stepResult == StepResult::Continue ? m_port.CheckBetweenSteps() : stepResult;
+            result = stepResult == StepResult::Continue ? m_panel.CheckBetweenSteps() : stepResult;
     };
     if (result == StepResult::Continue)
-        step(m_port.CheckDealerCode());
+        step(m_panel.CheckDealerCode());
     if (result == StepResult::Continue)
-        step(m_port.ReadBufferSizes());
+        step(m_panel.ReadBufferSizes());
     if (result == StepResult::Continue)
-        step(m_call.panelRevision > 5 ? m_port.ReadLimits16() : m_port.ReadLimits());
+        step(m_call.panelRevision > 5 ? m_panel.ReadLimits16() : m_panel.ReadLimits());
     if (result != StepResult::Continue) {
         endCallInWith(result, customer, job);
         return;
     }
 
-    std::unique_ptr<GroupTransfer> transfer = m_port.CreateTransfer(m_call.panelType, m_call.panelRevision);
+    std::unique_ptr<GroupTransfer> transfer
+        = m_transfer.CreateTransfer(m_call.panelType, m_call.panelRevision);
     if (!transfer) {
-        qCWarning(lcLink).noquote() << m_port.logName() << "has no group transfer for panel type"
+        qCWarning(lcLink).noquote() << m_context.logName() << "has no group transfer for panel type"
                                     << m_call.panelType << "revision" << m_call.panelRevision;
         endCallInWith(StepResult::Failed, customer, job);
         return;
     }
-    m_port.AttachTransfer(*transfer, job);
+    m_transfer.AttachTransfer(*transfer, job);
     if (transfer->CheckAccessCodeLength()) {
         transfer.reset();
         endCallInWith(StepResult::Failed, customer, job);
         return;
     }
-    result = m_port.Upload(*transfer);
+    result = m_transfer.Upload(*transfer);
     if (result == StepResult::Continue)
-        result = m_port.CheckBetweenSteps();
+        result = m_panel.CheckBetweenSteps();
     if (result == StepResult::Continue) {
-        m_port.waitOnStopEvent(kStepPause);
-        if (!m_port.isThreadRunning()) {
+        m_context.waitOnStopEvent(kStepPause);
+        if (!m_context.isThreadRunning()) {
             transfer.reset();
-            m_port.setBusy(false);
+            m_context.setBusy(false);
             return;
         }
-        result = m_port.Download(*transfer);
+        result = m_transfer.Download(*transfer);
     }
     if (result == StepResult::Continue)
-        result = m_port.SendCommands(*transfer);
+        result = m_transfer.SendCommands(*transfer);
     if (result != StepResult::Continue) {
         transfer.reset();
         m_call.queuedSql.clear();
@@ -154,7 +162,7 @@ void CallInSteps::CallIn()
 void CallInSteps::endCallInWith(
     StepResult result, std::shared_ptr<RecordSet> &customer, std::shared_ptr<RecordSet> &job)
 {
-    if (!m_port.isThreadRunning()) {
+    if (!m_context.isThreadRunning()) {
         m_modem.HangUp();
         return;
     }
@@ -168,20 +176,20 @@ void CallInSteps::EndCallIn(StepResult result)
 {
     switch (result) {
     case StepResult::Failed:
-        m_port.SendGoodbye();
-        m_port.EndCall(false);
+        m_panel.SendGoodbye();
+        m_panel.EndCall(false);
         m_jobs.statusAndLog(QStringLiteral("Connection terminated."));
         break;
     case StepResult::Aborted:
     case StepResult::CodeRefused:
-        m_port.SendGoodbye();
-        m_port.EndCall(false);
-        m_port.DeleteJob();
+        m_panel.SendGoodbye();
+        m_panel.EndCall(false);
+        m_jobs.DeleteJob();
         m_jobs.statusAndLog(QStringLiteral("Job aborted."));
         break;
     case StepResult::Goodbye:
         m_modem.HangUp();
-        m_port.ReleaseJob();
+        m_jobs.ReleaseJob();
         m_modem.PollRing();
         m_status.ResetTags();
         return;
@@ -190,7 +198,7 @@ void CallInSteps::EndCallIn(StepResult result)
         m_modem.HangUp();
         break;
     }
-    m_port.ReleaseJob();
+    m_jobs.ReleaseJob();
     m_modem.PollRing();
     m_status.ResetTags();
 }
@@ -209,7 +217,7 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
     if (asked != StepResult::Continue)
         return asked;
     try {
-        m_port.loadLoadingDefaults();
+        m_panel.loadLoadingDefaults();
         const int type = reply.ByteAt(2);
         const int revision = reply.ByteAt(3);
         const int site = reply.ByteAt(4);
@@ -224,15 +232,15 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
         m_call.panelType = type;
         m_call.panelRevision = revision;
         auto row = std::make_shared<RecordSet>();
-        row->open(m_port.connection(),
+        row->open(m_context.connection(),
             QStringLiteral(R"(SELECT * FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"), { number });
         if (row->isEOF()) {
             m_jobs.Log(
                 QStringLiteral("Account # %1 does not exist.  Auto creation is disabled.").arg(number));
             return StepResult::Failed;
         }
-        m_port.setAccountId(quint32(row->value(QStringLiteral("AccountId")).toLongLong()));
-        if (!m_port.CheckFolder(*row))
+        m_context.setAccountId(quint32(row->value(QStringLiteral("AccountId")).toLongLong()));
+        if (!m_panel.CheckFolder(*row))
             return StepResult::Aborted;
         const int accountType = quint8(row->value(QStringLiteral("PanelType")).toInt());
         const int accountRevision = quint8(row->value(QStringLiteral("PanelRevision")).toInt());
@@ -252,19 +260,19 @@ StepResult CallInSteps::IdentifyCaller(std::shared_ptr<RecordSet> &customer)
 bool CallInSteps::LockAccount()
 {
     try {
-        QSqlQuery rows = m_port.connection().exec(
+        QSqlQuery rows = m_context.connection().exec(
             QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ?)"),
-            { qint64(m_port.accountId()) });
+            { qint64(m_context.accountId()) });
         if (rows.next()) {
             m_jobs.Log(QStringLiteral("Panel called in while account was in use by another process."));
             return false;
         }
-        m_port.connection().exec(
+        m_context.connection().exec(
             QStringLiteral(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, ?))"),
-            { qint64(m_port.accountId()), int(CDoc::serverId()) });
+            { qint64(m_context.accountId()), int(CDoc::serverId()) });
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.logName() << "cannot lock account" << m_port.accountId()
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot lock account" << m_context.accountId()
                                     << error.text();
         m_jobs.Log(QStringLiteral("Error Accessing tblCustomerLock"));
         return false;
@@ -290,7 +298,7 @@ bool CallInSteps::FindCallInJob(std::shared_ptr<RecordSet> &job)
         m_jobs.Log(QStringLiteral("Panel called in early.  Early callin is not allowed."));
         return false;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.logName() << "cannot read the job:" << error.text();
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot read the job:" << error.text();
         m_jobs.Log(QStringLiteral("Error Accessing tblJob"));
         return false;
     }
@@ -313,9 +321,9 @@ bool CallInSteps::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
         loadType = s == 1 ? 1 : 0;
     try {
         auto row = std::make_shared<RecordSet>();
-        row->open(m_port.connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
-            { qint64(m_port.accountId()) });
-        QSqlQuery defaults = m_port.connection().exec(
+        row->open(m_context.connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
+            { qint64(m_context.accountId()) });
+        QSqlQuery defaults = m_context.connection().exec(
             QStringLiteral(R"(SELECT * FROM "tblJobDefaults" WHERE "PanelType" = ?)"), { m_call.panelType });
         if (!defaults.next())
             return false;
@@ -349,14 +357,14 @@ bool CallInSteps::CreateJobFromDefaults(std::shared_ptr<RecordSet> &job)
         row->setValue(QStringLiteral("ClearEventBuffer"),
             loadType == 2 ? QVariant(quint8(defaults.value(QStringLiteral("ClearEventBuffer")).toInt()))
                           : QVariant(0));
-        row->setValue(QStringLiteral("AccountId"), qint64(m_port.accountId()));
+        row->setValue(QStringLiteral("AccountId"), qint64(m_context.accountId()));
         // The job lives for this call only: a one-time job, completed by
         // writing what the call read.
         row->setValue(QStringLiteral("PermaJobLoadType"), 0);
         job = row;
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.logName()
+        qCWarning(lcLink).noquote() << m_context.logName()
                                     << "cannot make a job from the defaults:" << error.text();
         return false;
     }

@@ -1,9 +1,16 @@
 #include "CallOutSteps.h"
 
+#include "CallState.h"
+#include "JobCompletion.h"
 #include "LinkClock.h"
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
-#include "OPort.h"
+#include "ModemControl.h"
+#include "PanelLine.h"
+#include "PanelSteps.h"
+#include "PortContext.h"
+#include "PortStatus.h"
+#include "TransferDriver.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 
@@ -20,16 +27,16 @@ void CallOutSteps::CallOut()
     m_status.SetTag(OKorvelServerTag::LoadProgress, 0);
     m_status.SetTag(OKorvelServerTag::AbortJob, false);
     m_status.SetTag(OKorvelServerTag::Redial,
-        m_port.retryCounter() == OPort::kRetries ? QStringLiteral("No") : QStringLiteral("Yes"));
-    if (!m_port.isThreadRunning())
+        m_jobs.retryCounter() == JobCompletion::kRetries ? QStringLiteral("No") : QStringLiteral("Yes"));
+    if (!m_context.isThreadRunning())
         return;
     m_call.queuedSql.clear();
     if (!m_modem.InitModem()) {
-        m_port.RetryOrAbort(false);
+        m_jobs.RetryOrAbort(false);
         return;
     }
-    if (!m_port.isThreadRunning()) {
-        m_port.ReleaseJob();
+    if (!m_context.isThreadRunning()) {
+        m_jobs.ReleaseJob();
         return;
     }
     std::shared_ptr<RecordSet> account;
@@ -37,15 +44,15 @@ void CallOutSteps::CallOut()
     if (loaded != StepResult::Continue) {
         // A database error says nothing about the job: it is only handed back.
         if (loaded != StepResult::Stopped)
-            m_port.DeleteJob();
-        m_port.ReleaseJob();
+            m_jobs.DeleteJob();
+        m_jobs.ReleaseJob();
         return;
     }
     switch (m_modem.Dial(*account)) {
     case DialResult::Connected:
         break;
     case DialResult::NotConnected:
-        m_port.AbortJob(false);
+        m_jobs.AbortJob(false);
         return;
     case DialResult::DatabaseError:
         EndCallOut(StepResult::Aborted);
@@ -59,32 +66,33 @@ void CallOutSteps::CallOut()
     const auto failed = [&](StepResult result) {
         if (result == StepResult::Continue)
             return false;
-        if (m_port.isThreadRunning()) {
+        if (m_context.isThreadRunning()) {
             account.reset();
             job.reset();
             EndCallOut(result);
         }
         return true;
     };
-    if (failed(m_port.CheckBetweenSteps()) || failed(IdentifyPanel(*account))
-        || failed(m_port.CheckBetweenSteps()) || failed(m_port.SendDownloaderCode())
-        || failed(m_port.CheckDealerCode()) || failed(m_port.CheckBetweenSteps())
-        || failed(m_port.ReadBufferSizes()) || failed(m_port.CheckBetweenSteps())
-        || failed(m_call.panelRevision < 6 ? m_port.ReadLimits() : m_port.ReadLimits16())
-        || failed(m_port.CheckBetweenSteps()) || failed(m_jobs.ReadJob(job))
-        || failed(m_port.CheckBetweenSteps()))
+    if (failed(m_panel.CheckBetweenSteps()) || failed(IdentifyPanel(*account))
+        || failed(m_panel.CheckBetweenSteps()) || failed(m_panel.SendDownloaderCode())
+        || failed(m_panel.CheckDealerCode()) || failed(m_panel.CheckBetweenSteps())
+        || failed(m_panel.ReadBufferSizes()) || failed(m_panel.CheckBetweenSteps())
+        || failed(m_call.panelRevision < 6 ? m_panel.ReadLimits() : m_panel.ReadLimits16())
+        || failed(m_panel.CheckBetweenSteps()) || failed(m_jobs.ReadJob(job))
+        || failed(m_panel.CheckBetweenSteps()))
         return;
 
-    std::unique_ptr<GroupTransfer> transfer = m_port.CreateTransfer(m_call.panelType, m_call.panelRevision);
+    std::unique_ptr<GroupTransfer> transfer
+        = m_transfer.CreateTransfer(m_call.panelType, m_call.panelRevision);
     if (!transfer) {
-        qCWarning(lcLink).noquote() << m_port.logName() << "has no group transfer for panel type"
+        qCWarning(lcLink).noquote() << m_context.logName() << "has no group transfer for panel type"
                                     << m_call.panelType << "revision" << m_call.panelRevision;
         account.reset();
         job.reset();
         EndCallOut(StepResult::Aborted);
         return;
     }
-    m_port.AttachTransfer(*transfer, job);
+    m_transfer.AttachTransfer(*transfer, job);
     if (transfer->CheckAccessCodeLength()) {
         account.reset();
         job.reset();
@@ -94,21 +102,21 @@ void CallOutSteps::CallOut()
         EndCallOut(StepResult::Aborted);
         return;
     }
-    StepResult result = m_port.Upload(*transfer);
+    StepResult result = m_transfer.Upload(*transfer);
     if (result == StepResult::Continue) {
-        m_port.waitOnStopEvent(kStepPause);
-        result = m_port.CheckBetweenSteps();
+        m_context.waitOnStopEvent(kStepPause);
+        result = m_panel.CheckBetweenSteps();
     }
     if (result == StepResult::Continue)
-        result = m_port.Download(*transfer);
+        result = m_transfer.Download(*transfer);
     if (result == StepResult::Continue)
-        result = m_port.SendCommands(*transfer);
+        result = m_transfer.SendCommands(*transfer);
     if (result != StepResult::Continue) {
         transfer.reset();
         failed(result);
         return;
     }
-    if (m_port.isThreadRunning())
+    if (m_context.isThreadRunning())
         m_jobs.CompleteJob(job, *transfer);
     account.reset();
     job.reset();
@@ -121,20 +129,20 @@ void CallOutSteps::EndCallOut(StepResult result)
         // The line is hung up whatever stopped the call (a database error
         // included), so that the panel is never left connected.
         m_modem.HangUp();
-        m_port.ReleaseJob();
+        m_jobs.ReleaseJob();
         break;
     case StepResult::Failed:
-        m_port.SendGoodbye();
-        m_port.RetryOrAbort(true);
+        m_panel.SendGoodbye();
+        m_jobs.RetryOrAbort(true);
         break;
     case StepResult::Aborted:
     case StepResult::CodeRefused:
-        m_port.SendGoodbye();
-        m_port.AbortJob(true);
+        m_panel.SendGoodbye();
+        m_jobs.AbortJob(true);
         break;
     case StepResult::Goodbye:
         m_modem.HangUp();
-        m_port.ReleaseJob();
+        m_jobs.ReleaseJob();
         break;
     default:
         break;
@@ -147,17 +155,17 @@ StepResult CallOutSteps::LoadAccount(std::shared_ptr<RecordSet> &account)
     account.reset();
     try {
         auto row = std::make_shared<RecordSet>();
-        row->open(m_port.connection(), kSelectCustomer, { qint64(m_port.accountId()) });
+        row->open(m_context.connection(), kSelectCustomer, { qint64(m_context.accountId()) });
         if (row->isEOF())
             return StepResult::Failed;
         m_status.SetTag(OKorvelServerTag::AccountNumber,
             row->value(QStringLiteral("DownloaderAccountNumber")).toString());
-        if (!m_port.CheckFolder(*row))
+        if (!m_panel.CheckFolder(*row))
             return StepResult::Aborted;
         account = row;
         return StepResult::Continue;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.logName() << "cannot load account" << m_port.accountId()
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot load account" << m_context.accountId()
                                     << error.text();
         return StepResult::Stopped;
     }
@@ -168,11 +176,11 @@ StepResult CallOutSteps::IdentifyPanel(const RecordSet &account)
     PanelMessage reply;
     const StepResult asked = requestIdentity(reply);
     if (asked == StepResult::Goodbye)
-        return m_port.HandleGoodbye(reply);
+        return m_panel.HandleGoodbye(reply);
     if (asked != StepResult::Continue)
         return asked;
     try {
-        m_port.loadLoadingDefaults();
+        m_panel.loadLoadingDefaults();
         const int accountType = quint8(account.value(QStringLiteral("PanelType")).toInt());
         const int accountRevision = quint8(account.value(QStringLiteral("PanelRevision")).toInt());
         const QString accountNumber = account.value(QStringLiteral("DownloaderAccountNumber")).toString();

@@ -6,7 +6,7 @@ CallSession::~CallSession() = default;
 
 void CallSession::CallOut(OPort &port)
 {
-    ReleaseJob(port);
+    ReleaseJob(port.jobCompletion());
 }
 
 void CallSession::CallIn(OPort &port)
@@ -14,12 +14,12 @@ void CallSession::CallIn(OPort &port)
     port.modemControl().PollRing();
 }
 
-void CallSession::ReleaseJob(OPort &port)
+void CallSession::ReleaseJob(JobCompletion &jobs)
 {
-    port.setJob(false);
-    port.setBusy(false);
+    jobs.context().setJob(false);
+    jobs.context().setBusy(false);
 }
 
-void CallSession::DeleteJob(OPort &) { }
+void CallSession::DeleteJob(JobCompletion &) { }
 
-void CallSession::Reschedule(OPort &, uint8_t) { }
+void CallSession::Reschedule(JobCompletion &, uint8_t) { }

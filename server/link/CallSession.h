@@ -2,6 +2,7 @@
 
 #include <cstdint>
 
+class JobCompletion;
 class OPort;
 
 // The calls a port thread runs: a call-out when a job is assigned to the
@@ -17,8 +18,8 @@ public:
     // Polls for a ring and serves an incoming call.
     virtual void CallIn(OPort &port);
     // The job goes back to the scheduler.
-    virtual void ReleaseJob(OPort &port);
-    virtual void DeleteJob(OPort &port);
+    virtual void ReleaseJob(JobCompletion &jobs);
+    virtual void DeleteJob(JobCompletion &jobs);
     // Reschedules the job from the code of the panel's Goodbye.
-    virtual void Reschedule(OPort &port, uint8_t goodbyeCode);
+    virtual void Reschedule(JobCompletion &jobs, uint8_t goodbyeCode);
 };

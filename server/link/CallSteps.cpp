@@ -1,19 +1,20 @@
 #include "CallSteps.h"
 
 #include "JobCompletion.h"
-#include "OPort.h"
 #include "PanelIdentity.h"
 #include "PanelLine.h"
 #include "PortStatus.h"
 
-CallSteps::CallSteps(OPort &port, PanelLine &line, PortStatus &status, CallState &call, JobCompletion &jobs,
-    ModemControl &modem)
-    : m_port(port)
+CallSteps::CallSteps(PortContext &context, PanelLine &line, PortStatus &status, CallState &call,
+    JobCompletion &jobs, ModemControl &modem, PanelSteps &panel, TransferDriver &transfer)
+    : m_context(context)
     , m_line(line)
     , m_status(status)
     , m_call(call)
     , m_jobs(jobs)
     , m_modem(modem)
+    , m_panel(panel)
+    , m_transfer(transfer)
 {
 }
 

@@ -4,21 +4,24 @@
 
 class JobCompletion;
 class ModemControl;
-class OPort;
 class PanelLine;
 class PanelMessage;
+class PanelSteps;
+class PortContext;
 class PortStatus;
+class TransferDriver;
 struct CallState;
 
 // What the call-out and the call-in steps work on, as the port wires it,
-// and the steps of identifying the panel that both take. The port runs the
-// panel steps the two share and ends the call; the rest is the line's, the
-// status items', the call state's, the job rows' and the modem control's.
+// and the steps of identifying the panel that both take. The panel steps
+// the two share, the ending of the call and the group transfer are the
+// collaborators'; the rest is the line's, the status items', the call
+// state's, the job control's and the modem control's.
 class CallSteps
 {
 public:
-    CallSteps(OPort &port, PanelLine &line, PortStatus &status, CallState &call, JobCompletion &jobs,
-        ModemControl &modem);
+    CallSteps(PortContext &context, PanelLine &line, PortStatus &status, CallState &call, JobCompletion &jobs,
+        ModemControl &modem, PanelSteps &panel, TransferDriver &transfer);
 
 protected:
     // Asks the panel who it is. Continue with its identification in reply;
@@ -29,10 +32,12 @@ protected:
     // account's.
     void reportWrongPanel(int accountType, int accountRevision, int type, int revision);
 
-    OPort &m_port;
+    PortContext &m_context;
     PanelLine &m_line;
     PortStatus &m_status;
     CallState &m_call;
     JobCompletion &m_jobs;
     ModemControl &m_modem;
+    PanelSteps &m_panel;
+    TransferDriver &m_transfer;
 };

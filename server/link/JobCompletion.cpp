@@ -1,10 +1,14 @@
 #include "JobCompletion.h"
 
+#include "CallState.h"
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
-#include "OPort.h"
+#include "ModemControl.h"
+#include "PanelSteps.h"
+#include "PortContext.h"
 #include "PortLog.h"
 #include "PortStatus.h"
+#include "TransferDriver.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
@@ -28,16 +32,58 @@ const char *const kResetColumns[] = { "PanelTransferMode", "PartitionTransferMod
 constexpr int kMaxLockRows = 100;
 } // namespace
 
-JobCompletion::JobCompletion(OPort &port, PortStatus &status, CallState &call)
-    : m_port(port)
+JobCompletion::JobCompletion(PortContext &context, PortStatus &status, CallState &call, ModemControl &modem,
+    PanelSteps &panel, TransferDriver &transfer)
+    : m_context(context)
     , m_status(status)
     , m_call(call)
+    , m_modem(modem)
+    , m_panel(panel)
+    , m_transfer(transfer)
 {
+}
+
+void JobCompletion::ReleaseJob()
+{
+    m_context.session().ReleaseJob(*this);
+}
+
+void JobCompletion::DeleteJob()
+{
+    m_context.session().DeleteJob(*this);
+}
+
+void JobCompletion::Reschedule(uint8_t goodbyeCode)
+{
+    m_context.session().Reschedule(*this, goodbyeCode);
+}
+
+void JobCompletion::AbortJob(bool endCall)
+{
+    if (endCall)
+        m_panel.EndCall(false);
+    DeleteJob();
+    ReleaseJob();
+    const QString text = QStringLiteral("Job aborted.");
+    statusAndLog(text);
+}
+
+void JobCompletion::RetryOrAbort(bool endCall)
+{
+    --m_retries;
+    if (!endCall)
+        m_modem.HangUp();
+    if (m_retries <= 0) {
+        m_retries = kRetries;
+        AbortJob(endCall);
+    } else if (endCall) {
+        m_panel.EndCall(true);
+    }
 }
 
 void JobCompletion::Log(const QString &text)
 {
-    PortLog::instance()->log(m_port.accountId(), m_port.logName(), text);
+    PortLog::instance()->log(m_context.accountId(), m_context.logName(), text);
 }
 
 void JobCompletion::statusAndLog(const QString &text)
@@ -51,15 +97,15 @@ StepResult JobCompletion::ReadJob(std::shared_ptr<RecordSet> &job)
     job.reset();
     try {
         auto row = std::make_shared<RecordSet>();
-        row->open(m_port.connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
-            { qint64(m_port.accountId()) });
+        row->open(m_context.connection(), QStringLiteral(R"(SELECT * FROM "tblJob" WHERE "AccountId" = ?)"),
+            { qint64(m_context.accountId()) });
         if (row->isEOF())
             return StepResult::Stopped;
         job = row;
         return StepResult::Continue;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.logName() << "cannot read the job of account"
-                                    << m_port.accountId() << error.text();
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot read the job of account"
+                                    << m_context.accountId() << error.text();
         return StepResult::Stopped;
     }
 }
@@ -67,7 +113,7 @@ StepResult JobCompletion::ReadJob(std::shared_ptr<RecordSet> &job)
 void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTransfer &transfer)
 {
     m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Done"));
-    m_port.EndCall(false);
+    m_panel.EndCall(false);
     int permanent = 0;
     try {
         const QVariant value = job ? job->value(QStringLiteral("PermaJobLoadType")) : QVariant(0);
@@ -77,9 +123,9 @@ void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTran
             throw DbError(DbErrorClass::Other, QStringLiteral("PermaJobLoadType is not a number"));
     } catch (const DbError &error) {
         // Nothing is written: the job stays for another call.
-        qCWarning(lcLink).noquote() << m_port.logName() << "cannot complete the job of account"
-                                    << m_port.accountId() << error.text();
-        m_port.ReleaseJob();
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot complete the job of account"
+                                    << m_context.accountId() << error.text();
+        ReleaseJob();
         return;
     }
     // The job row's change and the account's lock rows are committed in the
@@ -90,13 +136,13 @@ void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTran
     const qsizetype dataStatements = m_call.queuedSql.size();
     const QueuedSqlList own = completionStatements(permanent);
     m_call.queuedSql += own;
-    if (m_port.UpdateDatabase(transfer) != StepResult::Continue) {
+    if (m_transfer.UpdateDatabase(transfer) != StepResult::Continue) {
         // Rolled back whole: the job is kept, so that the data can be
         // fetched again, and the lock is given back on its own.
         m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Job aborted"));
         rescheduleJob(0);
         Log(QStringLiteral("Job aborted"));
-        m_port.ReleaseJob();
+        ReleaseJob();
         return;
     }
     if (m_call.queuedSql.size() == dataStatements + own.size()) {
@@ -104,7 +150,7 @@ void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTran
         // job's own statements still commit together.
         m_call.queuedSql.clear();
         if (!commit(own)) {
-            m_port.ReleaseJob();
+            ReleaseJob();
             return;
         }
     }
@@ -115,13 +161,13 @@ void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTran
     Log(QStringLiteral("Job completed"));
     PortLog::instance()->flush(kLogFlushWait);
     m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Job completed"));
-    m_port.setJob(false);
-    m_port.setBusy(false);
+    m_context.setJob(false);
+    m_context.setBusy(false);
 }
 
 QueuedSqlList JobCompletion::completionStatements(int permanent) const
 {
-    const qint64 id = m_port.accountId();
+    const qint64 id = m_context.accountId();
     QueuedSqlList statements;
     switch (permanent) {
     case 0:
@@ -150,7 +196,7 @@ QueuedSqlList JobCompletion::completionStatements(int permanent) const
 
 bool JobCompletion::commit(const QueuedSqlList &statements)
 {
-    DbConnection connection = m_port.connection();
+    DbConnection connection = m_context.connection();
     try {
         DbTransaction transaction(connection);
         for (const QueuedStatement &statement : statements)
@@ -159,15 +205,15 @@ bool JobCompletion::commit(const QueuedSqlList &statements)
         transaction.commit();
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.logName() << "cannot complete the job of account"
-                                    << m_port.accountId() << error.text();
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot complete the job of account"
+                                    << m_context.accountId() << error.text();
         return false;
     }
 }
 
 QueuedSqlList JobCompletion::ResetJobAsCallIn(int connectionType, int loadType) const
 {
-    const qint64 id = m_port.accountId();
+    const qint64 id = m_context.accountId();
     QueuedSqlList statements;
     statements.append(
         { QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = ?, "LoadType" = ? WHERE "AccountId" = ?)"),
@@ -189,11 +235,11 @@ QueuedSqlList JobCompletion::ResetJobAsCallIn(int connectionType, int loadType) 
 void JobCompletion::deleteJobRow()
 {
     try {
-        m_port.connection().exec(
-            QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"), { qint64(m_port.accountId()) });
+        m_context.connection().exec(QStringLiteral(R"(DELETE FROM "tblJob" WHERE "AccountId" = ?)"),
+            { qint64(m_context.accountId()) });
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.logName() << "cannot delete the job of account"
-                                    << m_port.accountId() << error.text();
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot delete the job of account"
+                                    << m_context.accountId() << error.text();
     }
 }
 
@@ -206,29 +252,29 @@ void JobCompletion::rescheduleJob(uint8_t goodbyeCode)
         if (quint8(job->value(QStringLiteral("ConnectionType")).toInt()) != 1)
             return;
         if (goodbyeCode == 1) {
-            m_port.connection().exec(
+            m_context.connection().exec(
                 QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = 0 WHERE "AccountId" = ?)"),
-                { qint64(m_port.accountId()) });
+                { qint64(m_context.accountId()) });
         } else {
             const QDateTime later = QDateTime::currentDateTime().addSecs(kRescheduleMinutes * 60);
-            m_port.connection().exec(
+            m_context.connection().exec(
                 QStringLiteral(R"(UPDATE "tblJob" SET "StartTime" = ? WHERE "AccountId" = ?)"),
-                { later, qint64(m_port.accountId()) });
+                { later, qint64(m_context.accountId()) });
         }
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.logName() << "cannot reschedule the job of account"
-                                    << m_port.accountId() << error.text();
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot reschedule the job of account"
+                                    << m_context.accountId() << error.text();
     }
 }
 
 void JobCompletion::deleteAccountLocks()
 {
     m_call.queuedSql.clear();
-    const QVariantList keys = { qint64(m_port.accountId()), int(CDoc::serverId()) };
+    const QVariantList keys = { qint64(m_context.accountId()), int(CDoc::serverId()) };
     const QString select
         = QStringLiteral(R"(SELECT * FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)");
-    for (int i = 0; i < kMaxLockRows && m_port.connection().exec(select, keys).next(); ++i)
-        m_port.connection().exec(
+    for (int i = 0; i < kMaxLockRows && m_context.connection().exec(select, keys).next(); ++i)
+        m_context.connection().exec(
             QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
             keys);
 }
@@ -238,9 +284,9 @@ void JobCompletion::releaseAccount()
     try {
         deleteAccountLocks();
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.logName() << "cannot release account" << m_port.accountId()
-                                    << error.text();
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot release account"
+                                    << m_context.accountId() << error.text();
     }
-    m_port.setJob(false);
-    m_port.setBusy(false);
+    m_context.setJob(false);
+    m_context.setBusy(false);
 }

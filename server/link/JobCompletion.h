@@ -9,20 +9,42 @@
 #include <memory>
 
 class GroupTransfer;
-class OPort;
+class ModemControl;
+class PanelSteps;
+class PortContext;
 class PortStatus;
+class TransferDriver;
 struct CallState;
 class RecordSet;
 
-// The port's account's job row, lock rows and log rows: reading the job,
-// completing it after a call, resetting, deleting and rescheduling it, and
-// giving the account's lock back. It sets the port's status items and
-// clears the call's queued statements; the connection, the account and
-// the ending of the call are the port's.
+// The port's job control and its account's job row, lock rows and log rows:
+// handing the job back, deleting it, aborting it or trying it again after a
+// failed call, reading the job, completing it after a call, resetting and
+// rescheduling it, and giving the account's lock back. It sets the port's
+// status items and clears the call's queued statements; the call session
+// decides what handing back, deleting and rescheduling write.
 class JobCompletion
 {
 public:
-    JobCompletion(OPort &port, PortStatus &status, CallState &call);
+    JobCompletion(PortContext &context, PortStatus &status, CallState &call, ModemControl &modem,
+        PanelSteps &panel, TransferDriver &transfer);
+
+    PortContext &context() { return m_context; }
+
+    // The job goes back to the scheduler (the session's ReleaseJob).
+    void ReleaseJob();
+    // The job row goes (the session's DeleteJob).
+    void DeleteJob();
+    // Reschedules the job from the code of the panel's Goodbye.
+    void Reschedule(uint8_t goodbyeCode);
+    // Ends the call when asked, deletes and releases the job, with status
+    // and log text.
+    void AbortJob(bool endCall);
+    // Counts a failed try; after kRetries of them the job is aborted.
+    void RetryOrAbort(bool endCall);
+    // The tries the job has left before it is aborted.
+    int retryCounter() const { return m_retries; }
+    static constexpr int kRetries = 3;
 
     // Continue with the job row, Stopped without one.
     StepResult ReadJob(std::shared_ptr<RecordSet> &job);
@@ -30,8 +52,8 @@ public:
     // The statements that turn a permanent job into a wait-for-call job;
     // they are queued with the call's data.
     QueuedSqlList ResetJobAsCallIn(int connectionType, int loadType) const;
-    // The database work behind the port's ReleaseJob(), DeleteJob() and the
-    // rescheduling after a goodbye (the job session's hooks).
+    // The database work behind the job session's ReleaseJob(), DeleteJob()
+    // and Reschedule().
     void releaseAccount();
     // The account's lock rows of this server only, the flags untouched;
     // throws the database error.
@@ -57,9 +79,13 @@ public:
     void statusAndLog(const QString &text);
 
 private:
-    OPort &m_port;
+    PortContext &m_context;
     PortStatus &m_status;
     CallState &m_call;
+    ModemControl &m_modem;
+    PanelSteps &m_panel;
+    TransferDriver &m_transfer;
+    int m_retries = kRetries;
     // The statements queued after the call's data: the job row's change and
     // the account's lock rows, which must commit with that data.
     QueuedSqlList completionStatements(int permanent) const;

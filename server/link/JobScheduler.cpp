@@ -129,7 +129,7 @@ void JobScheduler::SchedulerThread()
                 InsertLock(accountId);
                 QThread::msleep(ulong(m_settleMs));
                 if (IsFirstLock(accountId)) {
-                    port->AssignJob(accountId);
+                    port->assignJob(accountId);
                 } else {
                     port->setBusy(false);
                     DeleteLock(accountId);
@@ -215,8 +215,8 @@ std::shared_ptr<OPort> JobScheduler::FindIdlePort()
     // A copy of the list: the document may add or delete ports meanwhile.
     for (const PortPtr &base : m_doc->ports()) {
         const std::shared_ptr<OPort> port = std::dynamic_pointer_cast<OPort>(base);
-        if (!port || !port->modemControl().isModemReady() || !port->isDatabaseConnected()
-            || !port->isThreadRunning())
+        if (!port || !port->modemControl().isModemReady() || !port->context().isDatabaseConnected()
+            || !port->context().isThreadRunning())
             continue;
         if (port->takeBusy())
             return port;

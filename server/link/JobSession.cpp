@@ -12,17 +12,17 @@ void JobSession::CallIn(OPort &port)
     port.callIn().CallIn();
 }
 
-void JobSession::ReleaseJob(OPort &port)
+void JobSession::ReleaseJob(JobCompletion &jobs)
 {
-    port.jobCompletion().releaseAccount();
+    jobs.releaseAccount();
 }
 
-void JobSession::DeleteJob(OPort &port)
+void JobSession::DeleteJob(JobCompletion &jobs)
 {
-    port.jobCompletion().deleteJobRow();
+    jobs.deleteJobRow();
 }
 
-void JobSession::Reschedule(OPort &port, uint8_t goodbyeCode)
+void JobSession::Reschedule(JobCompletion &jobs, uint8_t goodbyeCode)
 {
-    port.jobCompletion().rescheduleJob(goodbyeCode);
+    jobs.rescheduleJob(goodbyeCode);
 }

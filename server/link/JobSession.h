@@ -9,7 +9,7 @@ class JobSession : public CallSession
 public:
     void CallOut(OPort &port) override;
     void CallIn(OPort &port) override;
-    void ReleaseJob(OPort &port) override;
-    void DeleteJob(OPort &port) override;
-    void Reschedule(OPort &port, uint8_t goodbyeCode) override;
+    void ReleaseJob(JobCompletion &jobs) override;
+    void DeleteJob(JobCompletion &jobs) override;
+    void Reschedule(JobCompletion &jobs, uint8_t goodbyeCode) override;
 };

@@ -4,19 +4,21 @@
 #include "LinkClock.h"
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
-#include "OPort.h"
 #include "PanelLine.h"
+#include "PortContext.h"
 #include "PortStatus.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
+#include "platform/serial/HayesModem.h"
+#include "platform/serial/SerialPort.h"
 
 #include <QMutexLocker>
 
 using namespace LinkTimeouts;
 
 ModemControl::ModemControl(
-    OPort &port, PanelLine &line, HayesModem &modem, PortStatus &status, JobCompletion &jobs)
-    : m_port(port)
+    PortContext &context, PanelLine &line, HayesModem &modem, PortStatus &status, JobCompletion &jobs)
+    : m_context(context)
     , m_line(line)
     , m_modem(modem)
     , m_status(status)
@@ -52,17 +54,17 @@ bool ModemControl::InitModem()
     for (;;) {
         m_modem.lineResetBegin();
         m_line.clock().sleep(kLineResetPause);
-        if (!m_port.isThreadRunning()) {
-            m_port.ReleaseJob();
+        if (!m_context.isThreadRunning()) {
+            m_jobs.ReleaseJob();
             return false;
         }
         m_modem.lineResetEnd();
         m_line.clock().sleep(kLineResetPause);
-        if (!m_port.isThreadRunning()) {
-            m_port.ReleaseJob();
+        if (!m_context.isThreadRunning()) {
+            m_jobs.ReleaseJob();
             return false;
         }
-        const QString failed = QStringLiteral("Modem Failed to Initialize on %1").arg(m_port.logName());
+        const QString failed = QStringLiteral("Modem Failed to Initialize on %1").arg(m_context.logName());
         if (!m_modem.hasPortInfo()) {
             if (m_modemReady) {
                 m_jobs.statusAndLog(failed);
@@ -74,24 +76,24 @@ bool ModemControl::InitModem()
         m_line.port().discardInput();
         if (m_modem.sendInit()) {
             if (!m_modemReady) {
-                const QString done = QStringLiteral("Modem Initialized on %1").arg(m_port.logName());
+                const QString done = QStringLiteral("Modem Initialized on %1").arg(m_context.logName());
                 m_jobs.statusAndLog(done);
             }
             m_modemReady = true;
             return true;
         }
         ++tries;
-        if (!m_port.isThreadRunning()) {
-            m_port.ReleaseJob();
+        if (!m_context.isThreadRunning()) {
+            m_jobs.ReleaseJob();
             return false;
         }
         if (m_status.CheckAbortJob()) {
-            m_port.DeleteJob();
-            m_port.ReleaseJob();
+            m_jobs.DeleteJob();
+            m_jobs.ReleaseJob();
             return false;
         }
-        if (!m_port.isThreadRunning()) {
-            m_port.ReleaseJob();
+        if (!m_context.isThreadRunning()) {
+            m_jobs.ReleaseJob();
             return false;
         }
         if (tries < kInitTries)
@@ -108,17 +110,17 @@ bool ModemControl::InitModem()
 
 DialResult ModemControl::DialNumber(const QString &number)
 {
-    if (!m_port.isThreadRunning())
+    if (!m_context.isThreadRunning())
         return DialResult::Stopped;
     if (m_status.CheckAbortJob()) {
-        m_port.DeleteJob();
+        m_jobs.DeleteJob();
         return DialResult::Stopped;
     }
     if (!m_modem.hasPortInfo())
         return DialResult::NoPortInfo;
     const int oldSetting = m_modem.modemSetting();
     m_modem.setModemSetting(1);
-    const PortSettings s = m_port.settings();
+    const PortSettings s = m_context.settings();
     const QByteArray dialText = (s.dialPrefix + number + s.dialSuffix).toLatin1();
     HangUp();
 
@@ -140,7 +142,7 @@ DialResult ModemControl::DialNumber(const QString &number)
         immediateRestarts = 0;
         dialing = false;
         for (int polls = 0; (progress = m_modem.dialProgress()) == HayesModem::NoConnectionYet;) {
-            if (!m_port.isThreadRunning()) {
+            if (!m_context.isThreadRunning()) {
                 m_status.SetTag(OKorvelServerTag::HangUpRedial, 2);
                 HangUp();
                 m_modem.setModemSetting(oldSetting);
@@ -150,7 +152,7 @@ DialResult ModemControl::DialNumber(const QString &number)
                 m_status.SetTag(OKorvelServerTag::HangUpRedial, 2);
                 m_modem.setModemSetting(oldSetting);
                 HangUp();
-                m_port.DeleteJob();
+                m_jobs.DeleteJob();
                 return DialResult::Stopped;
             }
             if (m_status.CheckHangUpRedial()) {
@@ -210,7 +212,7 @@ DialResult ModemControl::Dial(const RecordSet &account)
         number1 = account.value(QStringLiteral("PanelPhoneNumberLine1")).toString();
         number2 = account.value(QStringLiteral("PanelPhoneNumberLine2")).toString();
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << m_port.logName()
+        qCWarning(lcLink).noquote() << m_context.logName()
                                     << "cannot read the panel's phone numbers:" << error.text();
         return DialResult::DatabaseError;
     }

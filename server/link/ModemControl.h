@@ -7,7 +7,7 @@
 
 class HayesModem;
 class JobCompletion;
-class OPort;
+class PortContext;
 class PanelLine;
 class PortStatus;
 class RecordSet;
@@ -16,11 +16,13 @@ class RecordSet;
 // account's numbers with the client's hang-up-and-redial, ring polling,
 // answering and hanging up. It keeps whether the modem is ready; it works on
 // the port's line (its lock, serial port and clock), modem, status items and
-// log rows, and asks the port whether its thread runs and to hand a job back.
+// log rows, and asks the port's context whether its thread runs and the
+// job control to hand a job back.
 class ModemControl
 {
 public:
-    ModemControl(OPort &port, PanelLine &line, HayesModem &modem, PortStatus &status, JobCompletion &jobs);
+    ModemControl(
+        PortContext &context, PanelLine &line, HayesModem &modem, PortStatus &status, JobCompletion &jobs);
 
     // True when the modem is ready.
     bool InitModem();
@@ -35,7 +37,7 @@ public:
     bool isModemReady() const { return m_modemReady.load(); }
 
 private:
-    OPort &m_port;
+    PortContext &m_context;
     PanelLine &m_line;
     HayesModem &m_modem;
     PortStatus &m_status;

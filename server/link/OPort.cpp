@@ -3,9 +3,7 @@
 #include "LinkClock.h"
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
-#include "PortLog.h"
-#include "platform/db/DbError.h"
-#include "server/core/CDoc.h"
+#include "server/core/OKorvelServerTag.h"
 
 #include <QMutexLocker>
 #include <QRegularExpression>
@@ -15,15 +13,19 @@ using namespace LinkTimeouts;
 
 OPort::OPort(const QString &name)
     : OPortBase(name)
-    , m_status(*this)
+    , m_context(*this)
+    , m_status(m_context)
     , m_modem(m_serial)
     , m_clock(&LinkClock::system())
     , m_line(std::make_unique<PanelLine>(m_serial, *m_clock))
-    , m_session(std::make_unique<CallSession>())
-    , m_jobCompletion(*this, m_status, m_call)
-    , m_modemControl(*this, *m_line, m_modem, m_status, m_jobCompletion)
-    , m_callIn(*this, *m_line, m_status, m_call, m_jobCompletion, m_modemControl)
-    , m_callOut(*this, *m_line, m_status, m_call, m_jobCompletion, m_modemControl)
+    , m_modemControl(m_context, *m_line, m_modem, m_status, m_jobCompletion)
+    , m_jobCompletion(m_context, m_status, m_call, m_modemControl, m_panelSteps, m_transfer)
+    , m_panelSteps(m_context, *m_line, m_status, m_call, m_jobCompletion, m_modemControl)
+    , m_transfer(m_context, *m_line, m_status, m_call, m_jobCompletion, m_panelSteps)
+    , m_callIn(
+          m_context, *m_line, m_status, m_call, m_jobCompletion, m_modemControl, m_panelSteps, m_transfer)
+    , m_callOut(
+          m_context, *m_line, m_status, m_call, m_jobCompletion, m_modemControl, m_panelSteps, m_transfer)
 {
 }
 
@@ -49,7 +51,7 @@ void OPort::shutdown()
 
 void OPort::setSession(std::unique_ptr<CallSession> session)
 {
-    m_session = session ? std::move(session) : std::make_unique<CallSession>();
+    m_context.setSession(std::move(session));
 }
 
 void OPort::setClock(LinkClock *clock)
@@ -68,33 +70,26 @@ int OPort::portIndexOf(const QString &name)
     return ok && n >= 1 ? n - 1 : -1;
 }
 
-void OPort::wake()
+void OPort::assignJob(quint32 id)
 {
-    QMutexLocker locker(&m_stopLock);
-    m_stopSignalled = true;
-    m_stopEvent.wakeAll();
-}
-
-void OPort::waitOnStopEvent(int milliseconds)
-{
-    QMutexLocker locker(&m_stopLock);
-    if (!m_stopSignalled)
-        m_stopEvent.wait(&m_stopLock, milliseconds);
-    m_stopSignalled = false; // an auto-reset event
+    open();
+    m_context.setAccountId(id);
+    m_context.setJob(true);
+    m_context.wake();
 }
 
 void OPort::stopThread()
 {
-    m_threadRunning = false;
+    m_context.setThreadRunning(false);
     if (!m_thread)
         return;
-    wake();
+    m_context.wake();
     m_thread->wait();
     delete m_thread;
     m_thread = nullptr;
 }
 
-bool OPort::Open()
+bool OPort::open()
 {
     QMutexLocker locker(&m_line->lock());
     m_openDone = true;
@@ -111,7 +106,7 @@ bool OPort::Open()
         }
         setNeedsInit(true);
         if (!m_thread) {
-            m_threadRunning = true;
+            m_context.setThreadRunning(true);
             m_openDone = false;
             m_thread = QThread::create([this] { PortThread(); });
             m_thread->setObjectName(QStringLiteral("port ") + name());
@@ -142,154 +137,46 @@ bool OPort::Open()
 
 void OPort::PortThread()
 {
-    for (int i = 0; i < kOpenWaitPolls && m_threadRunning && !m_openDone; ++i)
-        waitOnStopEvent(kOpenWaitPause);
+    for (int i = 0; i < kOpenWaitPolls && m_context.isThreadRunning() && !m_openDone; ++i)
+        m_context.waitOnStopEvent(kOpenWaitPause);
     if (!m_openDone)
-        m_threadRunning = false;
-    if (m_threadRunning && !m_databaseConnected && !OpenConnection())
-        m_threadRunning = false;
+        m_context.setThreadRunning(false);
+    if (m_context.isThreadRunning() && !m_context.isDatabaseConnected() && !m_context.openConnection())
+        m_context.setThreadRunning(false);
     m_status.ResetTags();
-    while (m_threadRunning) {
+    while (m_context.isThreadRunning()) {
         if (m_modemControl.isModemReady()) {
-            Open();
-            m_session->CallIn(*this);
+            open();
+            m_context.session().CallIn(*this);
         } else {
             if (!m_serial.isOpen()) {
-                Open();
+                open();
             } else {
                 QMutexLocker locker(&m_line->lock());
                 m_serial.resetState();
                 const QString device = m_serial.deviceName();
                 if (m_serial.close() && m_serial.openDevice(device)) {
                     setNeedsInit(true);
-                    Open();
+                    open();
                 }
             }
-            if (!m_modemControl.isModemReady() && m_jobFlag)
-                ReleaseJob();
+            if (!m_modemControl.isModemReady() && m_context.hasJob())
+                m_jobCompletion.ReleaseJob();
             m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Off Line"));
             m_modemControl.PollRing();
         }
-        if (m_jobFlag && m_threadRunning) {
-            m_session->CallOut(*this);
-            if (!m_threadRunning)
+        if (m_context.hasJob() && m_context.isThreadRunning()) {
+            m_context.session().CallOut(*this);
+            if (!m_context.isThreadRunning())
                 break;
             m_modemControl.PollRing();
             m_status.ResetTags();
         } else {
             m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Off Line"));
         }
-        if (m_threadRunning)
-            waitOnStopEvent(kPortCycle);
+        if (m_context.isThreadRunning())
+            m_context.waitOnStopEvent(kPortCycle);
     }
     // The connection belongs to this thread, so it is closed here.
-    m_connection.close();
-    m_connection = DbConnection();
-    m_databaseConnected = false;
-}
-
-bool OPort::OpenConnection()
-{
-    m_connection = DbConnection();
-    m_databaseConnected = false;
-    try {
-        m_connection = DbConnection::open(CDoc::connectionInfo(), DbConnection::MustExist);
-    } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << logName() << "cannot open its database connection:" << error.text();
-        return false;
-    }
-    m_databaseConnected = true;
-    return true;
-}
-
-void OPort::SendGoodbye()
-{
-    PanelMessage goodbye;
-    goodbye.BuildHostGoodbye();
-    m_line->Transact(goodbye);
-}
-
-StepResult OPort::HandleGoodbye(const PanelMessage &goodbye, const QString &statusText)
-{
-    const QString text = QStringLiteral("Received a Goodbye From Panel");
-    m_status.SetTag(OKorvelServerTag::Status, statusText.isEmpty() ? text : statusText);
-    m_jobCompletion.Log(text);
-    m_line->SendNoWait();
-    const uint8_t code = goodbye.length() > 2 ? goodbye.data()[2] : 0;
-    m_session->Reschedule(*this, code);
-    return StepResult::Goodbye;
-}
-
-StepResult OPort::AnswerNak()
-{
-    PanelMessage answer;
-    answer.BuildNakAnswer();
-    m_line->Transact(answer);
-    if (!answer.IsValidReply())
-        return StepResult::Failed;
-    if (answer.IsGoodbye())
-        return HandleGoodbye(answer);
-    return StepResult::Continue;
-}
-
-void OPort::EndCall(bool flag)
-{
-    m_clock->sleep(kEndCallPause);
-    PanelMessage end;
-    end.BuildEndSession(flag);
-    m_line->Transact(end);
-    m_modemControl.HangUp();
-}
-
-StepResult OPort::CheckBetweenSteps()
-{
-    if (!m_threadRunning)
-        return StepResult::Stopped;
-    if (m_status.CheckAbortJob()) {
-        const QString text = QStringLiteral("Received an Abort Job From Client");
-        m_jobCompletion.statusAndLog(text);
-        return StepResult::Aborted;
-    }
-    PanelMessage message;
-    m_line->ReadUnsolicited(message);
-    if (message.IsValidReply()) {
-        if (message.IsNak())
-            return AnswerNak();
-        if (message.IsGoodbye())
-            return HandleGoodbye(message);
-    }
-    return StepResult::Continue;
-}
-
-void OPort::ReleaseJob()
-{
-    m_session->ReleaseJob(*this);
-}
-
-void OPort::DeleteJob()
-{
-    m_session->DeleteJob(*this);
-}
-
-void OPort::AbortJob(bool endCall)
-{
-    if (endCall)
-        EndCall(false);
-    DeleteJob();
-    ReleaseJob();
-    const QString text = QStringLiteral("Job aborted.");
-    m_jobCompletion.statusAndLog(text);
-}
-
-void OPort::RetryOrAbort(bool endCall)
-{
-    --m_retries;
-    if (!endCall)
-        m_modemControl.HangUp();
-    if (m_retries <= 0) {
-        m_retries = kRetries;
-        AbortJob(endCall);
-    } else if (endCall) {
-        EndCall(true);
-    }
+    m_context.closeConnection();
 }

@@ -1,22 +1,22 @@
 #include "PortStatus.h"
 
 #include "LinkLogging.h"
+#include "PortContext.h"
 #include "platform/opc/OpcTypes.h"
-#include "server/core/OPortBase.h"
 #include "server/core/OTagGroup.h"
 #include "server/core/TagValueLock.h"
 
 #include <QDateTime>
 #include <chrono>
 
-PortStatus::PortStatus(const OPortBase &port)
-    : m_port(port)
+PortStatus::PortStatus(const PortContext &context)
+    : m_context(context)
 {
 }
 
 void PortStatus::SetTag(OKorvelServerTag::Kind kind, const QVariant &value)
 {
-    const std::shared_ptr<OTagGroup> group = m_port.tagGroup();
+    const std::shared_ptr<OTagGroup> group = m_context.tagGroup();
     if (!group)
         return;
     const QList<TagPtr> tags = group->tags();
@@ -45,7 +45,7 @@ void PortStatus::SetTag(OKorvelServerTag::Kind kind, const QVariant &value)
             switch (tag->canonicalType()) {
             case Opc::VT_I2:
                 if (!fitsShort) {
-                    qCWarning(lcLink).noquote() << m_port.name() << tag->name() << "cannot hold" << value;
+                    qCWarning(lcLink).noquote() << m_context.name() << tag->name() << "cannot hold" << value;
                     continue;
                 }
                 tag->setValue(QVariant::fromValue<qint16>(qint16(number)));
@@ -66,13 +66,13 @@ void PortStatus::SetTag(OKorvelServerTag::Kind kind, const QVariant &value)
         }
     }
     if (statusChanged)
-        qCInfo(lcStatus).noquote() << m_port.logName() + QLatin1Char('\t') + QString::number(statusStamp)
+        qCInfo(lcStatus).noquote() << m_context.logName() + QLatin1Char('\t') + QString::number(statusStamp)
                 + QLatin1Char('\t') + value.toString();
 }
 
 QVariant PortStatus::ReadTag(OKorvelServerTag::Kind kind) const
 {
-    const std::shared_ptr<OTagGroup> group = m_port.tagGroup();
+    const std::shared_ptr<OTagGroup> group = m_context.tagGroup();
     if (!group)
         return {};
     const QList<TagPtr> tags = group->tags();
@@ -86,7 +86,7 @@ QVariant PortStatus::ReadTag(OKorvelServerTag::Kind kind) const
 
 bool PortStatus::CheckAbortJob()
 {
-    if (!m_port.tagGroup())
+    if (!m_context.tagGroup())
         return false;
     const QVariant value = ReadTag(OKorvelServerTag::AbortJob);
     if (value.typeId() == QMetaType::Bool && value.toBool()) {
@@ -98,7 +98,7 @@ bool PortStatus::CheckAbortJob()
 
 bool PortStatus::CheckHangUpRedial() const
 {
-    if (!m_port.tagGroup())
+    if (!m_context.tagGroup())
         return false;
     const QVariant value = ReadTag(OKorvelServerTag::HangUpRedial);
     return value.typeId() == QMetaType::Short && value.toInt() == 1;

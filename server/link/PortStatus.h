@@ -4,7 +4,7 @@
 
 #include <QVariant>
 
-class OPortBase;
+class PortContext;
 
 // The port's status items (Status, Load_Progress, Call_Direction, ...) as
 // the port's calls see them: set and read by kind, the abort and redial
@@ -13,7 +13,7 @@ class OPortBase;
 class PortStatus
 {
 public:
-    explicit PortStatus(const OPortBase &port);
+    explicit PortStatus(const PortContext &context);
 
     // A value the item's type cannot hold changes nothing.
     void SetTag(OKorvelServerTag::Kind kind, const QVariant &value);
@@ -25,5 +25,5 @@ public:
     void ResetTags();
 
 private:
-    const OPortBase &m_port;
+    const PortContext &m_context;
 };

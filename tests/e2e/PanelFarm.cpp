@@ -1,5 +1,6 @@
 #include "PanelFarm.h"
 
+#include "server/link/FrameCapture.h"
 #include "tools/panelsim/SimGroup.h"
 #include "tools/panelsim/SimRecordGroup.h"
 
@@ -7,6 +8,12 @@ PanelFarm::PanelFarm(int count)
 {
     for (int i = 0; i < count; ++i)
         m_sims.push_back(std::make_unique<PanelSimulator>());
+}
+
+PanelFarm::~PanelFarm()
+{
+    for (size_t i = 0; i < m_sims.size(); ++i)
+        FrameCapture::log(*m_sims[i], QStringLiteral("com%1").arg(i + 1));
 }
 
 bool PanelFarm::start()

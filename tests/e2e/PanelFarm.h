@@ -25,6 +25,8 @@ public:
     };
 
     explicit PanelFarm(int count);
+    // Writes what each panel received under the test frame log.
+    ~PanelFarm();
     bool start();
     QString errorString() const { return m_error; }
 

@@ -1,4 +1,5 @@
 #include "FastClock.h"
+#include "FrameCapture.h"
 #include "PortItems.h"
 #include "RecordingLog.h"
 #include "platform/db/RecordSet.h"
@@ -42,7 +43,7 @@ public:
         if (script)
             script(port);
         done = true;
-        ReleaseJob(port);
+        ReleaseJob(port.jobCompletion());
     }
     void CallIn(OPort &port) override
     {
@@ -51,13 +52,13 @@ public:
         else
             CallSession::CallIn(port);
     }
-    void ReleaseJob(OPort &port) override
+    void ReleaseJob(JobCompletion &jobs) override
     {
         ++released;
-        CallSession::ReleaseJob(port);
+        CallSession::ReleaseJob(jobs);
     }
-    void DeleteJob(OPort &) override { ++deleted; }
-    void Reschedule(OPort &, uint8_t code) override { rescheduleCode = code; }
+    void DeleteJob(JobCompletion &) override { ++deleted; }
+    void Reschedule(JobCompletion &, uint8_t code) override { rescheduleCode = code; }
 };
 } // namespace
 
@@ -81,12 +82,12 @@ private:
     // Opens the port (its modem initialised) and runs the steps on its thread.
     bool startOnPortThread(const std::function<void(OPort &)> &steps)
     {
-        if (!m_port->isLineOpen() && !m_port->Open())
+        if (!m_port->isLineOpen() && !m_port->open())
             return false;
         m_session->script = steps;
         m_session->done = false;
-        m_port->setJob(true);
-        m_port->wake();
+        m_port->context().setJob(true);
+        m_port->context().wake();
         return true;
     }
     // Dials a panel that does not answer on the port thread, on the given
@@ -167,6 +168,8 @@ private slots:
     void cleanup()
     {
         m_port.reset();
+        if (m_sim)
+            FrameCapture::log(*m_sim, QStringLiteral("com1"));
         m_sim.reset();
         m_doc.reset();
         m_home.reset();
@@ -205,9 +208,9 @@ private slots:
     void portWithoutNumberDoesNotOpen()
     {
         OPort port(QStringLiteral("com0"));
-        QVERIFY(!port.Open());
+        QVERIFY(!port.open());
         QVERIFY(!port.isLineOpen());
-        QVERIFY(!port.isThreadRunning());
+        QVERIFY(!port.context().isThreadRunning());
     }
 
     // Names that a client may write for the port on com1's line: each is a
@@ -223,15 +226,15 @@ private slots:
     void secondPortOnTheSameLineDoesNotOpen()
     {
         QFETCH(QString, name);
-        QVERIFY(m_port->Open());
+        QVERIFY(m_port->open());
         OPort second(name);
         QTest::ignoreMessage(QtWarningMsg,
             QRegularExpression(
                 QStringLiteral("^%1 .*%2 is in use")
                     .arg(QRegularExpression::escape(name), QRegularExpression::escape(m_sim->devicePath()))));
-        QVERIFY(!second.Open());
+        QVERIFY(!second.open());
         QVERIFY(!second.isLineOpen());
-        QVERIFY(!second.isThreadRunning());
+        QVERIFY(!second.context().isThreadRunning());
         // com1 keeps its modem.
         QVERIFY(m_port->isLineOpen());
         QCOMPARE(m_sim->modemCommands().count(QStringLiteral("AT")), 1);
@@ -277,15 +280,15 @@ private slots:
         QTest::ignoreMessage(QtWarningMsg,
             QRegularExpression(QStringLiteral("^comxy{%1}\\.\\.\\. names no serial port$")
                                    .arg(OPortBase::kLogNameLength - 4)));
-        QVERIFY(!port.Open());
+        QVERIFY(!port.open());
         QCOMPARE(OPortBase::logNameOf(QStringLiteral("com1\n\x1b[2J")), QStringLiteral("com1??[2J"));
     }
 
     void openInitialisesTheModemOnce()
     {
-        QVERIFY(m_port->Open());
+        QVERIFY(m_port->open());
         QVERIFY(m_port->modemControl().isModemReady());
-        QVERIFY(m_port->isThreadRunning());
+        QVERIFY(m_port->context().isThreadRunning());
         QCOMPARE(m_log.rows().count(QStringLiteral("Modem Initialized on com1")), 1);
         QCOMPARE(m_sim->modemCommands().count(QStringLiteral("AT")), 1);
         QCOMPARE(tag("Status").toString(), QStringLiteral("Off Line"));
@@ -312,7 +315,7 @@ private slots:
         s.baudCode = quint16(baudCode);
         s.stopBitsCode = quint16(stopBitsCode);
         m_port->setSettings(s);
-        QCOMPARE(m_port->Open(), opened);
+        QCOMPARE(m_port->open(), opened);
         if (!opened)
             return;
         const int fd = ::open(m_sim->devicePath().toLocal8Bit().constData(), O_RDWR | O_NOCTTY);
@@ -329,7 +332,7 @@ private slots:
         PortSettings s = m_port->settings();
         s.initializationString = QStringLiteral("AT&F E1 V1");
         m_port->setSettings(s);
-        QVERIFY(m_port->Open());
+        QVERIFY(m_port->open());
         QVERIFY(m_sim->modemCommands().contains(QStringLiteral("AT&F E1 V1")));
     }
 
@@ -337,7 +340,7 @@ private slots:
     {
         m_sim->setModemResponding(false);
         m_port->modem().setResponseTimeout(100);
-        m_port->Open();
+        m_port->open();
         QVERIFY(!m_port->modemControl().isModemReady());
         // The port thread keeps trying; every try shows the failure, one logs it.
         QVERIFY(QTest::qWaitFor([&] { return m_clock.count(kInitFailurePause) >= 2; }, 30000));
@@ -351,13 +354,13 @@ private slots:
     {
         m_sim->setModemResponding(false);
         m_port->modem().setResponseTimeout(100);
-        m_port->Open();
+        m_port->open();
         bool ran = false;
         m_session->script = [&](OPort &) { ran = true; };
-        m_port->setJob(true);
-        m_port->wake();
+        m_port->context().setJob(true);
+        m_port->context().wake();
         QVERIFY(QTest::qWaitFor([&] { return m_session->released.load() > 0; }, 30000));
-        QVERIFY(!m_port->hasJob());
+        QVERIFY(!m_port->context().hasJob());
         QVERIFY(!ran);
     }
 
@@ -400,7 +403,7 @@ private slots:
         QFETCH(QString, status);
         QFETCH(QString, logRow);
         m_port->modem().setResponseTimeout(1500);
-        QVERIFY(m_port->Open());
+        QVERIFY(m_port->open());
         m_sim->setDialAnswer(PanelSimulator::DialAnswer(answer));
         m_sim->setModemResponding(responding);
         DialResult dialled = DialResult::NotStarted;
@@ -497,12 +500,12 @@ private slots:
         DialResult missingColumns = DialResult::NotStarted;
         QVERIFY(runOnPortThread([&](OPort &port) {
             RecordSet account;
-            account.open(
-                port.connection(), QStringLiteral("SELECT * FROM tblCustomer WHERE AccountId = ?"), { 7 });
+            account.open(port.context().connection(),
+                QStringLiteral("SELECT * FROM tblCustomer WHERE AccountId = ?"), { 7 });
             result = port.modemControl().Dial(account);
             port.modemControl().HangUp();
             RecordSet other;
-            other.open(port.connection(), QStringLiteral("SELECT AccountId FROM tblCustomer"));
+            other.open(port.context().connection(), QStringLiteral("SELECT AccountId FROM tblCustomer"));
             missingColumns = port.modemControl().Dial(other);
         }));
         QCOMPARE(result, DialResult::Connected);
@@ -527,7 +530,7 @@ private slots:
 
     void modemThatStopsWorkingIsLoggedOnce()
     {
-        QVERIFY(m_port->Open());
+        QVERIFY(m_port->open());
         QVERIFY(m_port->modemControl().isModemReady());
         m_sim->setModemResponding(false);
         QList<bool> results;
@@ -587,7 +590,8 @@ private slots:
         QVERIFY(runOnPortThread([&](OPort &port) {
             connect(port);
             m_sim->sendGoodbye(6);
-            for (int i = 0; i < 500 && (result = port.CheckBetweenSteps()) == StepResult::Continue; ++i)
+            for (int i = 0;
+                 i < 500 && (result = port.panelSteps().CheckBetweenSteps()) == StepResult::Continue; ++i)
                 port.clock().sleep(10);
             port.modemControl().HangUp();
         }));
@@ -602,7 +606,7 @@ private slots:
         StepResult result = StepResult::Stopped;
         QVERIFY(runOnPortThread([&](OPort &port) {
             setTag(QStringLiteral("Abort_Job"), true);
-            result = port.CheckBetweenSteps();
+            result = port.panelSteps().CheckBetweenSteps();
         }));
         QCOMPARE(result, StepResult::Aborted);
         QCOMPARE(tag("Abort_Job").toBool(), false);
@@ -616,7 +620,7 @@ private slots:
             connect(port);
             m_sim->sendRaw(QByteArray::fromHex("03080136"));
             for (int i = 0; i < 500 && m_sim->frameCount(0x14) == 0; ++i) {
-                result = port.CheckBetweenSteps();
+                result = port.panelSteps().CheckBetweenSteps();
                 port.clock().sleep(10);
             }
             port.modemControl().HangUp();
@@ -629,7 +633,7 @@ private slots:
     {
         QVERIFY(runOnPortThread([&](OPort &port) {
             connect(port);
-            port.EndCall(true);
+            port.panelSteps().EndCall(true);
         }));
         QVERIFY(m_sim->sessionEnded());
         const QList<QByteArray> frames = m_sim->frames();
@@ -643,8 +647,8 @@ private slots:
         QList<int> retries;
         QVERIFY(runOnPortThread([&](OPort &port) {
             for (int i = 0; i < 3; ++i) {
-                port.RetryOrAbort(false);
-                retries << port.retryCounter();
+                port.jobCompletion().RetryOrAbort(false);
+                retries << port.jobCompletion().retryCounter();
             }
         }));
         QCOMPARE(retries, (QList<int> { 2, 1, 3 }));
@@ -662,10 +666,10 @@ private slots:
                 message.BuildIdentify();
                 port.line().Transact(message);
                 answered = message.IsValidReply();
-                port.EndCall(false);
+                port.panelSteps().EndCall(false);
             }
         };
-        QVERIFY(m_port->Open());
+        QVERIFY(m_port->open());
         m_sim->startRinging(5, 200);
         QVERIFY(QTest::qWaitFor([&] { return answered.load(); }, 30000));
         QVERIFY(m_sim->modemCommands().contains(QStringLiteral("ATA")));

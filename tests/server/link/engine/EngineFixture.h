@@ -1,6 +1,7 @@
 #pragma once
 
 #include "../FastClock.h"
+#include "../FrameCapture.h"
 #include "../PortItems.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
@@ -68,7 +69,7 @@ public:
         port->setSession(std::make_unique<JobSession>());
         port->setClock(&clock);
         port->modem().setGuardTime(250);
-        return port->Open();
+        return port->open();
     }
 
     // setUp() with the account kAccount (number 00001234) and the log rows
@@ -85,6 +86,8 @@ public:
     void tearDown()
     {
         port.reset();
+        if (sim)
+            FrameCapture::log(*sim, QStringLiteral("com1"));
         sim.reset();
         PortLog::setInstance(nullptr);
         log.reset();
@@ -191,7 +194,7 @@ public:
             { account, int(kServerId) });
         if (!port->takeBusy())
             return false;
-        port->AssignJob(quint32(account));
+        port->assignJob(quint32(account));
         return true;
     }
 
@@ -200,7 +203,9 @@ public:
     bool waitIdle(int milliseconds = 60000)
     {
         return QTest::qWaitFor(
-            [&] { return !port->hasJob() && !port->isBusy() && status() == QLatin1String("Off Line"); },
+            [&] {
+                return !port->context().hasJob() && !port->isBusy() && status() == QLatin1String("Off Line");
+            },
             milliseconds);
     }
 

@@ -137,7 +137,7 @@ private slots:
             if (stage != JobCompletion::CompletionStage::BeforeCommit)
                 return;
             ++hookRuns;
-            jobFlagInWindow = f.port->hasJob();
+            jobFlagInWindow = f.port->context().hasJob();
             // What the scheduler's FindIdlePort does, at the worst moment.
             if (f.port->takeBusy()) {
                 claimed = true;
@@ -199,7 +199,7 @@ private slots:
             = f.value(R"(SELECT "DLCodeLastLoad" FROM "tblSystem" WHERE "AccountId" = ?)",
                    { EngineFixture::kAccount })
                   .toString();
-        const bool busyInWindow = f.port->isBusy() && f.port->hasJob();
+        const bool busyInWindow = f.port->isBusy() && f.port->context().hasJob();
         release.release();
         QVERIFY(reached);
         QVERIFY(f.waitIdle());
@@ -352,7 +352,7 @@ private slots:
         blocker.beginTransaction();
         blocker.exec(R"(UPDATE "tblSystem" SET "DealerAccessCode" = '000000' WHERE "AccountId" = ?)",
             { EngineFixture::kAccount });
-        f.port->AssignJob(quint32(EngineFixture::kAccount));
+        f.port->assignJob(quint32(EngineFixture::kAccount));
         QVERIFY(QTest::qWaitFor([&] { return f.status() == QLatin1String("Updating DataBase"); }, 60000));
         if (released) {
             // Longer than one lock wait: the first attempt has failed.
@@ -363,7 +363,7 @@ private slots:
             QVERIFY(QTest::qWaitFor(
                 [&] {
                     return f.status() == QLatin1String("Job aborted")
-                        || (!f.port->hasJob() && f.status() == QLatin1String("Off Line"));
+                        || (!f.port->context().hasJob() && f.status() == QLatin1String("Off Line"));
                 },
                 120000));
         }
@@ -588,7 +588,7 @@ private slots:
         f.sql().exec(R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") VALUES (?, 0))",
             { EngineFixture::kAccount });
         QVERIFY(f.port->takeBusy());
-        f.port->AssignJob(quint32(EngineFixture::kAccount));
+        f.port->assignJob(quint32(EngineFixture::kAccount));
         QVERIFY(f.waitIdle());
 
         QCOMPARE(f.newLogRows(), QStringList());

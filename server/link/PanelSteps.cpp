@@ -1,10 +1,14 @@
-// The panel steps of OPort that the call-out and the call-in share: access
-// codes, dealer code, buffer sizes, limits, the account's folder and the
-// loading defaults.
+#include "PanelSteps.h"
+
+#include "CallState.h"
+#include "JobCompletion.h"
 #include "LinkClock.h"
 #include "LinkLogging.h"
 #include "LinkTimeouts.h"
-#include "OPort.h"
+#include "ModemControl.h"
+#include "PanelLine.h"
+#include "PortContext.h"
+#include "PortStatus.h"
 #include "platform/db/DbError.h"
 #include "platform/db/RecordSet.h"
 
@@ -29,15 +33,77 @@ QString textOrEmpty(const QVariant &value)
 }
 } // namespace
 
-void OPort::AssignJob(quint32 id)
+PanelSteps::PanelSteps(PortContext &context, PanelLine &line, PortStatus &status, CallState &call,
+    JobCompletion &jobs, ModemControl &modem)
+    : m_context(context)
+    , m_line(line)
+    , m_status(status)
+    , m_call(call)
+    , m_jobs(jobs)
+    , m_modem(modem)
 {
-    Open();
-    setAccountId(id);
-    setJob(true);
-    wake();
 }
 
-QVariant OPort::fallbackDownloaderCode()
+void PanelSteps::SendGoodbye()
+{
+    PanelMessage goodbye;
+    goodbye.BuildHostGoodbye();
+    m_line.Transact(goodbye);
+}
+
+StepResult PanelSteps::HandleGoodbye(const PanelMessage &goodbye, const QString &statusText)
+{
+    const QString text = QStringLiteral("Received a Goodbye From Panel");
+    m_status.SetTag(OKorvelServerTag::Status, statusText.isEmpty() ? text : statusText);
+    m_jobs.Log(text);
+    m_line.SendNoWait();
+    const uint8_t code = goodbye.length() > 2 ? goodbye.data()[2] : 0;
+    m_jobs.Reschedule(code);
+    return StepResult::Goodbye;
+}
+
+StepResult PanelSteps::AnswerNak()
+{
+    PanelMessage answer;
+    answer.BuildNakAnswer();
+    m_line.Transact(answer);
+    if (!answer.IsValidReply())
+        return StepResult::Failed;
+    if (answer.IsGoodbye())
+        return HandleGoodbye(answer);
+    return StepResult::Continue;
+}
+
+void PanelSteps::EndCall(bool flag)
+{
+    m_line.clock().sleep(kEndCallPause);
+    PanelMessage end;
+    end.BuildEndSession(flag);
+    m_line.Transact(end);
+    m_modem.HangUp();
+}
+
+StepResult PanelSteps::CheckBetweenSteps()
+{
+    if (!m_context.isThreadRunning())
+        return StepResult::Stopped;
+    if (m_status.CheckAbortJob()) {
+        const QString text = QStringLiteral("Received an Abort Job From Client");
+        m_jobs.statusAndLog(text);
+        return StepResult::Aborted;
+    }
+    PanelMessage message;
+    m_line.ReadUnsolicited(message);
+    if (message.IsValidReply()) {
+        if (message.IsNak())
+            return AnswerNak();
+        if (message.IsGoodbye())
+            return HandleGoodbye(message);
+    }
+    return StepResult::Continue;
+}
+
+QVariant PanelSteps::fallbackDownloaderCode()
 {
     const QString code = QSettings(QStringLiteral("Orv"), QStringLiteral("KorvelServer"))
                              .value(QStringLiteral("Link/FallbackDownloaderCode"))
@@ -45,7 +111,7 @@ QVariant OPort::fallbackDownloaderCode()
     return code.isEmpty() ? QVariant() : QVariant(code);
 }
 
-bool OPort::CheckFolder(const RecordSet &customer)
+bool PanelSteps::CheckFolder(const RecordSet &customer)
 {
     try {
         const QVariant value = customer.value(QStringLiteral("Folder"));
@@ -53,13 +119,12 @@ bool OPort::CheckFolder(const RecordSet &customer)
         if (folder.compare(QLatin1String("Factory Default"), Qt::CaseInsensitive) == 0) {
             m_status.SetTag(
                 OKorvelServerTag::Status, QStringLiteral("Error - Account is a Factory Default."));
-            m_jobCompletion.Log(
-                QStringLiteral("Jobs may not be performed for accounts in Factory Default Folder."));
+            m_jobs.Log(QStringLiteral("Jobs may not be performed for accounts in Factory Default Folder."));
             return false;
         }
         if (folder.compare(QLatin1String("Template"), Qt::CaseInsensitive) == 0) {
             m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Error - Account is a Template."));
-            m_jobCompletion.Log(QStringLiteral("Jobs may not be performed for accounts in Template Folder."));
+            m_jobs.Log(QStringLiteral("Jobs may not be performed for accounts in Template Folder."));
             return false;
         }
         return true;
@@ -69,9 +134,9 @@ bool OPort::CheckFolder(const RecordSet &customer)
     }
 }
 
-void OPort::loadLoadingDefaults()
+void PanelSteps::loadLoadingDefaults()
 {
-    QSqlQuery query = m_connection.exec(QStringLiteral(R"(SELECT * FROM "tblLoadingSysDefaults")"));
+    QSqlQuery query = m_context.connection().exec(QStringLiteral(R"(SELECT * FROM "tblLoadingSysDefaults")"));
     if (!query.next())
         return;
     m_call.allowAutoAccountCreation = query.value(QStringLiteral("AllowAutoAccountCreation")).toInt() != 0;
@@ -79,7 +144,7 @@ void OPort::loadLoadingDefaults()
     m_call.loadConflictPreference = qint16(query.value(QStringLiteral("LoadConfictPreference")).toInt());
 }
 
-StepResult OPort::SendDownloaderCode()
+StepResult PanelSteps::SendDownloaderCode()
 {
     m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Checking Down Loader Access Code"));
     StepResult result = StepResult::Stopped;
@@ -87,7 +152,7 @@ StepResult OPort::SendDownloaderCode()
         // An account without a system row has no codes of its own: only the
         // fallback code is tried.
         std::shared_ptr<RecordSet> system = std::make_shared<RecordSet>();
-        system->open(m_connection, kSelectSystem, { qint64(accountId()) });
+        system->open(m_context.connection(), kSelectSystem, { qint64(m_context.accountId()) });
         if (system->isEOF())
             system.reset();
         result = SendCode(fieldOf(system, QStringLiteral("DownLoaderAccessCode")));
@@ -98,26 +163,26 @@ StepResult OPort::SendDownloaderCode()
         if (result == StepResult::Continue)
             m_call.queuedSql.append(
                 { QStringLiteral(R"(UPDATE "tblSystem" SET "DLCodeLastLoad" = ? WHERE "AccountId" = ?)"),
-                    { m_call.lastCodeSent, qint64(accountId()) } });
+                    { m_call.lastCodeSent, qint64(m_context.accountId()) } });
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << logName() << "cannot read the access codes:" << error.text();
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot read the access codes:" << error.text();
         return StepResult::Aborted;
     }
     switch (result) {
     case StepResult::Stopped:
-        m_jobCompletion.Log(QStringLiteral("Panel invoked callback security."));
+        m_jobs.Log(QStringLiteral("Panel invoked callback security."));
         m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Panel invoked callback security"));
         break;
     case StepResult::Failed:
-        m_jobCompletion.Log(QStringLiteral("Error checking downloader access code"));
+        m_jobs.Log(QStringLiteral("Error checking downloader access code"));
         m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Error checking Downloader Access Code"));
         break;
     case StepResult::Aborted:
-        m_jobCompletion.Log(QStringLiteral("The panel is not currently allowing downloader sessions."));
+        m_jobs.Log(QStringLiteral("The panel is not currently allowing downloader sessions."));
         m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Panel disallowed session"));
         break;
     case StepResult::CodeRefused:
-        m_jobCompletion.Log(QStringLiteral("Incorrect downloader access code."));
+        m_jobs.Log(QStringLiteral("Incorrect downloader access code."));
         m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Wrong Downloader Access Code"));
         break;
     default:
@@ -126,7 +191,7 @@ StepResult OPort::SendDownloaderCode()
     return result;
 }
 
-StepResult OPort::SendCode(const QVariant &code)
+StepResult PanelSteps::SendCode(const QVariant &code)
 {
     if (code.isNull())
         return StepResult::CodeRefused;
@@ -134,7 +199,7 @@ StepResult OPort::SendCode(const QVariant &code)
     m_call.lastCodeSent = text;
     PanelMessage reply;
     reply.BuildAccessCode(text.toLatin1());
-    m_line->Transact(reply);
+    m_line.Transact(reply);
     if (!reply.IsValidReply())
         return StepResult::Failed;
     if (reply.IsGoodbye())
@@ -148,12 +213,12 @@ StepResult OPort::SendCode(const QVariant &code)
         SendGoodbye();
         EndCall(false);
         try {
-            m_connection.exec(
+            m_context.connection().exec(
                 QStringLiteral(R"(UPDATE "tblJob" SET "ConnectionType" = 0 WHERE "AccountId" = ?)"),
-                { qint64(accountId()) });
+                { qint64(m_context.accountId()) });
         } catch (const DbError &error) {
             qCWarning(lcLink).noquote()
-                << logName() << "cannot make the job wait for the call:" << error.text();
+                << m_context.logName() << "cannot make the job wait for the call:" << error.text();
         }
         return StepResult::Stopped;
     case 0x53:
@@ -163,11 +228,11 @@ StepResult OPort::SendCode(const QVariant &code)
     }
 }
 
-StepResult OPort::CheckDealerCode()
+StepResult PanelSteps::CheckDealerCode()
 {
     try {
         std::shared_ptr<RecordSet> system = std::make_shared<RecordSet>();
-        system->open(m_connection, kSelectSystem, { qint64(accountId()) });
+        system->open(m_context.connection(), kSelectSystem, { qint64(m_context.accountId()) });
         if (system->isEOF())
             system.reset();
         QByteArray code;
@@ -178,7 +243,7 @@ StepResult OPort::CheckDealerCode()
             = QStringLiteral(R"(UPDATE "tblSystem" SET "DealerCodeLastLoad" = ? WHERE "AccountId" = ?)");
         if (code.isEmpty()) {
             m_call.queuedSql.append(
-                { sql, { QVariant(QMetaType(QMetaType::QString)), qint64(accountId()) } });
+                { sql, { QVariant(QMetaType(QMetaType::QString)), qint64(m_context.accountId()) } });
             return StepResult::Continue;
         }
         const QString panelCode = QString::fromLatin1(code);
@@ -188,36 +253,36 @@ StepResult OPort::CheckDealerCode()
             || panelCode.compare(
                    textOrEmpty(fieldOf(system, QStringLiteral("DealerCodeLastLoad"))), Qt::CaseInsensitive)
                 == 0) {
-            m_call.queuedSql.append({ sql, { panelCode, qint64(accountId()) } });
+            m_call.queuedSql.append({ sql, { panelCode, qint64(m_context.accountId()) } });
             return StepResult::Continue;
         }
-        m_jobCompletion.statusAndLog(QStringLiteral("Wrong Dealer Access Code"));
+        m_jobs.statusAndLog(QStringLiteral("Wrong Dealer Access Code"));
         return StepResult::Aborted;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << logName() << "cannot read the dealer code:" << error.text();
-        m_jobCompletion.Log(QStringLiteral("Error in Getting Dealer Access Code From Database"));
+        qCWarning(lcLink).noquote() << m_context.logName() << "cannot read the dealer code:" << error.text();
+        m_jobs.Log(QStringLiteral("Error in Getting Dealer Access Code From Database"));
         return StepResult::Aborted;
     }
 }
 
-StepResult OPort::ReadDealerCode(QByteArray &code)
+StepResult PanelSteps::ReadDealerCode(QByteArray &code)
 {
     code.clear();
     const StepResult result = RequestBlockMode(true);
     if (result != StepResult::Continue)
         return result;
-    m_clock->sleep(kStepPause);
+    m_line.clock().sleep(kStepPause);
     PanelMessage reply;
     reply.BuildDealerCodeRequest();
-    m_line->Transact(reply);
+    m_line.Transact(reply);
     if (!reply.IsValidReply()) {
-        m_jobCompletion.statusAndLog(QStringLiteral("Bad message from panel - dealer code."));
+        m_jobs.statusAndLog(QStringLiteral("Bad message from panel - dealer code."));
         return StepResult::Failed;
     }
     if (reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.ByteAt(2) != 0) {
-        m_jobCompletion.statusAndLog(QStringLiteral("Error checking dealer code."));
+        m_jobs.statusAndLog(QStringLiteral("Error checking dealer code."));
         return StepResult::Aborted;
     }
     const int length = reply.WordAt(3);
@@ -226,37 +291,37 @@ StepResult OPort::ReadDealerCode(QByteArray &code)
     return StepResult::Continue;
 }
 
-StepResult OPort::RequestBlockMode(bool set)
+StepResult PanelSteps::RequestBlockMode(bool set)
 {
     PanelMessage reply;
     reply.BuildBlockModeRequest(set);
-    m_line->Transact(reply);
+    m_line.Transact(reply);
     if (!reply.IsValidReply()) {
-        m_jobCompletion.statusAndLog(QStringLiteral("Bad message from panel - block mode."));
+        m_jobs.statusAndLog(QStringLiteral("Bad message from panel - block mode."));
         return StepResult::Failed;
     }
     if (reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.ByteAt(2) != 'S') {
-        m_jobCompletion.statusAndLog(QStringLiteral("Error, Panel Will Not Allow Block Upload Mode"));
+        m_jobs.statusAndLog(QStringLiteral("Error, Panel Will Not Allow Block Upload Mode"));
         return StepResult::Aborted;
     }
     return StepResult::Continue;
 }
 
-StepResult OPort::ReadBufferSizes()
+StepResult PanelSteps::ReadBufferSizes()
 {
     m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Getting Panel's TX and RX Buffer Sizes"));
     PanelMessage reply;
     reply.BuildSizeRequestA();
-    m_line->Transact(reply);
+    m_line.Transact(reply);
     if (reply.IsValidReply() && reply.IsGoodbye())
         return HandleGoodbye(reply);
     if (reply.IsValidReply()) {
         m_call.bufferSizeA = reply.WordAt(2);
-        m_clock->sleep(kStepPause);
+        m_line.clock().sleep(kStepPause);
         reply.BuildSizeRequestB();
-        m_line->Transact(reply);
+        m_line.Transact(reply);
         if (reply.IsValidReply() && reply.IsGoodbye())
             return HandleGoodbye(reply);
         if (reply.IsValidReply()) {
@@ -264,22 +329,22 @@ StepResult OPort::ReadBufferSizes()
             return StepResult::Continue;
         }
     }
-    m_jobCompletion.statusAndLog(QStringLiteral("Error in getting panel buffer sizes."));
+    m_jobs.statusAndLog(QStringLiteral("Error in getting panel buffer sizes."));
     return StepResult::Failed;
 }
 
-StepResult OPort::readLimits(bool revision16)
+StepResult PanelSteps::readLimits(bool revision16)
 {
     StepResult result = RequestBlockMode(true);
     if (result != StepResult::Continue)
         return result;
-    m_clock->sleep(kStepPause);
+    m_line.clock().sleep(kStepPause);
     PanelMessage reply;
     if (revision16)
         reply.BuildLimitsRequest16();
     else
         reply.BuildLimitsRequest();
-    m_line->Transact(reply);
+    m_line.Transact(reply);
     if (!reply.IsValidReply()) {
         result = StepResult::Failed;
     } else if (reply.IsGoodbye()) {
@@ -328,13 +393,13 @@ StepResult OPort::readLimits(bool revision16)
             sets << QStringLiteral("\"LEDCount\" = ?");
             values << int(m_call.limits.word(PanelLimits::Leds));
         }
-        values << qint64(accountId());
+        values << qint64(m_context.accountId());
         m_call.queuedSql.append({ QStringLiteral("UPDATE \"tblSystem\" SET %1 WHERE \"AccountId\" = ?")
                                       .arg(sets.join(QStringLiteral(", "))),
             values });
     }
     if (result == StepResult::Continue)
         return StepResult::Continue;
-    m_jobCompletion.statusAndLog(QStringLiteral("Bad message from panel - limits."));
+    m_jobs.statusAndLog(QStringLiteral("Bad message from panel - limits."));
     return result;
 }

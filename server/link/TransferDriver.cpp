@@ -1,8 +1,12 @@
-// The group-transfer driver of OPort: the loops that send the transfer's
-// request batches to the panel and let it write the database.
-#include "LinkClock.h"
+#include "TransferDriver.h"
+
+#include "CallState.h"
+#include "JobCompletion.h"
 #include "LinkTimeouts.h"
-#include "OPort.h"
+#include "PanelLine.h"
+#include "PanelSteps.h"
+#include "PortContext.h"
+#include "PortStatus.h"
 
 using namespace LinkTimeouts;
 
@@ -24,16 +28,27 @@ StepResult stepResultOf(int status)
 }
 } // namespace
 
-std::unique_ptr<GroupTransfer> OPort::CreateTransfer(int panelType, int panelRevision)
+TransferDriver::TransferDriver(PortContext &context, PanelLine &line, PortStatus &status, CallState &call,
+    JobCompletion &jobs, PanelSteps &panel)
+    : m_context(context)
+    , m_line(line)
+    , m_status(status)
+    , m_call(call)
+    , m_jobs(jobs)
+    , m_panel(panel)
+{
+}
+
+std::unique_ptr<GroupTransfer> TransferDriver::CreateTransfer(int panelType, int panelRevision)
 {
     return GroupTransfer::create(panelType, panelRevision);
 }
 
-void OPort::AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<RecordSet> &job)
+void TransferDriver::AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<RecordSet> &job)
 {
     GroupTransferSetup setup;
-    setup.connection = m_connection;
-    setup.accountId = accountId();
+    setup.connection = m_context.connection();
+    setup.accountId = m_context.accountId();
     setup.jobRow = job;
     setup.limits = &m_call.limits;
     setup.queuedSql = &m_call.queuedSql;
@@ -42,27 +57,26 @@ void OPort::AttachTransfer(GroupTransfer &transfer, const std::shared_ptr<Record
     setup.siteLoadRequest = m_call.siteLoadRequest;
     setup.loadConflictPreference = m_call.loadConflictPreference;
     setup.defaultLoadType = m_call.defaultLoadType;
-    setup.portName = logName();
-    setup.beforeCommit
-        = [this] { m_jobCompletion.runCompletionHook(JobCompletion::CompletionStage::BeforeCommit); };
+    setup.portName = m_context.logName();
+    setup.beforeCommit = [this] { m_jobs.runCompletionHook(JobCompletion::CompletionStage::BeforeCommit); };
     transfer.Attach(setup);
 }
 
-StepResult OPort::WaitForTransfer(GroupTransfer &transfer)
+StepResult TransferDriver::WaitForTransfer(GroupTransfer &transfer)
 {
     // Woken the moment the step ends; between steps the abort and the
     // panel's own frames are still looked at every 10 ms.
     bool done = false;
     do {
         done = transfer.waitDone(kTransferPoll);
-        const StepResult result = CheckBetweenSteps();
+        const StepResult result = m_panel.CheckBetweenSteps();
         if (result != StepResult::Continue)
             return result;
     } while (!done);
     return stepResultOf(transfer.status());
 }
 
-StepResult OPort::runTransfer(GroupTransfer &transfer, int direction)
+StepResult TransferDriver::runTransfer(GroupTransfer &transfer, int direction)
 {
     QString title;
     QString badReply;
@@ -96,7 +110,7 @@ StepResult OPort::runTransfer(GroupTransfer &transfer, int direction)
         return result;
     if (batches.isEmpty())
         return StepResult::Continue;
-    result = RequestBlockMode(direction != GroupTransfer::Download);
+    result = m_panel.RequestBlockMode(direction != GroupTransfer::Download);
     if (result != StepResult::Continue)
         return result;
     while (!batches.isEmpty()) {
@@ -110,13 +124,13 @@ StepResult OPort::runTransfer(GroupTransfer &transfer, int direction)
                 message.BuildUploadBlock(batch);
             else
                 message.BuildDownloadBlock(batch);
-            m_line->Transact(message);
+            m_line.Transact(message);
             if (!message.IsValidReply()) {
-                m_jobCompletion.statusAndLog(badReply);
+                m_jobs.statusAndLog(badReply);
                 return StepResult::Failed;
             }
             if (message.IsGoodbye())
-                return HandleGoodbye(message);
+                return m_panel.HandleGoodbye(message);
             if (direction == GroupTransfer::Upload)
                 replies << message.GetBlockBody();
             ++sent;
@@ -139,7 +153,7 @@ StepResult OPort::runTransfer(GroupTransfer &transfer, int direction)
     return StepResult::Continue;
 }
 
-StepResult OPort::UpdateDatabase(GroupTransfer &transfer)
+StepResult TransferDriver::UpdateDatabase(GroupTransfer &transfer)
 {
     if (!transfer.StartDatabaseUpdate())
         return StepResult::Continue;

@@ -119,7 +119,7 @@ frmKorvelAccountEdit::~frmKorvelAccountEdit()
 }
 
 frmKorvelAccountEdit *frmKorvelAccountEdit::open(QMdiArea *workspace,
-    AccountManagerCommands::EditorRequest request, std::shared_ptr<Operator> currentOperator)
+    EditorRequest request, std::shared_ptr<Operator> currentOperator)
 {
     auto *editor = new frmKorvelAccountEdit;
     editor->setCustomer(std::move(request.customer));

@@ -57,7 +57,7 @@ EditorFixture::EditorFixture(const AccountFixture::Limits &limits)
         throw std::runtime_error("the workspace was not shown");
     m_manager = std::make_unique<frmAccountManager>();
     m_manager->setConnection(m_db->connection());
-    m_manager->commands()->setEditorOpener([this](AccountManagerCommands::EditorRequest request) {
+    m_manager->commands()->setEditorOpener([this](EditorRequest request) {
         m_editor = frmKorvelAccountEdit::open(m_workspace.get(), std::move(request), nullptr);
     });
     if (!m_manager->load())

@@ -18,20 +18,20 @@ using SourceRows::intOf;
 using SourceRows::valueOf;
 
 using Nullable = ReportTable::Nullable;
+namespace Value = ColumnValue;
 
 } // namespace
 
 BuiltReport zones(ReportContext &context)
 {
-    using namespace ColumnValue;
     ReportDeclaration report;
     report.caption = QStringLiteral("Zones");
     report.title = QStringLiteral("ZONES");
     report.orientation = QPageLayout::Landscape;
     report.columns = {
-        ReportColumn::integer(QStringLiteral("SensorNumber"), stored("SensorNumber"))
+        ReportColumn::integer(QStringLiteral("SensorNumber"), Value::stored("SensorNumber"))
             .printed(QStringLiteral("Zone"), 550, Qt::AlignHCenter),
-        ReportColumn::integer(QStringLiteral("PartitionNumber"), stored("PartitionNumber"))
+        ReportColumn::integer(QStringLiteral("PartitionNumber"), Value::stored("PartitionNumber"))
             .printed(QStringLiteral("Partition"), 850, Qt::AlignHCenter),
         ReportColumn::text(
             QStringLiteral("SensorId"), 60,
@@ -47,20 +47,20 @@ BuiltReport zones(ReportContext &context)
             Nullable::Yes)
             .printed(QStringLiteral("Zone ID, Type, Location"), 2700)
             .growing(),
-        ReportColumn::text(QStringLiteral("SensorText"), 110, panelText("SensorText"), Nullable::Yes)
+        ReportColumn::text(QStringLiteral("SensorText"), 110, Value::panelText("SensorText"), Nullable::Yes)
             .printed(QStringLiteral("SensorText"), 2400)
             .growing(),
-        ReportColumn::integer(QStringLiteral("Group"), stored("Group"))
+        ReportColumn::integer(QStringLiteral("Group"), Value::stored("Group"))
             .printed(QStringLiteral("Type"), 500, Qt::AlignHCenter),
-        ReportColumn::integer(QStringLiteral("FaultThreshold"), stored("FaultThreshold"))
+        ReportColumn::integer(QStringLiteral("FaultThreshold"), Value::stored("FaultThreshold"))
             .printed(QStringLiteral("Fault Threshold"), 900, Qt::AlignHCenter),
-        ReportColumn::yesNo(QStringLiteral("NormallyOpen"), stored("NormallyOpen"))
+        ReportColumn::yesNo(QStringLiteral("NormallyOpen"), Value::stored("NormallyOpen"))
             .printed(QStringLiteral("Normal State"), 750, Qt::AlignHCenter),
-        ReportColumn::yesNo(QStringLiteral("CriticalSensor"), stored("CriticalSensor"))
+        ReportColumn::yesNo(QStringLiteral("CriticalSensor"), Value::stored("CriticalSensor"))
             .printed(QStringLiteral("Critical"), 750, Qt::AlignHCenter),
-        ReportColumn::yesNo(QStringLiteral("SupervisoryTimeB"), stored("SupervisoryTimeB"))
+        ReportColumn::yesNo(QStringLiteral("SupervisoryTimeB"), Value::stored("SupervisoryTimeB"))
             .printed(QStringLiteral("Supervisory"), 1000, Qt::AlignHCenter),
-        ReportColumn::yesNo(QStringLiteral("DelayedSensor"), stored("DelayedSensor"))
+        ReportColumn::yesNo(QStringLiteral("DelayedSensor"), Value::stored("DelayedSensor"))
             .printed(QStringLiteral("Delayed"), 750, Qt::AlignHCenter),
         ReportColumn::text(
             QStringLiteral("Floor"), 10,
@@ -69,9 +69,9 @@ BuiltReport zones(ReportContext &context)
             },
             Nullable::Yes)
             .printed(QStringLiteral("Floor"), 600, Qt::AlignHCenter),
-        ReportColumn::integer(QStringLiteral("MessageNumber"), stored("MessageNumber"))
+        ReportColumn::integer(QStringLiteral("MessageNumber"), Value::stored("MessageNumber"))
             .printed(QStringLiteral("Message #"), 800, Qt::AlignHCenter),
-        ReportColumn::integer(QStringLiteral("ZoneBypassGroup"), stored("ZoneBypassGroup"))
+        ReportColumn::integer(QStringLiteral("ZoneBypassGroup"), Value::stored("ZoneBypassGroup"))
             .printed(QStringLiteral("Zone Bypass Group"), 900, Qt::AlignHCenter),
     };
     report.rows = { { [](KorvelDataSource &ds) { return ds.Sensor(); },
@@ -87,24 +87,23 @@ BuiltReport zones(ReportContext &context)
 
 BuiltReport accessories(ReportContext &context)
 {
-    using namespace ColumnValue;
     const auto deviceId = [](const RecordSet &row) { return valueOf(row, "DeviceID").toString(); };
     ReportDeclaration report;
     report.caption = QStringLiteral("Accessories ");
     report.title = QStringLiteral("Trannel Modules and Docketts");
     // Bus modules first, then the plug-in cards.
     report.columns = {
-        ReportColumn::text(QStringLiteral("BusId"), 20, numberText("BusNumber"))
-            .orFrom(empty())
+        ReportColumn::text(QStringLiteral("BusId"), 20, Value::numberText("BusNumber"))
+            .orFrom(Value::empty())
             .printed(QStringLiteral("BUS"), 600, Qt::AlignHCenter),
-        ReportColumn::integer(QStringLiteral("UnitNumber"), stored("UnitNumber"))
-            .orFrom(stored("UnitNumber"))
+        ReportColumn::integer(QStringLiteral("UnitNumber"), Value::stored("UnitNumber"))
+            .orFrom(Value::stored("UnitNumber"))
             .printed(QStringLiteral("Unit Number"), 900, Qt::AlignHCenter),
         ReportColumn::text(QStringLiteral("DeviceID"), 20,
             [deviceId](const RecordSet &row, ReportContext &) {
                 return QVariant(ReportTexts::eightDigitId(deviceId(row)));
             })
-            .orFrom(fixed(QStringLiteral("Dockett")))
+            .orFrom(Value::fixed(QStringLiteral("Dockett")))
             .printed(QStringLiteral("Device ID"), 1200),
         ReportColumn::text(QStringLiteral("Type"), 40,
             [](const RecordSet &row, ReportContext &) {
@@ -112,17 +111,17 @@ BuiltReport accessories(ReportContext &context)
                     intOf(row, "CapabilityByte2"), intOf(row, "CapabilityByte3"),
                     intOf(row, "CapabilityByte4"), intOf(row, "NumberInputs")));
             })
-            .orFrom(decoded("DockettType", ReportTexts::dockettTypeText))
+            .orFrom(Value::decoded("DockettType", ReportTexts::dockettTypeText))
             .printed(QStringLiteral("Type"), 2800)
             .growing(),
-        ReportColumn::text(QStringLiteral("Partition"), 20, numberText("Partition"))
-            .orFrom(empty())
+        ReportColumn::text(QStringLiteral("Partition"), 20, Value::numberText("Partition"))
+            .orFrom(Value::empty())
             .printed(QStringLiteral("Partition"), 900, Qt::AlignHCenter),
         ReportColumn::text(QStringLiteral("UserText"), 40,
             [deviceId](const RecordSet &row, ReportContext &c) {
                 return QVariant(c.busModuleUserText(deviceId(row)));
             })
-            .orFrom(empty())
+            .orFrom(Value::empty())
             .printed(QStringLiteral("Text"), 3900)
             .growing(),
     };

@@ -34,7 +34,7 @@ QWidget *createAccountManager(frmDLMain *mainWindow)
     manager->commands()->setPrintOpener([manager](const QString &accountNumber) {
         PrintForm::run(manager, manager->connection(), manager->currentOperator(), accountNumber);
     });
-    manager->commands()->setEditorOpener([mainWindow](AccountManagerCommands::EditorRequest request) {
+    manager->commands()->setEditorOpener([mainWindow](EditorRequest request) {
         frmKorvelAccountEdit::open(
             mainWindow->workspace(), std::move(request), mainWindow->currentOperator());
     });

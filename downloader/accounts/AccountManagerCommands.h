@@ -1,5 +1,6 @@
 #pragma once
 
+#include "downloader/editor/EditorRequest.h"
 #include "platform/db/RecordSet.h"
 
 #include <QHash>
@@ -48,14 +49,7 @@ public:
     static const QStringList &accountKeys();
     static const QStringList &jobKeys();
 
-    // The account editor, given the opened account (locked unless viewOnly,
-    // the lock held as long as the editor keeps the Customer).
-    struct EditorRequest {
-        std::unique_ptr<Customer> customer;
-        int panelType = 0;
-        int panelRevision = 0;
-        bool viewOnly = false;
-    };
+    // The account editor, given the opened account.
     using EditorOpener = std::function<void(EditorRequest request)>;
     // The modal print dialog of one account.
     using PrintOpener = std::function<void(const QString &accountNumber)>;

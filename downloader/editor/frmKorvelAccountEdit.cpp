@@ -118,8 +118,8 @@ frmKorvelAccountEdit::~frmKorvelAccountEdit()
     unload();
 }
 
-frmKorvelAccountEdit *frmKorvelAccountEdit::open(QMdiArea *workspace,
-    AccountManagerCommands::EditorRequest request, std::shared_ptr<Operator> currentOperator)
+frmKorvelAccountEdit *frmKorvelAccountEdit::open(
+    QMdiArea *workspace, EditorRequest request, std::shared_ptr<Operator> currentOperator)
 {
     auto *editor = new frmKorvelAccountEdit;
     editor->setCustomer(std::move(request.customer));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "EditorPageTable.h"
+#include "EditorRequest.h"
 #include "controls/pages/ProgrammingPage.h"
 #include "downloader/accounts/AccountManagerCommands.h"
 
@@ -47,8 +48,8 @@ public:
     // Opens the editor of a request in the workspace, maximized. A failure to
     // create the data source reaches the caller; any later failure of the
     // loading is error 127 and the window closes.
-    static frmKorvelAccountEdit *open(QMdiArea *workspace, AccountManagerCommands::EditorRequest request,
-        std::shared_ptr<Operator> currentOperator);
+    static frmKorvelAccountEdit *open(
+        QMdiArea *workspace, EditorRequest request, std::shared_ptr<Operator> currentOperator);
 
     Customer *customer() const { return m_customer.get(); }
     // Refused with error 125 once the window is loaded.

@@ -1,10 +1,11 @@
 #include "AccessPhoneReports.h"
 
 #include "ReportContext.h"
+#include "ReportDeclaration.h"
 #include "ReportTexts.h"
 #include "SourceRows.h"
 #include "controls/datasource/KorvelDataSource.h"
-#include "controls/pages/zones/KorvelAccessCode.h"
+#include "controls/texts/AuthorityLevelText.h"
 #include "platform/db/RecordSet.h"
 
 namespace AccessPhoneReports
@@ -13,251 +14,194 @@ namespace AccessPhoneReports
 namespace
 {
 
-using SourceRows::decoded;
-using SourceRows::numberText;
-using SourceRows::orEmpty;
 using SourceRows::valueOf;
-using SourceRows::walk;
 
-using Kind = ReportTable::Kind;
 using Nullable = ReportTable::Nullable;
-using Column = ReportLayout::Column;
+namespace Value = ColumnValue;
 
 } // namespace
 
 BuiltReport accessCodes(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendText(QStringLiteral("Id"), 20);
-    t.appendField(QStringLiteral("PartitionNumber"), Kind::Integer);
-    t.appendText(QStringLiteral("CodeDigits"), 20);
-    t.appendText(QStringLiteral("Authority"), 20);
-    t.appendText(QStringLiteral("LimitingType"), 20);
-    t.appendField(QStringLiteral("Limit"), Kind::Integer);
-    t.appendText(QStringLiteral("UserText"), 60);
-    t.appendText(QStringLiteral("Notes"), 120, Nullable::Yes);
-
-    RecordSet *source = context.dataSource()->AccessCode();
-    context.loadUserTextTable(false, 2, 20);
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            t.addRow();
-            t.setValue(QStringLiteral("Id"),
-                ReportTexts::accessCodeDescription(valueOf(*source, "Id"), qint16(context.partitionCount())));
-            t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
-            t.setValue(QStringLiteral("CodeDigits"), valueOf(*source, "CodeDigits"));
-            t.setValue(QStringLiteral("Authority"), decoded(*source, "Authority", [](int v) {
-                return KorvelAccessCode::authorityLevelName(quint8(v));
-            }));
-            t.setValue(QStringLiteral("LimitingType"), decoded(*source, "LimitingType", [](int v) {
-                return ReportTexts::limitTypeName(quint8(v));
-            }));
-            t.setValue(QStringLiteral("Limit"), valueOf(*source, "Limit"));
-            t.setValue(QStringLiteral("UserText"), context.decode(valueOf(*source, "UserText")));
-            t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
-        }
-    }
-    report.layout = ReportLayout::table(context.caption(QStringLiteral("Accesscodes")),
-        QStringLiteral("Access Code Data"),
-        { { "Code Description", "Id", 1500 }, { "Partition", "PartitionNumber", 800, Qt::AlignHCenter },
-            { "Code", "CodeDigits", 1000 }, { "Authority Level", "Authority", 1200 },
-            { "Limit Type", "LimitingType", 1000 }, { "Limit", "Limit", 600, Qt::AlignHCenter },
-            { "User Text", "UserText", 2200, Qt::AlignLeft, true },
-            { "Note", "Notes", 2100, Qt::AlignLeft, true } });
-    return report;
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Accesscodes");
+    report.title = QStringLiteral("Access Code Data");
+    report.columns = {
+        ReportColumn::text(QStringLiteral("Id"), 20,
+            [](const RecordSet &row, ReportContext &c) {
+                return QVariant(
+                    ReportTexts::accessCodeDescription(valueOf(row, "Id"), qint16(c.partitionCount())));
+            })
+            .printed(QStringLiteral("Code Description"), 1500),
+        ReportColumn::integer(QStringLiteral("PartitionNumber"), Value::stored("PartitionNumber"))
+            .printed(QStringLiteral("Partition"), 800, Qt::AlignHCenter),
+        ReportColumn::text(QStringLiteral("CodeDigits"), 20, Value::stored("CodeDigits"))
+            .printed(QStringLiteral("Code"), 1000),
+        ReportColumn::text(QStringLiteral("Authority"), 20,
+            Value::decoded("Authority", [](int v) { return AuthorityLevelText::name(quint8(v)); }))
+            .printed(QStringLiteral("Authority Level"), 1200),
+        ReportColumn::text(QStringLiteral("LimitingType"), 20,
+            Value::decoded("LimitingType", [](int v) { return ReportTexts::limitTypeName(quint8(v)); }))
+            .printed(QStringLiteral("Limit Type"), 1000),
+        ReportColumn::integer(QStringLiteral("Limit"), Value::stored("Limit"))
+            .printed(QStringLiteral("Limit"), 600, Qt::AlignHCenter),
+        ReportColumn::text(QStringLiteral("UserText"), 60, Value::panelText("UserText"))
+            .printed(QStringLiteral("User Text"), 2200)
+            .growing(),
+        ReportColumn::text(QStringLiteral("Notes"), 120, Value::stored("Notes"), Nullable::Yes)
+            .printed(QStringLiteral("Note"), 2100)
+            .growing(),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.AccessCode(); },
+        [](RecordSet *, ReportContext &c) { c.loadUserTextTable(false, 2, 20); } } };
+    return report.build(context);
 }
 
 BuiltReport authorityLevels(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendText(QStringLiteral("Authority"), 20);
-    t.appendText(QStringLiteral("Partition"), 6);
-    static const QList<std::pair<const char *, const char *>> flags { { "Level1", "Level1Arming" },
-        { "Level2", "Level2Arming" }, { "Level3", "Level3Arming" }, { "Level4", "Level4Arming" },
-        { "Level5", "Level5Arming" }, { "RemoteAccess", "RemoteAccess" },
-        { "StandardSensorBypass", "StandardSensorBypass" },
-        { "CriticalSensorBypass", "CriticalSensorBypass" }, { "SensorTest", "SensorTest" },
-        { "PhoneTest", "PhoneTest" }, { "ScheduleMenuAccess", "ScheduleMenuAccess" } };
-    for (const auto &flag : flags)
-        t.appendField(QString::fromLatin1(flag.first), Kind::YesNo);
-    t.appendText(QStringLiteral("Notes"), 120);
-
-    RecordSet *source = context.dataSource()->ProgrammableAuthorityLevel();
-    if (source) {
-        // Grouped by partition; within one, the levels keep ascending order.
-        source->setSort(QStringLiteral("PartitionNumber ASC, AuthorityLevel ASC"));
-    }
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            t.addRow();
-            t.setValue(QStringLiteral("Authority"), valueOf(*source, "AuthorityLevel").toString());
-            t.setValue(QStringLiteral("Partition"), valueOf(*source, "PartitionNumber").toString());
-            for (const auto &flag : flags)
-                t.setValue(QString::fromLatin1(flag.first), valueOf(*source, flag.second));
-            t.setValue(QStringLiteral("Notes"), orEmpty(valueOf(*source, "Notes")));
-        }
-    }
-
-    ReportLayout &l = report.layout;
-    l.caption = context.caption(QStringLiteral("Programmable Authority"));
-    l.title = QStringLiteral("Authority Level");
-    struct Col {
-        const char *heading;
-        const char *field;
-        int width;
+    const auto flag = [](const char *field, const char *column, const char *heading, int width) {
+        ReportColumn c = ReportColumn::yesNo(QString::fromLatin1(field), Value::stored(column))
+                             .printed(QString::fromLatin1(heading), width, Qt::AlignHCenter);
+        c.compact = width < 500;
+        return c;
     };
-    const QList<Col> columns { { "Partition", "Partition", 800 }, { "Level", "Authority", 600 },
-        { "1", "Level1", 330 }, { "2", "Level2", 330 }, { "3", "Level3", 330 }, { "4", "Level4", 330 },
-        { "5", "Level5", 330 }, { "Remote Access", "RemoteAccess", 800 },
-        { "Standard", "StandardSensorBypass", 800 }, { "Critical", "CriticalSensorBypass", 800 },
-        { "Zone test", "SensorTest", 700 }, { "Phone test", "PhoneTest", 700 },
-        { "Schedule Menu", "ScheduleMenuAccess", 800 }, { "Notes", "Notes", 2500 } };
-    int left = 0;
-    for (const Col &col : columns) {
-        ReportCell heading = ReportCell::label(QString::fromLatin1(col.heading), left, 285, col.width, 570);
-        heading.grows = true;
-        heading.alignment = Qt::AlignHCenter;
-        heading.bold = true;
-        l.pageHeader.append(heading);
-        ReportCell cell = ReportCell::field(QString::fromLatin1(col.field), left, 0, col.width);
-        cell.alignment
-            = QString::fromLatin1(col.field) == QLatin1String("Notes") ? Qt::AlignLeft : Qt::AlignHCenter;
-        cell.grows = QString::fromLatin1(col.field) == QLatin1String("Notes");
-        cell.compact = col.width < 500;
-        l.detail.append(cell);
-        left += col.width + 40;
-    }
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Programmable Authority");
+    report.title = QStringLiteral("Authority Level");
+    report.columns = {
+        ReportColumn::text(QStringLiteral("Partition"), 6,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(valueOf(row, "PartitionNumber").toString());
+            })
+            .printed(QStringLiteral("Partition"), 800, Qt::AlignHCenter),
+        ReportColumn::text(QStringLiteral("Authority"), 20,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(valueOf(row, "AuthorityLevel").toString());
+            })
+            .printed(QStringLiteral("Level"), 600, Qt::AlignHCenter),
+        flag("Level1", "Level1Arming", "1", 330),
+        flag("Level2", "Level2Arming", "2", 330),
+        flag("Level3", "Level3Arming", "3", 330),
+        flag("Level4", "Level4Arming", "4", 330),
+        flag("Level5", "Level5Arming", "5", 330),
+        flag("RemoteAccess", "RemoteAccess", "Remote Access", 800),
+        flag("StandardSensorBypass", "StandardSensorBypass", "Standard", 800),
+        flag("CriticalSensorBypass", "CriticalSensorBypass", "Critical", 800),
+        flag("SensorTest", "SensorTest", "Zone test", 700),
+        flag("PhoneTest", "PhoneTest", "Phone test", 700),
+        flag("ScheduleMenuAccess", "ScheduleMenuAccess", "Schedule Menu", 800),
+        ReportColumn::text(QStringLiteral("Notes"), 120, Value::orEmpty("Notes"))
+            .printed(QStringLiteral("Notes"), 2500)
+            .growing(),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.ProgrammableAuthorityLevel(); },
+        [](RecordSet *levels, ReportContext &) {
+            // Grouped by partition; within one, the levels keep ascending order.
+            if (levels)
+                levels->setSort(QStringLiteral("PartitionNumber ASC, AuthorityLevel ASC"));
+        } } };
+    report.sideBySide = { 40, 285, 570, Qt::AlignHCenter, 880 };
     // The two spanning headings over their columns.
-    l.pageHeader.append(ReportCell::label(QStringLiteral("Arming Levels"), 1480, 0, 1800).centred().inBold());
-    l.pageHeader.append(ReportCell::label(QStringLiteral("Zone Bypbass"), 4160, 0, 1640).centred().inBold());
-    l.pageHeader.append(ReportCell::rule(0, 880, left));
-    l.detailRuleBelow = true;
-    l.detailVerticalRules = true;
-    return report;
+    report.pageHeader
+        = { ReportCell::label(QStringLiteral("Arming Levels"), 1480, 0, 1800).centred().inBold(),
+              ReportCell::label(QStringLiteral("Zone Bypbass"), 4160, 0, 1640).centred().inBold() };
+    report.detailRuleBelow = true;
+    report.detailVerticalRules = true;
+    return report.build(context);
 }
 
 BuiltReport phones(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendText(QStringLiteral("Type"), 15);
-    t.appendField(QStringLiteral("ID"), Kind::Integer);
-    t.appendField(QStringLiteral("Enabled"), Kind::YesNo);
-    t.appendText(QStringLiteral("Digits"), 45, Nullable::Yes);
-    t.appendText(QStringLiteral("NumberOfAttempts"), 45);
-    t.appendText(QStringLiteral("Format"), 45);
-    t.appendText(QStringLiteral("CharacterFormat"), 10, Nullable::Yes);
-    t.appendText(QStringLiteral("PagerReporting"), 28, Nullable::Yes);
-    t.appendText(QStringLiteral("PinNumber"), 45, Nullable::Yes);
-    t.appendText(QStringLiteral("MaxMessageLength"), 5, Nullable::Yes);
-    t.appendText(QStringLiteral("Notes"), 120, Nullable::Yes);
-
-    const QString empty(QLatin1String(""));
-    RecordSet *numbers = context.dataSource()->Phone();
-    if (walk(numbers)) {
-        for (; !numbers->isEOF(); numbers->moveNext()) {
-            t.addRow();
-            const int type = valueOf(*numbers, "Type").toInt();
-            t.setValue(QStringLiteral("Type"), ReportTexts::phoneTypeText(type));
-            if (type == 0 || type == 1)
-                t.setValue(
-                    QStringLiteral("Format"), decoded(*numbers, "Format", ReportTexts::phoneFormatText));
-            t.setValue(QStringLiteral("ID"), valueOf(*numbers, "ID"));
-            t.setValue(QStringLiteral("Enabled"), valueOf(*numbers, "Enabled"));
-            t.setValue(QStringLiteral("Digits"), valueOf(*numbers, "Digits"));
-            t.setValue(QStringLiteral("NumberOfAttempts"), numberText(*numbers, "NumberOfAttempts"));
-            t.setValue(QStringLiteral("Notes"), valueOf(*numbers, "Notes"));
-            for (const char *field : { "CharacterFormat", "PagerReporting", "PinNumber", "MaxMessageLength" })
-                t.setValue(QString::fromLatin1(field), empty);
-        }
-    }
-    RecordSet *pagers = context.dataSource()->PhonePager();
-    if (walk(pagers)) {
-        for (; !pagers->isEOF(); pagers->moveNext()) {
-            t.addRow();
-            t.setValue(QStringLiteral("Type"), QStringLiteral("Pager"));
-            t.setValue(QStringLiteral("ID"), valueOf(*pagers, "ID"));
-            t.setValue(QStringLiteral("Enabled"), valueOf(*pagers, "Enabled"));
-            t.setValue(QStringLiteral("Digits"), valueOf(*pagers, "Digits"));
-            t.setValue(QStringLiteral("NumberOfAttempts"), numberText(*pagers, "NumberOfAttempts"));
-            t.setValue(QStringLiteral("Format"), decoded(*pagers, "Format", ReportTexts::pagerFormatText));
-            t.setValue(QStringLiteral("CharacterFormat"),
-                decoded(*pagers, "CharacterFormat", ReportTexts::pagerCharacterFormatText));
-            QList<bool> partitions;
-            for (int n = 1; n <= 8; ++n)
-                partitions.append(
-                    pagers->value(QStringLiteral("Partition%1Reports2Pager").arg(n)).toInt() != 0);
-            t.setValue(QStringLiteral("PagerReporting"),
-                ReportTexts::pagerReporting(
-                    valueOf(*pagers, "SystemReports2Pager").toInt() != 0, partitions));
-            t.setValue(QStringLiteral("PinNumber"), valueOf(*pagers, "PagerPinNumber"));
-            t.setValue(QStringLiteral("MaxMessageLength"), numberText(*pagers, "MaxMessageLength"));
-            t.setValue(QStringLiteral("Notes"), valueOf(*pagers, "Notes"));
-        }
-    }
-
-    ReportLayout &l = report.layout;
-    l.caption = context.caption(QStringLiteral("Phones"));
-    l.title = QStringLiteral("Phones");
-    struct Col {
-        const char *heading;
-        const char *field;
-        int width;
-        bool grows;
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Phones");
+    report.title = QStringLiteral("Phones");
+    // The phone numbers first, then the pagers.
+    report.columns = {
+        ReportColumn::text(QStringLiteral("Type"), 15,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::phoneTypeText(valueOf(row, "Type").toInt()));
+            })
+            .orFrom(Value::fixed(QStringLiteral("Pager")))
+            .printed(QStringLiteral("Type"), 1200),
+        ReportColumn::integer(QStringLiteral("ID"), Value::stored("ID"))
+            .orFrom(Value::stored("ID"))
+            .printed(QStringLiteral("ID  "), 450),
+        ReportColumn::yesNo(QStringLiteral("Enabled"), Value::stored("Enabled"))
+            .orFrom(Value::stored("Enabled"))
+            .printed(QStringLiteral("Enabled"), 750),
+        ReportColumn::text(QStringLiteral("NumberOfAttempts"), 45, Value::numberText("NumberOfAttempts"))
+            .orFrom(Value::numberText("NumberOfAttempts"))
+            .printed(QStringLiteral("Attempts"), 800),
+        ReportColumn::text(QStringLiteral("Format"), 45,
+            [](const RecordSet &row, ReportContext &) {
+                // Only the two central station numbers have a format.
+                const int type = valueOf(row, "Type").toInt();
+                return type == 0 || type == 1
+                    ? SourceRows::decoded(row, "Format", ReportTexts::phoneFormatText)
+                    : QVariant();
+            })
+            .orFrom(Value::decoded("Format", ReportTexts::pagerFormatText))
+            .printed(QStringLiteral("Format"), 2300),
+        ReportColumn::text(QStringLiteral("CharacterFormat"), 10, Value::empty(), Nullable::Yes)
+            .orFrom(Value::decoded("CharacterFormat", ReportTexts::pagerCharacterFormatText))
+            .printed(QStringLiteral("Character Format"), 1000),
+        ReportColumn::text(QStringLiteral("PagerReporting"), 28, Value::empty(), Nullable::Yes)
+            .orFrom([](const RecordSet &row, ReportContext &) {
+                QList<bool> partitions;
+                for (int n = 1; n <= 8; ++n)
+                    partitions.append(
+                        row.value(QStringLiteral("Partition%1Reports2Pager").arg(n)).toInt() != 0);
+                return QVariant(ReportTexts::pagerReporting(
+                    valueOf(row, "SystemReports2Pager").toInt() != 0, partitions));
+            })
+            .printed(QStringLiteral("Pager Reports"), 1700)
+            .growing(),
+        ReportColumn::text(QStringLiteral("PinNumber"), 45, Value::empty(), Nullable::Yes)
+            .orFrom(Value::stored("PagerPinNumber"))
+            .printed(QStringLiteral("Pin Number"), 1300)
+            .growing(),
+        ReportColumn::text(QStringLiteral("MaxMessageLength"), 5, Value::empty(), Nullable::Yes)
+            .orFrom(Value::numberText("MaxMessageLength"))
+            .printed(QStringLiteral("Max Message Length"), 1000),
+        ReportColumn::text(QStringLiteral("Digits"), 45, Value::stored("Digits"), Nullable::Yes)
+            .orFrom(Value::stored("Digits")),
+        ReportColumn::text(QStringLiteral("Notes"), 120, Value::stored("Notes"), Nullable::Yes)
+            .orFrom(Value::stored("Notes")),
     };
-    const QList<Col> columns { { "Type", "Type", 1200, false }, { "ID  ", "ID", 450, false },
-        { "Enabled", "Enabled", 750, false }, { "Attempts", "NumberOfAttempts", 800, false },
-        { "Format", "Format", 2300, false }, { "Character Format", "CharacterFormat", 1000, false },
-        { "Pager Reports", "PagerReporting", 1700, true }, { "Pin Number", "PinNumber", 1300, true },
-        { "Max Message Length", "MaxMessageLength", 1000, false } };
-    int left = 0;
-    for (const Col &col : columns) {
-        l.pageHeader.append(
-            ReportCell::label(QString::fromLatin1(col.heading), left, 0, col.width, 285).growing().inBold());
-        ReportCell cell = ReportCell::field(QString::fromLatin1(col.field), left, 0, col.width);
-        cell.grows = col.grows;
-        l.detail.append(cell);
-        left += col.width + 40;
-    }
-    l.pageHeader.append(ReportCell::rule(0, 600, left));
-    l.detail.append(ReportCell::label(QStringLiteral("Number"), 0, 300, 700).inBold());
-    l.detail.append(ReportCell::field(QStringLiteral("Digits"), 750, 300, 2700));
-    l.detail.append(ReportCell::label(QStringLiteral("Notes :"), 3550, 300, 700).inBold());
-    l.detail.append(ReportCell::field(QStringLiteral("Notes"), 4300, 300, 6400).growing());
-    l.detailRuleBelow = true;
-    return report;
+    report.rows = { { [](KorvelDataSource &ds) { return ds.Phone(); } },
+        { [](KorvelDataSource &ds) { return ds.PhonePager(); } } };
+    report.sideBySide = { 40, 0, 285, Qt::AlignLeft, 600 };
+    report.detailAfter = { ReportCell::label(QStringLiteral("Number"), 0, 300, 700).inBold(),
+        ReportCell::field(QStringLiteral("Digits"), 750, 300, 2700),
+        ReportCell::label(QStringLiteral("Notes :"), 3550, 300, 700).inBold(),
+        ReportCell::field(QStringLiteral("Notes"), 4300, 300, 6400).growing() };
+    report.detailRuleBelow = true;
+    return report.build(context);
 }
 
 BuiltReport menuOutputs(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendField(QStringLiteral("Partition"), Kind::Integer);
-    t.appendField(QStringLiteral("OutPut"), Kind::Integer);
-    t.appendText(QStringLiteral("Type"), 45);
-    t.appendText(QStringLiteral("Text"), 45);
-    t.appendText(QStringLiteral("Notes"), 120, Nullable::Yes);
-
-    RecordSet *source = context.dataSource()->MenuOutputControl();
-    context.loadUserTextTable(true, 4, 8);
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            t.addRow();
-            t.setValue(QStringLiteral("Partition"), valueOf(*source, "PartitionNumber"));
-            t.setValue(QStringLiteral("OutPut"), valueOf(*source, "OutputNumber"));
-            t.setValue(QStringLiteral("Type"), decoded(*source, "Type", ReportTexts::menuOutputTypeText));
-            t.setValue(QStringLiteral("Text"), context.decode(valueOf(*source, "OutputText")));
-            t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
-        }
-    }
-    report.layout = ReportLayout::table(context.caption(QStringLiteral("Menu Outputs")),
-        QStringLiteral("Menu Outputs"),
-        { { "Partition", "Partition", 900, Qt::AlignHCenter }, { "Output", "OutPut", 900, Qt::AlignHCenter },
-            { "Type", "Type", 1200 }, { "Displayed Text", "Text", 3400, Qt::AlignLeft, true },
-            { "Notes", "Notes", 4000, Qt::AlignLeft, true } });
-    return report;
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Menu Outputs");
+    report.title = QStringLiteral("Menu Outputs");
+    report.columns = {
+        ReportColumn::integer(QStringLiteral("Partition"), Value::stored("PartitionNumber"))
+            .printed(QStringLiteral("Partition"), 900, Qt::AlignHCenter),
+        ReportColumn::integer(QStringLiteral("OutPut"), Value::stored("OutputNumber"))
+            .printed(QStringLiteral("Output"), 900, Qt::AlignHCenter),
+        ReportColumn::text(
+            QStringLiteral("Type"), 45, Value::decoded("Type", ReportTexts::menuOutputTypeText))
+            .printed(QStringLiteral("Type"), 1200),
+        ReportColumn::text(QStringLiteral("Text"), 45, Value::panelText("OutputText"))
+            .printed(QStringLiteral("Displayed Text"), 3400)
+            .growing(),
+        ReportColumn::text(QStringLiteral("Notes"), 120, Value::stored("Notes"), Nullable::Yes)
+            .printed(QStringLiteral("Notes"), 4000)
+            .growing(),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.MenuOutputControl(); },
+        [](RecordSet *, ReportContext &c) { c.loadUserTextTable(true, 4, 8); } } };
+    return report.build(context);
 }
 
 } // namespace AccessPhoneReports

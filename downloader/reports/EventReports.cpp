@@ -1,11 +1,12 @@
 #include "EventReports.h"
 
 #include "ReportContext.h"
+#include "ReportDeclaration.h"
 #include "ReportTexts.h"
 #include "SourceRows.h"
 #include "controls/datasource/KorvelDataSource.h"
-#include "controls/pages/zones/EventTypeTexts.h"
-#include "controls/pages/zones/HistoryText.h"
+#include "controls/texts/EventTypeTexts.h"
+#include "controls/texts/HistoryText.h"
 #include "platform/db/RecordSet.h"
 
 #include <QDateTime>
@@ -16,15 +17,10 @@ namespace EventReports
 namespace
 {
 
-using SourceRows::decoded;
 using SourceRows::intOf;
-using SourceRows::numberText;
-using SourceRows::orEmpty;
 using SourceRows::valueOf;
-using SourceRows::walk;
 
-using Kind = ReportTable::Kind;
-using Column = ReportLayout::Column;
+namespace Value = ColumnValue;
 
 QDate dateOf(const QVariant &stored)
 {
@@ -52,145 +48,138 @@ bool HistoryFilter::accepts(const QVariant &date, int partitionNumber, int gener
 
 BuiltReport reportingMask(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendField(QStringLiteral("PartitionNumber"), Kind::Integer);
-    t.appendText(QStringLiteral("SpecificType"), 70);
-    t.appendText(QStringLiteral("GeneralType"), 70);
-    static const QStringList flags { "Report2Phone1", "Report2Phone2", "Print", "StoreInHistoryBuffer",
-        "Report2Pager", "Report2Buddy", "HighPriority" };
-    for (const QString &flag : flags)
-        t.appendField(flag, Kind::YesNo);
-    t.appendText(QStringLiteral("Notes"), 120);
-
-    RecordSet *source = context.dataSource()->EventReportingMask();
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            const int general = qint16(intOf(*source, "GeneralType"));
-            t.addRow();
-            t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
-            t.setValue(QStringLiteral("SpecificType"),
-                ReportTexts::specificTypeText(general, qint16(intOf(*source, "SpecificType"))));
-            t.setValue(QStringLiteral("GeneralType"), EventTypeTexts::generalTypeName(general));
-            for (const QString &flag : flags)
-                t.setValue(flag, source->value(flag));
-            t.setValue(QStringLiteral("Notes"), orEmpty(valueOf(*source, "Notes")));
-        }
-    }
-    report.layout = ReportLayout::table(context.caption(QStringLiteral("Reproting Mask")),
-        QStringLiteral("Event Reporting Mask"),
-        { { "Partition", "PartitionNumber", 750, Qt::AlignHCenter },
-            { "General Type", "GeneralType", 1600, Qt::AlignLeft, true },
-            { "Specific Type", "SpecificType", 1900, Qt::AlignLeft, true },
-            { "Phone 1", "Report2Phone1", 600, Qt::AlignHCenter },
-            { "Phone 2", "Report2Phone2", 600, Qt::AlignHCenter },
-            { "Print", "Print", 500, Qt::AlignHCenter },
-            { "History", "StoreInHistoryBuffer", 600, Qt::AlignHCenter },
-            { "Pager", "Report2Pager", 500, Qt::AlignHCenter },
-            { "Buddy", "Report2Buddy", 500, Qt::AlignHCenter },
-            { "High Priority", "HighPriority", 700, Qt::AlignHCenter },
-            { "Notes :", "Notes", 2000, Qt::AlignLeft, true } });
-    return report;
+    const auto flag = [](const char *field, const char *heading, int width) {
+        return ReportColumn::yesNo(QString::fromLatin1(field), Value::stored(field))
+            .printed(QString::fromLatin1(heading), width, Qt::AlignHCenter);
+    };
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Reproting Mask");
+    report.title = QStringLiteral("Event Reporting Mask");
+    report.columns = {
+        ReportColumn::integer(QStringLiteral("PartitionNumber"), Value::stored("PartitionNumber"))
+            .printed(QStringLiteral("Partition"), 750, Qt::AlignHCenter),
+        ReportColumn::text(QStringLiteral("GeneralType"), 70,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(EventTypeTexts::generalTypeName(qint16(intOf(row, "GeneralType"))));
+            })
+            .printed(QStringLiteral("General Type"), 1600)
+            .growing(),
+        ReportColumn::text(QStringLiteral("SpecificType"), 70,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::specificTypeText(
+                    qint16(intOf(row, "GeneralType")), qint16(intOf(row, "SpecificType"))));
+            })
+            .printed(QStringLiteral("Specific Type"), 1900)
+            .growing(),
+        flag("Report2Phone1", "Phone 1", 600),
+        flag("Report2Phone2", "Phone 2", 600),
+        flag("Print", "Print", 500),
+        flag("StoreInHistoryBuffer", "History", 600),
+        flag("Report2Pager", "Pager", 500),
+        flag("Report2Buddy", "Buddy", 500),
+        flag("HighPriority", "High Priority", 700),
+        ReportColumn::text(QStringLiteral("Notes"), 120, Value::orEmpty("Notes"))
+            .printed(QStringLiteral("Notes :"), 2000)
+            .growing(),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.EventReportingMask(); } } };
+    return report.build(context);
 }
 
 BuiltReport alarmPriority(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendField(QStringLiteral("PartitionNumber"), Kind::Integer);
-    t.appendText(QStringLiteral("SpecificType"), 30);
-    t.appendField(QStringLiteral("NotAbortable"), Kind::YesNo);
-    t.appendText(QStringLiteral("ReportingDelay"), 20);
-    t.appendText(QStringLiteral("Priority"), 20);
-    t.appendText(QStringLiteral("Notes"), 120);
-
-    RecordSet *source = context.dataSource()->EventAlarmPriorityMask();
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            t.addRow();
-            t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
-            // The alarm texts: keys 100 and up, those of general type 1.
-            t.setValue(QStringLiteral("SpecificType"),
-                ReportTexts::specificTypeText(1, qint16(intOf(*source, "SpecificType"))));
-            t.setValue(QStringLiteral("NotAbortable"), valueOf(*source, "NotAbortable"));
-            t.setValue(QStringLiteral("ReportingDelay"),
-                decoded(*source, "ReportingDelay", ReportTexts::reportingDelayName));
-            t.setValue(
-                QStringLiteral("Priority"), decoded(*source, "Priority", ReportTexts::alarmPriorityName));
-            t.setValue(QStringLiteral("Notes"), orEmpty(valueOf(*source, "Notes")));
-        }
-    }
-    report.layout = ReportLayout::table(context.caption(QStringLiteral("Alarm Priority")),
-        QStringLiteral("Alarm Priority"),
-        { { "Partition", "PartitionNumber", 900, Qt::AlignHCenter },
-            { "Specific Type", "SpecificType", 2400 },
-            { "Not Abortable", "NotAbortable", 1000, Qt::AlignHCenter },
-            { "Reporting Delay", "ReportingDelay", 1500 }, { "Priority", "Priority", 1600 },
-            { "Notes", "Notes", 3100, Qt::AlignLeft, true } });
-    for (ReportCell &cell : report.layout.detail) {
-        if (cell.text == QLatin1String("NotAbortable"))
-            cell.framed = true;
-    }
-    return report;
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Alarm Priority");
+    report.title = QStringLiteral("Alarm Priority");
+    report.columns = {
+        ReportColumn::integer(QStringLiteral("PartitionNumber"), Value::stored("PartitionNumber"))
+            .printed(QStringLiteral("Partition"), 900, Qt::AlignHCenter),
+        // The alarm texts: keys 100 and up, those of general type 1.
+        ReportColumn::text(QStringLiteral("SpecificType"), 30,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::specificTypeText(1, qint16(intOf(row, "SpecificType"))));
+            })
+            .printed(QStringLiteral("Specific Type"), 2400),
+        ReportColumn::yesNo(QStringLiteral("NotAbortable"), Value::stored("NotAbortable"))
+            .printed(QStringLiteral("Not Abortable"), 1000, Qt::AlignHCenter)
+            .inFrame(),
+        ReportColumn::text(QStringLiteral("ReportingDelay"), 20,
+            Value::decoded("ReportingDelay", ReportTexts::reportingDelayName))
+            .printed(QStringLiteral("Reporting Delay"), 1500),
+        ReportColumn::text(
+            QStringLiteral("Priority"), 20, Value::decoded("Priority", ReportTexts::alarmPriorityName))
+            .printed(QStringLiteral("Priority"), 1600),
+        ReportColumn::text(QStringLiteral("Notes"), 120, Value::orEmpty("Notes"))
+            .printed(QStringLiteral("Notes"), 3100)
+            .growing(),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.EventAlarmPriorityMask(); } } };
+    return report.build(context);
 }
 
 BuiltReport history(ReportContext &context, const HistoryFilter &filter)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendField(QStringLiteral("EventNumber"), Kind::Integer);
-    t.appendText(QStringLiteral("Date"), 10);
-    t.appendText(QStringLiteral("Time"), 15);
-    t.appendText(QStringLiteral("PartitionNumber"), 8);
-    t.appendText(QStringLiteral("GeneralType"), 35);
-    t.appendText(QStringLiteral("SpecificType"), 35);
-    t.appendText(QStringLiteral("Text"), 120);
-    t.appendField(QStringLiteral("IsValid"), Kind::YesNo);
-
-    RecordSet *source = context.dataSource()->HistoryBuffer();
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            const QVariant date = valueOf(*source, "Date");
-            const int partition = intOf(*source, "PartitionNumber");
-            const int general = qint16(intOf(*source, "GeneralType"));
-            if (!filter.accepts(date, partition, general))
-                continue;
-            HistoryText::Event event;
-            event.generalType = general;
-            event.specificType = qint16(intOf(*source, "SpecificType"));
-            event.sensorOrUnitNumber = valueOf(*source, "SensorOrUnitNumber").toLongLong();
-            event.userId = valueOf(*source, "UserId").toLongLong();
-            event.misc = valueOf(*source, "Misc").toLongLong();
-            event.statusFlags = intOf(*source, "StatusFlags") & 0xFF;
-            const QVariant time = valueOf(*source, "Time");
-            t.addRow();
-            t.setValue(QStringLiteral("EventNumber"), valueOf(*source, "EventNumber"));
-            t.setValue(QStringLiteral("Date"), dateOf(date).toString(QStringLiteral("M/d/yyyy")));
-            t.setValue(QStringLiteral("Time"),
-                time.isNull() ? QString(QLatin1String("")) : ReportTexts::timeOfDay(time));
-            t.setValue(QStringLiteral("PartitionNumber"), HistoryText::partitionText(partition));
-            t.setValue(QStringLiteral("GeneralType"), EventTypeTexts::generalTypeName(general));
-            t.setValue(
-                QStringLiteral("SpecificType"), ReportTexts::specificTypeText(general, event.specificType));
-            t.setValue(QStringLiteral("Text"), HistoryText::eventText(event));
-            t.setValue(QStringLiteral("IsValid"), valueOf(*source, "IsValid"));
-        }
-    }
-
-    ReportLayout &l = report.layout;
-    l.caption = context.caption(QStringLiteral("History"));
-    l.title = QStringLiteral("History");
-    const QList<Column> columns { { "Event", "EventNumber", 800, Qt::AlignHCenter },
-        { "Date", "Date", 1100, Qt::AlignHCenter }, { "Time", "Time", 1300 },
-        { "Partition", "PartitionNumber", 900 }, { "Valid", "IsValid", 600, Qt::AlignHCenter },
-        { "General Type", "GeneralType", 2800, Qt::AlignLeft, true },
-        { "Specific Type", "SpecificType", 2800, Qt::AlignLeft, true } };
-    l = ReportLayout::table(l.caption, l.title, columns);
+    const auto generalType = [](const RecordSet &row) { return qint16(intOf(row, "GeneralType")); };
+    const auto specificType = [](const RecordSet &row) { return qint16(intOf(row, "SpecificType")); };
+    ReportDeclaration report;
+    report.caption = QStringLiteral("History");
+    report.title = QStringLiteral("History");
+    report.columns = {
+        ReportColumn::integer(QStringLiteral("EventNumber"), Value::stored("EventNumber"))
+            .printed(QStringLiteral("Event"), 800, Qt::AlignHCenter),
+        ReportColumn::text(QStringLiteral("Date"), 10,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(dateOf(valueOf(row, "Date")).toString(QStringLiteral("M/d/yyyy")));
+            })
+            .printed(QStringLiteral("Date"), 1100, Qt::AlignHCenter),
+        ReportColumn::text(QStringLiteral("Time"), 15,
+            [](const RecordSet &row, ReportContext &) {
+                const QVariant time = valueOf(row, "Time");
+                return QVariant(time.isNull() ? QString(QLatin1String("")) : ReportTexts::timeOfDay(time));
+            })
+            .printed(QStringLiteral("Time"), 1300),
+        ReportColumn::text(QStringLiteral("PartitionNumber"), 8,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(HistoryText::partitionText(intOf(row, "PartitionNumber")));
+            })
+            .printed(QStringLiteral("Partition"), 900),
+        ReportColumn::yesNo(QStringLiteral("IsValid"), Value::stored("IsValid"))
+            .printed(QStringLiteral("Valid"), 600, Qt::AlignHCenter),
+        ReportColumn::text(QStringLiteral("GeneralType"), 35,
+            [generalType](const RecordSet &row, ReportContext &) {
+                return QVariant(EventTypeTexts::generalTypeName(generalType(row)));
+            })
+            .printed(QStringLiteral("General Type"), 2800)
+            .growing(),
+        ReportColumn::text(QStringLiteral("SpecificType"), 35,
+            [generalType, specificType](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::specificTypeText(generalType(row), specificType(row)));
+            })
+            .printed(QStringLiteral("Specific Type"), 2800)
+            .growing(),
+        ReportColumn::text(QStringLiteral("Text"), 120,
+            [generalType, specificType](const RecordSet &row, ReportContext &) {
+                HistoryText::Event event;
+                event.generalType = generalType(row);
+                event.specificType = specificType(row);
+                event.sensorOrUnitNumber = valueOf(row, "SensorOrUnitNumber").toLongLong();
+                event.userId = valueOf(row, "UserId").toLongLong();
+                event.misc = valueOf(row, "Misc").toLongLong();
+                event.statusFlags = intOf(row, "StatusFlags") & 0xFF;
+                return QVariant(HistoryText::eventText(event));
+            }),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.HistoryBuffer(); }, {},
+        [filter](const RecordSet &row, ReportContext &) {
+            return filter.accepts(
+                valueOf(row, "Date"), intOf(row, "PartitionNumber"), qint16(intOf(row, "GeneralType")));
+        } } };
     // The second line: the event's text across the two type columns.
     const int typesLeft = 800 + 1100 + 1300 + 900 + 600 + 5 * 60;
-    l.detail.append(ReportCell::label(QStringLiteral("Text :  "), 0, 300, typesLeft - 60).rightAligned());
-    l.detail.append(ReportCell::field(QStringLiteral("Text"), typesLeft, 300, 5660).growing());
-    return report;
+    report.detailAfter
+        = { ReportCell::label(QStringLiteral("Text :  "), 0, 300, typesLeft - 60).rightAligned(),
+              ReportCell::field(QStringLiteral("Text"), typesLeft, 300, 5660).growing() };
+    return report.build(context);
 }
 
 } // namespace EventReports

@@ -1,6 +1,7 @@
 #include "OutputReports.h"
 
 #include "ReportContext.h"
+#include "ReportDeclaration.h"
 #include "ReportTexts.h"
 #include "SourceRows.h"
 #include "common/General.h"
@@ -9,6 +10,7 @@
 #include "platform/db/RecordSet.h"
 
 #include <QHash>
+#include <memory>
 
 namespace OutputReports
 {
@@ -16,14 +18,11 @@ namespace OutputReports
 namespace
 {
 
-using SourceRows::decoded;
 using SourceRows::intOf;
-using SourceRows::numberText;
 using SourceRows::valueOf;
-using SourceRows::walk;
 
-using Kind = ReportTable::Kind;
 using Nullable = ReportTable::Nullable;
+namespace Value = ColumnValue;
 
 // A designer's heading: one line high, or two (435 twips) at the top.
 ReportCell heading(const char *text, int left, int width, bool twoLines, int oneLineTop = 144)
@@ -76,124 +75,125 @@ QString outputLocationText(ReportContext &context, const int (&bytes)[5])
 
 BuiltReport fixedOutputs(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendField(QStringLiteral("PartitionNumber"), Kind::Integer);
-    t.appendText(QStringLiteral("OutputType"), 30);
-    t.appendText(QStringLiteral("OutputLocation"), 135);
-    RecordSet *source = context.dataSource()->FixedOutputs();
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            int bytes[5];
-            for (int i = 0; i < 5; ++i)
-                bytes[i] = source->value(QStringLiteral("OutputMappingByte%1").arg(i + 1)).toInt() & 0xFF;
-            t.addRow();
-            t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
-            t.setValue(QStringLiteral("OutputType"),
-                decoded(*source, "OutputType", ReportTexts::fixedOutputTypeText));
-            t.setValue(QStringLiteral("OutputLocation"), outputLocationText(context, bytes));
-        }
-    }
-    ReportLayout &l = report.layout;
-    l.caption = context.caption(QStringLiteral("Fixed Outputs"));
-    l.title = QStringLiteral("Fixed Outputs");
-    l.titleLeft = 4032;
-    l.pageHeader = { heading("Partition", 0, 864, false, 0), heading("Output Type", 1008, 1152, false, 0),
-        heading("Output Location", 2304, 1590, false, 0) };
-    l.detail = { ReportCell::field(QStringLiteral("PartitionNumber"), 288, 0, 420),
-        ReportCell::field(QStringLiteral("OutputType"), 1152, 0, 1005),
-        ReportCell::field(QStringLiteral("OutputLocation"), 2304, 0, 6912).growing() };
-    return report;
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Fixed Outputs");
+    report.title = QStringLiteral("Fixed Outputs");
+    report.titleLeft = 4032;
+    report.design = ReportDeclaration::Design::Placed;
+    report.columns = {
+        ReportColumn::integer(QStringLiteral("PartitionNumber"), Value::stored("PartitionNumber"))
+            .at(288, 420),
+        ReportColumn::text(
+            QStringLiteral("OutputType"), 30, Value::decoded("OutputType", ReportTexts::fixedOutputTypeText))
+            .at(1152, 1005),
+        ReportColumn::text(QStringLiteral("OutputLocation"), 135,
+            [](const RecordSet &row, ReportContext &c) {
+                int bytes[5];
+                for (int i = 0; i < 5; ++i)
+                    bytes[i] = row.value(QStringLiteral("OutputMappingByte%1").arg(i + 1)).toInt() & 0xFF;
+                return QVariant(outputLocationText(c, bytes));
+            })
+            .at(2304, 6912)
+            .growing(),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.FixedOutputs(); } } };
+    report.pageHeader = { heading("Partition", 0, 864, false, 0),
+        heading("Output Type", 1008, 1152, false, 0), heading("Output Location", 2304, 1590, false, 0) };
+    return report.build(context);
 }
 
 BuiltReport leds(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendField(QStringLiteral("LEDIndex"), Kind::Integer);
-    t.appendText(QStringLiteral("LEDModuleID"), 20);
-    t.appendField(QStringLiteral("LEDNumber"), Kind::Integer);
-    t.appendText(QStringLiteral("LEDFunction"), 45);
-    t.appendText(QStringLiteral("LEDData"), 45);
-    t.appendText(QStringLiteral("Notes"), 120, Nullable::Yes);
-    RecordSet *source = context.dataSource()->LED();
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            const int function = intOf(*source, "LEDFunction");
-            t.addRow();
-            t.setValue(QStringLiteral("LEDIndex"), valueOf(*source, "LEDindex"));
-            t.setValue(QStringLiteral("LEDModuleID"),
-                ReportTexts::eightDigitId(valueOf(*source, "LEDModuleID").toString()));
-            t.setValue(QStringLiteral("LEDNumber"), valueOf(*source, "LEDNumber"));
-            t.setValue(QStringLiteral("LEDFunction"), ReportTexts::ledFunctionText(function));
-            t.setValue(QStringLiteral("LEDData"),
-                ReportTexts::ledDataText(function, intOf(*source, "LEDData1"), intOf(*source, "LEDData2")));
-            t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
-        }
-    }
-    ReportLayout &l = report.layout;
-    l.caption = context.caption(QStringLiteral("LEDs"));
-    l.title = QStringLiteral("LEDs");
-    l.titleLeft = 3888;
-    l.pageHeader = { heading("System LED #", 0, 720, true), heading("LED Module ID", 720, 855, true),
+    ReportDeclaration report;
+    report.caption = QStringLiteral("LEDs");
+    report.title = QStringLiteral("LEDs");
+    report.titleLeft = 3888;
+    report.design = ReportDeclaration::Design::Placed;
+    report.columns = {
+        ReportColumn::integer(QStringLiteral("LEDIndex"), Value::stored("LEDindex")).at(144, 435),
+        ReportColumn::text(QStringLiteral("LEDModuleID"), 20,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::eightDigitId(valueOf(row, "LEDModuleID").toString()));
+            })
+            .at(720, 855),
+        ReportColumn::integer(QStringLiteral("LEDNumber"), Value::stored("LEDNumber")).at(1728, 420),
+        ReportColumn::text(QStringLiteral("LEDFunction"), 45,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::ledFunctionText(intOf(row, "LEDFunction")));
+            })
+            .at(2448, 1872),
+        ReportColumn::text(QStringLiteral("LEDData"), 45,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::ledDataText(
+                    intOf(row, "LEDFunction"), intOf(row, "LEDData1"), intOf(row, "LEDData2")));
+            })
+            .at(4464, 1152),
+        ReportColumn::text(QStringLiteral("Notes"), 120, Value::stored("Notes"), Nullable::Yes)
+            .at(5760, 3456)
+            .growing(),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.LED(); } } };
+    report.pageHeader = { heading("System LED #", 0, 720, true), heading("LED Module ID", 720, 855, true),
         heading("Module LED #", 1584, 855, true), heading("Function", 2448, 855, false),
         heading("Data", 4464, 435, false), heading("Notes", 5760, 855, false),
         ReportCell::rule(0, 600, 9360) };
-    l.detail = { ReportCell::field(QStringLiteral("LEDIndex"), 144, 0, 435),
-        ReportCell::field(QStringLiteral("LEDModuleID"), 720, 0, 855),
-        ReportCell::field(QStringLiteral("LEDNumber"), 1728, 0, 420),
-        ReportCell::field(QStringLiteral("LEDFunction"), 2448, 0, 1872),
-        ReportCell::field(QStringLiteral("LEDData"), 4464, 0, 1152),
-        ReportCell::field(QStringLiteral("Notes"), 5760, 0, 3456).growing(), ReportCell::rule(0, 300, 9360) };
-    return report;
+    report.detailAfter = { ReportCell::rule(0, 300, 9360) };
+    return report.build(context);
 }
 
 BuiltReport schedules(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendField(QStringLiteral("PartitionNumber"), Kind::Integer);
-    t.appendField(QStringLiteral("ScheduleNumber"), Kind::Integer);
-    static const QStringList days { "Monday", "Tuesday", "Wednesday", "Thursday", "Friday", "Saturday",
-        "Sunday" };
-    for (const QString &day : days)
-        t.appendField(day, Kind::YesNo);
-    t.appendText(QStringLiteral("OnTime"), 25, Nullable::Yes);
-    t.appendText(QStringLiteral("OffTime"), 25, Nullable::Yes);
-    t.appendText(QStringLiteral("Duration"), 10, Nullable::Yes);
-    for (const char *flag : { "NormalSchedule", "HolidayASchedule", "HolidayBSchedule", "TemporarySchedule" })
-        t.appendField(QString::fromLatin1(flag), Kind::YesNo);
-    t.appendText(QStringLiteral("ArmingType"), 20, Nullable::Yes);
-    t.appendField(QStringLiteral("OpenCloseSchedule"), Kind::YesNo);
-    t.appendText(QStringLiteral("DaylightSchedule"), 25, Nullable::Yes);
-    t.appendText(QStringLiteral("Notes"), 1132, Nullable::Yes);
-
-    RecordSet *source = context.dataSource()->Schedule();
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            t.addRow();
-            t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
-            t.setValue(QStringLiteral("ScheduleNumber"), valueOf(*source, "ScheduleNumber"));
-            for (const QString &day : days)
-                t.setValue(day, source->value(QStringLiteral("Active") + day));
-            t.setValue(QStringLiteral("OnTime"), ReportTexts::twelveHourTime(valueOf(*source, "OnTime")));
-            t.setValue(QStringLiteral("OffTime"), ReportTexts::twelveHourTime(valueOf(*source, "OffTime")));
-            t.setValue(QStringLiteral("Duration"), decoded(*source, "Duration", ReportTexts::durationText));
-            for (const char *flag : { "NormalSchedule", "HolidayASchedule", "HolidayBSchedule",
-                     "TemporarySchedule", "OpenCloseSchedule" })
-                t.setValue(QString::fromLatin1(flag), valueOf(*source, flag));
-            t.setValue(
-                QStringLiteral("ArmingType"), decoded(*source, "ArmingType", ReportTexts::armingTypeText));
-            t.setValue(QStringLiteral("DaylightSchedule"),
-                ReportTexts::daylightText(valueOf(*source, "DaylightSchedule")));
-            t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
-        }
-    }
-    ReportLayout &l = report.layout;
-    l.caption = context.caption(QStringLiteral("Schedules"));
-    l.title = QStringLiteral("Schedules");
-    l.titleLeft = 4032;
-    l.pageHeader = { heading("Partition", 0, 870, false), heading("Schedule", 864, 870, false),
+    const auto flag = [](const char *field, const char *column, int left) {
+        return ReportColumn::yesNo(QString::fromLatin1(field), Value::stored(column))
+            .at(left, 300)
+            .compactYesNo();
+    };
+    const auto time = [](const char *column) {
+        return [column](const RecordSet &row, ReportContext &) {
+            return QVariant(ReportTexts::twelveHourTime(valueOf(row, column)));
+        };
+    };
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Schedules");
+    report.title = QStringLiteral("Schedules");
+    report.titleLeft = 4032;
+    report.design = ReportDeclaration::Design::Placed;
+    report.columns = {
+        ReportColumn::integer(QStringLiteral("PartitionNumber"), Value::stored("PartitionNumber"))
+            .at(144, 570),
+        ReportColumn::integer(QStringLiteral("ScheduleNumber"), Value::stored("ScheduleNumber"))
+            .at(1008, 435),
+        ReportColumn::text(QStringLiteral("OnTime"), 25, time("OnTime"), Nullable::Yes).at(1584, 729),
+        ReportColumn::text(QStringLiteral("OffTime"), 25, time("OffTime"), Nullable::Yes).at(2304, 720),
+        ReportColumn::text(QStringLiteral("Duration"), 10,
+            Value::decoded("Duration", ReportTexts::durationText), Nullable::Yes)
+            .at(3024, 720),
+        ReportColumn::text(QStringLiteral("ArmingType"), 20,
+            Value::decoded("ArmingType", ReportTexts::armingTypeText), Nullable::Yes)
+            .at(3744, 864),
+        flag("NormalSchedule", "NormalSchedule", 4752),
+        flag("OpenCloseSchedule", "OpenCloseSchedule", 5328),
+        flag("TemporarySchedule", "TemporarySchedule", 5904),
+        flag("Monday", "ActiveMonday", 6336),
+        flag("Tuesday", "ActiveTuesday", 6624),
+        flag("Wednesday", "ActiveWednesday", 6912),
+        flag("Thursday", "ActiveThursday", 7200),
+        flag("Friday", "ActiveFriday", 7488),
+        flag("Saturday", "ActiveSaturday", 7776),
+        flag("Sunday", "ActiveSunday", 8064),
+        flag("HolidayASchedule", "HolidayASchedule", 8352),
+        flag("HolidayBSchedule", "HolidayBSchedule", 8784),
+        // The second line places these two after its labels.
+        ReportColumn::text(
+            QStringLiteral("DaylightSchedule"), 25,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::daylightText(valueOf(row, "DaylightSchedule")));
+            },
+            Nullable::Yes),
+        ReportColumn::text(QStringLiteral("Notes"), 1132, Value::stored("Notes"), Nullable::Yes),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.Schedule(); } } };
+    report.pageHeader = { heading("Partition", 0, 870, false), heading("Schedule", 864, 870, false),
         heading("On Time", 1728, 576, true), heading("Off Time", 2304, 585, true),
         heading("Duration", 2880, 864, false), heading("Arming Type", 3744, 720, true),
         heading("Normal", 4464, 720, false), heading("Open/Close", 5210, 540, true),
@@ -201,131 +201,113 @@ BuiltReport schedules(ReportContext &context)
         heading("W", 6912, 285, false), heading("Th", 7200, 285, false), heading("F", 7488, 300, false),
         heading("S", 7776, 285, false), heading("Su", 8064, 285, false),
         heading("Holiday   A    B", 8352, 720, true) };
-    const QList<std::pair<const char *, int>> flags { { "NormalSchedule", 4752 },
-        { "OpenCloseSchedule", 5328 }, { "TemporarySchedule", 5904 }, { "Monday", 6336 }, { "Tuesday", 6624 },
-        { "Wednesday", 6912 }, { "Thursday", 7200 }, { "Friday", 7488 }, { "Saturday", 7776 },
-        { "Sunday", 8064 }, { "HolidayASchedule", 8352 }, { "HolidayBSchedule", 8784 } };
-    l.detail = { ReportCell::field(QStringLiteral("PartitionNumber"), 144, 0, 570),
-        ReportCell::field(QStringLiteral("ScheduleNumber"), 1008, 0, 435),
-        ReportCell::field(QStringLiteral("OnTime"), 1584, 0, 729),
-        ReportCell::field(QStringLiteral("OffTime"), 2304, 0, 720),
-        ReportCell::field(QStringLiteral("Duration"), 3024, 0, 720),
-        ReportCell::field(QStringLiteral("ArmingType"), 3744, 0, 864) };
-    for (const auto &[field, left] : flags)
-        l.detail.append(ReportCell::field(QString::fromLatin1(field), left, 0, 300).compactYesNo());
-    l.detail.append(ReportCell::rule(0, 288, 9072));
-    l.detail.append(ReportCell::label(QStringLiteral("Daylight:"), 0, 320, 720));
-    l.detail.append(ReportCell::field(QStringLiteral("DaylightSchedule"), 750, 320, 1728));
-    l.detail.append(ReportCell::label(QStringLiteral("Notes:"), 2592, 320, 585));
-    l.detail.append(ReportCell::field(QStringLiteral("Notes"), 3168, 320, 5907).growing());
-    l.detailVerticalRules = true;
-    l.detailRuleBelow = true;
-    return report;
+    report.detailAfter
+        = { ReportCell::rule(0, 288, 9072), ReportCell::label(QStringLiteral("Daylight:"), 0, 320, 720),
+              ReportCell::field(QStringLiteral("DaylightSchedule"), 750, 320, 1728),
+              ReportCell::label(QStringLiteral("Notes:"), 2592, 320, 585),
+              ReportCell::field(QStringLiteral("Notes"), 3168, 320, 5907).growing() };
+    report.detailVerticalRules = true;
+    report.detailRuleBelow = true;
+    return report.build(context);
 }
 
 BuiltReport actions(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendText(QStringLiteral("Type"), 20);
-    t.appendText(QStringLiteral("Partition"), 10);
-    t.appendText(QStringLiteral("Schedules"), 120);
-
+    // The schedule flags are the fifth to the thirty-sixth columns.
+    const auto scheduleList = [](const RecordSet &row) {
+        QList<bool> flags;
+        for (int column = 4; column < 36 && column < row.fieldCount(); ++column)
+            flags.append(row.value(column).toInt() != 0);
+        return ReportTexts::scheduleList(flags);
+    };
     // The partition of each access code, looked up among all the account's codes.
-    QHash<int, int> codePartitions;
+    auto codePartitions = std::make_shared<QHash<int, int>>();
     if (RecordSet *codes = context.dataSource()->AccessCode()) {
         codes->clearFilter();
         const int id = codes->fieldIndex(QStringLiteral("Id"));
         const int partition = codes->fieldIndex(QStringLiteral("PartitionNumber"));
         for (int i = 0; i < codes->recordCount(); ++i) {
             const RecordSet::Row row = codes->row(i);
-            if (!codePartitions.contains(row.value(id).toInt()))
-                codePartitions.insert(row.value(id).toInt(), row.value(partition).toInt());
+            if (!codePartitions->contains(row.value(id).toInt()))
+                codePartitions->insert(row.value(id).toInt(), row.value(partition).toInt());
         }
     }
-    RecordSet *source = context.dataSource()->Action();
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            // The schedule flags are the fifth to the thirty-sixth columns.
-            QList<bool> flags;
-            for (int column = 4; column < 36 && column < source->fieldCount(); ++column)
-                flags.append(source->value(column).toInt() != 0);
-            const QString list = ReportTexts::scheduleList(flags);
-            if (list.isEmpty())
-                continue;
-            const int objectNumber = intOf(*source, "ObjectNumber");
-            t.addRow();
-            t.setValue(QStringLiteral("Schedules"), list);
-            if (intOf(*source, "ObjectType") == 1) {
-                t.setValue(
-                    QStringLiteral("Type"), QStringLiteral("Accesscode ") + QString::number(objectNumber));
-                const auto found = codePartitions.constFind(objectNumber);
-                t.setValue(QStringLiteral("Partition"),
-                    found == codePartitions.constEnd() ? QStringLiteral("Not Prog.")
-                        : *found == 0                  ? QStringLiteral("Global")
-                                                       : QString::number(*found));
-            } else {
-                t.setValue(
-                    QStringLiteral("Type"), QStringLiteral("Menu Output ") + QString::number(objectNumber));
-                t.setValue(QStringLiteral("Partition"), numberText(*source, "PartitionNumber"));
-            }
-        }
-    }
-    if (t.rowCount() == 0) {
-        t.addRow();
-        t.setValue(QStringLiteral("Type"), QString(QLatin1String("")));
-        t.setValue(QStringLiteral("Partition"), QString(QLatin1String("")));
-        t.setValue(QStringLiteral("Schedules"), QStringLiteral("No Actions are scheduled for this account"));
-    }
-    ReportLayout &l = report.layout;
-    l.caption = context.caption(QStringLiteral("Actions"));
-    l.title = QStringLiteral("Actions");
-    l.titleLeft = 3168;
-    l.pageHeader = { heading("Action Type", 0, 1152, false, 0), heading("Partition", 1440, 864, false, 0),
-        heading("Bound to listed Schedules", 2880, 2304, false, 0) };
-    l.detail = { ReportCell::field(QStringLiteral("Type"), 0, 0, 1440, 288),
-        ReportCell::field(QStringLiteral("Partition"), 1584, 0, 1152, 288),
-        ReportCell::field(QStringLiteral("Schedules"), 2880, 0, 6480, 288).growing() };
-    l.reportFooter = { ReportCell::label(
+    const auto isCode = [](const RecordSet &row) { return intOf(row, "ObjectType") == 1; };
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Actions");
+    report.title = QStringLiteral("Actions");
+    report.titleLeft = 3168;
+    report.design = ReportDeclaration::Design::Placed;
+    report.columns = {
+        ReportColumn::text(QStringLiteral("Type"), 20,
+            [isCode](const RecordSet &row, ReportContext &) {
+                return QVariant((isCode(row) ? QStringLiteral("Accesscode ") : QStringLiteral("Menu Output "))
+                    + QString::number(intOf(row, "ObjectNumber")));
+            })
+            .at(0, 1440, 288),
+        ReportColumn::text(QStringLiteral("Partition"), 10,
+            [isCode, codePartitions](const RecordSet &row, ReportContext &) {
+                if (!isCode(row))
+                    return SourceRows::numberText(row, "PartitionNumber");
+                const auto found = codePartitions->constFind(intOf(row, "ObjectNumber"));
+                return QVariant(found == codePartitions->constEnd() ? QStringLiteral("Not Prog.")
+                        : *found == 0                               ? QStringLiteral("Global")
+                                                                    : QString::number(*found));
+            })
+            .at(1584, 1152, 288),
+        ReportColumn::text(QStringLiteral("Schedules"), 120,
+            [scheduleList](const RecordSet &row, ReportContext &) { return QVariant(scheduleList(row)); })
+            .at(2880, 6480, 288)
+            .growing(),
+    };
+    // Actions bound to no schedule are left out.
+    report.rows = { { [](KorvelDataSource &ds) { return ds.Action(); }, {},
+        [scheduleList](const RecordSet &row, ReportContext &) { return !scheduleList(row).isEmpty(); } } };
+    report.whenEmpty = [](ReportTable &table) {
+        table.addRow();
+        table.setValue(QStringLiteral("Type"), QString(QLatin1String("")));
+        table.setValue(QStringLiteral("Partition"), QString(QLatin1String("")));
+        table.setValue(
+            QStringLiteral("Schedules"), QStringLiteral("No Actions are scheduled for this account"));
+    };
+    report.pageHeader
+        = { heading("Action Type", 0, 1152, false, 0), heading("Partition", 1440, 864, false, 0),
+              heading("Bound to listed Schedules", 2880, 2304, false, 0) };
+    report.reportFooter = { ReportCell::label(
         QStringLiteral("***Actions not listed do not have schedules assigned."), 0, 0, 9360) };
-    return report;
+    return report.build(context);
 }
 
 BuiltReport holidays(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendField(QStringLiteral("PartitionNumber"), Kind::Integer);
-    t.appendText(QStringLiteral("ListNumber"), 1);
-    t.appendField(QStringLiteral("HolidayNumber"), Kind::Integer);
-    t.appendText(QStringLiteral("Date"), 6);
-    t.appendText(QStringLiteral("Notes"), 120, Nullable::Yes);
-    RecordSet *source = context.dataSource()->Holiday();
-    if (walk(source)) {
-        for (; !source->isEOF(); source->moveNext()) {
-            t.addRow();
-            t.setValue(QStringLiteral("PartitionNumber"), valueOf(*source, "PartitionNumber"));
-            t.setValue(
-                QStringLiteral("ListNumber"), ReportTexts::holidayListText(intOf(*source, "ListNumber")));
-            t.setValue(QStringLiteral("HolidayNumber"), valueOf(*source, "HolidayNumber"));
-            t.setValue(QStringLiteral("Date"),
-                ReportTexts::holidayDate(intOf(*source, "Month"), intOf(*source, "Day")));
-            t.setValue(QStringLiteral("Notes"), valueOf(*source, "Notes"));
-        }
-    }
-    ReportLayout &l = report.layout;
-    l.caption = context.caption(QStringLiteral("Holiday List"));
-    l.title = QStringLiteral("Holiday List");
-    l.titleLeft = 3888;
-    l.pageHeader = { heading("Partition", 0, 870, false), heading("List Number", 1152, 720, true),
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Holiday List");
+    report.title = QStringLiteral("Holiday List");
+    report.titleLeft = 3888;
+    report.design = ReportDeclaration::Design::Placed;
+    report.columns = {
+        ReportColumn::integer(QStringLiteral("PartitionNumber"), Value::stored("PartitionNumber"))
+            .at(288, 420),
+        ReportColumn::text(QStringLiteral("ListNumber"), 1,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::holidayListText(intOf(row, "ListNumber")));
+            })
+            .at(1296, 435),
+        ReportColumn::integer(QStringLiteral("HolidayNumber"), Value::stored("HolidayNumber")).at(2448, 435),
+        ReportColumn::text(QStringLiteral("Date"), 6,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::holidayDate(intOf(row, "Month"), intOf(row, "Day")));
+            })
+            .at(3600, 720),
+        ReportColumn::text(QStringLiteral("Notes"), 120, Value::stored("Notes"), Nullable::Yes)
+            .at(5184, 4032)
+            .growing(),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.Holiday(); } } };
+    report.pageHeader = { heading("Partition", 0, 870, false), heading("List Number", 1152, 720, true),
         heading("Holiday Number", 2160, 1020, true), heading("Date (mm/dd)", 3456, 1155, false),
         heading("Notes", 5184, 870, false) };
-    l.detail = { ReportCell::field(QStringLiteral("PartitionNumber"), 288, 0, 420),
-        ReportCell::field(QStringLiteral("ListNumber"), 1296, 0, 435),
-        ReportCell::field(QStringLiteral("HolidayNumber"), 2448, 0, 435),
-        ReportCell::field(QStringLiteral("Date"), 3600, 0, 720),
-        ReportCell::field(QStringLiteral("Notes"), 5184, 0, 4032).growing() };
-    return report;
+    return report.build(context);
 }
 
 } // namespace OutputReports

@@ -1,18 +1,13 @@
 #include "PrintForm.h"
 
-#include "AccessPhoneReports.h"
 #include "Cp1252.h"
-#include "CustomerSystemReports.h"
-#include "EventReports.h"
-#include "OutputReports.h"
 #include "ProgrammableOutputReport.h"
+#include "ReportCatalog.h"
 #include "ReportContext.h"
-#include "ReportTexts.h"
-#include "ZoneReports.h"
 #include "common/General.h"
 #include "common/Operator.h"
 #include "controls/datasource/KorvelDataSource.h"
-#include "controls/pages/zones/EventTypeTexts.h"
+#include "controls/texts/EventTypeTexts.h"
 #include "frmShowtext.h"
 #include "platform/base/ProgramFolder.h"
 #include "platform/ui/FixedDialog.h"
@@ -253,53 +248,12 @@ QString PrintForm::reportTextPath()
 
 BuiltReport PrintForm::buildReport(int box)
 {
-    ReportContext &c = *m_context;
-    switch (box) {
-    case CustomerData:
-        return CustomerSystemReports::customer(c);
-    case System:
-        return CustomerSystemReports::system(c);
-    case Partition:
-        return CustomerSystemReports::partitions(c);
-    case EventMask:
-        return EventReports::reportingMask(c);
-    case AlarmPriority:
-        return EventReports::alarmPriority(c);
-    case Zones:
-        return ZoneReports::zones(c);
-    case AccessCodes:
-        return AccessPhoneReports::accessCodes(c);
-    case Phones:
-        return AccessPhoneReports::phones(c);
-    case HistoryBuffer: {
-        EventReports::HistoryFilter filter;
-        filter.start = m_dtpStartDate->date();
-        filter.end = m_dtpEndDate->date();
-        filter.partition = m_cboPartition->currentData().toInt();
-        filter.generalType = m_cboHistoryGeneral->currentData().toInt();
-        return EventReports::history(c, filter);
-    }
-    case AccessoryModules:
-        return ZoneReports::accessories(c);
-    case FixedOutputs:
-        return OutputReports::fixedOutputs(c);
-    case AuthorityLevels:
-        return AccessPhoneReports::authorityLevels(c);
-    case HolidayList:
-        return OutputReports::holidays(c);
-    case MenuOutputs:
-        return AccessPhoneReports::menuOutputs(c);
-    case Action:
-        return OutputReports::actions(c);
-    case Schedule:
-        return OutputReports::schedules(c);
-    case Led:
-        return OutputReports::leds(c);
-    case Buddy:
-        return ZoneReports::buddy(c);
-    default:
-        throw std::invalid_argument("no designer report for this box");
-    }
+    ReportOptions options;
+    options.history.start = m_dtpStartDate->date();
+    options.history.end = m_dtpEndDate->date();
+    options.history.partition = m_cboPartition->currentData().toInt();
+    options.history.generalType = m_cboHistoryGeneral->currentData().toInt();
+    return ReportCatalog::build(box, *m_context, options);
 }
 
 void PrintForm::runReport(int box, bool view)

@@ -1,6 +1,7 @@
 #include "ReportTexts.h"
 
-#include "controls/pages/zones/EventTypeTexts.h"
+#include "controls/texts/EventTypeTexts.h"
+#include "controls/texts/FloorText.h"
 #include "platform/ui/GridColumn.h"
 
 #include <QDateTime>
@@ -183,11 +184,7 @@ QVariant floorText(const QVariant &floor, int panelRevision)
 {
     if (floor.isNull() || !floor.isValid())
         return {};
-    const int base = panelRevision >= 5 ? 90 : 20;
-    const qint64 value = floor.toLongLong();
-    if (value > base)
-        return QString(QStringLiteral("Sub ") + QString::number(value - base));
-    return QString::number(value);
+    return FloorText::text(floor.toLongLong(), panelRevision >= 5 ? 90 : 20);
 }
 
 QString dockettTypeText(int dockettType)

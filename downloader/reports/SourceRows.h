@@ -18,14 +18,6 @@ inline int intOf(const RecordSet &rs, const char *field)
     return rs.value(QString::fromLatin1(field)).toInt();
 }
 
-inline bool walk(RecordSet *rs)
-{
-    if (!rs || rs->recordCount() == 0)
-        return false;
-    rs->moveFirst();
-    return true;
-}
-
 // A source number decoded into its report text. A Null has no text: it
 // stays Null and prints as an empty cell, never as the text of 0.
 template<typename Decode> QVariant decoded(const RecordSet &rs, const char *field, Decode decode)

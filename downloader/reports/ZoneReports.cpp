@@ -1,6 +1,7 @@
 #include "ZoneReports.h"
 
 #include "ReportContext.h"
+#include "ReportDeclaration.h"
 #include "ReportTexts.h"
 #include "SourceRows.h"
 #include "common/BusDeviceData.h"
@@ -13,128 +14,128 @@ namespace ZoneReports
 namespace
 {
 
-using SourceRows::decoded;
 using SourceRows::intOf;
-using SourceRows::numberText;
 using SourceRows::valueOf;
 
-using Kind = ReportTable::Kind;
 using Nullable = ReportTable::Nullable;
+namespace Value = ColumnValue;
 
 } // namespace
 
 BuiltReport zones(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendField(QStringLiteral("PartitionNumber"), Kind::Integer);
-    t.appendField(QStringLiteral("SensorNumber"), Kind::Integer);
-    t.appendField(QStringLiteral("Group"), Kind::Integer);
-    t.appendText(QStringLiteral("SensorId"), 60, Nullable::Yes);
-    t.appendField(QStringLiteral("DelayedSensor"), Kind::YesNo);
-    t.appendField(QStringLiteral("SupervisoryTimeB"), Kind::YesNo);
-    t.appendField(QStringLiteral("CriticalSensor"), Kind::YesNo);
-    t.appendField(QStringLiteral("NormallyOpen"), Kind::YesNo);
-    t.appendField(QStringLiteral("FaultThreshold"), Kind::Integer);
-    t.appendText(QStringLiteral("Floor"), 10, Nullable::Yes);
-    t.appendText(QStringLiteral("SensorText"), 110, Nullable::Yes);
-    t.appendField(QStringLiteral("MessageNumber"), Kind::Integer);
-    t.appendField(QStringLiteral("ZoneBypassGroup"), Kind::Integer);
-
-    RecordSet *source = context.dataSource()->Sensor();
-    if (source && source->recordCount() > 0) {
-        context.loadUserTextTable(true, 4, 8);
-        for (source->moveFirst(); !source->isEOF(); source->moveNext()) {
-            t.addRow();
-            for (const char *field :
-                { "PartitionNumber", "SensorNumber", "Group", "DelayedSensor", "SupervisoryTimeB",
-                    "CriticalSensor", "NormallyOpen", "FaultThreshold", "MessageNumber", "ZoneBypassGroup" })
-                t.setValue(QString::fromLatin1(field), valueOf(*source, field));
-            // The lookup moves BusModules, not the zones; the current zone's
-            // values are read before it.
-            const int sensorType = qint16(intOf(*source, "SensorType"));
-            const QString sensorId = valueOf(*source, "SensorId").toString();
-            const int deviceType = qint16(intOf(*source, "DeviceType"));
-            const int zoneFunction = qint16(intOf(*source, "ZoneFunction"));
-            t.setValue(QStringLiteral("SensorId"),
-                context.zoneLocationText(sensorType, sensorId, deviceType, zoneFunction));
-            t.setValue(QStringLiteral("Floor"),
-                ReportTexts::floorText(valueOf(*source, "Floor"), context.panelRevision()));
-            t.setValue(QStringLiteral("SensorText"), context.decode(valueOf(*source, "SensorText")));
-        }
-    }
-
-    report.layout = ReportLayout::table(context.caption(QStringLiteral("Zones")), QStringLiteral("ZONES"),
-        { { "Zone", "SensorNumber", 550, Qt::AlignHCenter },
-            { "Partition", "PartitionNumber", 850, Qt::AlignHCenter },
-            { "Zone ID, Type, Location", "SensorId", 2700, Qt::AlignLeft, true },
-            { "SensorText", "SensorText", 2400, Qt::AlignLeft, true },
-            { "Type", "Group", 500, Qt::AlignHCenter },
-            { "Fault Threshold", "FaultThreshold", 900, Qt::AlignHCenter },
-            { "Normal State", "NormallyOpen", 750, Qt::AlignHCenter },
-            { "Critical", "CriticalSensor", 750, Qt::AlignHCenter },
-            { "Supervisory", "SupervisoryTimeB", 1000, Qt::AlignHCenter },
-            { "Delayed", "DelayedSensor", 750, Qt::AlignHCenter },
-            { "Floor", "Floor", 600, Qt::AlignHCenter },
-            { "Message #", "MessageNumber", 800, Qt::AlignHCenter },
-            { "Zone Bypass Group", "ZoneBypassGroup", 900, Qt::AlignHCenter } });
-    report.layout.orientation = QPageLayout::Landscape;
-    report.layout.detailRuleBelow = true;
-    report.layout.detailRuleAbove = true;
-    report.layout.detailVerticalRules = true;
-    return report;
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Zones");
+    report.title = QStringLiteral("ZONES");
+    report.orientation = QPageLayout::Landscape;
+    report.columns = {
+        ReportColumn::integer(QStringLiteral("SensorNumber"), Value::stored("SensorNumber"))
+            .printed(QStringLiteral("Zone"), 550, Qt::AlignHCenter),
+        ReportColumn::integer(QStringLiteral("PartitionNumber"), Value::stored("PartitionNumber"))
+            .printed(QStringLiteral("Partition"), 850, Qt::AlignHCenter),
+        ReportColumn::text(
+            QStringLiteral("SensorId"), 60,
+            [](const RecordSet &row, ReportContext &c) {
+                // The lookup moves BusModules, not the zones; the current
+                // zone's values are read before it.
+                const int sensorType = qint16(intOf(row, "SensorType"));
+                const QString sensorId = valueOf(row, "SensorId").toString();
+                const int deviceType = qint16(intOf(row, "DeviceType"));
+                const int zoneFunction = qint16(intOf(row, "ZoneFunction"));
+                return QVariant(c.zoneLocationText(sensorType, sensorId, deviceType, zoneFunction));
+            },
+            Nullable::Yes)
+            .printed(QStringLiteral("Zone ID, Type, Location"), 2700)
+            .growing(),
+        ReportColumn::text(QStringLiteral("SensorText"), 110, Value::panelText("SensorText"), Nullable::Yes)
+            .printed(QStringLiteral("SensorText"), 2400)
+            .growing(),
+        ReportColumn::integer(QStringLiteral("Group"), Value::stored("Group"))
+            .printed(QStringLiteral("Type"), 500, Qt::AlignHCenter),
+        ReportColumn::integer(QStringLiteral("FaultThreshold"), Value::stored("FaultThreshold"))
+            .printed(QStringLiteral("Fault Threshold"), 900, Qt::AlignHCenter),
+        ReportColumn::yesNo(QStringLiteral("NormallyOpen"), Value::stored("NormallyOpen"))
+            .printed(QStringLiteral("Normal State"), 750, Qt::AlignHCenter),
+        ReportColumn::yesNo(QStringLiteral("CriticalSensor"), Value::stored("CriticalSensor"))
+            .printed(QStringLiteral("Critical"), 750, Qt::AlignHCenter),
+        ReportColumn::yesNo(QStringLiteral("SupervisoryTimeB"), Value::stored("SupervisoryTimeB"))
+            .printed(QStringLiteral("Supervisory"), 1000, Qt::AlignHCenter),
+        ReportColumn::yesNo(QStringLiteral("DelayedSensor"), Value::stored("DelayedSensor"))
+            .printed(QStringLiteral("Delayed"), 750, Qt::AlignHCenter),
+        ReportColumn::text(
+            QStringLiteral("Floor"), 10,
+            [](const RecordSet &row, ReportContext &c) {
+                return ReportTexts::floorText(valueOf(row, "Floor"), c.panelRevision());
+            },
+            Nullable::Yes)
+            .printed(QStringLiteral("Floor"), 600, Qt::AlignHCenter),
+        ReportColumn::integer(QStringLiteral("MessageNumber"), Value::stored("MessageNumber"))
+            .printed(QStringLiteral("Message #"), 800, Qt::AlignHCenter),
+        ReportColumn::integer(QStringLiteral("ZoneBypassGroup"), Value::stored("ZoneBypassGroup"))
+            .printed(QStringLiteral("Zone Bypass Group"), 900, Qt::AlignHCenter),
+    };
+    report.rows = { { [](KorvelDataSource &ds) { return ds.Sensor(); },
+        [](RecordSet *zones, ReportContext &c) {
+            if (zones && zones->recordCount() > 0)
+                c.loadUserTextTable(true, 4, 8);
+        } } };
+    report.detailRuleBelow = true;
+    report.detailRuleAbove = true;
+    report.detailVerticalRules = true;
+    return report.build(context);
 }
 
 BuiltReport accessories(ReportContext &context)
 {
-    BuiltReport report;
-    ReportTable &t = report.table;
-    t.appendText(QStringLiteral("BusId"), 20);
-    t.appendField(QStringLiteral("UnitNumber"), Kind::Integer);
-    t.appendText(QStringLiteral("DeviceID"), 20);
-    t.appendText(QStringLiteral("Type"), 40);
-    t.appendText(QStringLiteral("Partition"), 20);
-    t.appendText(QStringLiteral("UserText"), 40);
-
-    context.loadUserTextTable(true, 4, 8);
-    const QString empty(QLatin1String(""));
-    if (RecordSet *modules = context.dataSource()->BusModules()) {
-        // The zone report's unit lookup may have left a selection.
-        modules->clearFilter();
-        if (modules->recordCount() > 0) {
-            for (modules->moveFirst(); !modules->isEOF(); modules->moveNext()) {
-                t.addRow();
-                const QString deviceId = valueOf(*modules, "DeviceID").toString();
-                t.setValue(QStringLiteral("BusId"), numberText(*modules, "BusNumber"));
-                t.setValue(QStringLiteral("UnitNumber"), valueOf(*modules, "UnitNumber"));
-                t.setValue(QStringLiteral("DeviceID"), ReportTexts::eightDigitId(deviceId));
-                t.setValue(QStringLiteral("Type"),
-                    BusDeviceData::getDeviceName(intOf(*modules, "CapabilityByte1"),
-                        intOf(*modules, "CapabilityByte2"), intOf(*modules, "CapabilityByte3"),
-                        intOf(*modules, "CapabilityByte4"), intOf(*modules, "NumberInputs")));
-                t.setValue(QStringLiteral("Partition"), numberText(*modules, "Partition"));
-                t.setValue(QStringLiteral("UserText"), context.busModuleUserText(deviceId));
-            }
-        }
-    }
-    if (RecordSet *cards = context.dataSource()->Docketts(); cards && cards->recordCount() > 0) {
-        for (cards->moveFirst(); !cards->isEOF(); cards->moveNext()) {
-            t.addRow();
-            t.setValue(QStringLiteral("BusId"), empty);
-            t.setValue(QStringLiteral("UnitNumber"), valueOf(*cards, "UnitNumber"));
-            t.setValue(QStringLiteral("DeviceID"), QStringLiteral("Dockett"));
-            t.setValue(QStringLiteral("Type"), decoded(*cards, "DockettType", ReportTexts::dockettTypeText));
-            t.setValue(QStringLiteral("Partition"), empty);
-            t.setValue(QStringLiteral("UserText"), empty);
-        }
-    }
-    report.layout = ReportLayout::table(context.caption(QStringLiteral("Accessories ")),
-        QStringLiteral("Trannel Modules and Docketts"),
-        { { "BUS", "BusId", 600, Qt::AlignHCenter }, { "Unit Number", "UnitNumber", 900, Qt::AlignHCenter },
-            { "Device ID", "DeviceID", 1200 }, { "Type", "Type", 2800, Qt::AlignLeft, true },
-            { "Partition", "Partition", 900, Qt::AlignHCenter },
-            { "Text", "UserText", 3900, Qt::AlignLeft, true } });
-    return report;
+    const auto deviceId = [](const RecordSet &row) { return valueOf(row, "DeviceID").toString(); };
+    ReportDeclaration report;
+    report.caption = QStringLiteral("Accessories ");
+    report.title = QStringLiteral("Trannel Modules and Docketts");
+    // Bus modules first, then the plug-in cards.
+    report.columns = {
+        ReportColumn::text(QStringLiteral("BusId"), 20, Value::numberText("BusNumber"))
+            .orFrom(Value::empty())
+            .printed(QStringLiteral("BUS"), 600, Qt::AlignHCenter),
+        ReportColumn::integer(QStringLiteral("UnitNumber"), Value::stored("UnitNumber"))
+            .orFrom(Value::stored("UnitNumber"))
+            .printed(QStringLiteral("Unit Number"), 900, Qt::AlignHCenter),
+        ReportColumn::text(QStringLiteral("DeviceID"), 20,
+            [deviceId](const RecordSet &row, ReportContext &) {
+                return QVariant(ReportTexts::eightDigitId(deviceId(row)));
+            })
+            .orFrom(Value::fixed(QStringLiteral("Dockett")))
+            .printed(QStringLiteral("Device ID"), 1200),
+        ReportColumn::text(QStringLiteral("Type"), 40,
+            [](const RecordSet &row, ReportContext &) {
+                return QVariant(BusDeviceData::getDeviceName(intOf(row, "CapabilityByte1"),
+                    intOf(row, "CapabilityByte2"), intOf(row, "CapabilityByte3"),
+                    intOf(row, "CapabilityByte4"), intOf(row, "NumberInputs")));
+            })
+            .orFrom(Value::decoded("DockettType", ReportTexts::dockettTypeText))
+            .printed(QStringLiteral("Type"), 2800)
+            .growing(),
+        ReportColumn::text(QStringLiteral("Partition"), 20, Value::numberText("Partition"))
+            .orFrom(Value::empty())
+            .printed(QStringLiteral("Partition"), 900, Qt::AlignHCenter),
+        ReportColumn::text(QStringLiteral("UserText"), 40,
+            [deviceId](const RecordSet &row, ReportContext &c) {
+                return QVariant(c.busModuleUserText(deviceId(row)));
+            })
+            .orFrom(Value::empty())
+            .printed(QStringLiteral("Text"), 3900)
+            .growing(),
+    };
+    report.rows = {
+        { [](KorvelDataSource &ds) { return ds.BusModules(); },
+            [](RecordSet *modules, ReportContext &c) {
+                c.loadUserTextTable(true, 4, 8);
+                // The zone report's unit lookup may have left a selection.
+                if (modules)
+                    modules->clearFilter();
+            } },
+        { [](KorvelDataSource &ds) { return ds.Docketts(); } },
+    };
+    return report.build(context);
 }
 
 BuiltReport buddy(ReportContext &context)
@@ -157,8 +158,8 @@ BuiltReport buddy(ReportContext &context)
                 continue;
             t.setValue(
                 QStringLiteral("SensorNumber%1").arg(slot), valueOf(*buddies, "SensorNumber").toString());
-            t.setValue(
-                QStringLiteral("PartitionNumber%1").arg(slot), numberText(*buddies, "PartitionNumber"));
+            t.setValue(QStringLiteral("PartitionNumber%1").arg(slot),
+                SourceRows::numberText(*buddies, "PartitionNumber"));
             t.setValue(QStringLiteral("SensorId%1").arg(slot), valueOf(*buddies, "SensorId"));
         }
     }

@@ -8,6 +8,7 @@
 #include "controls/inputs/KeyTests.h"
 #include "controls/pages/PageGridColumns.h"
 #include "controls/pages/PageRowModel.h"
+#include "controls/texts/AuthorityLevelText.h"
 #include "frmNewUserCode.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
@@ -284,18 +285,7 @@ void KorvelAccessCode::setCodeLength(int length)
 
 QString KorvelAccessCode::authorityLevelName(int authority)
 {
-    switch (authority) {
-    case 251:
-        return QStringLiteral("Duress");
-    case 252:
-        return QStringLiteral("Full");
-    case 253:
-        return QStringLiteral("Primary");
-    case 254:
-        return QStringLiteral("Installer");
-    default:
-        return QString::number(authority);
-    }
+    return AuthorityLevelText::name(authority);
 }
 
 QString KorvelAccessCode::codeName(int number) const

@@ -42,9 +42,8 @@ public:
     explicit KorvelAccessCode(QWidget *parent = nullptr);
     ~KorvelAccessCode() override;
 
-    // The name of an authority level: "Duress", "Full", "Primary",
-    // "Installer" for 251 to 254, the number itself for any other. The grid
-    // and the access-code report show the same words.
+    // The name of an authority level, as AuthorityLevelText gives it to the
+    // grid and the access-code report alike.
     static QString authorityLevelName(int authority);
 
     bool operatorHasDealerCodeAuthority() const { return m_dealerAuthority; }

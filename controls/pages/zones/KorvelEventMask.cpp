@@ -1,8 +1,8 @@
 #include "KorvelEventMask.h"
 
-#include "EventTypeTexts.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageRowModel.h"
+#include "controls/texts/EventTypeTexts.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
 

@@ -1,9 +1,9 @@
 #include "KorvelHistoryBuffer.h"
 
-#include "EventTypeTexts.h"
-#include "HistoryText.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageRowModel.h"
+#include "controls/texts/EventTypeTexts.h"
+#include "controls/texts/HistoryText.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/RecordSetGridView.h"
 

@@ -5,6 +5,7 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/PageGridColumns.h"
 #include "controls/pages/PageRowModel.h"
+#include "controls/texts/FloorText.h"
 #include "frmBuddy.h"
 #include "frmHWID.h"
 #include "platform/objects/ObjectRegistry.h"
@@ -60,8 +61,7 @@ QList<GridValueItem> floors(int revision)
     const int subBase = revision <= 3 ? 20 : 90;
     QList<GridValueItem> items;
     for (int v = 0; v <= last; ++v)
-        items << GridValueItem { v,
-            v <= subBase ? QString::number(v) : QStringLiteral("Sub %1").arg(v - subBase) };
+        items << GridValueItem { v, FloorText::text(v, subBase) };
     return items;
 }
 } // namespace

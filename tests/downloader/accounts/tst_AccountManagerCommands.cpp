@@ -415,9 +415,9 @@ void tst_AccountManagerCommands::commandsWithoutTheirWindowStayDisabled()
 
 void tst_AccountManagerCommands::editAndViewHandTheAccountToTheEditor()
 {
-    std::vector<AccountManagerCommands::EditorRequest> requests;
+    std::vector<EditorRequest> requests;
     m_window->commands()->setEditorOpener(
-        [&](AccountManagerCommands::EditorRequest request) { requests.push_back(std::move(request)); });
+        [&](EditorRequest request) { requests.push_back(std::move(request)); });
 
     select(FactoryDefaults::accountNumber(13, 6));
     m_window->commands()->dispatch(QStringLiteral("btnEditAccount"));
@@ -533,11 +533,11 @@ void tst_AccountManagerCommands::commandsUseTheRowTheGridShows()
         = QStringLiteral("INSERT INTO \"tblCustomer\" (\"DownloaderAccountNumber\", \"Folder\", "
                          "\"PanelType\", \"PanelRevision\") VALUES (?, ?, 13, 6)");
     other.exec(insert, { QStringLiteral("11000001"), QStringLiteral("A1") });
-    std::vector<AccountManagerCommands::EditorRequest> requests;
+    std::vector<EditorRequest> requests;
     frmAccountManager window;
     window.setConnection(m_db->connection());
     window.commands()->setEditorOpener(
-        [&](AccountManagerCommands::EditorRequest request) { requests.push_back(std::move(request)); });
+        [&](EditorRequest request) { requests.push_back(std::move(request)); });
     window.resize(900, 600);
     window.show();
     QVERIFY(window.isLoaded());
@@ -619,9 +619,8 @@ void tst_AccountManagerCommands::everyCommandTakesTheClickedAccount()
     frmAccountManager window;
     window.setConnection(c);
     AccountManagerCommands *commands = window.commands();
-    commands->setEditorOpener([&](AccountManagerCommands::EditorRequest request) {
-        opened.append(request.customer->accountNumber());
-    });
+    commands->setEditorOpener(
+        [&](EditorRequest request) { opened.append(request.customer->accountNumber()); });
     commands->setPrintOpener([&](const QString &number) { opened.append(number); });
     commands->setJobFormOpener(
         [&](const QString &number, int, AccountManagerCommands::JobMode) { opened.append(number); });

@@ -70,7 +70,7 @@ EditorFixture::EditorFixture(const AccountFixture::Limits &limits, Place place)
     m_ownManager = std::make_unique<frmAccountManager>();
     m_manager = m_ownManager.get();
     m_manager->setConnection(m_db->connection());
-    m_manager->commands()->setEditorOpener([this](AccountManagerCommands::EditorRequest request) {
+    m_manager->commands()->setEditorOpener([this](EditorRequest request) {
         m_editor = frmKorvelAccountEdit::open(m_workspace, std::move(request), nullptr);
     });
     if (!m_manager->load())
@@ -93,11 +93,10 @@ void EditorFixture::openMainWindow()
         manager->setCurrentOperator(mainWindow->currentOperator());
         QObject::connect(
             mainWindow, &frmDLMain::currentOperatorChanged, manager, &frmAccountManager::setCurrentOperator);
-        manager->commands()->setEditorOpener(
-            [this, mainWindow](AccountManagerCommands::EditorRequest request) {
-                m_editor = frmKorvelAccountEdit::open(
-                    mainWindow->workspace(), std::move(request), mainWindow->currentOperator());
-            });
+        manager->commands()->setEditorOpener([this, mainWindow](EditorRequest request) {
+            m_editor = frmKorvelAccountEdit::open(
+                mainWindow->workspace(), std::move(request), mainWindow->currentOperator());
+        });
         return manager;
     });
     if (!m_main->load())

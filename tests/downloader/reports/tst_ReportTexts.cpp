@@ -1,4 +1,4 @@
-#include "controls/pages/zones/KorvelAccessCode.h"
+#include "controls/texts/AuthorityLevelText.h"
 #include "downloader/reports/Cp1252.h"
 #include "downloader/reports/ProgrammableOutputReport.h"
 #include "downloader/reports/ReportTexts.h"
@@ -74,8 +74,8 @@ void tst_ReportTexts::codeNames_data()
 {
     QTest::addColumn<QString>("actual");
     QTest::addColumn<QString>("expected");
-    QTest::newRow("authority 253") << KorvelAccessCode::authorityLevelName(253) << "Primary";
-    QTest::newRow("authority 3") << KorvelAccessCode::authorityLevelName(3) << "3";
+    QTest::newRow("authority 253") << AuthorityLevelText::name(253) << "Primary";
+    QTest::newRow("authority 3") << AuthorityLevelText::name(3) << "3";
     QTest::newRow("limit 0") << ReportTexts::limitTypeName(0) << "Permanent";
     QTest::newRow("limit 1") << ReportTexts::limitTypeName(1) << "Use";
     QTest::newRow("limit 2") << ReportTexts::limitTypeName(2) << "Day";

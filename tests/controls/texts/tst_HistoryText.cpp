@@ -1,4 +1,4 @@
-#include "controls/pages/zones/HistoryText.h"
+#include "controls/texts/HistoryText.h"
 
 #include <QtTest>
 

@@ -1,4 +1,4 @@
-#include "controls/pages/zones/EventTypeTexts.h"
+#include "controls/texts/EventTypeTexts.h"
 
 #include <QtTest>
 

@@ -34,9 +34,9 @@ QWidget *createAccountManager(frmDLMain *mainWindow)
     manager->commands()->setPrintOpener([manager](const QString &accountNumber) {
         PrintForm::run(manager, manager->connection(), manager->currentOperator(), accountNumber);
     });
-    manager->commands()->setEditorOpener([mainWindow](EditorRequest request) {
-        frmKorvelAccountEdit::open(
-            mainWindow->workspace(), std::move(request), mainWindow->currentOperator());
+    manager->commands()->setEditorOpener([mainWindow](std::unique_ptr<Customer> account, bool viewOnly) {
+        frmKorvelAccountEdit::open(mainWindow->workspace(),
+            EditorRequest::forAccount(std::move(account), viewOnly), mainWindow->currentOperator());
     });
     return manager;
 }

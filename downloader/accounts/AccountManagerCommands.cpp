@@ -456,18 +456,15 @@ void AccountManagerCommands::OpenAccountEditor(const QString &accountNumber, con
         return;
     }
     try {
-        EditorRequest request;
-        request.customer = openCustomer(accountNumber, edit);
-        RecordSet *row = request.customer->recordSet();
-        request.panelType = quint8(row->value(QStringLiteral("PanelType")).toInt());
-        request.panelRevision = quint8(row->value(QStringLiteral("PanelRevision")).toInt());
-        request.viewOnly = !edit;
-        if (!General::isSupportedPanelType(request.panelType) || request.panelRevision < 1
-            || request.panelRevision > 6) {
+        std::unique_ptr<Customer> account = openCustomer(accountNumber, edit);
+        RecordSet *row = account->recordSet();
+        const int panelType = quint8(row->value(QStringLiteral("PanelType")).toInt());
+        const int panelRevision = quint8(row->value(QStringLiteral("PanelRevision")).toInt());
+        if (!General::isSupportedPanelType(panelType) || panelRevision < 1 || panelRevision > 6) {
             showError(DlError::UnsupportedPanelType);
             return;
         }
-        m_editorOpener(std::move(request));
+        m_editorOpener(std::move(account), !edit);
     } catch (const std::exception &error) {
         const KorvelError failure = KorvelError::from(error);
         const bool ownText = failure.is(DlError::AccountMissing) || failure.is(DlError::AccountLocked);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "downloader/editor/EditorRequest.h"
 #include "platform/db/RecordSet.h"
 
 #include <QHash>
@@ -49,8 +48,8 @@ public:
     static const QStringList &accountKeys();
     static const QStringList &jobKeys();
 
-    // The account editor, given the opened account.
-    using EditorOpener = std::function<void(EditorRequest request)>;
+    // The account editor, given the opened account (locked unless viewOnly).
+    using EditorOpener = std::function<void(std::unique_ptr<Customer> account, bool viewOnly)>;
     // The modal print dialog of one account.
     using PrintOpener = std::function<void(const QString &accountNumber)>;
     // The modal job form; mode 0 new, 1 edit, 2 view.

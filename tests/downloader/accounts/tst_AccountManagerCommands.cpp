@@ -7,6 +7,7 @@
 #include "downloader/accounts/UpgradeAccount.h"
 #include "downloader/accounts/frmAccountManager.h"
 #include "downloader/accounts/frmNewAccount.h"
+#include "downloader/editor/EditorRequest.h"
 #include "platform/db/RecordSet.h"
 #include "schema/FactoryDefaults.h"
 #include "schema/TableCatalog.h"
@@ -416,8 +417,9 @@ void tst_AccountManagerCommands::commandsWithoutTheirWindowStayDisabled()
 void tst_AccountManagerCommands::editAndViewHandTheAccountToTheEditor()
 {
     std::vector<EditorRequest> requests;
-    m_window->commands()->setEditorOpener(
-        [&](EditorRequest request) { requests.push_back(std::move(request)); });
+    m_window->commands()->setEditorOpener([&](std::unique_ptr<Customer> account, bool viewOnly) {
+        requests.push_back(EditorRequest::forAccount(std::move(account), viewOnly));
+    });
 
     select(FactoryDefaults::accountNumber(13, 6));
     m_window->commands()->dispatch(QStringLiteral("btnEditAccount"));
@@ -536,8 +538,9 @@ void tst_AccountManagerCommands::commandsUseTheRowTheGridShows()
     std::vector<EditorRequest> requests;
     frmAccountManager window;
     window.setConnection(m_db->connection());
-    window.commands()->setEditorOpener(
-        [&](EditorRequest request) { requests.push_back(std::move(request)); });
+    window.commands()->setEditorOpener([&](std::unique_ptr<Customer> account, bool viewOnly) {
+        requests.push_back(EditorRequest::forAccount(std::move(account), viewOnly));
+    });
     window.resize(900, 600);
     window.show();
     QVERIFY(window.isLoaded());
@@ -620,7 +623,7 @@ void tst_AccountManagerCommands::everyCommandTakesTheClickedAccount()
     window.setConnection(c);
     AccountManagerCommands *commands = window.commands();
     commands->setEditorOpener(
-        [&](EditorRequest request) { opened.append(request.customer->accountNumber()); });
+        [&](std::unique_ptr<Customer> account, bool) { opened.append(account->accountNumber()); });
     commands->setPrintOpener([&](const QString &number) { opened.append(number); });
     commands->setJobFormOpener(
         [&](const QString &number, int, AccountManagerCommands::JobMode) { opened.append(number); });

@@ -70,8 +70,9 @@ EditorFixture::EditorFixture(const AccountFixture::Limits &limits, Place place)
     m_ownManager = std::make_unique<frmAccountManager>();
     m_manager = m_ownManager.get();
     m_manager->setConnection(m_db->connection());
-    m_manager->commands()->setEditorOpener([this](EditorRequest request) {
-        m_editor = frmKorvelAccountEdit::open(m_workspace, std::move(request), nullptr);
+    m_manager->commands()->setEditorOpener([this](std::unique_ptr<Customer> account, bool viewOnly) {
+        m_editor = frmKorvelAccountEdit::open(
+            m_workspace, EditorRequest::forAccount(std::move(account), viewOnly), nullptr);
     });
     if (!m_manager->load())
         throw std::runtime_error("the account manager did not load");
@@ -93,10 +94,11 @@ void EditorFixture::openMainWindow()
         manager->setCurrentOperator(mainWindow->currentOperator());
         QObject::connect(
             mainWindow, &frmDLMain::currentOperatorChanged, manager, &frmAccountManager::setCurrentOperator);
-        manager->commands()->setEditorOpener([this, mainWindow](EditorRequest request) {
-            m_editor = frmKorvelAccountEdit::open(
-                mainWindow->workspace(), std::move(request), mainWindow->currentOperator());
-        });
+        manager->commands()->setEditorOpener(
+            [this, mainWindow](std::unique_ptr<Customer> account, bool viewOnly) {
+                m_editor = frmKorvelAccountEdit::open(mainWindow->workspace(),
+                    EditorRequest::forAccount(std::move(account), viewOnly), mainWindow->currentOperator());
+            });
         return manager;
     });
     if (!m_main->load())

@@ -2,6 +2,7 @@
 
 #include "controls/inputs/OptionFrame.h"
 #include "platform/db/DbConnection.h"
+#include "platform/ui/StandardIcons.h"
 #include "schema/TableCatalog.h"
 
 #include <QApplication>
@@ -43,7 +44,7 @@ QPushButton *pictureButton(
 {
     auto *button = new QPushButton(parent);
     button->setObjectName(objectName);
-    button->setIcon(QApplication::style()->standardIcon(pixmap));
+    button->setIcon(StandardIcons::icon(pixmap));
     button->setAccessibleName(name);
     button->setToolTip(name);
     return button;

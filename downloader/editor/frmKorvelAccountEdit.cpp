@@ -13,6 +13,7 @@
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/ChildWindow.h"
 #include "platform/ui/MessageBoxService.h"
+#include "platform/ui/StandardIcons.h"
 
 #include <QCloseEvent>
 #include <QLoggingCategory>
@@ -129,6 +130,8 @@ frmKorvelAccountEdit *frmKorvelAccountEdit::open(
     editor->setViewOnly(request.viewOnly);
     QMdiSubWindow *window = workspace->addSubWindow(editor);
     window->setAttribute(Qt::WA_DeleteOnClose);
+    // The title bar's picture is made once per program, not once per editor.
+    window->setWindowIcon(StandardIcons::icon(QStyle::SP_TitleBarMenuButton));
     try {
         editor->load();
     } catch (...) {

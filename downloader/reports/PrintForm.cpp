@@ -14,6 +14,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ReportOutput.h"
 #include "platform/ui/ReportPages.h"
+#include "platform/ui/StandardIcons.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -167,7 +168,7 @@ void PrintForm::createControls()
 
     const auto button
         = [this](const QString &caption, QStyle::StandardPixmap icon, int top, const char *name) {
-              auto *b = new QPushButton(style()->standardIcon(icon), caption, this);
+              auto *b = new QPushButton(StandardIcons::icon(icon), caption, this);
               b->setObjectName(QString::fromLatin1(name));
               b->setGeometry(px(5880) - 16, px(top), px(750) + 24, px(735));
               return b;

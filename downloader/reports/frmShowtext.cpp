@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/ReportOutput.h"
 #include "platform/ui/ReportPages.h"
+#include "platform/ui/StandardIcons.h"
 
 #include <QDir>
 #include <QFile>
@@ -30,10 +31,10 @@ frmShowtext::frmShowtext(QWidget *parent)
 {
     setObjectName(QStringLiteral("frmShowtext"));
     m_cmdPrint
-        = new QPushButton(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Print"), this);
+        = new QPushButton(StandardIcons::icon(QStyle::SP_DialogSaveButton), QStringLiteral("Print"), this);
     m_cmdPrint->setObjectName(QStringLiteral("cmdPrint"));
     m_cmdPrint->setGeometry(px(240), px(60), px(615) + 20, px(495));
-    m_cmdSave = new QPushButton(style()->standardIcon(QStyle::SP_DriveFDIcon), QStringLiteral("Save"), this);
+    m_cmdSave = new QPushButton(StandardIcons::icon(QStyle::SP_DriveFDIcon), QStringLiteral("Save"), this);
     m_cmdSave->setObjectName(QStringLiteral("cmdSave"));
     m_cmdSave->setGeometry(px(1080) + 20, px(60), px(615) + 20, px(495));
     m_rtbTempFileData = new QTextEdit(this);

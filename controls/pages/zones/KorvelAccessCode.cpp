@@ -13,6 +13,7 @@
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
+#include "platform/ui/StandardIcons.h"
 
 #include <QFormLayout>
 #include <QFrame>
@@ -134,8 +135,8 @@ KorvelAccessCode::KorvelAccessCode(QWidget *parent)
 
     m_insert->setObjectName(QStringLiteral("cmdInsert"));
     m_delete->setObjectName(QStringLiteral("cmdDelete"));
-    m_insert->setIcon(style()->standardIcon(QStyle::SP_FileDialogNewFolder));
-    m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_insert->setIcon(StandardIcons::icon(QStyle::SP_FileDialogNewFolder));
+    m_delete->setIcon(StandardIcons::icon(QStyle::SP_TrashIcon));
     connect(m_insert, &QPushButton::clicked, this, &KorvelAccessCode::insertCode);
     connect(m_delete, &QPushButton::clicked, this, &KorvelAccessCode::deleteCodes);
 

@@ -9,6 +9,7 @@
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
+#include "platform/ui/StandardIcons.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -38,7 +39,7 @@ QPushButton *pictureButton(
     QStyle::StandardPixmap picture, const QString &name, const QString &tip, QWidget *parent)
 {
     auto *button = new QPushButton(parent);
-    button->setIcon(parent->style()->standardIcon(picture));
+    button->setIcon(StandardIcons::icon(picture));
     button->setObjectName(name);
     button->setToolTip(tip);
     button->setAccessibleName(tip);

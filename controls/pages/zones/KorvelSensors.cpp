@@ -11,6 +11,7 @@
 #include "platform/objects/ObjectRegistry.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/RecordSetGridView.h"
+#include "platform/ui/StandardIcons.h"
 
 #include <QFormLayout>
 #include <QHBoxLayout>
@@ -159,7 +160,7 @@ KorvelSensors::KorvelSensors(QWidget *parent)
 
     m_buddy->setObjectName(QStringLiteral("cmdBuddy"));
     m_delete->setObjectName(QStringLiteral("cmdDelete"));
-    m_delete->setIcon(style()->standardIcon(QStyle::SP_TrashIcon));
+    m_delete->setIcon(StandardIcons::icon(QStyle::SP_TrashIcon));
     connect(m_buddy, &QPushButton::clicked, this, &KorvelSensors::openBuddy);
     connect(m_delete, &QPushButton::clicked, this, &KorvelSensors::deleteZones);
 

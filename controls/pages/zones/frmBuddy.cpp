@@ -7,6 +7,7 @@
 #include "controls/pages/PageRowModel.h"
 #include "platform/db/RecordSet.h"
 #include "platform/ui/RecordSetGridView.h"
+#include "platform/ui/StandardIcons.h"
 
 #include <QComboBox>
 #include <QFormLayout>
@@ -79,8 +80,8 @@ frmBuddy::frmBuddy(QWidget *parent)
     m_grid->setRecordSelectors(true, false);
     m_grid->setToolTip(QStringLiteral("47006"));
 
-    auto *close = new QPushButton(
-        style()->standardIcon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), this);
+    auto *close
+        = new QPushButton(StandardIcons::icon(QStyle::SP_DialogCloseButton), QStringLiteral("&Close"), this);
     close->setObjectName(QStringLiteral("cmdClose"));
     connect(close, &QPushButton::clicked, this, &frmBuddy::closeDialog);
 

@@ -25,6 +25,7 @@ private Q_SLOTS:
     void cleanup();
 
     void editingLocksTheAccountForTheWindowsLife();
+    void editorsShareTheirPictures();
     void viewModeTakesNoLockAndRefusesToSave();
     void customerAndViewOnlyAreFixedOnceLoaded();
     void restoredWindowIs12000By7800Twips();
@@ -432,6 +433,33 @@ void tst_frmKorvelAccountEdit::dispositionDialog()
     QTest::keyClick(dialog.cmdSave(), Qt::Key_Return);
     QVERIFY(!dialog.isVisible());
     QCOMPARE(dialog.editDisposition(), int(frmEditDisposition::SaveAndExit));
+}
+
+// Each editor opened shows the same pictures as the one before (its window's
+// and its pages' buttons): they are made once per program, so opening and
+// closing editors all day does not pile up pixmaps.
+void tst_frmKorvelAccountEdit::editorsShareTheirPictures()
+{
+    QList<qint64> first;
+    for (int round = 0; round < 2; ++round) {
+        frmKorvelAccountEdit *editor = m_f->open();
+        QVERIFY(editor);
+        QList<qint64> pictures;
+        auto *window = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+        QVERIFY(window);
+        pictures << window->windowIcon().cacheKey();
+        ProgrammingPage *zones = m_f->choose(QStringLiteral("sensors"));
+        QVERIFY(zones);
+        auto *remove = zones->findChild<QPushButton *>(QStringLiteral("cmdDelete"));
+        QVERIFY(remove);
+        QVERIFY(!remove->icon().isNull());
+        pictures << remove->icon().cacheKey();
+        if (round == 0)
+            first = pictures;
+        else
+            QCOMPARE(pictures, first);
+        QVERIFY(m_f->close());
+    }
 }
 
 QTEST_MAIN(tst_frmKorvelAccountEdit)

@@ -164,6 +164,14 @@ QVariant systemValue(const QString &column, const AccountFixture::Limits &l)
     return {};
 }
 
+// Access codes as the editor accepts them: the system's code length, and
+// each code its own, so no two codes of a partition collide.
+QString accessCode(int row, const AccountFixture::Limits &l)
+{
+    const int length = systemValue(QStringLiteral("AccessCodeLength"), l).toInt();
+    return QStringLiteral("%1").arg(row, length, 10, QLatin1Char('0'));
+}
+
 QVariant customerValue(const QString &column, const QString &accountNumber)
 {
     if (column == QLatin1String("DownloaderAccountNumber"))
@@ -324,6 +332,9 @@ qint32 AccountFixture::create(DbConnection &connection, const QString &accountNu
                 else if (table->name == QLatin1String("tblSystem")
                     && systemValue(column.name, limits).isValid())
                     row.append(systemValue(column.name, limits));
+                else if (table->name == QLatin1String("tblAccess")
+                    && column.name == QLatin1String("CodeDigits"))
+                    row.append(accessCode(int(r) + 1, limits));
                 else
                     row.append(valueFor(column, int(r) + 1, int(c)));
             }

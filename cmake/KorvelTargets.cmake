@@ -61,7 +61,7 @@ endif()
 # sanitized_tests), so that a memory fault fails it.
 set(KORVEL_SANITIZED_TEST_DIRS
   platform/db platform/serial platform/opc platform/crypto schema controls/datasource
-  server/core server/link server/link/engine server/groups tools/panelsim e2e fuzz)
+  server/core server/link server/groups tools/panelsim e2e fuzz)
 
 # Marks a test (and the target it runs) as one of the sanitizer run.
 function(korvel_sanitized_test test target)
@@ -70,7 +70,7 @@ function(korvel_sanitized_test test target)
 endfunction()
 
 function(korvel_add_tests)
-  cmake_parse_arguments(ARG "DATABASE" "TIMEOUT" "LIBS;ENV" ${ARGN})
+  cmake_parse_arguments(ARG "DATABASE" "TIMEOUT" "LIBS;ENV;FILES" ${ARGN})
   if(NOT ARG_TIMEOUT)
     set(ARG_TIMEOUT 300)
   endif()
@@ -79,7 +79,21 @@ function(korvel_add_tests)
   if(test_dir IN_LIST KORVEL_SANITIZED_TEST_DIRS)
     set(sanitized TRUE)
   endif()
-  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+  # A folder whose tests need different settings names some of them with
+  # FILES first; a call without FILES takes the folder's other tests.
+  get_property(claimed DIRECTORY PROPERTY KORVEL_CLAIMED_TESTS)
+  if(ARG_FILES)
+    set(tests)
+    foreach(file ${ARG_FILES})
+      list(APPEND tests ${CMAKE_CURRENT_SOURCE_DIR}/${file})
+    endforeach()
+    set_property(DIRECTORY APPEND PROPERTY KORVEL_CLAIMED_TESTS ${tests})
+  else()
+    file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/tst_*.cpp)
+    if(claimed)
+      list(REMOVE_ITEM tests ${claimed})
+    endif()
+  endif()
   foreach(file ${tests})
     get_filename_component(name ${file} NAME_WE)
     add_executable(${name} ${file})

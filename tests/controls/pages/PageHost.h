@@ -1,37 +1,34 @@
 #pragma once
 
-#include "controls/datasource/AccountFixture.h"
-#include "controls/datasource/KorvelDataSource.h"
 #include "controls/pages/ProgrammingPage.h"
-#include "platform/binding/BindingCollection.h"
-#include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
-#include "support/PanelVocabulary.h"
+#include "support/AccountHost.h"
 #include "support/ScriptedMessageBoxService.h"
-#include "support/TestDatabase.h"
-#include "support/TestHome.h"
 
 #include <QVBoxLayout>
 #include <memory>
 #include <optional>
 
-// A fixture account, with a small panel vocabulary (PanelVocabulary), and
-// the account editor's part in showing a page: the three binding collections
-// over the data source, the page created by its ProgID inside a tab, its
-// limits from the System row, bindPage, the data source, and the page shown.
-struct PageHost {
-    static inline const QString Number = QStringLiteral("00001234");
-
-    explicit PageHost(const AccountFixture::Limits &limits = AccountFixture::typical())
-        : db(home, TestDatabase::Content::Schema)
+// What a page says while the test runs is answered with the default
+// button, unless the test has installed boxes of its own to count them.
+// Set up before the account and gone after it.
+struct QuietPageBoxes {
+    QuietPageBoxes()
     {
-        AccountFixture::create(db.connection(), Number, limits);
-        PanelVocabulary::load(db.connection());
-        source.setConnection(db.connection());
-        source.setAccountNumber(Number);
-        customer.setRecordSet(source.dataMember(QStringLiteral("Customer")));
-        system.setRecordSet(source.dataMember(QStringLiteral("System")));
-        partition.setRecordSet(source.dataMember(QStringLiteral("Partition")));
+        if (!dynamic_cast<ScriptedMessageBoxService *>(MessageBoxService::instance()))
+            boxes.emplace();
+    }
+    std::optional<ScriptedMessageBoxService> boxes;
+};
+
+// The host's account (AccountHost) and the account editor's part in showing
+// a page: the page created by its ProgID inside a tab, its limits from the
+// System row, bindPage over the three binding collections, the data source,
+// and the page shown.
+struct PageHost : QuietPageBoxes, AccountHost {
+    explicit PageHost(const AccountFixture::Limits &limits = AccountFixture::typical())
+        : AccountHost(limits)
+    {
         tab.setFocusPolicy(Qt::StrongFocus);
         new QVBoxLayout(&tab);
     }
@@ -109,22 +106,6 @@ struct PageHost {
         return changed.isEmpty();
     }
 
-    // What a page says while the test runs is answered with the default
-    // button, unless the test has installed boxes of its own to count them.
-    struct QuietBoxes {
-        QuietBoxes()
-        {
-            if (!dynamic_cast<ScriptedMessageBoxService *>(MessageBoxService::instance()))
-                boxes.emplace();
-        }
-        std::optional<ScriptedMessageBoxService> boxes;
-    } pageBoxes;
-    TestHome home;
-    TestDatabase db;
-    KorvelDataSource source;
-    BindingCollection customer;
-    BindingCollection system;
-    BindingCollection partition;
     QWidget tab;
 
 private:

@@ -17,6 +17,7 @@
 #include "platform/db/RecordSet.h"
 #include "platform/objects/ObjectRegistry.h"
 #include "schema/TableCatalog.h"
+#include "support/AccountHost.h"
 #include "support/ModalDialogs.h"
 #include "support/OperatorRow.h"
 #include "support/PanelVocabulary.h"
@@ -249,10 +250,7 @@ std::unique_ptr<KorvelDataSource> EditorFixture::reread(const QString &number)
         m_readConnection = m_db->openConnection();
         m_hasReadConnection = true;
     }
-    auto source = std::make_unique<KorvelDataSource>();
-    source->setConnection(m_readConnection);
-    source->setAccountNumber(number);
-    return source;
+    return AccountHost::openSource(m_readConnection, number);
 }
 
 int EditorFixture::lockRows()

@@ -3,10 +3,10 @@
 #include "platform/db/RecordSet.h"
 #include "platform/serial/HayesModem.h"
 #include "platform/serial/SerialPort.h"
-#include "server/link/FastClock.h"
 #include "server/link/GroupTransfer.h"
 #include "server/link/PanelLine.h"
 #include "server/link/RecordingLog.h"
+#include "support/FastClock.h"
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QMutex>

@@ -1,4 +1,3 @@
-#include "FastClock.h"
 #include "FrameCapture.h"
 #include "PortItems.h"
 #include "RecordingLog.h"
@@ -12,6 +11,7 @@
 #include "server/link/LinkTimeouts.h"
 #include "server/link/OPort.h"
 #include "server/link/PortLog.h"
+#include "support/FastClock.h"
 #include "support/TestHome.h"
 #include "tools/panelsim/PanelSimulator.h"
 

@@ -1,9 +1,9 @@
-#include "FastClock.h"
 #include "StdoutCapture.h"
 #include "platform/serial/HayesModem.h"
 #include "platform/serial/SerialPort.h"
 #include "server/link/LinkTimeouts.h"
 #include "server/link/PanelLine.h"
+#include "support/FastClock.h"
 #include "tools/panelsim/PanelSimulator.h"
 
 #include <QtTest>

@@ -3,6 +3,7 @@
 #include "controls/datasource/AccountFixture.h"
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
+#include "support/AccountHost.h"
 #include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
@@ -32,12 +33,7 @@ struct OutputPageFixture {
     }
 
     // A fresh data source: what the account holds in the database.
-    void reopen()
-    {
-        source = std::make_unique<KorvelDataSource>();
-        source->setConnection(db->connection());
-        source->setAccountNumber(Number);
-    }
+    void reopen() { source = AccountHost::openSource(db->connection(), Number); }
 
     // Keeps only the statements listed, with their condition rows.
     void keepStatements(const QSet<int> &numbers)

@@ -18,32 +18,10 @@ namespace Outputs2
 {
 
 // Deletes every row of the record set, then adds one row per map with the
-// account's AccountId.
+// account's AccountId, the other columns from the first row it held.
 inline void replaceRows(RecordSet *rows, const QVariant &accountId, const QList<QVariantMap> &wanted)
 {
-    rows->clearFilter();
-    QVariantMap model;
-    if (rows->recordCount() > 0) {
-        rows->moveFirst();
-        for (int c = 0; c < rows->fieldCount(); ++c)
-            model.insert(rows->fieldName(c), rows->value(c));
-    }
-    while (rows->recordCount() > 0) {
-        rows->moveFirst();
-        rows->deleteRecord();
-    }
-    for (const QVariantMap &values : wanted) {
-        rows->addNew();
-        for (auto it = model.cbegin(); it != model.cend(); ++it) {
-            if (!values.contains(it.key()) && rows->isFieldUpdatable(rows->fieldIndex(it.key())))
-                rows->setValue(it.key(), it.value());
-        }
-        rows->setValue(QStringLiteral("AccountId"), accountId);
-        for (auto it = values.cbegin(); it != values.cend(); ++it)
-            rows->setValue(it.key(), it.value());
-    }
-    if (rows->recordCount() > 0)
-        rows->moveFirst();
+    AccountHost::replaceRows(rows, accountId, wanted, AccountHost::OtherColumns::FromFirstRow);
 }
 
 // Runs an action on the modal dialog of type T as soon as it is up.

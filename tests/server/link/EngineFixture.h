@@ -1,8 +1,7 @@
 #pragma once
 
-#include "../FastClock.h"
-#include "../FrameCapture.h"
-#include "../PortItems.h"
+#include "FrameCapture.h"
+#include "PortItems.h"
 #include "platform/db/RecordSet.h"
 #include "server/core/CDoc.h"
 #include "server/core/OKorvelServerTag.h"
@@ -12,6 +11,7 @@
 #include "server/link/JobSession.h"
 #include "server/link/LogWriter.h"
 #include "server/link/OPort.h"
+#include "support/FastClock.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 #include "tools/panelsim/PanelSimulator.h"

@@ -32,7 +32,8 @@ QString requiredValue(
 }
 
 // Splits "key=value;key=value" into lower-case keys and values. A value may
-// be enclosed in double or single quotes when it holds a ";".
+// be enclosed in double or single quotes when it holds a ";" or blanks at
+// its ends; inside them the enclosing quote is written twice.
 QHash<QString, QString> splitPairs(const QString &connectionString)
 {
     QHash<QString, QString> pairs;
@@ -58,12 +59,23 @@ QHash<QString, QString> splitPairs(const QString &connectionString)
         QString value;
         if (j < n
             && (connectionString.at(j) == QLatin1Char('"') || connectionString.at(j) == QLatin1Char('\''))) {
+            // Inside quotes the quote itself is written twice.
             const QChar quote = connectionString.at(j);
-            const int close = connectionString.indexOf(quote, j + 1);
+            int close = -1;
+            for (int k = j + 1; k < n; ++k) {
+                if (connectionString.at(k) != quote) {
+                    value += connectionString.at(k);
+                } else if (k + 1 < n && connectionString.at(k + 1) == quote) {
+                    value += quote;
+                    ++k;
+                } else {
+                    close = k;
+                    break;
+                }
+            }
             if (close < 0)
                 throw DbError(DbErrorClass::Other,
                     QStringLiteral("The connection string has an unclosed quote after \"%1=\"").arg(key));
-            value = connectionString.mid(j + 1, close - j - 1);
             const int next = connectionString.indexOf(QLatin1Char(';'), close + 1);
             i = next < 0 ? n : next + 1;
         } else {
@@ -81,8 +93,12 @@ QHash<QString, QString> splitPairs(const QString &connectionString)
 
 QString quotedValue(const QString &value)
 {
-    if (value.contains(QLatin1Char(';')) || value != value.trimmed())
-        return QLatin1Char('"') + value + QLatin1Char('"');
+    // Quoted when it would not read back as it is: a ";", blanks at its ends,
+    // or a quote in front (which would open a quoted value).
+    if (value.contains(QLatin1Char(';')) || value != value.trimmed() || value.startsWith(QLatin1Char('"'))
+        || value.startsWith(QLatin1Char('\'')))
+        return QLatin1Char('"') + QString(value).replace(QLatin1Char('"'), QStringLiteral("\"\""))
+            + QLatin1Char('"');
     return value;
 }
 

@@ -182,6 +182,15 @@ private Q_SLOTS:
         QTest::newRow("path ending in a line break, written back quoted")
             << "Provider=SQLite;Data Source=adb\n/" << true << int(Dialect::SQLite) << "/base/adb\n"
             << QString() << 5432 << QString();
+        QTest::newRow("quote inside a path that is written back quoted")
+            << "Provider=SQLite;Data Source=ad\"\n/" << true << int(Dialect::SQLite) << "/base/ad\"\n"
+            << QString() << 5432 << QString();
+        QTest::newRow("doubled quote inside quotes")
+            << "Provider=SQLite;Data Source=\"my \"\"best\"\" ;db\"" << true << int(Dialect::SQLite)
+            << "/base/my \"best\" ;db" << QString() << 5432 << QString();
+        QTest::newRow("postgres database beginning with a quote")
+            << "Provider=PostgreSQL;Database=\"'k \"" << true << int(Dialect::PostgreSQL) << "'k "
+            << QString() << 5432 << QString();
         QTest::newRow("postgres")
             << "Provider=PostgreSQL;Host=/tmp/sock;Port=5433;Database=korvel;User ID=dealer" << true
             << int(Dialect::PostgreSQL) << "korvel"
@@ -234,6 +243,9 @@ private Q_SLOTS:
         const ConnectionInfo again
             = ConnectionInfo::parse(info.toConnectionString(), QStringLiteral("/elsewhere"));
         QCOMPARE(again.toConnectionString(), info.toConnectionString());
+        const ConnectionInfo here = ConnectionInfo::parse(info.toConnectionString(), QStringLiteral("/base"));
+        QCOMPARE(here.databasePath, info.databasePath);
+        QCOMPARE(here.database, info.database);
     }
 
     void openUdlTakesARelativePathFromItsFolder()

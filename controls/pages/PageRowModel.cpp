@@ -9,90 +9,37 @@ PageRowModel::PageRowModel(QObject *parent)
 
 void PageRowModel::declare(int column, const PageField &field)
 {
-    if (field.computedText)
-        setComputed(column, field.computedText);
     if (!field.storedField.isEmpty()) {
         const int stored = columnIndex(field.storedField);
         if (stored < 0 || stored == column)
             throw std::invalid_argument(QStringLiteral("%1 is edited through %2, which no other column shows")
                                             .arg(field.labelText, field.storedField)
                                             .toStdString());
-        setEditedThrough(column, stored);
+        m_through.insert(column, stored);
     }
-    for (const PageField::RowLock &lock : field.rowLocks)
-        setLockedRows({ column }, lock.test, lock.background);
-    if (field.rowBackground)
-        setRowBackground(column, field.rowBackground);
-    if (field.rowCheck)
-        setCheck(column, field.rowCheck);
-    if (field.afterWriteRow)
-        setAfterWrite(column, field.afterWriteRow);
-    if (field.rowItems)
-        setRowItems(column, field.rowItems);
-    if (field.rowTip)
-        setRowTip(column, field.rowTip);
+    m_rules.insert(column, field);
 }
 
-void PageRowModel::setRowItems(int column, PageField::RowItems items)
+const PageField *PageRowModel::rulesOf(int column) const
 {
-    m_items.insert(column, std::move(items));
-}
-
-void PageRowModel::setRowBackground(int column, PageField::RowColour colour)
-{
-    m_backgrounds.insert(column, std::move(colour));
-}
-
-void PageRowModel::setRowTip(int column, PageField::RowText tip)
-{
-    m_rowTips.insert(column, std::move(tip));
+    const auto found = m_rules.constFind(column);
+    return found == m_rules.constEnd() ? nullptr : &found.value();
 }
 
 QList<GridValueItem> PageRowModel::valueItems(int row, int column) const
 {
-    if (const auto items = m_items.constFind(column); items != m_items.constEnd())
-        return items.value()(row);
+    if (const PageField *rules = rulesOf(column); rules && rules->rowItems)
+        return rules->rowItems(row);
     return RecordSetModel::valueItems(row, column);
-}
-
-void PageRowModel::setComputed(int column, Computed computed)
-{
-    m_computed.insert(column, std::move(computed));
-}
-
-void PageRowModel::setEditedThrough(int column, int storedColumn)
-{
-    m_through.insert(column, storedColumn);
-}
-
-void PageRowModel::setLockedRows(const QList<int> &columns, RowTest locked, const QColor &background)
-{
-    m_locks << Lock { columns, std::move(locked), background };
-}
-
-void PageRowModel::setCheck(int column, Check check)
-{
-    m_checks.insert(column, std::move(check));
-}
-
-void PageRowModel::setAfterWrite(int column, AfterWrite after)
-{
-    m_after.insert(column, std::move(after));
-}
-
-int PageRowModel::columnOfCaption(const QString &caption) const
-{
-    for (int c = 0; c < columnCount(); ++c) {
-        if (column(c).caption.compare(caption, Qt::CaseInsensitive) == 0)
-            return c;
-    }
-    return -1;
 }
 
 bool PageRowModel::isLockedCell(int row, int column, QColor *background) const
 {
-    for (const Lock &lock : m_locks) {
-        if (lock.columns.contains(column) && lock.locked && lock.locked(row)) {
+    const PageField *rules = rulesOf(column);
+    if (!rules)
+        return false;
+    for (const PageField::RowLock &lock : rules->rowLocks) {
+        if (lock.test && lock.test(row)) {
             if (background)
                 *background = lock.background;
             return true;
@@ -106,21 +53,20 @@ QVariant PageRowModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || index.row() >= rowCount())
         return {};
     const int c = index.column();
+    const PageField *rules = rulesOf(c);
     if (role == Qt::BackgroundRole) {
         QColor background;
         if (isLockedCell(index.row(), c, &background) && background.isValid())
             return background;
-        if (const auto colour = m_backgrounds.constFind(c); colour != m_backgrounds.constEnd()) {
-            background = colour.value()(index.row());
+        if (rules && rules->rowBackground) {
+            background = rules->rowBackground(index.row());
             if (background.isValid())
                 return background;
         }
     }
-    if (role == Qt::ToolTipRole) {
-        if (const auto tip = m_rowTips.constFind(c); tip != m_rowTips.constEnd()) {
-            const QString text = tip.value()(index.row());
-            return text.isEmpty() ? QVariant() : QVariant(text);
-        }
+    if (role == Qt::ToolTipRole && rules && rules->rowTip) {
+        const QString text = rules->rowTip(index.row());
+        return text.isEmpty() ? QVariant() : QVariant(text);
     }
     if (role == Qt::ToolTipRole && m_tips) {
         const QString text = data(index, Qt::DisplayRole).toString();
@@ -134,9 +80,9 @@ QVariant PageRowModel::data(const QModelIndex &index, int role) const
                 RecordSetModel::data(this->index(index.row(), through.value()), StoredValueRole));
         return RecordSetModel::data(this->index(index.row(), through.value()), role);
     }
-    if (const auto computed = m_computed.constFind(c); computed != m_computed.constEnd()) {
+    if (rules && rules->computedText) {
         if (role == Qt::DisplayRole || role == Qt::EditRole)
-            return computed.value()(index.row());
+            return rules->computedText(index.row());
         return {};
     }
     return RecordSetModel::data(index, role);
@@ -150,11 +96,12 @@ bool PageRowModel::setData(const QModelIndex &index, const QVariant &value, int 
     const int row = index.row();
     if (isLockedCell(row, c) || isReadOnly())
         return false;
+    const PageField *rules = rulesOf(c);
     QVariant edited = value;
     if (role != StoredValueRole) {
-        if (const auto check = m_checks.constFind(c); check != m_checks.constEnd()) {
+        if (rules && rules->rowCheck) {
             QString error;
-            const std::optional<QVariant> taken = check.value()(row, value, &error);
+            const std::optional<QVariant> taken = rules->rowCheck(row, value, &error);
             if (!taken) {
                 Q_EMIT editRefused(row, c, error);
                 return false;
@@ -179,8 +126,8 @@ bool PageRowModel::setData(const QModelIndex &index, const QVariant &value, int 
         return false;
     if (target != c)
         Q_EMIT dataChanged(index, index);
-    if (const auto after = m_after.constFind(c); after != m_after.constEnd())
-        after.value()(row);
+    if (rules && rules->afterWriteRow)
+        rules->afterWriteRow(row);
     return true;
 }
 

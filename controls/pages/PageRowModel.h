@@ -23,30 +23,10 @@ class PageRowModel : public RecordSetModel
     Q_OBJECT
 
 public:
-    using Computed = PageField::RowText;
-    using RowTest = PageField::RowTest;
-    // The edit as typed or chosen -> the edit to take, or nothing to refuse
-    // it with the text in *error (empty where the check has told the operator).
-    using Check = PageField::RowCheck;
-    using AfterWrite = PageField::AfterWrite;
-
     explicit PageRowModel(QObject *parent = nullptr);
 
     // The row rules of a column, from its declaration (the columns are set).
     void declare(int column, const PageField &field);
-
-    void setComputed(int column, Computed computed);
-    // Edits of column (which has no field) go to storedColumn, which shows
-    // the same cells (and is usually hidden in the view).
-    void setEditedThrough(int column, int storedColumn);
-    // Cells of these columns are locked, with the background, in the rows the
-    // test picks; each call adds a rule.
-    void setLockedRows(const QList<int> &columns, RowTest locked, const QColor &background = {});
-    void setCheck(int column, Check check);
-    void setAfterWrite(int column, AfterWrite after);
-    void setRowItems(int column, PageField::RowItems items);
-    void setRowBackground(int column, PageField::RowColour colour);
-    void setRowTip(int column, PageField::RowText tip);
     // Tool tips: each cell's full text.
     void setCellTips(bool on) { m_tips = on; }
 
@@ -55,7 +35,6 @@ public:
     // Writes a stored value into the row's field as part of its pending edit
     // (no check). False when no column shows the field.
     bool writeStored(int row, const QString &field, const QVariant &stored);
-    int columnOfCaption(const QString &caption) const;
 
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;
@@ -63,21 +42,12 @@ public:
     QList<GridValueItem> valueItems(int row, int column) const override;
 
 private:
+    // The declaration of a column with row rules; nullptr for one without.
+    const PageField *rulesOf(int column) const;
     bool isLockedCell(int row, int column, QColor *background = nullptr) const;
 
-    struct Lock {
-        QList<int> columns;
-        RowTest locked;
-        QColor background;
-    };
-
-    QHash<int, Computed> m_computed;
+    QHash<int, PageField> m_rules;
+    // Column -> the column whose stored value it shows and edits.
     QHash<int, int> m_through;
-    QList<Lock> m_locks;
-    QHash<int, Check> m_checks;
-    QHash<int, AfterWrite> m_after;
-    QHash<int, PageField::RowItems> m_items;
-    QHash<int, PageField::RowText> m_rowTips;
-    QHash<int, PageField::RowColour> m_backgrounds;
     bool m_tips = false;
 };

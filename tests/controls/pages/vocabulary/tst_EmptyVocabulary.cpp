@@ -1,6 +1,7 @@
 #include "controls/pages/ProgrammingPage.h"
 #include "downloader/editor/EditorFixture.h"
 #include "platform/ui/RecordSetGridView.h"
+#include "support/HeaderCaption.h"
 #include "support/PanelVocabulary.h"
 #include "support/TestDatabase.h"
 
@@ -9,15 +10,6 @@
 
 namespace
 {
-
-int columnOfCaption(const QAbstractItemModel *model, const QString &caption)
-{
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal).toString() == caption)
-            return c;
-    }
-    return -1;
-}
 
 QString joined(const QStringList &texts)
 {

@@ -4,6 +4,7 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/NullableTimeEdit.h"
 #include "platform/ui/RecordSetGridView.h"
+#include "support/HeaderCaption.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -84,15 +85,6 @@ public:
 private:
     MessageBoxService *m_scripted;
 };
-
-int columnOfCaption(const QAbstractItemModel *model, const QString &caption)
-{
-    for (int c = 0; c < model->columnCount(); ++c) {
-        if (model->headerData(c, Qt::Horizontal).toString() == caption)
-            return c;
-    }
-    return -1;
-}
 
 // Qt's word that a cell editor was committed by a view it does not belong
 // to: the trace of a commit that outlived its editor. Counted over the whole

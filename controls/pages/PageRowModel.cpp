@@ -20,6 +20,13 @@ void PageRowModel::declare(int column, const PageField &field)
     m_rules.insert(column, field);
 }
 
+void PageRowModel::rowRulesChanged(int firstColumn, int lastColumn)
+{
+    if (rowCount() > 0 && columnCount() > 0)
+        Q_EMIT dataChanged(
+            index(0, firstColumn), index(rowCount() - 1, lastColumn < 0 ? columnCount() - 1 : lastColumn));
+}
+
 const PageField *PageRowModel::rulesOf(int column) const
 {
     const auto found = m_rules.constFind(column);

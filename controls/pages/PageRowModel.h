@@ -29,6 +29,9 @@ public:
     void declare(int column, const PageField &field);
     // Tool tips: each cell's full text.
     void setCellTips(bool on) { m_tips = on; }
+    // What the row rules read changed outside the rows (a limit, an option of
+    // the page): the cells of these columns (all: -1) are shown again.
+    void rowRulesChanged(int firstColumn = 0, int lastColumn = -1);
 
     // A field of a row, a pending edit included.
     QVariant rowValue(int row, const QString &field) const { return value(row, field); }

@@ -180,9 +180,7 @@ void KorvelPartitionGeneral::setGlobalAccounts(bool on)
         return;
     m_globalAccounts = on;
     // The locks are read as the cells are painted: the account numbers are painted again.
-    if (m_model->rowCount() > 0)
-        Q_EMIT m_model->dataChanged(
-            m_model->index(0, Account1Column), m_model->index(m_model->rowCount() - 1, Account2Column));
+    m_model->rowRulesChanged(Account1Column, Account2Column);
 }
 
 std::shared_ptr<TextDescriptor> KorvelPartitionGeneral::makeDescriptor(

@@ -310,9 +310,7 @@ QColor KorvelPhones::lockedColor()
 void KorvelPhones::limitsChanged()
 {
     // The partition locks are read as the cells are painted: the pagers are painted again.
-    if (m_pagerModel->rowCount() > 0)
-        Q_EMIT m_pagerModel->dataChanged(m_pagerModel->index(0, 0),
-            m_pagerModel->index(m_pagerModel->rowCount() - 1, m_pagerModel->columnCount() - 1));
+    m_pagerModel->rowRulesChanged();
 }
 
 void KorvelPhones::dataSourceChanged()

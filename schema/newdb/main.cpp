@@ -17,6 +17,8 @@
 #include <QTextStream>
 #include <new>
 #include <optional>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace
 {
@@ -96,6 +98,55 @@ int createSqlite(const QDir &folder, QTextStream &out, QTextStream &err)
     return 0;
 }
 
+// The login libpq uses when no user is given: PGUSER, else the name of the
+// account running the program.
+QString defaultLogin()
+{
+    const QString fromEnvironment = qEnvironmentVariable("PGUSER");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    if (const passwd *entry = ::getpwuid(::geteuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    return {};
+}
+
+// Which database a failure is about, as an operator at another computer
+// needs it to find what is wrong: host, port, database and login.
+QString databaseNamed(const ConnectionInfo &info)
+{
+    // Built by concatenation: a name may hold a "%" that arg() would take.
+    return QStringLiteral("the PostgreSQL database \"") + info.database + QStringLiteral("\" on host ")
+        + (info.host.isEmpty() ? QStringLiteral("(libpq's default)") : info.host) + QStringLiteral(", port ")
+        + QString::number(info.port) + QStringLiteral(" as user \"") + info.user + QLatin1Char('"');
+}
+
+bool namesDatabase(const QString &text, const ConnectionInfo &info)
+{
+    return text.contains(QLatin1Char('"') + info.database + QLatin1Char('"'))
+        && text.contains(info.host.isEmpty() ? QStringLiteral("(libpq's default)") : info.host)
+        && text.contains(QStringLiteral("port ") + QString::number(info.port))
+        && text.contains(QLatin1Char('"') + info.user + QLatin1Char('"'));
+}
+
+// The server's reason on one line: the severity in front and the lines that
+// point into the statement ("LINE 1: ...", the caret under it) go; a detail
+// or hint stays, after the reason.
+QString serverReason(const QString &text)
+{
+    QStringList parts;
+    for (QString line : text.split(QLatin1Char('\n'))) {
+        line = line.simplified();
+        if (line.isEmpty() || line == QLatin1String("^") || line.startsWith(QLatin1String("LINE ")))
+            continue;
+        for (const char *severity : { "ERROR: ", "FATAL: " }) {
+            if (line.startsWith(QLatin1String(severity)))
+                line = line.mid(qsizetype(qstrlen(severity)));
+        }
+        parts.append(line);
+    }
+    return parts.join(QLatin1Char(' '));
+}
+
 // The tables, the seed rows and the data-link file stand or fall together:
 // the file is written inside the transaction and removed again when the
 // commit fails, so a failure leaves neither a half-made database nor a file
@@ -115,24 +166,31 @@ int createPostgres(const QString &keywords, const QDir &folder, QTextStream &out
         return 1;
     }
 
+    // The login is named in every failure, also when libpq picks it; the
+    // data-link file keeps only what was given, so each user's own login
+    // still applies on the other computers.
+    ConnectionInfo named = info;
+    if (named.user.isEmpty())
+        named.user = defaultLogin();
+
     const Schema::SeedOptions options;
     bool madeFolder = false;
     bool wroteUdl = false;
     try {
-        DbConnection connection = DbConnection::open(info);
+        DbConnection connection = DbConnection::open(named);
         DbTransaction transaction(connection);
         const QString existing = Schema::firstExistingTable(connection);
         if (!existing.isEmpty()) {
-            err << "korvel-newdb: the database \"" << info.database << "\" already holds the table \""
-                << existing << "\"; nothing was changed.\n";
+            err << "korvel-newdb: " << databaseNamed(named) << " already holds the table \"" << existing
+                << "\"; nothing was changed.\n";
             return 1;
         }
         Schema::createTables(connection);
         Schema::seed(connection, options);
         if (!folder.exists()) {
             if (!QDir().mkpath(folder.path()))
-                throw DbError(DbErrorClass::Other,
-                    QStringLiteral("cannot create the folder %1; nothing was changed.").arg(folder.path()));
+                throw DbError(
+                    DbErrorClass::Other, QStringLiteral("cannot create the folder %1").arg(folder.path()));
             madeFolder = true;
         }
         writeUdlFile(udlPath, info.toConnectionString());
@@ -143,14 +201,21 @@ int createPostgres(const QString &keywords, const QDir &folder, QTextStream &out
             QFile::remove(udlPath);
         if (madeFolder)
             QDir().rmdir(folder.path());
-        err << "korvel-newdb: " << error.text() << "\n";
+        // A failure to connect comes naming the database and the login
+        // already; anything else is named here, once.
+        const QString reason = serverReason(error.text());
+        if (namesDatabase(reason, named))
+            err << "korvel-newdb: " << reason << "\n";
+        else
+            err << "korvel-newdb: " << databaseNamed(named) << ": " << reason << "; nothing was changed.\n";
         return 1;
     } catch (const std::bad_alloc &) {
         if (wroteUdl)
             QFile::remove(udlPath);
         if (madeFolder)
             QDir().rmdir(folder.path());
-        err << "korvel-newdb: out of memory while hashing the administrator's password\n";
+        err << "korvel-newdb: " << databaseNamed(named)
+            << ": out of memory while hashing the administrator's password; nothing was changed.\n";
         return 1;
     }
 

@@ -19,10 +19,13 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <pwd.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using namespace E2eJobs;
 
@@ -54,6 +57,16 @@ QString pgPort()
 QString pgUser()
 {
     return qEnvironmentVariable("KORVEL_TEST_PG_USER");
+}
+
+// The login libpq uses when none is given.
+QString libpqLogin()
+{
+    const QString fromEnvironment = qEnvironmentVariable("PGUSER");
+    if (!fromEnvironment.isEmpty())
+        return fromEnvironment;
+    const passwd *entry = ::getpwuid(::geteuid());
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString();
 }
 
 // Answers Kestrum's login dialog when it comes up (looked for on a timer,
@@ -218,47 +231,62 @@ void tst_NewDbPostgres::officeOnOneDatabase()
 void tst_NewDbPostgres::refused_data()
 {
     QTest::addColumn<Existing>("existing");
-    // %HOST%, %PORT%, %DB%, %USER% and %HOME% are filled in.
+    // %HOST%, %PORT%, %DB%, %USER%, %ROLE% (a login without rights that the
+    // test makes), %LOGIN% (the login libpq picks when none is given) and
+    // %HOME% are filled in.
     QTest::addColumn<QString>("keywords");
     QTest::addColumn<int>("exitCode");
+    // The database a failure to reach or use it names: what an operator at
+    // another computer needs to see which of host, port, database and login
+    // is wrong. Empty for refused keywords, where no database was tried.
+    QTest::addColumn<QString>("names");
     QTest::addColumn<QStringList>("says");
 
     const QString cluster = QStringLiteral("host=%HOST% port=%PORT% dbname=%DB% user=%USER%");
-    QTest::newRow("every table there") << Existing::WholeSchema << cluster << 1
+    const QString ours = QStringLiteral("database \"%DB%\" on host %HOST%, port %PORT% as user \"%USER%\"");
+    QTest::newRow("every table there") << Existing::WholeSchema << cluster << 1 << ours
                                        << QStringList { QStringLiteral("already holds the table \""),
                                               QStringLiteral("nothing was changed") };
     QTest::newRow("one table of ours there")
-        << Existing::OneTable << cluster << 1
+        << Existing::OneTable << cluster << 1 << ours
         << QStringList { QStringLiteral("already holds the table \"tblText\"") };
+    QTest::newRow("a login without rights")
+        << Existing::Nothing << QStringLiteral("host=%HOST% port=%PORT% dbname=%DB% user=%ROLE%") << 1
+        << QStringLiteral("database \"%DB%\" on host %HOST%, port %PORT% as user \"%ROLE%\"")
+        << QStringList { QStringLiteral("\": permission denied for schema public"),
+               QStringLiteral("; nothing was changed.") };
     QTest::newRow("no server at the socket")
         << Existing::Nothing << QStringLiteral("host=%HOME%/no-server port=5432 dbname=korvel user=korvel")
-        << 1
-        << QStringList { QStringLiteral("\"korvel\" on host %HOME%/no-server, port 5432"),
-               QStringLiteral("/no-server/.s.PGSQL.5432\" failed: No such file or directory") };
-    QTest::newRow("nothing listens on the port")
+        << 1 << QStringLiteral("database \"korvel\" on host %HOME%/no-server, port 5432 as user \"korvel\"")
+        << QStringList { QStringLiteral("/no-server/.s.PGSQL.5432\" failed: No such file or directory") };
+    QTest::newRow("no server on that port of the socket")
+        << Existing::Nothing << QStringLiteral("host=%HOST% port=1 dbname=%DB% user=%USER%") << 1
+        << QStringLiteral("database \"%DB%\" on host %HOST%, port 1 as user \"%USER%\"")
+        << QStringList { QStringLiteral("/.s.PGSQL.1\" failed: No such file or directory") };
+    QTest::newRow("nothing listens on the port, no user given")
         << Existing::Nothing << QStringLiteral("host=127.0.0.1 port=1 dbname=korvel") << 1
-        << QStringList { QStringLiteral("\"korvel\" on host 127.0.0.1, port 1:"),
-               QStringLiteral("Connection refused") };
-    QTest::newRow("login refused") << Existing::Nothing
-                                   << QStringLiteral("host=%HOST% port=%PORT% dbname=%DB% user=no_such_role")
-                                   << 1
-                                   << QStringList { QStringLiteral("on host %HOST%, port %PORT%"),
-                                          QStringLiteral("role \"no_such_role\" does not exist") };
+        << QStringLiteral("database \"korvel\" on host 127.0.0.1, port 1 as user \"%LOGIN%\"")
+        << QStringList { QStringLiteral("Connection refused") };
+    QTest::newRow("login refused")
+        << Existing::Nothing << QStringLiteral("host=%HOST% port=%PORT% dbname=%DB% user=no_such_role") << 1
+        << QStringLiteral("database \"%DB%\" on host %HOST%, port %PORT% as user \"no_such_role\"")
+        << QStringList { QStringLiteral("role \"no_such_role\" does not exist") };
     QTest::newRow("no such database")
         << Existing::Nothing << QStringLiteral("host=%HOST% port=%PORT% dbname=no_such_db user=%USER%") << 1
+        << QStringLiteral("database \"no_such_db\" on host %HOST%, port %PORT% as user \"%USER%\"")
         << QStringList { QStringLiteral("database \"no_such_db\" does not exist") };
     QTest::newRow("password in the keywords")
-        << Existing::Nothing << cluster + QStringLiteral(" password=secret") << 2
+        << Existing::Nothing << cluster + QStringLiteral(" password=secret") << 2 << QString()
         << QStringList { QStringLiteral("must not hold the password"), QStringLiteral("~/.pgpass") };
     QTest::newRow("keyword panels.udl cannot keep")
-        << Existing::Nothing << cluster + QStringLiteral(" sslmode=require") << 2
+        << Existing::Nothing << cluster + QStringLiteral(" sslmode=require") << 2 << QString()
         << QStringList { QStringLiteral("\"sslmode\" cannot be kept in panels.udl") };
     QTest::newRow("no database named") << Existing::Nothing << QStringLiteral("host=%HOST% user=%USER%") << 2
-                                       << QStringList { QStringLiteral("name no database") };
+                                       << QString() << QStringList { QStringLiteral("name no database") };
     QTest::newRow("a URI") << Existing::Nothing << QStringLiteral("postgresql://%USER%@localhost/%DB%") << 2
-                           << QStringList { QStringLiteral("not as a URI") };
+                           << QString() << QStringList { QStringLiteral("not as a URI") };
     QTest::newRow("unclosed quote") << Existing::Nothing << QStringLiteral("host='%HOST% dbname=%DB%") << 2
-                                    << QStringList { QStringLiteral("no closing quote") };
+                                    << QString() << QStringList { QStringLiteral("no closing quote") };
 }
 
 // Nothing is written (the folder is not even made) and the database keeps
@@ -268,11 +296,19 @@ void tst_NewDbPostgres::refused()
     QFETCH(Existing, existing);
     QFETCH(QString, keywords);
     QFETCH(int, exitCode);
+    QFETCH(QString, names);
     QFETCH(QStringList, says);
 
     TestHome home;
     TestDatabase database(home, TestDatabase::Content::Empty);
     DbConnection &db = database.connection();
+    // A login that may connect but create nothing: roles belong to the
+    // cluster, so the name is this run's own and the role goes at the end.
+    const QString role = QStringLiteral("korvel_no_rights_%1").arg(QCoreApplication::applicationPid());
+    db.exec(QStringLiteral("DROP ROLE IF EXISTS ") + role);
+    db.exec(QStringLiteral("CREATE ROLE ") + role + QStringLiteral(" LOGIN"));
+    db.exec(QStringLiteral("REVOKE CREATE ON SCHEMA public FROM PUBLIC"));
+    const auto dropRole = qScopeGuard([&] { db.exec(QStringLiteral("DROP ROLE IF EXISTS ") + role); });
     if (existing == Existing::WholeSchema) {
         Schema::createDatabase(db);
     } else if (existing == Existing::OneTable) {
@@ -288,6 +324,8 @@ void tst_NewDbPostgres::refused()
             .replace(QLatin1String("%PORT%"), pgPort())
             .replace(QLatin1String("%DB%"), database.info().database)
             .replace(QLatin1String("%USER%"), pgUser())
+            .replace(QLatin1String("%ROLE%"), role)
+            .replace(QLatin1String("%LOGIN%"), libpqLogin())
             .replace(QLatin1String("%HOME%"), home.path());
     };
     const QMap<QString, qint64> before
@@ -296,6 +334,10 @@ void tst_NewDbPostgres::refused()
     const QString folder = home.filePath(QStringLiteral("office"));
     const Result result = run({ QStringLiteral("--postgres"), fill(keywords), folder });
     QCOMPARE(result.exitCode, exitCode);
+    // One line that names the database, then the server's reason.
+    if (!names.isEmpty())
+        QVERIFY2(result.err.startsWith(QLatin1String("korvel-newdb: ")) && result.err.contains(fill(names)),
+            qPrintable(result.err));
     for (const QString &text : std::as_const(says))
         QVERIFY2(result.err.contains(fill(text)), qPrintable(result.err));
     if (exitCode == 1)

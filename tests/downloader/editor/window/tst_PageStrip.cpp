@@ -1,10 +1,14 @@
 #include "controls/pages/ProgrammingPage.h"
 #include "downloader/editor/EditorFixture.h"
+#include "downloader/editor/PageStrip.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "support/HeaderCaption.h"
 #include "support/KeyboardInput.h"
 #include "support/TestDatabase.h"
 
+#include <QApplication>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMdiSubWindow>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -27,7 +31,7 @@ QScrollArea *scrollerOf(QWidget *widget)
 // The editor's tabs in a window smaller than their pages, restored in
 // KorvelDL's main window: a page scrolled sideways in its tab comes back
 // where the operator left it, so that a click aimed at what it showed lands
-// there.
+// there; a field the keyboard moves to is still brought into sight.
 class tst_PageStrip : public QObject
 {
     Q_OBJECT
@@ -36,6 +40,7 @@ private Q_SLOTS:
     void initTestCase();
     void pageKeepsItsScrollAcrossTabs_data();
     void pageKeepsItsScrollAcrossTabs();
+    void tabBringsAFieldIntoSight();
 };
 
 void tst_PageStrip::initTestCase()
@@ -95,6 +100,34 @@ void tst_PageStrip::pageKeepsItsScrollAcrossTabs()
     QVERIFY(KeyboardInput::clickAt(aimed));
     QCOMPARE(view->currentIndex().column(), dial);
     QCOMPARE(view->currentIndex().row(), 0);
+}
+
+// The keyboard still finds every field: Tab into a field beyond the view's
+// right edge scrolls it into sight.
+void tst_PageStrip::tabBringsAFieldIntoSight()
+{
+    PageStrip strip(QStringLiteral("tabTest"), { QStringLiteral("Near"), QStringLiteral("Far") });
+    auto *page = new QWidget;
+    page->setMinimumSize(1200, 200);
+    auto *near = new QLineEdit(page);
+    near->setGeometry(10, 10, 100, 24);
+    auto *far = new QLineEdit(page);
+    far->setGeometry(1080, 10, 100, 24);
+    strip.holder(0)->layout()->addWidget(page);
+    strip.resize(400, 300);
+    strip.show();
+    strip.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&strip));
+    QScrollArea *scroller = scrollerOf(page);
+    QVERIFY(scroller);
+    QTRY_VERIFY_WITH_TIMEOUT(scroller->horizontalScrollBar()->maximum() > 0, 30000);
+
+    near->setFocus(Qt::OtherFocusReason);
+    QCOMPARE(scroller->horizontalScrollBar()->value(), 0);
+    QVERIFY(KeyboardInput::pressAsKeyboard(Qt::Key_Tab));
+    QCOMPARE(QApplication::focusWidget(), far);
+    // Where the typing goes, the field's start, is in sight.
+    QVERIFY(scroller->viewport()->rect().contains(far->mapTo(scroller->viewport(), QPoint(0, 0))));
 }
 
 QTEST_MAIN(tst_PageStrip)

@@ -6,6 +6,43 @@
 #include <QTabBar>
 #include <QVBoxLayout>
 
+namespace
+{
+
+// A window smaller than a page scrolls it rather than squeezing it. Moving
+// the focus through the page brings a field that is out of sight into view,
+// and nothing else: the focus the page leaves on its holder when the
+// operator goes to another tab (the holder is the whole page) would
+// otherwise be centred when the stack hides that tab, and the page would
+// come back scrolled sideways, under a click aimed at what it showed before.
+class PageScroller : public QScrollArea
+{
+public:
+    using QScrollArea::QScrollArea;
+
+    bool focusNextPrevChild(bool next) override
+    {
+        if (!QWidget::focusNextPrevChild(next))
+            return false;
+        QWidget *focused = focusWidget();
+        if (focused && focused != widget() && !isPartlyInSight(focused))
+            ensureWidgetVisible(focused);
+        return true;
+    }
+
+private:
+    // A field larger than the view that shows in part stays where it is:
+    // bringing it "into view" would only centre it.
+    bool isPartlyInSight(const QWidget *field) const
+    {
+        const QRect view = viewport()->rect();
+        const QRect shown(field->mapTo(viewport(), QPoint(0, 0)), field->size());
+        return view.intersects(shown) && (shown.width() > view.width() || shown.height() > view.height());
+    }
+};
+
+} // namespace
+
 PageStrip::PageStrip(const QString &name, const QStringList &captions, QWidget *parent)
     : QWidget(parent)
     , m_bar(new QTabBar(this))
@@ -18,8 +55,7 @@ PageStrip::PageStrip(const QString &name, const QStringList &captions, QWidget *
     m_bar->setDrawBase(true);
     for (const QString &caption : captions) {
         m_bar->addTab(caption);
-        // A window smaller than a page scrolls it rather than squeezing it.
-        auto *scroller = new QScrollArea(m_stack);
+        auto *scroller = new PageScroller(m_stack);
         scroller->setFrameShape(QFrame::NoFrame);
         scroller->setWidgetResizable(true);
         auto *holder = new QWidget;

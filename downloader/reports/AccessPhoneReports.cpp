@@ -94,6 +94,10 @@ BuiltReport authorityLevels(ReportContext &context)
             .printed(QStringLiteral("Notes"), 2500)
             .growing(),
     };
+    report.fieldOrder = QStringLiteral(
+        "Authority Partition Level1 Level2 Level3 Level4 Level5 RemoteAccess StandardSensorBypass "
+        "CriticalSensorBypass SensorTest PhoneTest ScheduleMenuAccess Notes")
+                            .split(u' ');
     report.rows = { { [](KorvelDataSource &ds) { return ds.ProgrammableAuthorityLevel(); },
         [](RecordSet *levels, ReportContext &) {
             // Grouped by partition; within one, the levels keep ascending order.
@@ -168,6 +172,9 @@ BuiltReport phones(ReportContext &context)
         ReportColumn::text(QStringLiteral("Notes"), 120, Value::stored("Notes"), Nullable::Yes)
             .orFrom(Value::stored("Notes")),
     };
+    report.fieldOrder = QStringLiteral("Type ID Enabled Digits NumberOfAttempts Format CharacterFormat "
+                                       "PagerReporting PinNumber MaxMessageLength Notes")
+                            .split(u' ');
     report.rows = { { [](KorvelDataSource &ds) { return ds.Phone(); } },
         { [](KorvelDataSource &ds) { return ds.PhonePager(); } } };
     report.sideBySide = { 40, 0, 285, Qt::AlignLeft, 600 };

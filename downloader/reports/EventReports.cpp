@@ -82,6 +82,10 @@ BuiltReport reportingMask(ReportContext &context)
             .printed(QStringLiteral("Notes :"), 2000)
             .growing(),
     };
+    report.fieldOrder
+        = QStringLiteral("PartitionNumber SpecificType GeneralType Report2Phone1 Report2Phone2 Print "
+                         "StoreInHistoryBuffer Report2Pager Report2Buddy HighPriority Notes")
+              .split(u' ');
     report.rows = { { [](KorvelDataSource &ds) { return ds.EventReportingMask(); } } };
     return report.build(context);
 }
@@ -169,6 +173,9 @@ BuiltReport history(ReportContext &context, const HistoryFilter &filter)
                 return QVariant(HistoryText::eventText(event));
             }),
     };
+    report.fieldOrder
+        = QStringLiteral("EventNumber Date Time PartitionNumber GeneralType SpecificType Text IsValid")
+              .split(u' ');
     report.rows = { { [](KorvelDataSource &ds) { return ds.HistoryBuffer(); }, {},
         [filter](const RecordSet &row, ReportContext &) {
             return filter.accepts(

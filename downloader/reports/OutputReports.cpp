@@ -192,6 +192,11 @@ BuiltReport schedules(ReportContext &context)
             Nullable::Yes),
         ReportColumn::text(QStringLiteral("Notes"), 1132, Value::stored("Notes"), Nullable::Yes),
     };
+    report.fieldOrder
+        = QStringLiteral("PartitionNumber ScheduleNumber Monday Tuesday Wednesday Thursday Friday Saturday "
+                         "Sunday OnTime OffTime Duration NormalSchedule HolidayASchedule HolidayBSchedule "
+                         "TemporarySchedule ArmingType OpenCloseSchedule DaylightSchedule Notes")
+              .split(u' ');
     report.rows = { { [](KorvelDataSource &ds) { return ds.Schedule(); } } };
     report.pageHeader = { heading("Partition", 0, 870, false), heading("Schedule", 864, 870, false),
         heading("On Time", 1728, 576, true), heading("Off Time", 2304, 585, true),

@@ -4,13 +4,33 @@
 #include "controls/datasource/KorvelDataSource.h"
 #include "platform/db/RecordSet.h"
 
+#include <algorithm>
+#include <stdexcept>
+
 namespace
 {
 
-void appendFields(ReportTable &table, const QList<ReportColumn> &columns)
+void appendField(ReportTable &table, const ReportColumn &column)
 {
-    for (const ReportColumn &column : columns)
-        table.appendField(column.field, column.kind, column.size, column.nullable);
+    table.appendField(column.field, column.kind, column.size, column.nullable);
+}
+
+void appendFields(ReportTable &table, const ReportDeclaration &report)
+{
+    if (report.fieldOrder.isEmpty()) {
+        for (const ReportColumn &column : report.columns)
+            appendField(table, column);
+        return;
+    }
+    if (report.fieldOrder.size() != report.columns.size())
+        throw std::logic_error("a report's field order names other fields than its columns");
+    for (const QString &field : report.fieldOrder) {
+        const auto column = std::find_if(report.columns.cbegin(), report.columns.cend(),
+            [&field](const ReportColumn &c) { return c.field.compare(field, Qt::CaseInsensitive) == 0; });
+        if (column == report.columns.cend())
+            throw std::logic_error("a report's field order names a field without a column");
+        appendField(table, *column);
+    }
 }
 
 void appendRows(ReportTable &table, const ReportDeclaration &report, ReportContext &context)
@@ -79,7 +99,7 @@ void layColumns(ReportLayout &layout, const ReportDeclaration &report)
 BuiltReport ReportDeclaration::build(ReportContext &context) const
 {
     BuiltReport report;
-    appendFields(report.table, columns);
+    appendFields(report.table, *this);
     appendRows(report.table, *this, context);
 
     ReportLayout &l = report.layout;

@@ -5,6 +5,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <functional>
 #include <optional>
 
@@ -52,6 +53,10 @@ struct ReportDeclaration {
     int titleLeft = 0;
     QPageLayout::Orientation orientation = QPageLayout::Portrait;
     QList<ReportColumn> columns;
+    // The order the report's table declares its fields in, where it is not
+    // the order the columns print in; empty declares them as they print.
+    // Names every column once.
+    QStringList fieldOrder;
     QList<Rows> rows;
     Design design = Design::SideBySide;
     SideBySide sideBySide;

@@ -74,6 +74,10 @@ BuiltReport zones(ReportContext &context)
         ReportColumn::integer(QStringLiteral("ZoneBypassGroup"), Value::stored("ZoneBypassGroup"))
             .printed(QStringLiteral("Zone Bypass Group"), 900, Qt::AlignHCenter),
     };
+    report.fieldOrder = QStringLiteral(
+        "PartitionNumber SensorNumber Group SensorId DelayedSensor SupervisoryTimeB CriticalSensor "
+        "NormallyOpen FaultThreshold Floor SensorText MessageNumber ZoneBypassGroup")
+                            .split(u' ');
     report.rows = { { [](KorvelDataSource &ds) { return ds.Sensor(); },
         [](RecordSet *zones, ReportContext &c) {
             if (zones && zones->recordCount() > 0)

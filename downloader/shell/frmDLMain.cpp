@@ -32,8 +32,11 @@ Q_LOGGING_CATEGORY(lcMain, "korvel.shell.main")
 namespace
 {
 
-// Top 0, left 0, 12090 x 8685 twips at 15 twips a pixel.
-constexpr QRect StartGeometry(0, 0, 806, 579);
+// Top 0, left 0 is where the window's frame starts, title bar included, so
+// that the operator can take the window by it; 12090 x 8685 twips at 15
+// twips a pixel.
+constexpr QPoint StartPosition(0, 0);
+constexpr QSize StartSize(806, 579);
 constexpr int UsingHelpContext = 209;
 
 } // namespace
@@ -207,7 +210,10 @@ bool frmDLMain::load(std::unique_ptr<frmStartupSplash> splash)
         if (m_splash)
             m_splash->close();
         m_splash.reset();
-        setGeometry(StartGeometry);
+        // move() places the frame, where setGeometry() would place the
+        // client area and push the title bar off the screen.
+        resize(StartSize);
+        move(StartPosition);
         m_helpFile = programFile(QStringLiteral("Korvel_DL.hlp"));
     } catch (const std::exception &error) {
         qCWarning(lcMain) << "start-up failed:" << error.what();

@@ -3,6 +3,7 @@
 #include "platform/db/RecordSet.h"
 
 #include <QtTest>
+#include <stdexcept>
 
 // The one builder of declared reports, on a real account: rows from each
 // data group in turn, refused rows, the rows of an empty report, and the two
@@ -20,6 +21,8 @@ private Q_SLOTS:
     void sideBySide_data();
     void sideBySide();
     void placed();
+    void fieldOrder_data();
+    void fieldOrder();
 
 private:
     BuiltReport build(const ReportDeclaration &report);
@@ -239,6 +242,55 @@ void tst_ReportDeclaration::placed()
     QVERIFY(l.detailRuleBelow && !l.detailRuleAbove && !l.detailVerticalRules);
     QCOMPARE(built.table.fieldIndex(QStringLiteral("Notes")), 1);
     QCOMPARE(built.table.rowCount(), 2);
+}
+
+void tst_ReportDeclaration::fieldOrder_data()
+{
+    QTest::addColumn<QStringList>("order");
+    QTest::addColumn<QStringList>("fields"); // empty: the declaration is refused
+
+    QTest::newRow("as printed") << QStringList() << QStringList { "Number", "Kind", "Notes" };
+    QTest::newRow("own order") << QStringList { "notes", "Number", "Kind" }
+                               << QStringList { "Notes", "Number", "Kind" };
+    QTest::newRow("a column left out") << QStringList { "Number", "Kind" } << QStringList();
+    QTest::newRow("a field without a column") << QStringList { "Number", "Kind", "Date" } << QStringList();
+    QTest::newRow("a column twice") << QStringList { "Number", "Kind", "Kind" } << QStringList();
+}
+
+// The table declares its fields in the report's own order; the rows and the
+// printed columns stay the columns'.
+void tst_ReportDeclaration::fieldOrder()
+{
+    QFETCH(QStringList, order);
+    QFETCH(QStringList, fields);
+
+    ReportDeclaration report;
+    report.columns = {
+        numberColumn().printed(QStringLiteral("No"), 500),
+        ReportColumn::text(QStringLiteral("Kind"), 10, ColumnValue::fixed(QStringLiteral("holiday")))
+            .printed(QStringLiteral("Kind"), 900),
+        ReportColumn::text(
+            QStringLiteral("Notes"), 20, ColumnValue::stored("Notes"), ReportTable::Nullable::Yes)
+            .printed(QStringLiteral("Notes"), 1200),
+    };
+    report.fieldOrder = order;
+    report.rows = { { holidays } };
+    if (fields.isEmpty()) {
+        QVERIFY_THROWS_EXCEPTION(std::logic_error, build(report));
+        return;
+    }
+    const BuiltReport built = build(report);
+    QStringList names;
+    for (const ReportTable::Field &field : built.table.fields())
+        names.append(field.name);
+    QCOMPARE(names, fields);
+    QCOMPARE(built.table.rowCount(), 2);
+    QCOMPARE(built.table.value(0, QStringLiteral("Number")).toInt(), 1);
+    QCOMPARE(built.table.value(0, QStringLiteral("Notes")).toString(), QStringLiteral("New year"));
+    QStringList printed;
+    for (const ReportCell &cell : built.layout.detail)
+        printed.append(cell.text);
+    QCOMPARE(printed, (QStringList { "Number", "Kind", "Notes" }));
 }
 
 QTEST_MAIN(tst_ReportDeclaration)

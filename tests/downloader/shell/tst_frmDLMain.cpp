@@ -18,9 +18,12 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QSqlQuery>
+#include <QStandardPaths>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
@@ -63,6 +66,7 @@ private Q_SLOTS:
     void cleanup();
 
     void loadRegistersAndPurgesOwnLocks();
+    void placedByItsFrame();
     void loadFailures_data();
     void loadFailures();
     void menusAndToolbar();
@@ -179,9 +183,47 @@ void tst_frmDLMain::loadRegistersAndPurgesOwnLocks()
     QCOMPARE(count(QStringLiteral("SELECT \"AccountId\" FROM \"tblCustomerLock\" WHERE \"LockedBy\" = ?"),
                  { otherId }),
         kept);
-    QCOMPARE(window->geometry(), QRect(0, 0, 806, 579));
+    QCOMPARE(window->pos(), QPoint(0, 0)); // the frame's corner
+    QCOMPARE(window->size(), QSize(806, 579));
     QVERIFY(window->helpFile().endsWith(QStringLiteral("/Korvel_DL.hlp")));
     QVERIFY(window->findChild<QTimer *>(QStringLiteral("tmrLogin"))->isActive());
+}
+
+// The main window's frame, title bar included, starts at the screen's top
+// left: the operator can take the window by its title bar. Under a window
+// manager (the xvfb run) a double click on the title bar maximizes it.
+void tst_frmDLMain::placedByItsFrame()
+{
+    auto window = loggedInWindow();
+    QVERIFY(window);
+    QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+    QCOMPARE(window->size(), QSize(806, 579));
+    const bool framed = QGuiApplication::platformName() == QLatin1String("xcb");
+    if (framed) {
+        // The window manager puts its frame round the window once it is shown.
+        QTRY_VERIFY_WITH_TIMEOUT(window->geometry().top() > window->frameGeometry().top(), 30000);
+    }
+    QCOMPARE(window->frameGeometry().topLeft(), QPoint(0, 0));
+    const QRect screen = window->screen()->geometry();
+    QVERIFY(screen.contains(window->frameGeometry().topLeft()));
+    if (!framed)
+        return;
+    QVERIFY(screen.contains(window->frameGeometry())); // 1,024 x 768 holds the whole window
+
+    // The title bar lies between the frame's top and the client area's.
+    const QPoint titleBar(
+        window->frameGeometry().center().x(), (window->frameGeometry().top() + window->geometry().top()) / 2);
+    QVERIFY(screen.contains(titleBar));
+    const QString xdotool = QStandardPaths::findExecutable(QStringLiteral("xdotool"));
+    QVERIFY2(!xdotool.isEmpty(), "xdotool is one of the test tools");
+    QProcess mouse;
+    mouse.start(xdotool,
+        { QStringLiteral("mousemove"), QString::number(titleBar.x()), QString::number(titleBar.y()),
+            QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"),
+            QStringLiteral("--delay"), QStringLiteral("80"), QStringLiteral("1") });
+    QVERIFY(mouse.waitForFinished(30000));
+    QCOMPARE(mouse.exitCode(), 0);
+    QTRY_VERIFY_WITH_TIMEOUT(window->isMaximized(), 30000);
 }
 
 void tst_frmDLMain::loadFailures_data()

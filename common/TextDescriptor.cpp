@@ -2,7 +2,6 @@
 
 #include "General.h"
 #include "KorvelErrors.h"
-#include "platform/db/DbError.h"
 
 #include <QSqlQuery>
 
@@ -71,17 +70,6 @@ void TextDescriptor::buildTextRecordSet(int panelType, int panelRevision, int vo
         entry.trailingSpace = query.value(2).toInt() != 0;
         entry.specialToken = query.value(3).toInt() != 0;
         entries.append(entry);
-    }
-    // Without a single word every stored text would read "%UNDEFINED%" and
-    // every typed one be refused letter by letter: the caller is told once,
-    // here, as for a vocabulary that could not be read.
-    if (entries.isEmpty()) {
-        throw DbError(DbErrorClass::Other,
-            QStringLiteral("tblText holds no vocabulary of text type %1 for panel type %2, revision %3.")
-                .arg(vocabularyType)
-                .arg(panelType)
-                .arg(panelRevision),
-            {}, QStringLiteral("tblText"));
     }
     m_vocabulary = entries;
 }

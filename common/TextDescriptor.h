@@ -49,10 +49,10 @@ public:
 
     // Loads the vocabulary: the tblText rows of the panel type, revision and
     // vocabulary type, in stored order. Every supported panel type reads the
-    // rows of type 13, revision 1. No rows is no vocabulary either (a new
-    // database ships none): that throws a DbError naming the panel type,
-    // revision and vocabulary type, as a failed read does. On failure the
-    // vocabulary is dropped.
+    // rows of type 13, revision 1. No matching rows is an empty vocabulary,
+    // not a failure: every stored word then reads "%UNDEFINED%" and every
+    // typed word is refused with error 262. Only a failed read (no tblText,
+    // a lost connection) throws its DbError; the vocabulary is then dropped.
     void buildTextRecordSet(int panelType, int panelRevision, int vocabularyType);
     bool hasVocabulary() const { return m_vocabulary.has_value(); }
 

@@ -274,39 +274,38 @@ private Q_SLOTS:
         QCOMPARE(d.text(), QStringLiteral("%UNDEFINED%"));
     }
 
-    // A vocabulary without a word could not be built: the caller learns it
-    // as from a failed read, with the vocabulary it asked for named, and an
-    // earlier vocabulary is gone.
-    void emptyVocabularyFailsToBuild_data()
+    // A read that finds no rows builds a vocabulary without words, as a new
+    // database has: nothing is said while building, an earlier vocabulary is
+    // gone, every stored word reads "%UNDEFINED%" and a typed text is refused
+    // with one error 262 at its first character (the blank-word probe says
+    // nothing).
+    void emptyVocabularyIsBuilt_data()
     {
         QTest::addColumn<QStringList>("rows");
         QTest::addColumn<int>("panelType");
         QTest::addColumn<int>("panelRevision");
         QTest::addColumn<int>("vocabularyType");
-        QTest::addColumn<QString>("named");
-        QTest::newRow("a new database") << QStringList() << 22 << 6 << int(TextDescriptor::Audio)
-                                        << "text type 2 for panel type 13, revision 1";
+        QTest::addColumn<int>("width");
+        QTest::newRow("a new database") << QStringList() << 22 << 6 << int(TextDescriptor::Audio) << 4;
         QTest::newRow("keypad words only")
-            << QStringList { "13/1/1" } << 13 << 1 << int(TextDescriptor::Audio)
-            << "text type 2 for panel type 13, revision 1";
+            << QStringList { "13/1/1" } << 13 << 1 << int(TextDescriptor::Audio) << 4;
         QTest::newRow("spoken words only")
-            << QStringList { "13/1/2" } << 15 << 3 << int(TextDescriptor::KeypadDisplay)
-            << "text type 1 for panel type 13, revision 1";
+            << QStringList { "13/1/2" } << 15 << 3 << int(TextDescriptor::KeypadDisplay) << 2;
         QTest::newRow("another type's own rows")
-            << QStringList { "14/2/2", "13/1/2" } << 14 << 3 << int(TextDescriptor::Audio)
-            << "text type 2 for panel type 14, revision 3";
+            << QStringList { "14/2/2", "13/1/2" } << 14 << 3 << int(TextDescriptor::Audio) << 4;
     }
-    void emptyVocabularyFailsToBuild()
+    void emptyVocabularyIsBuilt()
     {
         QFETCH(QStringList, rows);
         QFETCH(int, panelType);
         QFETCH(int, panelRevision);
         QFETCH(int, vocabularyType);
-        QFETCH(QString, named);
+        QFETCH(int, width);
         KORVEL_REQUIRE_TEST_DATABASE();
         TestHome home;
         TestDatabase db(home, TestDatabase::Content::Schema);
         DbConnection &c = db.connection();
+        c.exec(QStringLiteral("DELETE FROM \"tblText\""));
         for (const QString &row : std::as_const(rows)) {
             const QStringList key = row.split(u'/');
             c.exec(QStringLiteral("INSERT INTO \"tblText\" (\"PanelType\", \"PanelRevision\", \"Type\", "
@@ -316,19 +315,65 @@ private Q_SLOTS:
         }
         ScriptedMessageBoxService boxes;
         TextDescriptor d;
+        d.setDescriptorWidth(width);
         d.setConnection(c);
         d.setVocabulary(audioWords());
+        d.buildTextRecordSet(panelType, panelRevision, vocabularyType);
+        QVERIFY(d.hasVocabulary());
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+
+        // One "%UNDEFINED%" per stored word, FRONT's number included.
+        const QString front = QStringLiteral("0A00").left(width);
+        d.setTextDescriptorList(front + QStringLiteral("0100").left(width));
+        QCOMPARE(d.text(), QStringLiteral("%UNDEFINED%%UNDEFINED%"));
+        d.setTextDescriptorList(QString());
+        QCOMPARE(d.text(), QString());
+
+        // A typed text is refused once, at its first character; it stays as typed.
+        d.setText(QStringLiteral("front door"));
         try {
-            d.buildTextRecordSet(panelType, panelRevision, vocabularyType);
-            QFAIL("an empty vocabulary was built");
-        } catch (const DbError &error) {
-            QVERIFY2(error.text().contains(QStringLiteral("tblText")), qPrintable(error.text()));
-            QVERIFY2(error.text().contains(named), qPrintable(error.text()));
+            d.textDescriptorList();
+            QFAIL("a text was converted without a vocabulary word");
+        } catch (const KorvelError &error) {
+            QCOMPARE(error.number(), 262);
+            QCOMPARE(error.text(), QStringLiteral("Error converting text to descriptors."));
         }
+        QCOMPARE(boxes.texts(), QStringList { QStringLiteral("Error # 262:  'F' is an invalid entry.") });
+        QCOMPARE(d.text(), QStringLiteral("front door"));
+        // An empty text needs no word.
+        boxes.clear();
+        d.setText(QString());
+        QCOMPARE(d.textDescriptorList(), QString());
+        QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
+    }
+
+    // Only a vocabulary that cannot be read fails: the caller gets the
+    // database's error, nothing is said, and an earlier vocabulary is gone.
+    void unreadableVocabularyFails_data()
+    {
+        QTest::addColumn<bool>("connectionLost"); // else tblText is missing
+        QTest::newRow("no tblText") << false;
+        QTest::newRow("connection lost") << true;
+    }
+    void unreadableVocabularyFails()
+    {
+        QFETCH(bool, connectionLost);
+        KORVEL_REQUIRE_TEST_DATABASE();
+        TestHome home;
+        TestDatabase db(home, TestDatabase::Content::Schema);
+        DbConnection &c = db.connection();
+        if (connectionLost)
+            c.close();
+        else
+            c.exec(QStringLiteral("DROP TABLE \"tblText\""));
+        ScriptedMessageBoxService boxes;
+        TextDescriptor d;
+        d.setConnection(c);
+        d.setVocabulary(audioWords());
+        QVERIFY_THROWS_EXCEPTION(DbError, d.buildTextRecordSet(13, 1, TextDescriptor::Audio));
         QVERIFY(!d.hasVocabulary());
         d.setTextDescriptorList(QStringLiteral("0A00"));
         QCOMPARE(d.text(), QStringLiteral("%UNDEFINED%"));
-        // Building says nothing to the operator: each caller says it once.
         QVERIFY2(boxes.texts().isEmpty(), qPrintable(boxes.texts().join(u'\n')));
     }
 

@@ -2,9 +2,9 @@
 
 class DbConnection;
 
-// A new database holds no panel vocabulary, so every page that shows panel
-// texts says it cannot build one. Tests that are not about that load this
-// small one, as a dealer loads the real one: for the panels' shared type 13,
+// A new database holds no panel vocabulary, so every panel text reads
+// "%UNDEFINED%" and none can be typed. Tests that are not about that load
+// this small one, as a dealer loads the real one: for the panels' shared type 13,
 // revision 1, both the keypad display words (type 1) and the spoken words
 // (type 2), each with the blank word (1, its trailing space only), FRONT
 // (10), DOOR (11) and the special token NAME (20).

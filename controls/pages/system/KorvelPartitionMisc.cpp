@@ -108,7 +108,8 @@ void KorvelPartitionMisc::dataSourceChanged()
         m_model->setRecordSet(nullptr);
         return;
     }
-    // No vocabulary, no page: the failure is the host's to report.
+    // A vocabulary that cannot be read, no page: the failure is the host's to
+    // report. A vocabulary without words is one: its texts read "%UNDEFINED%".
     auto descriptor = std::make_shared<TextDescriptor>();
     descriptor->setDescriptorWidth(4);
     descriptor->setMaxDescriptorCount(8);

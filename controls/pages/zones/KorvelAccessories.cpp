@@ -172,7 +172,8 @@ void KorvelAccessories::buildTextGrid()
                 .label(QStringLiteral("Text"))
                 .width(220)
                 .editedThrough(QStringLiteral("Text"))
-                // Without a vocabulary the stored lists can be neither shown as words nor typed.
+                // Without a vocabulary (tblText could not be read) the stored lists
+                // can be neither shown as words nor typed.
                 .panelText([this] { return m_descriptor.get(); }),
             // The stored forms the two columns above show and edit.
             PageField::grid(table, QStringLiteral("DeviceID")).label(QStringLiteral("DeviceID")).hidden(),

@@ -40,6 +40,8 @@ private Q_SLOTS:
     void phonesThenPagersAndMenuOutputs();
     void vocabularyFailureShowsError75_data();
     void vocabularyFailureShowsError75();
+    void emptyVocabularyPrintsUndefinedWords_data();
+    void emptyVocabularyPrintsUndefinedWords();
     void pdfOfAReport();
 
 private:
@@ -497,36 +499,80 @@ void tst_ReportBuilders::phonesThenPagersAndMenuOutputs()
 
 void tst_ReportBuilders::vocabularyFailureShowsError75_data()
 {
-    QTest::addColumn<bool>("tableMissing"); // else tblText holds no words, as in a new database
     QTest::addColumn<int>("box");
     QTest::addColumn<QString>("field");
     QTest::addColumn<int>("messages");
-    QTest::newRow("access codes, no table") << true << int(PrintForm::AccessCodes) << "UserText" << 1;
-    QTest::newRow("access codes, no words") << false << int(PrintForm::AccessCodes) << "UserText" << 1;
-    QTest::newRow("zones, no words") << false << int(PrintForm::Zones) << "SensorText" << 1;
+    QTest::newRow("access codes") << int(PrintForm::AccessCodes) << "UserText" << 1;
+    QTest::newRow("zones") << int(PrintForm::Zones) << "SensorText" << 1;
     // The partition report loads a vocabulary for each text it decodes: two
     // partitions with both texts.
-    QTest::newRow("partitions, no words") << false << int(PrintForm::Partition) << "StaticText" << 4;
+    QTest::newRow("partitions") << int(PrintForm::Partition) << "StaticText" << 4;
 }
 
 void tst_ReportBuilders::vocabularyFailureShowsError75()
 {
-    QFETCH(bool, tableMissing);
     QFETCH(int, box);
     QFETCH(QString, field);
     QFETCH(int, messages);
     m_dirty = true;
-    if (tableMissing)
-        m_db->connection().exec(QStringLiteral("DROP TABLE \"tblText\""));
-    else
-        PanelVocabulary::clear(m_db->connection());
+    m_db->connection().exec(QStringLiteral("DROP TABLE \"tblText\""));
     const BuiltReport report = form()->buildReport(PrintForm::Box(box));
     QCOMPARE(m_boxes->texts(),
         QStringList(messages, QStringLiteral("Error # 75:  Error creating User Text lookup table.")));
     QCOMPARE(m_boxes->last().icon(), MessageBoxService::Exclamation);
     QVERIFY(report.table.rowCount() > 0);
+    // Without a vocabulary the whole text is one "%UNDEFINED%".
     QCOMPARE(report.table.displayText(0, field), QStringLiteral("%UNDEFINED%"));
     m_boxes->clear();
+}
+
+void tst_ReportBuilders::emptyVocabularyPrintsUndefinedWords_data()
+{
+    QTest::addColumn<int>("box");
+    QTest::addColumn<QString>("table");
+    QTest::addColumn<QString>("stored"); // "column=descriptor list" pairs written to every row
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("words");
+    // FRONT, DOOR and NAME of the fixture's vocabulary: words it would know.
+    QTest::newRow("access codes") << int(PrintForm::AccessCodes) << "tblAccess"
+                                  << "UserText=0A0B14"
+                                  << "UserText" << 3;
+    QTest::newRow("zones") << int(PrintForm::Zones) << "tblSensor"
+                           << "SensorText=0A000B00"
+                           << "SensorText" << 2;
+    QTest::newRow("menu outputs") << int(PrintForm::MenuOutputs) << "tblMenuOutputControl"
+                                  << "OutputText=0A000B001400"
+                                  << "Text" << 3;
+    QTest::newRow("partitions: keypad idle text") << int(PrintForm::Partition) << "tblPartition"
+                                                  << "StaticText=0A0B PartitionText=0A000B000100"
+                                                  << "StaticText" << 2;
+    QTest::newRow("partitions: audio text") << int(PrintForm::Partition) << "tblPartition"
+                                            << "StaticText=0A0B PartitionText=0A000B000100"
+                                            << "PartitionText" << 3;
+}
+
+// A new database's empty vocabulary is a vocabulary: nothing is said, and
+// every stored word prints as "%UNDEFINED%".
+void tst_ReportBuilders::emptyVocabularyPrintsUndefinedWords()
+{
+    QFETCH(int, box);
+    QFETCH(QString, table);
+    QFETCH(QString, stored);
+    QFETCH(QString, field);
+    QFETCH(int, words);
+    m_dirty = true;
+    for (const QString &pair : stored.split(u' ')) {
+        const QStringList assignment = pair.split(u'=');
+        m_db->connection().exec(QStringLiteral("UPDATE %1 SET %2 = ? WHERE \"AccountId\" = ?")
+                                    .arg(TableCatalog::quoted(table), TableCatalog::quoted(assignment.at(0))),
+            { assignment.at(1), m_db->accountId });
+    }
+    PanelVocabulary::clear(m_db->connection());
+    const BuiltReport report = form()->buildReport(PrintForm::Box(box));
+    QCOMPARE(m_boxes->texts(), QStringList());
+    QVERIFY(report.table.rowCount() > 0);
+    for (int row = 0; row < report.table.rowCount(); ++row)
+        QCOMPARE(report.table.displayText(row, field), QStringLiteral("%UNDEFINED%").repeated(words));
 }
 
 void tst_ReportBuilders::pdfOfAReport()

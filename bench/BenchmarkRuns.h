@@ -2,7 +2,7 @@
 
 #include <cstdlib>
 
-// How often a benchmark repeats itself. The test run sets
+// How often a benchmark repeats itself, and on how much data. The test run sets
 // KORVEL_BENCHMARK_ONCE, and then each benchmark runs once: it shows that the
 // benchmark still runs to its end, not how fast.
 namespace BenchmarkRuns
@@ -17,5 +17,12 @@ inline bool once()
 inline int times(int wanted)
 {
     return once() ? 1 : wanted;
+}
+
+// The size of a benchmark's data: the size measured on, or in the test run a
+// small one that takes the same paths in a moment.
+inline int size(int measured, int checked)
+{
+    return once() ? checked : measured;
 }
 } // namespace BenchmarkRuns

@@ -19,7 +19,7 @@
 namespace
 {
 
-constexpr int AccountCount = 100000;
+const int AccountCount = BenchmarkRuns::size(100000, 2000); // a multiple of RowsPerInsert
 constexpr int RowsPerInsert = 500;
 // One folder in 100 begins with it: 1,000 accounts pass the filter.
 const QString TypedPrefix = QStringLiteral("Folder 07");

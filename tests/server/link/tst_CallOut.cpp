@@ -316,6 +316,9 @@ private slots:
     void abortWhileTransferring()
     {
         f.addJob(EngineFixture::kAccount);
+        // A slow line, so that the transfer lasts longer than a loaded test
+        // may take to look at the status again.
+        f.sim->setLineSpeed(1200);
         QVERIFY(f.startCallOut());
         const QStringList transferring = { QStringLiteral("Uploading Data From Panel"),
             QStringLiteral("Downloading Data to Panel"), QStringLiteral("Sending Commands to Panel") };

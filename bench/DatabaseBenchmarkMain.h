@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BenchmarkRuns.h"
 #include "support/TestDatabase.h"
 
 #include <QDebug>
@@ -12,7 +13,7 @@
 // (and mean), since one figure of a loaded machine says little.
 inline void minMedianMax(benchmark::internal::Benchmark *b)
 {
-    b->Repetitions(5)
+    b->Repetitions(BenchmarkRuns::times(5))
         ->ComputeStatistics("min",
             [](const std::vector<double> &v) {
                 return v.empty() ? 0.0 : *std::min_element(v.begin(), v.end());

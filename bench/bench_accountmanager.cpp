@@ -3,6 +3,7 @@
 // it, each beside the plain SQL query that reads the same rows. The dialect
 // is KORVEL_TEST_DIALECT's, as in the tests (SQLite unless told otherwise).
 
+#include "BenchmarkRuns.h"
 #include "DatabaseBenchmarkMain.h"
 #include "downloader/accounts/frmAccountManager.h"
 #include "platform/db/RecordSet.h"
@@ -18,7 +19,7 @@
 namespace
 {
 
-constexpr int AccountCount = 100000;
+const int AccountCount = BenchmarkRuns::size(100000, 2000); // a multiple of RowsPerInsert
 constexpr int RowsPerInsert = 500;
 // One folder in 100 begins with it: 1,000 accounts pass the filter.
 const QString TypedPrefix = QStringLiteral("Folder 07");
@@ -91,7 +92,10 @@ void BM_OpenAccountManager(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_OpenAccountManager)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
+BENCHMARK(BM_OpenAccountManager)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(minMedianMax)
+    ->Iterations(BenchmarkRuns::times(3));
 
 // Reads every value of the list's 13 columns; returns the number of rows.
 int readListRows(QSqlQuery &query)
@@ -112,7 +116,10 @@ void BM_PlainSqlList(benchmark::State &state)
         benchmark::DoNotOptimize(readListRows(query));
     }
 }
-BENCHMARK(BM_PlainSqlList)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
+BENCHMARK(BM_PlainSqlList)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(minMedianMax)
+    ->Iterations(BenchmarkRuns::times(3));
 
 // The window's list without the window: the record set's share of opening.
 // (The window's own query orders the rows the same way on SQLite.)
@@ -125,7 +132,10 @@ void BM_AccountListRecordSet(benchmark::State &state)
         benchmark::DoNotOptimize(list.recordCount());
     }
 }
-BENCHMARK(BM_AccountListRecordSet)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
+BENCHMARK(BM_AccountListRecordSet)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(minMedianMax)
+    ->Iterations(BenchmarkRuns::times(3));
 
 void BM_AccountListSortByFolder(benchmark::State &state)
 {
@@ -139,7 +149,10 @@ void BM_AccountListSortByFolder(benchmark::State &state)
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_AccountListSortByFolder)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
+BENCHMARK(BM_AccountListSortByFolder)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(minMedianMax)
+    ->Iterations(BenchmarkRuns::times(3));
 
 void BM_FilterByTypedPrefix(benchmark::State &state)
 {
@@ -156,7 +169,10 @@ void BM_FilterByTypedPrefix(benchmark::State &state)
     }
     state.counters["rows"] = rows;
 }
-BENCHMARK(BM_FilterByTypedPrefix)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
+BENCHMARK(BM_FilterByTypedPrefix)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(minMedianMax)
+    ->Iterations(BenchmarkRuns::times(3));
 
 void BM_PlainSqlFilter(benchmark::State &state)
 {
@@ -167,7 +183,10 @@ void BM_PlainSqlFilter(benchmark::State &state)
         benchmark::DoNotOptimize(readListRows(query));
     }
 }
-BENCHMARK(BM_PlainSqlFilter)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
+BENCHMARK(BM_PlainSqlFilter)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(minMedianMax)
+    ->Iterations(BenchmarkRuns::times(3));
 
 void BM_RefreshAccountManager(benchmark::State &state)
 {
@@ -178,7 +197,10 @@ void BM_RefreshAccountManager(benchmark::State &state)
         benchmark::DoNotOptimize(window->accountList()->recordCount());
     }
 }
-BENCHMARK(BM_RefreshAccountManager)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
+BENCHMARK(BM_RefreshAccountManager)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(minMedianMax)
+    ->Iterations(BenchmarkRuns::times(3));
 
 } // namespace
 

@@ -6,6 +6,7 @@
 // apart as well. The dialect is KORVEL_TEST_DIALECT's; the tools' figures
 // are SQLite's only.
 
+#include "BenchmarkRuns.h"
 #include "DatabaseBenchmarkMain.h"
 #include "controls/datasource/AccountFixture.h"
 #include "dbmanager/DatabaseMaintenance.h"
@@ -21,7 +22,7 @@
 namespace
 {
 
-constexpr int AccountCount = 100;
+const int AccountCount = BenchmarkRuns::size(100, 5);
 
 struct Fixture {
     Fixture()

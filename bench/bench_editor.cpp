@@ -5,6 +5,7 @@
 // which measures the data source's own opening and saving. The dialect is
 // KORVEL_TEST_DIALECT's (SQLite by default).
 
+#include "BenchmarkRuns.h"
 #include "DatabaseBenchmarkMain.h"
 #include "MaximalAccountDatabase.h"
 #include "controls/KorvelV1.h"
@@ -72,8 +73,8 @@ void BM_OpenWithFirstPage(benchmark::State &state)
 // One window per repetition: the median of 5 first opens.
 BENCHMARK(BM_OpenWithFirstPage)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
+    ->Iterations(BenchmarkRuns::times(1))
+    ->Repetitions(BenchmarkRuns::times(5))
     ->ReportAggregatesOnly(true);
 
 // The first show of one page, the window already open with its first page.
@@ -127,8 +128,8 @@ void BM_SaveAfterOneEditPerPage(benchmark::State &state)
 }
 BENCHMARK(BM_SaveAfterOneEditPerPage)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
+    ->Iterations(BenchmarkRuns::times(1))
+    ->Repetitions(BenchmarkRuns::times(5))
     ->ReportAggregatesOnly(true);
 
 } // namespace
@@ -145,8 +146,8 @@ int main(int argc, char *argv[])
         benchmark::RegisterBenchmark(("BM_FirstShow/" + key).toStdString().c_str(),
             [key](benchmark::State &state) { firstShow(state, key); })
             ->Unit(benchmark::kMillisecond)
-            ->Iterations(1)
-            ->Repetitions(5)
+            ->Iterations(BenchmarkRuns::times(1))
+            ->Repetitions(BenchmarkRuns::times(5))
             ->ReportAggregatesOnly(true);
     }
     return runDatabaseBenchmarks(argc, argv, theFixture);

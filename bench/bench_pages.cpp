@@ -5,6 +5,7 @@
 // opened by the show (cold) or already open (warm); and one partition
 // switch of a bound form page. The dialect is KORVEL_TEST_DIALECT's.
 
+#include "BenchmarkRuns.h"
 #include "DatabaseBenchmarkMain.h"
 #include "MaximalAccountDatabase.h"
 #include "controls/KorvelV1.h"
@@ -113,7 +114,7 @@ void BM_FirstShow(benchmark::State &state)
 BENCHMARK(BM_FirstShow)
     ->ArgsProduct({ { 0, 1 }, { 0, 1 } })
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(BenchmarkRuns::times(5))
     ->ReportAggregatesOnly(true);
 
 void BM_PartitionSwitch(benchmark::State &state)
@@ -128,7 +129,10 @@ void BM_PartitionSwitch(benchmark::State &state)
         next = next == 8 ? 1 : next + 1;
     }
 }
-BENCHMARK(BM_PartitionSwitch)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_PartitionSwitch)
+    ->Unit(benchmark::kMicrosecond)
+    ->Repetitions(BenchmarkRuns::times(5))
+    ->ReportAggregatesOnly(true);
 
 // The programmable outputs page on the largest account (255 statements, 2,040
 // condition rows): its first show, cold or with the record sets open, and
@@ -175,7 +179,7 @@ BENCHMARK(BM_OutputPageFirstShow)
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(BenchmarkRuns::times(5))
     ->ReportAggregatesOnly(true);
 
 // range(0): the column clicked, 2 ("Cond. 1", sorts by number) or 10 ("Notes").
@@ -196,7 +200,7 @@ BENCHMARK(BM_OutputPageHeaderSort)
     ->Arg(2)
     ->Arg(10)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(BenchmarkRuns::times(5))
     ->ReportAggregatesOnly(true);
 
 } // namespace
@@ -236,7 +240,7 @@ void BM_ZonePageFirstShow(benchmark::State &state)
 BENCHMARK(BM_ZonePageFirstShow)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(BenchmarkRuns::times(5))
     ->ReportAggregatesOnly(true);
 
 void BM_ZonePageHeaderSort(benchmark::State &state)
@@ -259,7 +263,7 @@ void BM_ZonePageHeaderSort(benchmark::State &state)
 BENCHMARK(BM_ZonePageHeaderSort)
     ->DenseRange(0, 2)
     ->Unit(benchmark::kMillisecond)
-    ->Repetitions(5)
+    ->Repetitions(BenchmarkRuns::times(5))
     ->ReportAggregatesOnly(true);
 
 // Validate over the account's 1,000 codes, every one of the right length
@@ -286,7 +290,10 @@ void BM_AccessCodeValidate(benchmark::State &state)
     state.SetLabel(QStringLiteral("%1 codes").arg(n).toStdString());
     delete page;
 }
-BENCHMARK(BM_AccessCodeValidate)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(BM_AccessCodeValidate)
+    ->Unit(benchmark::kMillisecond)
+    ->Repetitions(BenchmarkRuns::times(5))
+    ->ReportAggregatesOnly(true);
 
 int main(int argc, char *argv[])
 {

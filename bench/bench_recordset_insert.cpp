@@ -5,6 +5,7 @@
 //
 // The dialect is KORVEL_TEST_DIALECT's, as in the tests.
 
+#include "BenchmarkRuns.h"
 #include "DatabaseBenchmarkMain.h"
 #include "platform/db/RecordSet.h"
 #include "support/TestDatabase.h"
@@ -128,7 +129,10 @@ void BM_RecordSetInsert(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
-BENCHMARK(BM_RecordSetInsert)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
+BENCHMARK(BM_RecordSetInsert)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(minMedianMax)
+    ->Iterations(BenchmarkRuns::times(3));
 
 // The yardstick: one prepared INSERT, every value bound, one transaction.
 void BM_PlainQtSqlInsert(benchmark::State &state)
@@ -158,7 +162,10 @@ void BM_PlainQtSqlInsert(benchmark::State &state)
     }
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
-BENCHMARK(BM_PlainQtSqlInsert)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
+BENCHMARK(BM_PlainQtSqlInsert)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(minMedianMax)
+    ->Iterations(BenchmarkRuns::times(3));
 
 // The floor on SQLite: the C API on a connection of its own to the same file.
 void BM_SqliteCApiInsert(benchmark::State &state)
@@ -219,7 +226,10 @@ void BM_SqliteCApiInsert(benchmark::State &state)
     sqlite3_close(handle);
     state.SetItemsProcessed(state.iterations() * RowCount);
 }
-BENCHMARK(BM_SqliteCApiInsert)->Unit(benchmark::kMillisecond)->Apply(minMedianMax)->Iterations(3);
+BENCHMARK(BM_SqliteCApiInsert)
+    ->Unit(benchmark::kMillisecond)
+    ->Apply(minMedianMax)
+    ->Iterations(BenchmarkRuns::times(3));
 
 } // namespace
 

@@ -5,6 +5,7 @@
 // one run (the goal: within 2 s). The programmable-output text file is
 // written the same way. The dialect is KORVEL_TEST_DIALECT's.
 
+#include "BenchmarkRuns.h"
 #include "DatabaseBenchmarkMain.h"
 #include "MaximalAccountDatabase.h"
 #include "controls/datasource/AccountFixture.h"
@@ -14,6 +15,7 @@
 #include "downloader/reports/ReportContext.h"
 #include "platform/ui/ReportOutput.h"
 #include "platform/ui/ReportPages.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
@@ -27,6 +29,10 @@ namespace
 
 struct Fixture : MaximalAccountDatabase {
     QTemporaryDir output;
+    // A box the reports show is answered with its default button rather
+    // than wait for an operator who is not there, and fails the benchmark:
+    // it measured a report that did not come out as the operator's would.
+    ScriptedMessageBoxService boxes;
 };
 
 std::unique_ptr<Fixture> theFixture; // made in main(), under the application object
@@ -39,6 +45,14 @@ std::unique_ptr<PrintForm> openForm(KorvelDataSource &given)
     auto form = std::make_unique<PrintForm>();
     form->setDataSource(&given);
     return form;
+}
+
+void failOnBox(benchmark::State &state)
+{
+    if (theFixture->boxes.texts().isEmpty())
+        return;
+    qWarning("%s", qPrintable(theFixture->boxes.texts().join(u'\n')));
+    state.SkipWithError("a message box was shown");
 }
 
 int writeReport(PrintForm &form, int box)
@@ -62,6 +76,7 @@ void BM_Report(benchmark::State &state)
         pages = writeReport(*form, box);
     }
     state.counters["pages"] = pages;
+    failOnBox(state);
 }
 
 void BM_ProgrammableOutputText(benchmark::State &state)
@@ -75,6 +90,7 @@ void BM_ProgrammableOutputText(benchmark::State &state)
         if (!ProgrammableOutputReport::write(context, path).isEmpty())
             qFatal("the text report failed");
     }
+    failOnBox(state);
 }
 
 void BM_AllReports(benchmark::State &state)
@@ -93,6 +109,7 @@ void BM_AllReports(benchmark::State &state)
             context, theFixture->output.filePath(QStringLiteral("ReportTemp.txt")));
     }
     state.counters["pages"] = pages;
+    failOnBox(state);
 }
 
 } // namespace
@@ -102,9 +119,9 @@ BENCHMARK(BM_Report)
     ->DenseRange(0, 10)
     ->DenseRange(12, 18)
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
-BENCHMARK(BM_ProgrammableOutputText)->Unit(benchmark::kMillisecond)->Iterations(3);
-BENCHMARK(BM_AllReports)->Unit(benchmark::kMillisecond)->Iterations(2);
+    ->Iterations(BenchmarkRuns::times(3));
+BENCHMARK(BM_ProgrammableOutputText)->Unit(benchmark::kMillisecond)->Iterations(BenchmarkRuns::times(3));
+BENCHMARK(BM_AllReports)->Unit(benchmark::kMillisecond)->Iterations(BenchmarkRuns::times(2));
 
 int main(int argc, char **argv)
 {

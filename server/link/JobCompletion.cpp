@@ -128,6 +128,9 @@ void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTran
         ReleaseJob();
         return;
     }
+    // The rows logged so far go in first, so that "Job completed" does not
+    // come ahead of what the call logged before it.
+    PortLog::instance()->flush(kLogFlushWait);
     // The job row's change and the account's lock rows are committed in the
     // one transaction that writes the call's data: a call whose data is in
     // is never dialled again, and one whose data is not keeps its job. The
@@ -155,11 +158,10 @@ void JobCompletion::CompleteJob(const std::shared_ptr<RecordSet> &job, GroupTran
         }
     }
     runCompletionHook(CompletionStage::AfterCommit);
-    // Written once the job's change is committed, never before: a server
-    // killed in between has done the job and not logged it, rather than
-    // logged a job that it then does again.
-    Log(QStringLiteral("Job completed"));
-    PortLog::instance()->flush(kLogFlushWait);
+    // The row went in with the commit; the line of the server's own log
+    // follows it.
+    qCDebug(lcLink).noquote() << m_context.logName() << "account" << m_context.accountId() << ":"
+                              << "Job completed";
     m_status.SetTag(OKorvelServerTag::Status, QStringLiteral("Job completed"));
     m_context.setJob(false);
     m_context.setBusy(false);
@@ -191,6 +193,18 @@ QueuedSqlList JobCompletion::completionStatements(int permanent) const
     statements.append(
         { QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE "AccountId" = ? AND "LockedBy" = ?)"),
             { id, int(CDoc::serverId()) } });
+    // "Job completed" commits with the job's change: the log writer's own
+    // connection would write it after the commit, and a server killed in
+    // between would have done the job without a word in the log.
+    const qint16 serverId = CDoc::serverId();
+    if (serverId > 0) {
+        const QDateTime now = QDateTime::currentDateTime();
+        statements.append(
+            { QStringLiteral(
+                  R"(INSERT INTO "tblLog" ("DownloaderAccountNumber", "DateTime", "ProcessId", "Description") )"
+                  R"(VALUES (COALESCE((SELECT "DownloaderAccountNumber" FROM "tblCustomer" WHERE "AccountId" = ?), ' '), ?, ?, ?))"),
+                { id, now.addMSecs(-now.time().msec()), int(serverId), QStringLiteral("Job completed") } });
+    }
     return statements;
 }
 

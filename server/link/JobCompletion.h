@@ -62,8 +62,8 @@ public:
     void rescheduleJob(uint8_t goodbyeCode);
     // The two moments of a completion that a kill may fall between: just
     // before the transaction that holds the call's data, the job row's
-    // change and the lock rows commits (on the transfer's thread), and just
-    // after it, before "Job completed" is written (on the port thread).
+    // change, the lock rows and the "Job completed" log row commits (on the
+    // transfer's thread), and just after it (on the port thread).
     enum class CompletionStage { BeforeCommit, AfterCommit };
     // Tests hold the window open there; set while no call runs.
     void setCompletionHook(std::function<void(CompletionStage)> hook) { m_completionHook = std::move(hook); }
@@ -86,8 +86,9 @@ private:
     PanelSteps &m_panel;
     TransferDriver &m_transfer;
     int m_retries = kRetries;
-    // The statements queued after the call's data: the job row's change and
-    // the account's lock rows, which must commit with that data.
+    // The statements queued after the call's data: the job row's change, the
+    // account's lock rows and the "Job completed" log row, which must commit
+    // with that data.
     QueuedSqlList completionStatements(int permanent) const;
     // Runs the statements in one transaction on the port's connection; false
     // (and nothing written) on a database error.

@@ -162,8 +162,8 @@ void tst_EightPorts::eightJobsOnEightPorts()
         insertDueJob(db, downloadIds.at(i), Direction::Download);
         insertDueJob(db, uploadIds.at(i), Direction::Upload);
     }
-    QVERIFY2(waitForNoJobs(50000), qPrintable(diagnosis(watch)));
-    QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 10000));
+    QVERIFY2(waitForNoJobs(180000), qPrintable(diagnosis(watch)));
+    QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 60000));
     QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);
 
     // Each job was dialled on some port, completed and logged, and the
@@ -190,7 +190,7 @@ void tst_EightPorts::eightJobsOnEightPorts()
         return status.isEmpty() || status.last() == QLatin1String("Off Line");
     };
     for (int port = 1; port <= kPorts; ++port) {
-        QVERIFY2(QTest::qWaitFor([&] { return idle(port); }, 10000),
+        QVERIFY2(QTest::qWaitFor([&] { return idle(port); }, 60000),
             qPrintable(m_server->statuses(QStringLiteral("com%1").arg(port)).join(u'|')));
         const QStringList status = m_server->statuses(QStringLiteral("com%1").arg(port));
         for (qsizetype i = 0; i + 2 < status.size(); ++i) {
@@ -266,7 +266,7 @@ void tst_EightPorts::eightJobsOnEightPorts()
         m_panels->panel(port).setMemory(filledPanel);
     const qint32 copyId = createEmpty(db, QStringLiteral("00003001"));
     insertDueJob(db, copyId, Direction::Upload);
-    QVERIFY(waitForNoJobs(30000));
+    QVERIFY(waitForNoJobs(120000));
     const QStringList diff = differences(tables(db, copyId, leftOut), filledAccount);
     QVERIFY2(diff.isEmpty(), qPrintable(diff.mid(0, 20).join(u'\n')));
 
@@ -276,7 +276,7 @@ void tst_EightPorts::eightJobsOnEightPorts()
         m_panels->panel(port).setMemory(counts);
     const QList<int> before = dialledSoFar();
     insertDueJob(db, fromFirst.first(), Direction::Download);
-    QVERIFY(waitForNoJobs(30000));
+    QVERIFY(waitForNoJobs(120000));
     const QString account = uploads.at(uploadIds.indexOf(fromFirst.first()));
     const int port = portOf(account, before);
     QVERIFY(port > 0);

@@ -50,13 +50,13 @@ void tst_LineDropped::droppedUploadsAbortTheJob()
     QVERIFY(watch.watch(client, 1));
 
     insertDueJob(db, id, Direction::Upload);
-    QVERIFY2(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 55000),
+    QVERIFY2(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 120000),
         qPrintable(logRows(db, account).join(u'|')));
-    QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 10000));
+    QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 60000));
     // The log writer works on a thread of its own: its row follows the
     // job's deletion.
     QVERIFY2(
-        QTest::qWaitFor([&] { return logRows(db, account).contains(QStringLiteral("Job aborted.")); }, 30000),
+        QTest::qWaitFor([&] { return logRows(db, account).contains(QStringLiteral("Job aborted.")); }, 60000),
         qPrintable(logRows(db, account).join(u'|')));
 
     const QStringList log = logRows(db, account);

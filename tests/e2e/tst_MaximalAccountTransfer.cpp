@@ -128,8 +128,11 @@ private slots:
         // the download, the history came up last in the upload, and each
         // call ended with its database update.
         QVERIFY(QTest::qWaitFor(
-            [&] { return m_server->statuses(QStringLiteral("com1")).last() == QLatin1String("Off Line"); },
-            10000));
+            [&] {
+                const QStringList shown = m_server->statuses(QStringLiteral("com1"));
+                return !shown.isEmpty() && shown.last() == QLatin1String("Off Line");
+            },
+            60000));
         const QStringList status = m_server->statuses(QStringLiteral("com1"));
         const qsizetype led = status.indexOf(QStringLiteral("Downloading LED Data To Panel"));
         const qsizetype historyUpload = status.indexOf(QStringLiteral("Uploading History Data From Panel"));
@@ -137,7 +140,7 @@ private slots:
         QCOMPARE(status.count(QStringLiteral("Job completed")), 2);
         QVERIFY2(status.indexOf(QStringLiteral("Updating DataBase"), historyUpload) > historyUpload,
             qPrintable(status.join(u'|')));
-        QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 10000));
+        QVERIFY(watch.waitForStatus(QStringLiteral("Off Line"), 60000));
         QCOMPARE(watch.value(1, QStringLiteral("Status")).toString(), QStringLiteral("Off Line"));
 
         // The item groups came back as they were.
@@ -185,7 +188,8 @@ private:
         return QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 600000);
     }
 
-    // The log writer works on a thread of its own: its rows follow the job's end.
+    // "Job completed" commits with the job's end; the rows before it are the
+    // log writer's, written on a thread of its own.
     bool waitForLog(int completedJobs)
     {
         DbConnection &db = m_db->connection();

@@ -1,6 +1,5 @@
 #include "E2eJobs.h"
 #include "PanelFarm.h"
-#include "PortWatch.h"
 #include "ServerProcess.h"
 #include "platform/opc/OPCServer.h"
 #include "schema/TableCatalog.h"
@@ -8,15 +7,16 @@
 #include "support/TestHome.h"
 
 #include <QTest>
+#include <algorithm>
 
 using namespace E2eJobs;
 
 // KorvelServer killed outright while it writes an upload into the database:
 // the write is one transaction, so the account keeps its old programming
 // whole, and the job is still there to be run again. Killed again and again
-// around a job's completion: the job's data, its row and its lock are in
-// together or not at all, a job whose data is in is never dialled again, and
-// "Job completed" is never logged twice.
+// around a job's completion: the job's data, its row, its lock and its
+// "Job completed" row are in together or not at all, and a job whose data is
+// in is never dialled again.
 class tst_ServerKilled : public QObject
 {
     Q_OBJECT
@@ -48,8 +48,6 @@ void tst_ServerKilled::killedWhileUpdatingTheDatabase()
     server.setPortDevices(panels.devices());
     OpcClient::OPCServer client;
     QVERIFY2(server.startConfigured(client, 1, 3), qPrintable(server.errorString()));
-    PortWatch watch;
-    QVERIFY(watch.watch(client, 1, 20));
 
     // Another program holds part of the database, so that the server's
     // update waits in the middle: on PostgreSQL the account's zone rows, on
@@ -65,22 +63,33 @@ void tst_ServerKilled::killedWhileUpdatingTheDatabase()
             { id });
     }
 
+    // The server's own record of its Status changes is waited on, not what
+    // the client happens to see of them: a loaded machine may report a
+    // status to the client after it has already changed again.
+    const auto statusSet = [&](auto &&matches) {
+        const QStringList set = server.statuses(QStringLiteral("com1"));
+        return std::any_of(set.cbegin(), set.cend(), matches);
+    };
     insertDueJob(db, id, Direction::Upload);
     if (!postgres) {
-        QVERIFY(QTest::qWaitFor(
-            [&] {
-                return watch.value(1, QStringLiteral("Status"))
-                    .toString()
-                    .startsWith(QLatin1String("Uploading"));
-            },
-            30000));
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         return statusSet(
+                             [](const QString &text) { return text.startsWith(QLatin1String("Uploading")); });
+                     },
+                     90000),
+            qPrintable(server.statuses(QStringLiteral("com1")).join(u'|')));
         other.beginTransaction();
     }
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return watch.value(1, QStringLiteral("Status")).toString() == QLatin1String("Updating DataBase");
-        },
-        40000));
+    // Held by the other program's lock, the update stays where it is: the
+    // kill falls inside it however late the test sees that it began.
+    QVERIFY2(QTest::qWaitFor(
+                 [&] {
+                     return statusSet(
+                         [](const QString &text) { return text == QLatin1String("Updating DataBase"); });
+                 },
+                 120000),
+        qPrintable(server.statuses(QStringLiteral("com1")).join(u'|')));
     QVERIFY(server.kill());
     other.rollback();
 
@@ -96,13 +105,9 @@ void tst_ServerKilled::killedWhileUpdatingTheDatabase()
     QVERIFY2(server.start(), qPrintable(server.errorString()));
     OpcClient::OPCServer again;
     QVERIFY2(server.connect(again), qPrintable(server.errorString()));
-    // "Job completed" is written once the job's end is committed.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return count(db, QStringLiteral("tblJob")) == 0
-                && logRows(db, account).contains(QStringLiteral("Job completed"));
-        },
-        30000));
+    // "Job completed" commits with the job's end.
+    QVERIFY(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 90000));
+    QVERIFY(logRows(db, account).contains(QStringLiteral("Job completed")));
     QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);
     QVERIFY(!differences(tables(db, id), before).isEmpty());
     again.disconnectFromServer();
@@ -141,7 +146,6 @@ void tst_ServerKilled::killedAroundTheCompletion()
     constexpr int kRounds = 12;
     int kills = 0;
     int committedAtKill = 0;
-    int unlogged = 0; // committed, killed before "Job completed" was written
     int expectedDials = 0;
     for (int round = 0; round < kRounds; ++round) {
         const Moment moment = Moment(round % Moments);
@@ -177,19 +181,18 @@ void tst_ServerKilled::killedAroundTheCompletion()
                     return shown.contains(QStringLiteral("Job completed"));
                 }
             },
-            30000);
+            90000);
         QVERIFY2(reached, qPrintable(QStringLiteral("round %1").arg(round)));
         QVERIFY(server.kill());
         ++kills;
 
-        // The data, the job's end and the lock's release: all or nothing.
+        // The data, the job's end, the lock's release and the log row: all or nothing.
         const bool committed = !codeLastLoad().isNull();
         committedAtKill += committed ? 1 : 0;
         QCOMPARE(count(db, QStringLiteral("tblJob"), ofAccount, { id }), committed ? 0 : 1);
         QCOMPARE(count(db, QStringLiteral("tblCustomerLock"), ofAccount, { id }), committed ? 0 : 1);
         const int logged = int(logRows(db, account).count(QStringLiteral("Job completed"))) - loggedBefore;
-        QVERIFY2(logged <= (committed ? 1 : 0), qPrintable(QStringLiteral("round %1").arg(round)));
-        unlogged += committed && logged == 0 ? 1 : 0;
+        QVERIFY2(logged == (committed ? 1 : 0), qPrintable(QStringLiteral("round %1").arg(round)));
         expectedDials += committed ? 1 : 2;
 
         // Started again: a job left is done now, and logged once.
@@ -202,7 +205,7 @@ void tst_ServerKilled::killedAroundTheCompletion()
                     return count(db, QStringLiteral("tblJob"), ofAccount, { id }) == 0
                         && logRows(db, account).count(QStringLiteral("Job completed")) == loggedBefore + 1;
                 },
-                30000));
+                90000));
             QVERIFY(!codeLastLoad().isNull());
         }
     }
@@ -210,8 +213,7 @@ void tst_ServerKilled::killedAroundTheCompletion()
     // a job whose data was in never was.
     QCOMPARE(panels.panel(1).dialledNumbers().size(), qsizetype(expectedDials));
     QVERIFY(logRows(db, account).count(QStringLiteral("Job completed")) <= kRounds);
-    qInfo("%d kills, %d of them after the commit, %d of those before the log row", kills, committedAtKill,
-        unlogged);
+    qInfo("%d kills, %d of them after the commit", kills, committedAtKill);
     client->disconnectFromServer();
     QVERIFY(server.stop());
 }

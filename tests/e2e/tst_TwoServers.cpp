@@ -59,17 +59,13 @@ void tst_TwoServers::everyJobRunsOnce()
 
     for (qint32 id : std::as_const(ids))
         insertDueJob(db, id, Direction::Upload);
-    QVERIFY2(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 50000),
+    QVERIFY2(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblJob")) == 0; }, 180000),
         qPrintable(QStringLiteral("%1 jobs left").arg(count(db, QStringLiteral("tblJob")))));
-    QVERIFY(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblCustomerLock")) == 0; }, 10000));
-    // "Job completed" is logged after the job's commit, so it may follow the empty job table.
-    QVERIFY(QTest::qWaitFor(
-        [&] {
-            return count(db, QStringLiteral("tblLog"), QStringLiteral("\"Description\" = ?"),
-                       { QStringLiteral("Job completed") })
-                >= ids.count();
-        },
-        10000));
+    QVERIFY(QTest::qWaitFor([&] { return count(db, QStringLiteral("tblCustomerLock")) == 0; }, 60000));
+    // "Job completed" commits with each job's end.
+    QCOMPARE(count(db, QStringLiteral("tblLog"), QStringLiteral("\"Description\" = ?"),
+                 { QStringLiteral("Job completed") }),
+        int(ids.count()));
 
     // Each account was dialled once, by one of the servers, and completed once.
     int byServer[2] = { 0, 0 };

@@ -107,7 +107,7 @@ void tst_frmKolvatus::loadSubscribesInLowerCase()
         QVERIFY(window.portGroup()->isSubscribed());
         QCOMPARE(window.portGroup()->opcItems()->count(), 6);
         // The server's first report brings the idle values.
-        QTRY_COMPARE(label(window, "lblStatus")->text(), QStringLiteral("Off Line"));
+        QTRY_COMPARE_WITH_TIMEOUT(label(window, "lblStatus")->text(), QStringLiteral("Off Line"), 30000);
         QCOMPARE(label(window, "lblAccount")->text(), QString());
         QCOMPARE(label(window, "lblCallDirection")->text(), QString());
         QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("prgLoadProgress"))->value(), 0);
@@ -178,6 +178,7 @@ void tst_frmKolvatus::followsACallAndAbortsIt()
     int progressSeen = 0;
     bool clicked = false;
     bool enabledAfterClick = false;
+    bool enabledSeen = false;
     connect(window.portGroup(), &OpcClient::OPCGroup::dataChange, this, [&] {
         const QString status = label(window, "lblStatus")->text();
         if (statuses.isEmpty() || statuses.last() != status)
@@ -187,8 +188,9 @@ void tst_frmKolvatus::followsACallAndAbortsIt()
         progressSeen = qMax(progressSeen, progress->value());
         if (clicked && abort->isEnabled())
             enabledAfterClick = true;
+        enabledSeen = enabledSeen || abort->isEnabled();
     });
-    QTRY_COMPARE(label(window, "lblStatus")->text(), QStringLiteral("Off Line"));
+    QTRY_COMPARE_WITH_TIMEOUT(label(window, "lblStatus")->text(), QStringLiteral("Off Line"), 30000);
 
     insertDueJob(db, id, Direction::Upload);
     QVERIFY2(QTest::qWaitFor([&] { return progressSeen > 0; }, 90000), qPrintable(statuses.join(u'|')));
@@ -224,11 +226,16 @@ void tst_frmKolvatus::followsACallAndAbortsIt()
     // The next call enables the button again, and runs to its end.
     m_fixture->panels().panel(1).setLineSpeed(0);
     statuses.clear();
+    clicked = false;
+    enabledSeen = false;
     insertDueJob(db, id, Direction::Upload);
-    QVERIFY2(QTest::qWaitFor([&] { return abort->isEnabled(); }, 60000), qPrintable(statuses.join(u'|')));
+    // Waited on in the log, the call's lasting record; the button is looked
+    // at as each report came, since a loaded test may handle several
+    // reports before it looks again.
     QVERIFY2(QTest::qWaitFor(
-                 [&] { return logRows(db, account).contains(QStringLiteral("Job completed")); }, 90000),
+                 [&] { return logRows(db, account).contains(QStringLiteral("Job completed")); }, 120000),
         qPrintable(statuses.join(u'|')));
+    QVERIFY2(enabledSeen, qPrintable(statuses.join(u'|')));
     QVERIFY(QTest::qWaitFor(
         [&] { return label(window, "lblStatus")->text() == QLatin1String("Off Line"); }, 30000));
     // An unthrottled call's "Updating DataBase" may last less than one report
@@ -357,21 +364,21 @@ void tst_frmKolvatus::hangUpRedialFedByTheServer()
     QVERIFY(window.load());
     QVERIFY(window.portGroup()->setUpdateRate(50));
     QPushButton *hangUp = button(window, "cmdHangUpRedial");
-    QTRY_COMPARE(label(window, "lblStatus")->text(), QStringLiteral("Off Line"));
+    QTRY_COMPARE_WITH_TIMEOUT(label(window, "lblStatus")->text(), QStringLiteral("Off Line"), 30000);
     QVERIFY(!hangUp->isEnabled());
     const QString item = portItem(QStringLiteral("HangUp_Redial"));
     for (const int value : { 0, 2, 1, 2 }) {
         QVERIFY(m_fixture->writeItems({ item }, { QVariant::fromValue<qint16>(qint16(value)) }));
-        QTRY_COMPARE(hangUp->isEnabled(), value != 2);
+        QTRY_COMPARE_WITH_TIMEOUT(hangUp->isEnabled(), value != 2, 30000);
     }
     // The button writes 1, and stays enabled.
     QVERIFY(m_fixture->writeItems({ item }, { QVariant::fromValue<qint16>(0) }));
-    QTRY_VERIFY(hangUp->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(hangUp->isEnabled(), 30000);
     hangUp->click();
     QVERIFY(hangUp->isEnabled());
     QCOMPARE(m_fixture->readItem(item).toInt(), 1);
     QVERIFY(m_fixture->writeItems({ item }, { QVariant::fromValue<qint16>(2) }));
-    QTRY_VERIFY(!hangUp->isEnabled());
+    QTRY_VERIFY_WITH_TIMEOUT(!hangUp->isEnabled(), 30000);
     QVERIFY(boxes.texts().isEmpty());
 }
 

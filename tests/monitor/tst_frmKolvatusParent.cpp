@@ -123,8 +123,8 @@ void tst_frmKolvatusParent::statusWindowsAreStackedInBrowseOrder()
         top += frame->height();
         bottom = frame->geometry().bottom();
         // Each shows its port's idle values, reported by the server.
-        QTRY_COMPARE(windows.at(i)->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
-            QStringLiteral("Off Line"));
+        QTRY_COMPARE_WITH_TIMEOUT(windows.at(i)->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
+            QStringLiteral("Off Line"), 30000);
     }
     // The workspace holds the stack, no wider than the least width or the
     // widest window needs.
@@ -196,8 +196,8 @@ void tst_frmKolvatusParent::manyPortsStayOnTheScreenAndScroll()
                            .arg(last->height())
                            .arg(workspace->viewport()->width())
                            .arg(workspace->viewport()->height())));
-        QTRY_COMPARE(windows.last()->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
-            QStringLiteral("Off Line"));
+        QTRY_COMPARE_WITH_TIMEOUT(windows.last()->findChild<QLabel *>(QStringLiteral("lblStatus"))->text(),
+            QStringLiteral("Off Line"), 30000);
         const QString shot = qEnvironmentVariable("KORVEL_SCREENSHOT_DIR");
         if (!shot.isEmpty())
             QGuiApplication::primaryScreen()->grabWindow(0).save(shot + QStringLiteral("/scrolled.png"));

@@ -154,6 +154,9 @@ private slots:
         QVERIFY(jobFlagInWindow);
         QVERIFY(!lockHeld());
         QCOMPARE(f.count(QStringLiteral("tblJob"), EngineFixture::kAccount), commitFails ? 1 : 0);
+        // The completion's log row was written in the transaction that failed,
+        // and went with it.
+        QCOMPARE(f.newLogRows().contains(QStringLiteral("00001234|Job completed")), !commitFails);
         // The port takes the next account and gives that one's lock back too.
         QVERIFY(f.runCallOut(kSecond));
         QCOMPARE(f.count(QStringLiteral("tblCustomerLock"), kSecond), 0);
@@ -173,8 +176,8 @@ private slots:
 
     // Where a kill of the server may fall: before the commit nothing of the
     // call is in (the job and its lock stay, the job is dialled again after
-    // a restart); after it the data, the job's change and the freed lock are
-    // in together, and "Job completed" is not yet written.
+    // a restart); after it the data, the job's change, the freed lock and
+    // the "Job completed" row are in together.
     void completionCommitsWithTheData()
     {
         QFETCH(JobCompletion::CompletionStage, stage);
@@ -205,7 +208,8 @@ private slots:
         QVERIFY(f.waitIdle());
         f.port->jobCompletion().setCompletionHook({});
 
-        QCOMPARE(rowsInWindow, QStringList());
+        QCOMPARE(rowsInWindow,
+            committed ? QStringList { QStringLiteral("00001234|Job completed") } : QStringList());
         QVERIFY(busyInWindow);
         QCOMPARE(codeInWindow, committed ? QStringLiteral("12345") : QString());
         QCOMPARE(lockInWindow, !committed);
@@ -312,6 +316,9 @@ private slots:
     void abortWhileTransferring()
     {
         f.addJob(EngineFixture::kAccount);
+        // A slow line, so that the transfer lasts longer than a loaded test
+        // may take to look at the status again.
+        f.sim->setLineSpeed(1200);
         QVERIFY(f.startCallOut());
         const QStringList transferring = { QStringLiteral("Uploading Data From Panel"),
             QStringLiteral("Downloading Data to Panel"), QStringLiteral("Sending Commands to Panel") };

@@ -14,6 +14,7 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimeZone>
+#include <QUrl>
 #include <atomic>
 
 namespace
@@ -329,6 +330,21 @@ bool mayChangeSchema(const QString &sql)
     return false;
 }
 
+// A read-only SQLite connection to a WAL database makes -wal and -shm files
+// beside it. Without a journal beside the file, everything is in the file
+// itself and nobody of this system has it open, so it is read as immutable
+// and nothing is made; with one, SQLite reads it normally.
+QString readOnlyUri(const QString &path)
+{
+    QString uri = QStringLiteral("file:")
+        + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
+        + QStringLiteral("?mode=ro");
+    if (!QFileInfo::exists(path + QStringLiteral("-wal"))
+        && !QFileInfo::exists(path + QStringLiteral("-journal")))
+        uri += QStringLiteral("&immutable=1");
+    return uri;
+}
+
 } // namespace
 
 DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
@@ -340,7 +356,16 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
     impl->owner = QThread::currentThread();
     impl->connectionName = QStringLiteral("korvel-db-%1").arg(++connectionCounter);
 
-    if (info.dialect == Dialect::SQLite) {
+    if (info.dialect == Dialect::SQLite && options.testFlag(ReadOnly)) {
+        if (!QFileInfo::exists(info.databasePath))
+            throw DbError(DbErrorClass::Other,
+                QStringLiteral("The database file %1 does not exist.").arg(info.databasePath), {},
+                info.databasePath);
+        impl->lock.acquireExistingFile(info.databasePath, lockMode);
+        impl->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->connectionName);
+        impl->db.setDatabaseName(readOnlyUri(info.databasePath));
+        impl->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else if (info.dialect == Dialect::SQLite) {
         if (info.databasePath.isEmpty())
             throw DbError(DbErrorClass::Other, QStringLiteral("No SQLite database file is named."));
         if (options.testFlag(MustExist) && !QFileInfo::exists(info.databasePath))
@@ -376,7 +401,8 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
     try {
         if (info.dialect == Dialect::SQLite) {
             impl->run(QStringLiteral("PRAGMA foreign_keys=ON"));
-            impl->run(QStringLiteral("PRAGMA journal_mode=WAL"));
+            if (!options.testFlag(ReadOnly))
+                impl->run(QStringLiteral("PRAGMA journal_mode=WAL"));
         } else {
             impl->lock.acquireAdvisory(impl->db, lockMode);
             impl->run(QStringLiteral("SET lock_timeout = %1").arg(LockWaitMilliseconds));

@@ -3,6 +3,7 @@
 #include "DbLogging.h"
 #include "SoleUseLock.h"
 #include "TableInfo.h"
+#include "platform/base/LogText.h"
 #include "platform/base/PrivateFile.h"
 
 #include <QDateTime>
@@ -105,6 +106,9 @@ QString quotedValue(const QString &value)
 
 std::atomic<quint64> connectionCounter { 0 };
 
+// Far longer than any real one: SQLite opens no path longer than 512 bytes.
+constexpr qsizetype MaxConnectionStringLength = 1024;
+
 // One line that says which server and database could not be reached and
 // why, in libpq's own words: an operator at another computer must see which
 // of host, port, database, login or password is wrong, without the driver's
@@ -137,6 +141,14 @@ QString openFailureText(const ConnectionInfo &info, const QSqlError &error)
 
 ConnectionInfo ConnectionInfo::parse(const QString &connectionString, const QString &baseFolder)
 {
+    // Every message below quotes the string or a part of it: a damaged file
+    // must not make megabyte log lines.
+    if (connectionString.size() > MaxConnectionStringLength)
+        throw DbError(DbErrorClass::Other,
+            QStringLiteral("The connection string is %1 characters long, more than %2: %3")
+                .arg(connectionString.size())
+                .arg(MaxConnectionStringLength)
+                .arg(LogText::cut(connectionString, LogText::NameLength)));
     const QHash<QString, QString> pairs = splitPairs(connectionString);
     if (pairs.contains(QStringLiteral("password")) || pairs.contains(QStringLiteral("pwd")))
         throw DbError(DbErrorClass::Other,

@@ -60,7 +60,7 @@ endif()
 # build with ENABLE_SANITIZERS (label "sanitized", built by the target
 # sanitized_tests), so that a memory fault fails it.
 set(KORVEL_SANITIZED_TEST_DIRS
-  platform/db platform/serial platform/opc platform/crypto schema controls/datasource
+  platform/base platform/db platform/serial platform/opc platform/crypto schema controls/datasource
   server/core server/link server/groups tools/panelsim e2e fuzz)
 
 # Marks a test (and the target it runs) as one of the sanitizer run.

@@ -289,14 +289,22 @@ QString Importer::askForNumber(const QString &sourceNumber)
     for (;;) {
         const std::optional<QString> answer = MessageBoxService::instance()->inputBox(
             prompt, QStringLiteral("Duplicate ID"), QStringLiteral("0"));
-        if (!answer || answer->trimmed().isEmpty())
+        if (!answer)
             return {};
-        // Only digits make an account number; anything else is asked again.
-        if (!digits.isValid(*answer, true))
+        const QString padded = (QStringLiteral("00000000") + answer->trimmed()).right(AccountNumberLength);
+        // The number the padded answer begins with decides: none above 0 (a
+        // blank answer, 0, or text that does not begin with digits) skips
+        // the account.
+        qsizetype leading = 0;
+        while (leading < padded.size() && padded.at(leading) >= QLatin1Char('0')
+            && padded.at(leading) <= QLatin1Char('9'))
+            ++leading;
+        if (padded.left(leading).toLongLong() <= 0)
+            return {};
+        // An account number is eight digits: a number followed by other text
+        // is not taken as one but asked again.
+        if (!digits.isValid(padded, true))
             continue;
-        const QString padded = (QStringLiteral("00000000") + *answer).right(AccountNumberLength);
-        if (padded.toLongLong() <= 0)
-            return {};
         if (!destinationHolds(padded))
             return padded;
         MessageBoxService::instance()->messageBox(

@@ -8,6 +8,7 @@
 #include "frmJob.h"
 #include "platform/ui/MessageBoxService.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QLoggingCategory>
 
@@ -37,6 +38,18 @@ bool isOwnDatabase(frmAccountManager *window, const QString &path)
         return false;
     const QString chosen = QFileInfo(path).canonicalFilePath();
     return !chosen.isEmpty() && chosen == QFileInfo(own.databasePath).canonicalFilePath();
+}
+
+// Why a file cannot be read, or nothing when it can.
+QString unreadableReason(const QString &path)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return QStringLiteral("%1 is a folder.").arg(path);
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return file.errorString();
+    return {};
 }
 
 void showIncompatibleFile()
@@ -96,16 +109,37 @@ void ImportAccounts(frmAccountManager *window)
         return;
     }
 
+    // The source is read, never written: no lock file, no journal change,
+    // nothing left beside it, and a file the user may only read imports.
+    const QString sourcePath = QFileInfo(path).absoluteFilePath();
+    const QString unreadable = unreadableReason(sourcePath);
+    if (!unreadable.isEmpty()) {
+        General::showError(DlError::ImportFile,
+            QStringLiteral("The selected file cannot be read: %1").arg(unreadable), General::OkExclamation);
+        return;
+    }
     DbConnection source;
     try {
         ConnectionInfo info;
         info.dialect = Dialect::SQLite;
-        info.databasePath = QFileInfo(path).absoluteFilePath();
-        // Sole use: nobody may change the file while it is read; a database
-        // another program holds is refused.
-        source = DbConnection::open(info, DbConnection::ExclusiveUse | DbConnection::MustExist);
+        info.databasePath = sourcePath;
+        // Sole use: a source that a program of this system has open is
+        // refused rather than read while it changes.
+        source = DbConnection::open(info, DbConnection::ExclusiveUse | DbConnection::ReadOnly);
     } catch (const DbError &error) {
         qCWarning(lcImportCommand) << "opening" << path << "failed:" << error.text();
+        if (error.errorClass() == DbErrorClass::Locked)
+            General::showError(DlError::ImportFile, error.text(), General::OkExclamation);
+        else
+            showIncompatibleFile();
+        return;
+    }
+    // SQLite reads the file at its first statement: a file of another kind
+    // is told here, before the importer looks for its tables.
+    try {
+        source.scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
+    } catch (const DbError &error) {
+        qCWarning(lcImportCommand) << "reading" << path << "failed:" << error.text();
         showIncompatibleFile();
         return;
     }

@@ -19,7 +19,7 @@ DownloaderStartup::Options DownloaderStartup::defaultOptions()
 
 DownloaderStartup::DownloaderStartup(Options options)
     : m_options(std::move(options))
-    , m_instance(m_options.instanceLockPath)
+    , m_instance(m_options.instanceLockPath, m_options.udlPath)
 {
 }
 

@@ -1,13 +1,13 @@
 #include "SingleInstance.h"
 
-#include <QFile>
+#include "platform/base/PrivateFile.h"
+#include "platform/base/ProgramFolder.h"
+
 #include <QLoggingCategory>
 #include <QSysInfo>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 #include <utility>
 
@@ -15,15 +15,17 @@ Q_LOGGING_CATEGORY(lcInstance, "korvel.shell.instance")
 
 QString SingleInstance::defaultLockPath()
 {
-    // /tmp rather than the user's runtime folder: the rule is one KorvelDL
-    // per computer, whoever runs it.
+    // In the program folder, where only the installation's users may create
+    // files; named after the computer, so that programs of several computers
+    // sharing one program folder do not lock each other out.
     QString host = QSysInfo::machineHostName();
     host.replace(QLatin1Char('/'), QLatin1Char('_'));
-    return QStringLiteral("/tmp/KorvelDL-%1.lock").arg(host);
+    return programFile(QStringLiteral("KorvelDL-%1.lock").arg(host));
 }
 
-SingleInstance::SingleInstance(QString lockPath)
+SingleInstance::SingleInstance(QString lockPath, QString modelPath)
     : m_lockPath(std::move(lockPath))
+    , m_modelPath(std::move(modelPath))
 {
 }
 
@@ -37,17 +39,9 @@ SingleInstance::Result SingleInstance::tryLock()
 {
     if (m_fd >= 0)
         return Result::Acquired;
-    const QByteArray path = QFile::encodeName(m_lockPath);
-    // Open an existing file without O_CREAT first: in a sticky world-writable
-    // folder the kernel may refuse O_CREAT on a file another user owns. A
-    // read-only descriptor is enough for flock.
-    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0 && errno == ENOENT) {
-        fd = ::open(path.constData(), O_RDONLY | O_CREAT | O_CLOEXEC, 0666);
-        // Other users' KorvelDL must be able to open it too, whatever the umask.
-        if (fd >= 0)
-            ::fchmod(fd, 0666);
-    }
+    // Read-write and with the installation's own mode: a lock file that any
+    // user could open would let any user keep KorvelDL from starting.
+    const int fd = PrivateFile::openLockFile(m_lockPath, m_modelPath);
     if (fd < 0) {
         qCWarning(lcInstance) << "cannot open" << m_lockPath << std::strerror(errno);
         return Result::Unavailable;

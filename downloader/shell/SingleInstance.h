@@ -2,17 +2,19 @@
 
 #include <QString>
 
-// Tells whether another KorvelDL already runs on this computer, without
-// touching the database: an exclusive flock on a file in the computer-wide
-// temporary folder, named after the computer. The kernel drops the lock when
-// the process ends, however it ends, so a crash leaves nothing stale behind.
+// Tells whether another KorvelDL of this installation already runs on this
+// computer, without touching the database: an exclusive flock on a file in
+// the program folder, named after the computer, with the mode of the
+// installation's own files (the model file: panels.udl), so that no user
+// outside the installation can hold it. The kernel drops the lock when the
+// process ends, however it ends, so a crash leaves nothing stale behind.
 class SingleInstance
 {
 public:
     // The lock file every KorvelDL of this computer takes.
     static QString defaultLockPath();
 
-    explicit SingleInstance(QString lockPath = defaultLockPath());
+    explicit SingleInstance(QString lockPath = defaultLockPath(), QString modelPath = {});
     ~SingleInstance();
     SingleInstance(const SingleInstance &) = delete;
     SingleInstance &operator=(const SingleInstance &) = delete;
@@ -29,5 +31,6 @@ public:
 
 private:
     QString m_lockPath;
+    QString m_modelPath;
     int m_fd = -1;
 };

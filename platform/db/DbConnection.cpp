@@ -3,6 +3,7 @@
 #include "DbLogging.h"
 #include "SoleUseLock.h"
 #include "TableInfo.h"
+#include "platform/base/LogText.h"
 #include "platform/base/PrivateFile.h"
 
 #include <QDateTime>
@@ -14,6 +15,7 @@
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimeZone>
+#include <QUrl>
 #include <atomic>
 
 namespace
@@ -104,6 +106,9 @@ QString quotedValue(const QString &value)
 
 std::atomic<quint64> connectionCounter { 0 };
 
+// Far longer than any real one: SQLite opens no path longer than 512 bytes.
+constexpr qsizetype MaxConnectionStringLength = 1024;
+
 // One line that says which server and database could not be reached and
 // why, in libpq's own words: an operator at another computer must see which
 // of host, port, database, login or password is wrong, without the driver's
@@ -136,6 +141,14 @@ QString openFailureText(const ConnectionInfo &info, const QSqlError &error)
 
 ConnectionInfo ConnectionInfo::parse(const QString &connectionString, const QString &baseFolder)
 {
+    // Every message below quotes the string or a part of it: a damaged file
+    // must not make megabyte log lines.
+    if (connectionString.size() > MaxConnectionStringLength)
+        throw DbError(DbErrorClass::Other,
+            QStringLiteral("The connection string is %1 characters long, more than %2: %3")
+                .arg(connectionString.size())
+                .arg(MaxConnectionStringLength)
+                .arg(LogText::cut(connectionString, LogText::NameLength)));
     const QHash<QString, QString> pairs = splitPairs(connectionString);
     if (pairs.contains(QStringLiteral("password")) || pairs.contains(QStringLiteral("pwd")))
         throw DbError(DbErrorClass::Other,
@@ -329,6 +342,21 @@ bool mayChangeSchema(const QString &sql)
     return false;
 }
 
+// A read-only SQLite connection to a WAL database makes -wal and -shm files
+// beside it. Without a journal beside the file, everything is in the file
+// itself and nobody of this system has it open, so it is read as immutable
+// and nothing is made; with one, SQLite reads it normally.
+QString readOnlyUri(const QString &path)
+{
+    QString uri = QStringLiteral("file:")
+        + QString::fromLatin1(QUrl::toPercentEncoding(QFileInfo(path).absoluteFilePath(), "/"))
+        + QStringLiteral("?mode=ro");
+    if (!QFileInfo::exists(path + QStringLiteral("-wal"))
+        && !QFileInfo::exists(path + QStringLiteral("-journal")))
+        uri += QStringLiteral("&immutable=1");
+    return uri;
+}
+
 } // namespace
 
 DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
@@ -340,7 +368,16 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
     impl->owner = QThread::currentThread();
     impl->connectionName = QStringLiteral("korvel-db-%1").arg(++connectionCounter);
 
-    if (info.dialect == Dialect::SQLite) {
+    if (info.dialect == Dialect::SQLite && options.testFlag(ReadOnly)) {
+        if (!QFileInfo::exists(info.databasePath))
+            throw DbError(DbErrorClass::Other,
+                QStringLiteral("The database file %1 does not exist.").arg(info.databasePath), {},
+                info.databasePath);
+        impl->lock.acquireExistingFile(info.databasePath, lockMode);
+        impl->db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), impl->connectionName);
+        impl->db.setDatabaseName(readOnlyUri(info.databasePath));
+        impl->db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY;QSQLITE_OPEN_URI"));
+    } else if (info.dialect == Dialect::SQLite) {
         if (info.databasePath.isEmpty())
             throw DbError(DbErrorClass::Other, QStringLiteral("No SQLite database file is named."));
         if (options.testFlag(MustExist) && !QFileInfo::exists(info.databasePath))
@@ -376,7 +413,8 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
     try {
         if (info.dialect == Dialect::SQLite) {
             impl->run(QStringLiteral("PRAGMA foreign_keys=ON"));
-            impl->run(QStringLiteral("PRAGMA journal_mode=WAL"));
+            if (!options.testFlag(ReadOnly))
+                impl->run(QStringLiteral("PRAGMA journal_mode=WAL"));
         } else {
             impl->lock.acquireAdvisory(impl->db, lockMode);
             impl->run(QStringLiteral("SET lock_timeout = %1").arg(LockWaitMilliseconds));

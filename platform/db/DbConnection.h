@@ -50,6 +50,11 @@ public:
         // Refuse to open an SQLite file that does not exist instead of
         // creating an empty one.
         MustExist = 0x2,
+        // Read an SQLite file without changing it or leaving anything beside
+        // it: no lock file is made and the journal mode stays as it is. With
+        // ExclusiveUse, a lock file that is there is taken, so no program of
+        // this system has the file open meanwhile. The file must exist.
+        ReadOnly = 0x4,
     };
     Q_DECLARE_FLAGS(OpenOptions, OpenOption)
 

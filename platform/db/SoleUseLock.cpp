@@ -1,6 +1,7 @@
 #include "SoleUseLock.h"
 
 #include "DbLogging.h"
+#include "platform/base/PrivateFile.h"
 
 #include <QFile>
 #include <QSqlError>
@@ -40,13 +41,27 @@ QString SoleUseLock::lockFilePath(const QString &databasePath)
 void SoleUseLock::acquireFile(const QString &databasePath, Mode mode)
 {
     release();
+    // With the database's own mode: a user who may not use the database
+    // must not be able to hold its lock either.
+    lockDescriptor(PrivateFile::openLockFile(lockFilePath(databasePath), databasePath), databasePath, mode);
+}
+
+void SoleUseLock::acquireExistingFile(const QString &databasePath, Mode mode)
+{
+    release();
+    const QByteArray native = QFile::encodeName(lockFilePath(databasePath));
+    const int fd = ::open(native.constData(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return;
+    lockDescriptor(fd, databasePath, mode);
+}
+
+void SoleUseLock::lockDescriptor(int fd, const QString &databasePath, Mode mode)
+{
+    const int openError = errno;
     const QString path = lockFilePath(databasePath);
-    const QByteArray native = QFile::encodeName(path);
-    int fd = ::open(native.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0 && errno == EACCES)
-        fd = ::open(native.constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) {
-        const int error = errno;
+        const int error = openError;
         throw DbError(DbErrorClass::Other,
             QStringLiteral("Cannot open the lock file %1: %2")
                 .arg(path, QString::fromLocal8Bit(std::strerror(error))),

@@ -28,6 +28,10 @@ public:
 
     // Takes the lock on the lock file beside an SQLite database file.
     void acquireFile(const QString &databasePath, Mode mode);
+    // Takes the lock only when the lock file is there, without making one:
+    // a reader that leaves nothing behind. No lock file means no program of
+    // this system has the database open; the lock is then not held.
+    void acquireExistingFile(const QString &databasePath, Mode mode);
     // Takes the advisory lock in the session of a PostgreSQL connection.
     void acquireAdvisory(const QSqlDatabase &database, Mode mode);
     void release();
@@ -36,6 +40,9 @@ public:
     Mode mode() const { return m_mode; }
 
 private:
+    // Locks an open lock file (fd < 0: its open failed with errno) or throws.
+    void lockDescriptor(int fd, const QString &databasePath, Mode mode);
+
     int m_fd = -1;
     QSqlDatabase m_database;
     bool m_held = false;

@@ -67,6 +67,12 @@ int createSqlite(const QDir &folder, QTextStream &out, QTextStream &err)
     const QString databasePath = folder.filePath(DatabaseName);
     const QString udlPath = folder.filePath(UdlName);
     for (const QString &path : { databasePath, udlPath }) {
+        // A link is never followed, not even one to nothing: the database
+        // would be made wherever the link points.
+        if (QFileInfo(path).isSymLink()) {
+            err << "korvel-newdb: " << path << " is a symbolic link; nothing was changed.\n";
+            return 1;
+        }
         if (QFileInfo::exists(path)) {
             err << "korvel-newdb: " << path << " already exists; nothing was changed.\n";
             return 1;
@@ -274,6 +280,12 @@ int main(int argc, char *argv[])
         return 2;
     }
 
+    // An empty name would be taken for the working folder.
+    if (folders.first().isEmpty()) {
+        err << "korvel-newdb: the folder name is empty; name the folder to create the database in.\n"
+            << Usage;
+        return 2;
+    }
     const QDir folder(QFileInfo(folders.first()).absoluteFilePath());
     if (parsed.postgres)
         return createPostgres(*parsed.postgres, folder, out, err);

@@ -1,5 +1,7 @@
 #include "ArchiveReader.h"
 
+#include "platform/base/LogText.h"
+
 #include <QtEndian>
 #include <cstring>
 
@@ -112,7 +114,8 @@ void ArchiveReader::expectClassTag(const QString &className)
 {
     const QString found = readClassTag();
     if (found != className)
-        throw ArchiveError(QStringLiteral("Found the class %1 where %2 was expected.").arg(found, className));
+        throw ArchiveError(QStringLiteral("Found the class %1 where %2 was expected.")
+                               .arg(LogText::cut(found, LogText::NameLength), className));
 }
 
 ArchiveReader::ObjectRef ArchiveReader::readObjectRef()

@@ -168,7 +168,7 @@ bool CDoc::onOpenDocument(const QString &path)
             qCWarning(lcServer).noquote()
                 << path << "holds" << trailing << "bytes after the end of the document; they were not read";
     } catch (const ArchiveError &error) {
-        qCWarning(lcServer).noquote() << "cannot read" << path << error.text();
+        // The box writes the log line, once.
         ServerMessageBox::show(ServerMessageBox::Critical, QStringLiteral("KorvelServer"),
             QStringLiteral("Unable to read %1: unexpected file format. %2").arg(path, error.text()));
         return false;
@@ -217,7 +217,7 @@ qsizetype CDoc::load(const QByteArray &data)
             port->load(archive);
             for (const PortPtr &other : std::as_const(ports)) {
                 if (other->name() == port->name())
-                    throw ArchiveError(QStringLiteral("The port %1 is listed twice.").arg(port->name()));
+                    throw ArchiveError(QStringLiteral("The port %1 is listed twice.").arg(port->logName()));
             }
             ports.append(port);
         }
@@ -506,9 +506,9 @@ bool CDoc::openDatabase()
         m_connection
             = DbConnection::open(ConnectionInfo::parse(connect, programFolder()), DbConnection::MustExist);
     } catch (const DbError &error) {
-        qCWarning(lcServer).noquote() << "cannot open the database:" << error.text();
-        // The reason on a line of its own: on PostgreSQL, libpq's text names
-        // the server and database that could not be reached.
+        // The box writes the log line, once. The reason on a line of its
+        // own: on PostgreSQL, libpq's text names the server and database
+        // that could not be reached.
         ServerMessageBox::show(ServerMessageBox::Critical, CaptionError,
             QStringLiteral("Could not open Database.\n") + error.text());
         return false;

@@ -6,12 +6,7 @@
 
 QString OPortBase::logNameOf(const QString &name)
 {
-    QString shown = name.size() > kLogNameLength ? name.left(kLogNameLength) + QStringLiteral("...") : name;
-    for (QChar &c : shown) {
-        if (!c.isPrint())
-            c = QLatin1Char('?');
-    }
-    return shown;
+    return LogText::cut(name, kLogNameLength);
 }
 
 OPortBase::OPortBase(const QString &name)

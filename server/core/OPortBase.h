@@ -1,6 +1,7 @@
 #pragma once
 
 #include "PortSettings.h"
+#include "platform/base/LogText.h"
 
 #include <QMutex>
 #include <QString>
@@ -31,7 +32,7 @@ public:
     // characters are shown as "?".
     QString logName() const { return logNameOf(m_name); }
     static QString logNameOf(const QString &name);
-    static constexpr int kLogNameLength = 32;
+    static constexpr int kLogNameLength = int(LogText::NameLength);
 
     // A copy of the settings, and their replacement (the name stays).
     PortSettings settings() const;

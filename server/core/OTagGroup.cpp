@@ -3,6 +3,7 @@
 #include "ArchiveReader.h"
 #include "ArchiveWriter.h"
 #include "ODevice.h"
+#include "platform/base/LogText.h"
 #include "platform/opc/OpcTypes.h"
 
 namespace
@@ -152,7 +153,8 @@ void OTagGroup::loadGroupData(ArchiveReader &archive, int depth)
     for (quint32 i = 0; i < tagCount; ++i) {
         const ArchiveReader::ObjectRef ref = archive.readObjectRef();
         if (ref.kind != ArchiveReader::ObjectRef::New || ref.className != QLatin1String("OKorvelServerTag"))
-            throw ArchiveError(QStringLiteral("The group %1 holds something that is not a tag.").arg(m_name));
+            throw ArchiveError(QStringLiteral("The group %1 holds something that is not a tag.")
+                                   .arg(LogText::cut(m_name, LogText::NameLength)));
         auto tag
             = std::make_shared<OKorvelServerTag>(OKorvelServerTag::PortSettings, QString(), Opc::VT_BSTR);
         tag->load(archive);
@@ -165,7 +167,8 @@ void OTagGroup::loadGroupData(ArchiveReader &archive, int depth)
     for (quint32 i = 0; i < groupCount; ++i) {
         const ArchiveReader::ObjectRef ref = archive.readObjectRef();
         if (ref.kind != ArchiveReader::ObjectRef::New)
-            throw ArchiveError(QStringLiteral("The group %1 holds a damaged sub-group.").arg(m_name));
+            throw ArchiveError(QStringLiteral("The group %1 holds a damaged sub-group.")
+                                   .arg(LogText::cut(m_name, LogText::NameLength)));
         GroupPtr group;
         if (ref.className == QLatin1String("ODevice"))
             group = std::make_shared<ODevice>();

@@ -28,6 +28,27 @@ QString quoted(const QString &argument)
     return QLatin1Char('\'') + escaped + QLatin1Char('\'');
 }
 
+constexpr QFileDevice::Permissions ActivationFileMode
+    = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther;
+constexpr QFileDevice::Permissions ActivationFolderMode
+    = ActivationFileMode | QFileDevice::ExeOwner | QFileDevice::ExeGroup | QFileDevice::ExeOther;
+
+// Creates the folders of path that are missing, each 0755 whatever the
+// umask; folders that exist keep their mode.
+void makeSharedFolders(const QString &path)
+{
+    const QString clean = QDir::cleanPath(path);
+    qsizetype next = clean.indexOf(QLatin1Char('/'), 1);
+    for (;;) {
+        const QString folder = next < 0 ? clean : clean.left(next);
+        if (!QFileInfo(folder).isDir() && QDir().mkdir(folder))
+            QFile::setPermissions(folder, ActivationFolderMode);
+        if (next < 0)
+            break;
+        next = clean.indexOf(QLatin1Char('/'), next + 1);
+    }
+}
+
 } // namespace
 
 ServerRegistration::Command ServerRegistration::parseCommandLine(const QStringList &arguments)
@@ -59,11 +80,14 @@ bool ServerRegistration::registerServer(const QString &executable, QString *erro
         exec = QStringLiteral("/usr/bin/env ") + quoted(QStringLiteral("KORVEL_HOME=") + programFolder())
             + QLatin1Char(' ') + exec;
     const QString path = activationFilePath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
+    makeSharedFolders(QFileInfo(path).absolutePath());
     QSaveFile file(path);
     const QByteArray content
         = QStringLiteral("[D-BUS Service]\nName=%1\nExec=%2\n").arg(ProgId, exec).toUtf8();
-    if (!file.open(QIODevice::WriteOnly) || file.write(content) != content.size() || !file.commit()) {
+    // The session bus runs the Exec line: whatever the umask, nobody but the
+    // user may change it.
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(ActivationFileMode)
+        || file.write(content) != content.size() || !file.commit()) {
         ok = false;
         if (errorString)
             *errorString = QStringLiteral("Cannot write %1: %2").arg(path, file.errorString());

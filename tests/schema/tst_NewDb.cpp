@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -31,6 +32,9 @@ private Q_SLOTS:
     void refusesToOverwrite_data();
     void refusesToOverwrite();
     void usageWithoutFolder();
+    void emptyFolderNameIsRefused();
+    void neverFollowsALink_data();
+    void neverFollowsALink();
     void options_data();
     void options();
     void namesTheSetting();
@@ -115,6 +119,53 @@ void tst_NewDb::usageWithoutFolder()
     const Result result = run({});
     QCOMPARE(result.exitCode, 2);
     QVERIFY(result.err.contains(QLatin1String("usage")));
+}
+
+// An empty name would otherwise be the working folder.
+void tst_NewDb::emptyFolderNameIsRefused()
+{
+    QTemporaryDir dir;
+    QProcess process;
+    process.setWorkingDirectory(dir.path());
+    process.start(m_program, { QString() });
+    QVERIFY(process.waitForFinished(60000));
+    QCOMPARE(process.exitCode(), 2);
+    const QString text = QString::fromLocal8Bit(process.readAllStandardError());
+    QVERIFY2(text.contains(QLatin1String("the folder name is empty")), qPrintable(text));
+    QVERIFY(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden).isEmpty());
+}
+
+void tst_NewDb::neverFollowsALink_data()
+{
+    QTest::addColumn<QString>("link");
+    QTest::addColumn<bool>("targetExists");
+    QTest::newRow("database, link to nothing") << "panels.db" << false;
+    QTest::newRow("data link, link to nothing") << "panels.udl" << false;
+    QTest::newRow("database, link to a file") << "panels.db" << true;
+}
+
+// The database would be made wherever the link points, with another mode.
+void tst_NewDb::neverFollowsALink()
+{
+    QFETCH(QString, link);
+    QFETCH(bool, targetExists);
+    QTemporaryDir dir;
+    const QString folder = dir.filePath(QStringLiteral("program folder"));
+    QVERIFY(QDir().mkpath(folder));
+    const QString target = dir.filePath(QStringLiteral("elsewhere"));
+    if (targetExists) {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QVERIFY(QFile::link(target, folder + QLatin1Char('/') + link));
+
+    const Result result = run({ folder });
+    QCOMPARE(result.exitCode, 1);
+    QVERIFY2(result.err.contains(QLatin1String("symbolic link")), qPrintable(result.err));
+    QCOMPARE(QFileInfo(target).size(), 0);
+    QCOMPARE(QFileInfo::exists(target), targetExists);
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System),
+        QStringList { link });
 }
 
 void tst_NewDb::options_data()

@@ -260,7 +260,10 @@ void tst_Importer::duplicateNumberAnswers_data()
     QTest::newRow("zeros") << QStringList { "0000" } << "" << QStringList();
     QTest::newRow("letters asked again")
         << QStringList { "12AB", "77" } << "00000077" << QStringList { digitsOnly };
-    QTest::newRow("ABC then blank") << QStringList { "ABC", "" } << "" << QStringList { digitsOnly };
+    QTest::newRow("letters skip") << QStringList { "ABC" } << "" << QStringList();
+    QTest::newRow("letter before digits skips") << QStringList { "A12" } << "" << QStringList();
+    QTest::newRow("zeros before letters skip") << QStringList { "00AB" } << "" << QStringList();
+    QTest::newRow("spaces around") << QStringList { " 34 " } << "00000034" << QStringList();
     QTest::newRow("existing asked again")
         << QStringList { "2222", "5" } << "00000005"
         << QStringList { QStringLiteral("Account number 00002222 exists, please try again") };

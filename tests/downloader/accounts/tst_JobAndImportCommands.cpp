@@ -12,7 +12,9 @@
 #include "support/TestHome.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QPushButton>
 #include <QTest>
 #include <QToolBar>
@@ -88,7 +90,8 @@ QString tst_JobAndImportCommands::makeSource(bool failingTable)
 {
     ConnectionInfo info;
     info.dialect = Dialect::SQLite;
-    info.databasePath = m_home->filePath(QStringLiteral("import.db"));
+    info.databasePath = m_home->filePath(QStringLiteral("source/import.db"));
+    QDir().mkpath(QFileInfo(info.databasePath).absolutePath());
     DbConnection source = DbConnection::open(info);
     Schema::createDatabase(source);
     AccountFixture::create(source, QStringLiteral("00005678"));
@@ -153,7 +156,9 @@ void tst_JobAndImportCommands::jobCommandsOpenTheJobForm()
 
 void tst_JobAndImportCommands::importFromTheChosenFile_data()
 {
-    QTest::addColumn<QString>("choice"); // "source", "failing", "text", "own", "" (cancelled)
+    // "source", "failing", "rollback", "read-only", "in use", "text", "empty",
+    // "missing", "folder", "own", "" (cancelled)
+    QTest::addColumn<QString>("choice");
     QTest::addColumn<QStringList>("messages");
     QTest::addColumn<bool>("imported");
     const QString incompatible = QStringLiteral("Error # 118:  Incompatible file type selected");
@@ -163,7 +168,24 @@ void tst_JobAndImportCommands::importFromTheChosenFile_data()
                                    << QStringList { QStringLiteral(
                                           "Error # 62:  Error copying table.tblPhone") }
                                    << false;
+    QTest::newRow("rollback journal stays") << "rollback" << QStringList() << true;
+    QTest::newRow("read-only source") << "read-only" << QStringList() << true;
+    QTest::newRow("source in use") << "in use"
+                                   << QStringList { QStringLiteral(
+                                          "Error # 118:  The database is in use by another program; it "
+                                          "cannot be opened for sole use.") }
+                                   << false;
     QTest::newRow("not a database") << "text" << QStringList { incompatible } << false;
+    QTest::newRow("empty file") << "empty"
+                                << QStringList { QStringLiteral(
+                                       "Selected database does not contain Korvel data") }
+                                << false;
+    QTest::newRow("missing file")
+        << "missing"
+        << QStringList { QStringLiteral(
+               "Error # 118:  The selected file cannot be read: No such file or directory") }
+        << false;
+    QTest::newRow("folder") << "folder" << QStringList { QStringLiteral("<folder>") } << false;
     QTest::newRow("the program's own")
         << "own"
         << QStringList { QStringLiteral(
@@ -172,26 +194,78 @@ void tst_JobAndImportCommands::importFromTheChosenFile_data()
         << false;
 }
 
+namespace
+{
+
+// What the import must leave as it found it: the names in the source's
+// folder, and the source's bytes.
+struct FolderState {
+    QStringList names;
+    QByteArray bytes;
+    bool operator==(const FolderState &) const = default;
+};
+
+FolderState folderState(const QString &path)
+{
+    FolderState state;
+    state.names = QFileInfo(path).dir().entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly))
+        state.bytes = file.readAll();
+    return state;
+}
+
+} // namespace
+
 void tst_JobAndImportCommands::importFromTheChosenFile()
 {
     QFETCH(QString, choice);
     QFETCH(QStringList, messages);
     QFETCH(bool, imported);
     QString path;
-    if (choice == QLatin1String("source") || choice == QLatin1String("failing")) {
+    DbConnection holder;
+    if (choice == QLatin1String("source") || choice == QLatin1String("failing")
+        || choice == QLatin1String("rollback") || choice == QLatin1String("read-only")
+        || choice == QLatin1String("in use")) {
         path = makeSource(choice == QLatin1String("failing"));
-    } else if (choice == QLatin1String("text")) {
-        path = m_home->filePath(QStringLiteral("notes.db"));
+        if (choice == QLatin1String("rollback")) {
+            ConnectionInfo info;
+            info.databasePath = path;
+            DbConnection::open(info).exec(QStringLiteral("PRAGMA journal_mode=DELETE"));
+        } else if (choice == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(path, QFileDevice::ReadOwner));
+            QVERIFY(QFile::setPermissions(
+                QFileInfo(path).absolutePath(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+        } else if (choice == QLatin1String("in use")) {
+            ConnectionInfo info;
+            info.databasePath = path;
+            holder = DbConnection::open(info);
+        }
+    } else if (choice == QLatin1String("text") || choice == QLatin1String("empty")) {
+        path = m_home->filePath(QStringLiteral("source/notes.db"));
+        QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QByteArray("these are not the accounts you are looking for\n").repeated(200));
+        if (choice == QLatin1String("text"))
+            file.write(QByteArray("these are not the accounts you are looking for\n").repeated(200));
+    } else if (choice == QLatin1String("missing")) {
+        path = m_home->filePath(QStringLiteral("source/gone.db"));
+    } else if (choice == QLatin1String("folder")) {
+        path = m_home->filePath(QStringLiteral("source"));
+        QVERIFY(QDir().mkpath(path));
+        messages
+            = { QStringLiteral("Error # 118:  The selected file cannot be read: %1 is a folder.").arg(path) };
     } else if (choice == QLatin1String("own")) {
         if (m_db->dialect() != Dialect::SQLite)
             QSKIP("the program's own database is a file only on SQLite");
         path = m_db->info().databasePath;
     }
+    const FolderState before = folderState(path);
     m_boxes->queueFileName(path);
     m_window->commands()->dispatch(QStringLiteral("btnImport"));
+    if (choice == QLatin1String("read-only"))
+        QVERIFY(QFile::setPermissions(QFileInfo(path).absolutePath(),
+            QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
     QCOMPARE(m_boxes->requests().first().kind, ScriptedMessageBoxService::Kind::OpenFile);
     QCOMPARE(m_boxes->requests().first().text, QStringLiteral("Select database to inport accounts from"));
     // No folder named: the dialog starts in the documents folder, never beside
@@ -203,6 +277,13 @@ void tst_JobAndImportCommands::importFromTheChosenFile()
                      "SELECT COUNT(*) FROM \"tblCustomer\" WHERE \"DownloaderAccountNumber\" = '00005678'"))
                  .toInt(),
         imported ? 1 : 0);
+    // The source is read, never written: same bytes (its journal mode
+    // included), nothing made beside it.
+    if (!path.isEmpty() && choice != QLatin1String("own") && choice != QLatin1String("in use")) {
+        const FolderState after = folderState(path);
+        QCOMPARE(after.names, before.names);
+        QVERIFY(after.bytes == before.bytes);
+    }
     // The window's controls are back.
     QVERIFY(m_window->toolBar()->isEnabled());
     QVERIFY(m_window->toolBar()

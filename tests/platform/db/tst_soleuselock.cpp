@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QTest>
 #include <optional>
+#include <sys/stat.h>
 
 // Every connection holds the database's sole-use lock shared; the database
 // manager asks for it exclusively and gets it only when nobody else has the
@@ -81,6 +82,50 @@ private Q_SLOTS:
         QVERIFY(lock.isHeld());
         lock.release();
         QVERIFY(!lock.isHeld());
+    }
+
+    // Another local user able to open the lock file could hold it and keep
+    // every program from the database: it has the database's own mode.
+    void lockFileHasTheDatabasesMode_data()
+    {
+        QTest::addColumn<int>("mask");
+        QTest::addColumn<int>("databaseMode"); // 0: a new database
+        QTest::addColumn<int>("expected");
+        QTest::newRow("new database, umask 022") << 022 << 0 << 0600;
+        QTest::newRow("new database, umask 000") << 0 << 0 << 0600;
+        QTest::newRow("database of a group, umask 022") << 022 << 0660 << 0660;
+        QTest::newRow("database of a group, umask 000") << 0 << 0660 << 0660;
+    }
+
+    void lockFileHasTheDatabasesMode()
+    {
+        if (TestDatabase::testDialect() != Dialect::SQLite)
+            QSKIP("PostgreSQL holds the lock in the session, not in a file");
+        QFETCH(int, mask);
+        QFETCH(int, databaseMode);
+        QFETCH(int, expected);
+        TestHome home;
+        ConnectionInfo info;
+        info.databasePath = home.filePath(QStringLiteral("panels.db"));
+        if (databaseMode) {
+            QFile file(info.databasePath);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.close();
+            QVERIFY(::chmod(QFile::encodeName(info.databasePath).constData(), mode_t(databaseMode)) == 0);
+        }
+        const mode_t before = ::umask(mode_t(mask));
+        std::optional<DbConnection> connection;
+        try {
+            connection = DbConnection::open(info);
+        } catch (const DbError &error) {
+            ::umask(before);
+            QFAIL(qPrintable(error.text()));
+        }
+        ::umask(before);
+        struct stat lock = {};
+        QCOMPARE(
+            ::stat(QFile::encodeName(SoleUseLock::lockFilePath(info.databasePath)).constData(), &lock), 0);
+        QCOMPARE(int(lock.st_mode & 07777), expected);
     }
 };
 

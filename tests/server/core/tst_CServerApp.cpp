@@ -81,6 +81,8 @@ private slots:
     void registration();
     void clientSession();
     void unreadableDocumentEndsProgram();
+    void damagedLocalFileMakesShortLines_data();
+    void damagedLocalFileMakesShortLines();
 
 private:
     int runServer(const QStringList &arguments);
@@ -324,6 +326,65 @@ void tst_CServerApp::unreadableDocumentEndsProgram()
     QDBusConnection bus = m_bus->connect(QStringLiteral("check"));
     QVERIFY(!bus.interface()->isServiceRegistered(QStringLiteral("Orv.KorvelServer")));
     QCOMPARE(QFileInfo(path).size(), 9);
+}
+
+void tst_CServerApp::damagedLocalFileMakesShortLines_data()
+{
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QByteArray>("told"); // the failure, told on one line, once
+    // The first class tag with a name of 65,535 bytes, control characters among them.
+    const QByteArray controls("\x1b[2J\r\n");
+    const QByteArray name = controls + QByteArray(65535 - controls.size(), 'C');
+    QTest::newRow("class name of the document")
+        << "KorvelServer.kvs" << QByteArray::fromHex("ffff0300ffff").append(name)
+        << QByteArray("Found the class");
+    QTest::newRow("data source of a megabyte")
+        << "panels.udl"
+        << QByteArray("[oledb]\nProvider=SQLite;Data Source=").append(QByteArray(1 << 20, 'd')).append('\n')
+        << QByteArray("The connection string is");
+}
+
+// A damaged file beside the server cannot fill the log with megabyte lines
+// or control characters: what is quoted from it is cut.
+void tst_CServerApp::damagedLocalFileMakesShortLines()
+{
+    QFETCH(QString, file);
+    QFETCH(QByteArray, content);
+    QFETCH(QByteArray, told);
+    const QString path = m_home->filePath(file);
+    QByteArray kept;
+    {
+        QFile original(path);
+        if (original.open(QIODevice::ReadOnly))
+            kept = original.readAll();
+    }
+    auto write = [&path](const QByteArray &bytes) {
+        QFile::remove(path);
+        QFile out(path);
+        return out.open(QIODevice::WriteOnly) && out.write(bytes) == bytes.size();
+    };
+    QVERIFY(write(content));
+    // Without a document the server makes the default one and goes on to the database.
+    if (file != QLatin1String("KorvelServer.kvs"))
+        QFile::remove(m_home->filePath(QStringLiteral("KorvelServer.kvs")));
+    QProcess server;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"), m_bus->address());
+    server.setProcessEnvironment(env);
+    server.start(QStringLiteral(KORVEL_SERVER_EXE), {});
+    const bool finished = server.waitForFinished(30000);
+    if (kept.isEmpty())
+        QFile::remove(path);
+    else
+        QVERIFY(write(kept));
+    QVERIFY(finished);
+    QCOMPARE(server.exitCode(), 1);
+    const QByteArray output = server.readAllStandardError() + server.readAllStandardOutput();
+    QCOMPARE(output.count(told), 1);
+    for (const QByteArray &line : output.split('\n'))
+        QVERIFY2(line.size() < 1000, line.left(200).constData());
+    QVERIFY(!output.contains('\x1b'));
 }
 
 QTEST_GUILESS_MAIN(tst_CServerApp)

@@ -19,6 +19,8 @@ private slots:
     void parseCommandLine();
     void settingsFileIsTheUsersAlone_data();
     void settingsFileIsTheUsersAlone();
+    void activationFileOnlyTheUserChanges_data();
+    void activationFileOnlyTheUserChanges();
 };
 
 namespace
@@ -119,6 +121,54 @@ void tst_ServerRegistration::settingsFileIsTheUsersAlone()
     if (existingMode)
         QCOMPARE(
             stored.value(QStringLiteral("Link/FallbackDownloaderCode")).toString(), QStringLiteral("12345"));
+}
+
+void tst_ServerRegistration::activationFileOnlyTheUserChanges_data()
+{
+    QTest::addColumn<int>("mask");
+    QTest::addColumn<int>("existingMode"); // 0: no activation file yet
+    QTest::newRow("umask 022") << 022 << 0;
+    QTest::newRow("umask 000") << 0 << 0;
+    QTest::newRow("umask 000, file left writable by all") << 0 << 0666;
+}
+
+// The session bus runs the activation file's Exec line, so a lax umask must
+// not let other users change it or the folders it lies in.
+void tst_ServerRegistration::activationFileOnlyTheUserChanges()
+{
+    QFETCH(int, mask);
+    QFETCH(int, existingMode);
+    QTemporaryDir dir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, dir.filePath(QStringLiteral("config")));
+    const QByteArray dataHome = qgetenv("XDG_DATA_HOME");
+    const QString data = dir.filePath(QStringLiteral("data"));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(data));
+    const QString file = ServerRegistration::activationFilePath();
+    QCOMPARE(file, data + QStringLiteral("/dbus-1/services/Orv.KorvelServer.service"));
+    if (existingMode) {
+        QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+        QFile existing(file);
+        QVERIFY(existing.open(QIODevice::WriteOnly));
+        existing.write("[D-BUS Service]\nName=Orv.KorvelServer\nExec=/bin/false\n");
+        existing.close();
+        QVERIFY(::chmod(QFile::encodeName(file).constData(), mode_t(existingMode)) == 0);
+    }
+
+    const mode_t umaskBefore = ::umask(mode_t(mask));
+    const bool written = ServerRegistration::registerServer(QStringLiteral("/opt/korvel/KorvelServer"));
+    ::umask(umaskBefore);
+    qputenv("XDG_DATA_HOME", dataHome);
+
+    QVERIFY(written);
+    QCOMPARE(modeOf(file), 0644);
+    QFile stored(file);
+    QVERIFY(stored.open(QIODevice::ReadOnly));
+    QVERIFY(stored.readAll().contains("'/opt/korvel/KorvelServer' -Embedding"));
+    if (!existingMode) {
+        for (const QString &folder :
+            { data, data + QStringLiteral("/dbus-1"), data + QStringLiteral("/dbus-1/services") })
+            QCOMPARE(modeOf(folder), 0755);
+    }
 }
 
 QTEST_GUILESS_MAIN(tst_ServerRegistration)

@@ -71,8 +71,10 @@ endfunction()
 
 function(korvel_add_tests)
   cmake_parse_arguments(ARG "DATABASE" "TIMEOUT" "LIBS;ENV;FILES" ${ARGN})
+  # A timeout catches a hang, nothing else: the widest GUI test files take
+  # near five minutes on a machine at load 50, so the default leaves room.
   if(NOT ARG_TIMEOUT)
-    set(ARG_TIMEOUT 300)
+    set(ARG_TIMEOUT 900)
   endif()
   file(RELATIVE_PATH test_dir ${CMAKE_SOURCE_DIR}/tests ${CMAKE_CURRENT_SOURCE_DIR})
   set(sanitized FALSE)

@@ -13,11 +13,14 @@
 #include <QMutex>
 #include <QSaveFile>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimeZone>
 #include <atomic>
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace
 {
@@ -166,6 +169,55 @@ bool isConnectionLost(const QString &native, const QString &lowerText)
             return true;
     }
     return false;
+}
+
+// libpq's reports while a session is read outside a statement.
+void keepNotice(void *arg, const char *message)
+{
+    static_cast<QStringList *>(arg)->append(QString::fromUtf8(message).trimmed());
+}
+
+// Whether the server has ended an idle session: it says why and closes the
+// socket, and libpq reads both without a round trip. The server's reason,
+// or empty while the session lives (as far as anyone can tell without
+// asking it: a server that vanished without a word is found by the next
+// statement).
+QString endedSessionReason(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // Registered under libpq's struct name by Qt's driver.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return {};
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    if (!connection)
+        return {};
+    if (PQstatus(connection) != CONNECTION_OK)
+        return QString::fromUtf8(PQerrorMessage(connection)).simplified();
+    pollfd socket { PQsocket(connection), POLLIN, 0 };
+    if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0)
+        return {};
+    // The server's last words come as a notice; they are the reason.
+    QStringList notices;
+    const PQnoticeProcessor previous = PQsetNoticeProcessor(connection, keepNotice, &notices);
+    for (int reads = 0; reads < 4; ++reads) {
+        if (PQconsumeInput(connection) != 1)
+            break;
+        // Parses what arrived: the server's last words reach the notices.
+        PQisBusy(connection);
+        if (PQstatus(connection) != CONNECTION_OK || ::poll(&socket, 1, 0) <= 0)
+            break;
+    }
+    PQsetNoticeProcessor(connection, previous, nullptr);
+    const bool ended = std::any_of(notices.cbegin(), notices.cend(),
+        [](const QString &notice) { return notice.startsWith(QLatin1String("FATAL")); });
+    if (!ended && PQstatus(connection) == CONNECTION_OK) {
+        for (const QString &notice : std::as_const(notices))
+            qCDebug(lcDb) << "notice:" << notice;
+        return {};
+    }
+    if (PQstatus(connection) != CONNECTION_OK)
+        notices.append(QString::fromUtf8(PQerrorMessage(connection)));
+    return notices.join(QLatin1Char(' ')).simplified();
 }
 
 // What this process has told about the database servers it lost: one line
@@ -370,12 +422,19 @@ struct DbConnection::Impl {
     void ensureConnected(const QString &source)
     {
         checkThread(source);
-        if (!broken && db.isOpen())
-            return;
+        if (!broken && db.isOpen()) {
+            const QString reason = endedSessionReason(db);
+            if (reason.isEmpty())
+                return;
+            broken = true;
+            lostReason = reason;
+            ServerWatch::instance().lost(info, round, reason);
+        }
         if (inTransaction)
             throw DbError(DbErrorClass::Disconnected,
-                QStringLiteral("The transaction was lost with the connection to the database server."), {},
-                source);
+                QStringLiteral("The transaction was lost with the connection to the database server: ")
+                    + lostReason,
+                {}, source);
         reopen(source);
     }
 
@@ -426,6 +485,7 @@ struct DbConnection::Impl {
             return classified;
         broken = true;
         const QString reason = oneLineReason(error);
+        lostReason = reason;
         ServerWatch::instance().lost(info, round, reason);
         return DbError(DbErrorClass::Disconnected,
             QStringLiteral("The connection to the database server was lost: ") + reason,
@@ -468,6 +528,7 @@ struct DbConnection::Impl {
     bool inTransaction = false;
     // The session died under the connection; the next use opens a new one.
     bool broken = false;
+    QString lostReason;
     // The server's comebacks this process had seen when the session opened.
     quint64 round = 0;
     TableInfoCache tables;

@@ -404,23 +404,31 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, db.commit());
     }
 
-    // A session that the server ended (a restart, an administrator) fails
-    // the operation that finds it, with the server's reason, and the next
-    // operation runs on a new session with the same settings and sole-use
-    // lock. Nothing is run again by itself.
+    // A session that the server ended (a restart, an administrator) is
+    // replaced by a new one with the same settings and sole-use lock. When
+    // the server ended it while the connection was idle, the next use runs
+    // on the new session; when it ended under a statement or inside a
+    // transaction, that statement fails with the server's reason (the whole
+    // transaction with it) and the next use works. Nothing is run again.
     void lostSessionIsReopenedOnNextUse_data()
     {
         QTest::addColumn<QString>("use");
-        QTest::newRow("statement") << "statement";
-        QTest::newRow("begin") << "begin";
-        QTest::newRow("statement in a transaction") << "transaction";
-        QTest::newRow("record set requery") << "requery";
-        QTest::newRow("record set update batch") << "updateBatch";
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("statement") << "insert" << false << false;
+        QTest::newRow("begin") << "begin" << false << false;
+        QTest::newRow("record set requery") << "requery" << false << false;
+        QTest::newRow("record set update batch") << "updateBatch" << false << false;
+        QTest::newRow("statement that ends its own session") << "endOwn" << false << true;
+        QTest::newRow("statement in a transaction") << "insert" << true << true;
+        QTest::newRow("record set update batch in a transaction") << "updateBatch" << true << true;
     }
 
     void lostSessionIsReopenedOnNextUse()
     {
         QFETCH(QString, use);
+        QFETCH(bool, inTransaction);
+        QFETCH(bool, fails);
         KORVEL_REQUIRE_TEST_DATABASE();
         if (TestDatabase::testDialect() != Dialect::PostgreSQL)
             QSKIP("An SQLite file has no session a server could end");
@@ -433,48 +441,52 @@ private Q_SLOTS:
         RecordSet rows;
         rows.open(
             db, QStringLiteral("SELECT * FROM \"t\""), {}, QStringLiteral("t"), { QStringLiteral("n") });
+        rows.moveFirst();
+        rows.setValue(QStringLiteral("v"), 11);
         const QVariant firstPid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
 
         std::optional<DbTransaction> transaction;
-        if (use == QLatin1String("transaction")) {
+        if (inTransaction) {
             transaction.emplace(db);
             db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (2, 20)"));
         }
-        endSession(admin, db);
+        if (use != QLatin1String("endOwn"))
+            endSession(admin, db);
 
         const std::function<void()> action = [&] {
             if (use == QLatin1String("begin"))
                 db.beginTransaction();
             else if (use == QLatin1String("requery"))
                 rows.requery();
-            else if (use == QLatin1String("updateBatch")) {
-                rows.moveFirst();
-                rows.setValue(QStringLiteral("v"), 11);
+            else if (use == QLatin1String("updateBatch"))
                 rows.updateBatch();
-            } else
+            else if (use == QLatin1String("endOwn"))
+                db.exec(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
+            else
                 db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (3, 30)"));
         };
-        const DbError lost = errorOf(action);
-        QCOMPARE(lost.errorClass(), DbErrorClass::Disconnected);
-        QVERIFY2(lost.text().contains(QLatin1String("terminating connection")), qPrintable(lost.text()));
-        QVERIFY(db.isOpen());
-        if (transaction) {
-            // The rest of a lost transaction must not run on a new session
-            // as statements of their own.
-            QCOMPARE(classOf([&] { db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (4, 40)")); }),
-                DbErrorClass::Disconnected);
-            transaction.reset();
-        }
-        QVERIFY(!db.inTransaction());
-
-        // The next use works, on a new session prepared as the first was;
-        // a record set's edits are still pending and are sent now.
-        if (use == QLatin1String("updateBatch"))
-            rows.updateBatch();
-        else
+        if (fails) {
+            const DbError lost = errorOf(action);
+            QCOMPARE(lost.errorClass(), DbErrorClass::Disconnected);
+            QVERIFY2(lost.text().contains(QLatin1String("terminating connection")), qPrintable(lost.text()));
+            QVERIFY(db.isOpen());
+            if (transaction) {
+                // The rest of a lost transaction must not run on a new
+                // session as statements of their own.
+                QCOMPARE(classOf([&] { db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (4, 40)")); }),
+                    DbErrorClass::Disconnected);
+                QCOMPARE(classOf([&] { db.commit(); }), DbErrorClass::Disconnected);
+                transaction.reset();
+            }
+            QVERIFY(!db.inTransaction());
+            if (use != QLatin1String("endOwn"))
+                action(); // the next use works; a record set's edits are still pending
+        } else {
             action();
+        }
         if (db.inTransaction())
             db.commit();
+
         const QVariant pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
         QVERIFY(pid != firstPid);
         QCOMPARE(db.scalar(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("2s"));
@@ -485,10 +497,10 @@ private Q_SLOTS:
                      .toInt(),
             1);
         QVERIFY(!admin.scalar(QStringLiteral("SELECT 1 FROM \"t\" WHERE \"n\" IN (2, 4)")).isValid());
-        if (use == QLatin1String("statement") || use == QLatin1String("transaction"))
-            QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"n\" = 3")).toInt(), 1);
-        if (use == QLatin1String("updateBatch"))
-            QCOMPARE(admin.scalar(QStringLiteral("SELECT \"v\" FROM \"t\" WHERE \"n\" = 1")).toInt(), 11);
+        QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"n\" = 3")).toInt(),
+            use == QLatin1String("insert") ? 1 : 0);
+        QCOMPARE(admin.scalar(QStringLiteral("SELECT \"v\" FROM \"t\" WHERE \"n\" = 1")).toInt(),
+            use == QLatin1String("updateBatch") ? 11 : 10);
     }
 
     // While the server is away every use fails with its reason and tries
@@ -544,11 +556,9 @@ private Q_SLOTS:
         DbConnection third = database.openConnection();
         endSession(admin, first);
         endSession(admin, third);
-        QCOMPARE(classOf([&] { first.exec(QStringLiteral("SELECT 1")); }), DbErrorClass::Disconnected);
-        QCOMPARE(messagesContaining(QStringLiteral("Lost the connection to")), 2);
         QCOMPARE(first.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        QCOMPARE(messagesContaining(QStringLiteral("Lost the connection to")), 2);
         QCOMPARE(messagesContaining(QStringLiteral(" is back.")), 2);
-        QCOMPARE(classOf([&] { third.exec(QStringLiteral("SELECT 1")); }), DbErrorClass::Disconnected);
         QCOMPARE(third.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
         QCOMPARE(messagesContaining(QStringLiteral("Lost the connection to")), 2);
         QCOMPARE(messagesContaining(QStringLiteral(" is back.")), 2);

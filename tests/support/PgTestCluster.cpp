@@ -104,8 +104,14 @@ bool PgTestCluster::start()
                 QStringLiteral("trust"), QStringLiteral("--locale=C"), QStringLiteral("-E"),
                 QStringLiteral("UTF8") }))
         return false;
+    return startAgain();
+}
+
+bool PgTestCluster::startAgain()
+{
     // Only the socket in the private folder; shared memory in files, since
     // containers often have a tiny /dev/shm.
+    const QString data = m_dir.filePath(QStringLiteral("data"));
     m_started = run(QStringLiteral("pg_ctl"),
         { QStringLiteral("-D"), data, QStringLiteral("-l"), m_dir.filePath(QStringLiteral("log")),
             QStringLiteral("-w"), QStringLiteral("-t"), QStringLiteral("120"), QStringLiteral("-o"),
@@ -130,7 +136,7 @@ bool PgTestCluster::stop()
     m_started = false;
     return run(QStringLiteral("pg_ctl"),
         { QStringLiteral("-D"), m_dir.filePath(QStringLiteral("data")), QStringLiteral("-w"),
-            QStringLiteral("-m"), QStringLiteral("immediate"), QStringLiteral("stop") });
+            QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("stop") });
 }
 
 void PgTestCluster::useForTestDatabases() const

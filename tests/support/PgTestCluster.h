@@ -25,7 +25,10 @@ public:
     // A fast restart, as an update or a reboot of the database computer
     // ends every session; returns when the server accepts connections again.
     bool restart();
+    // The server stopped (fast: every session ended) and started again,
+    // with the time between in the test's hands.
     bool stop();
+    bool startAgain();
     QString errorString() const { return m_error; }
 
     QString host() const { return m_dir.path(); }

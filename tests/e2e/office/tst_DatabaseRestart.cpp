@@ -23,6 +23,7 @@ class tst_DatabaseRestart : public QObject
 private slots:
     void initTestCase();
     void officeWorksOnAfterTheServerRestarts();
+    void saveWhileTheServerIsAwayKeepsTheEdits();
 
 private:
     PgTestCluster m_cluster;
@@ -118,6 +119,46 @@ void tst_DatabaseRestart::officeWorksOnAfterTheServerRestarts()
     QCOMPARE(output.count(QStringLiteral("cannot select due jobs")), 0);
     client.disconnectFromServer();
     QVERIFY(server.stop());
+}
+
+// While the server is away a Save fails with the server's reason and keeps
+// every edit; the Save after it is back sends them and lets the account go.
+void tst_DatabaseRestart::saveWhileTheServerIsAwayKeepsTheEdits()
+{
+    EditorFixture f;
+    f.setColumn(
+        QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine1"), QStringLiteral("5551234"));
+    f.setColumn(QStringLiteral("tblCustomer"), QStringLiteral("PanelPhoneNumberLine2"), QString());
+    frmKorvelAccountEdit *editor = f.open();
+    QVERIFY2(editor, qPrintable(f.boxes().texts().join(u'\n')));
+    auto *city = qobject_cast<QLineEdit *>(editor->currentPage()->fieldControl(QStringLiteral("City")));
+    QVERIFY(city);
+    f.activate();
+    QVERIFY(KeyboardInput::clickAt(KeyboardInput::onScreen(city)));
+    QVERIFY(KeyboardInput::pressAsKeyboard(Qt::Key_A, Qt::ControlModifier));
+    QVERIFY(KeyboardInput::typeAsKeyboard(QStringLiteral("Malmo")));
+
+    QVERIFY2(m_cluster.stop(), qPrintable(m_cluster.errorString()));
+    f.boxes().clear();
+    QVERIFY(!f.close(frmEditDisposition::SaveAndExit));
+    const QStringList texts = f.boxes().texts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(texts.first().startsWith(QLatin1String("Error # 57:  Unable to save changes to database. "))
+            && texts.first().contains(QLatin1String("Cannot connect to the PostgreSQL database"))
+            && texts.first().contains(m_cluster.host()),
+        qPrintable(texts.first()));
+
+    QVERIFY2(m_cluster.startAgain(), qPrintable(m_cluster.errorString()));
+    f.boxes().clear();
+    QVERIFY(f.close(frmEditDisposition::SaveAndExit));
+    QVERIFY2(f.boxes().texts().isEmpty(), qPrintable(f.boxes().texts().join(u'\n')));
+    DbConnection db = f.database().openConnection();
+    QCOMPARE(
+        db.scalar(QStringLiteral(R"(SELECT "City" FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"),
+              { EditorFixture::Number })
+            .toString(),
+        QStringLiteral("Malmo"));
+    QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);
 }
 
 QTEST_MAIN(tst_DatabaseRestart)

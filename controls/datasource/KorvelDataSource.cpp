@@ -466,6 +466,12 @@ void KorvelDataSource::save()
             throw KorvelError(Canceled);
         if (locked)
             throw KorvelError::fromCode(RecordsLockedCode, QStringLiteral("Update failed - records locked"));
+        // A lost database server is named, so that the operator knows the
+        // edits are kept and a Save once it is back sends them.
+        const auto *dbError = dynamic_cast<const DbError *>(&error);
+        if (dbError && dbError->errorClass() == DbErrorClass::Disconnected)
+            throw KorvelError::fromCode(
+                kdsErrorDbUpdate, QStringLiteral("Unable to save changes to database. ") + dbError->text());
         throw KorvelError::fromCode(kdsErrorDbUpdate, QStringLiteral("Unable to save changes to database."));
     }
     ReleaseStatusForm();

@@ -216,6 +216,11 @@ void Customer::UnlockAccount()
         lockSet->updateBatch();
     } catch (const DbError &error) {
         qCWarning(lcCustomer) << "unlocking account" << m_accountNumber << "failed:" << error.text();
+        // A lost database server is named: the operator can tell it from a
+        // fault, and knows the lock row stays until it is back.
+        if (error.errorClass() == DbErrorClass::Disconnected)
+            throw KorvelError(
+                DlError::UnlockFailed, QStringLiteral("Error unlocking account. ") + error.text());
         throw KorvelError(DlError::UnlockFailed);
     }
 }

@@ -10,13 +10,19 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
+#include <QMutex>
 #include <QSaveFile>
+#include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QStringDecoder>
 #include <QThread>
 #include <QTimeZone>
 #include <QUrl>
 #include <atomic>
+#include <libpq-fe.h>
+#include <poll.h>
 
 namespace
 {
@@ -109,16 +115,10 @@ std::atomic<quint64> connectionCounter { 0 };
 // Far longer than any real one: SQLite opens no path longer than 512 bytes.
 constexpr qsizetype MaxConnectionStringLength = 1024;
 
-// One line that says which server and database could not be reached and
-// why, in libpq's own words: an operator at another computer must see which
-// of host, port, database, login or password is wrong, without the driver's
-// name in front of it. libpq puts hints on lines of their own; they are kept,
-// on the same line.
-QString openFailureText(const ConnectionInfo &info, const QSqlError &error)
+// The driver's text on one line: libpq puts hints and the second half of a
+// lost connection's story on lines of their own.
+QString oneLineReason(const QSqlError &error)
 {
-    if (info.dialect == Dialect::SQLite)
-        return QStringLiteral("Cannot open the database %1: %2")
-            .arg(info.databasePath, error.text().trimmed());
     QString reason = error.databaseText().trimmed();
     if (reason.isEmpty())
         reason = error.text().trimmed();
@@ -127,15 +127,155 @@ QString openFailureText(const ConnectionInfo &info, const QSqlError &error)
         if (!line.trimmed().isEmpty())
             parts.append(line.trimmed());
     }
-    // Built by concatenation: libpq's text may hold a "%" that arg() would take.
-    QString text = QStringLiteral("Cannot connect to the PostgreSQL database \"") + info.database
+    return parts.join(QLatin1Char(' '));
+}
+
+// Which PostgreSQL server and database, as an operator at another computer
+// needs it to tell host, port, database and login apart. Built by
+// concatenation: names may hold a "%" that arg() would take.
+QString serverText(const ConnectionInfo &info)
+{
+    QString text = QStringLiteral("the PostgreSQL database \"") + info.database
         + QStringLiteral("\" on host ")
         + (info.host.isEmpty() ? QStringLiteral("(libpq's default)") : info.host) + QStringLiteral(", port ")
         + QString::number(info.port);
     if (!info.user.isEmpty())
         text += QStringLiteral(" as user \"") + info.user + QLatin1Char('"');
-    return text + QStringLiteral(": ") + parts.join(QLatin1Char(' '));
+    return text;
 }
+
+// One line that says which server and database could not be reached and
+// why, in libpq's own words, without the driver's name in front of it.
+QString openFailureText(const ConnectionInfo &info, const QSqlError &error)
+{
+    if (info.dialect == Dialect::SQLite)
+        return QStringLiteral("Cannot open the database %1: %2")
+            .arg(info.databasePath, error.text().trimmed());
+    return QStringLiteral("Cannot connect to ") + serverText(info) + QStringLiteral(": ")
+        + oneLineReason(error);
+}
+
+// A PostgreSQL failure that means the session is gone: the server ended it
+// (restart, shutdown, an administrator), or the socket closed under it.
+// Whatever the statement was, it did not happen, and neither did the rest
+// of its transaction.
+bool isConnectionLost(const QString &native, const QString &lowerText)
+{
+    if (native.startsWith(QLatin1String("08")) || native == QLatin1String("57P01")
+        || native == QLatin1String("57P02") || native == QLatin1String("57P03"))
+        return true;
+    for (const QLatin1String phrase :
+        { QLatin1String("terminating connection"), QLatin1String("server closed the connection"),
+            QLatin1String("connection is not open"), QLatin1String("no connection to the server"),
+            QLatin1String("could not receive data from server"),
+            QLatin1String("could not send data to server"),
+            QLatin1String("connection to server was lost") }) {
+        if (lowerText.contains(phrase))
+            return true;
+    }
+    return false;
+}
+
+// libpq's reports while a session is read outside a statement.
+void keepNotice(void *arg, const char *message)
+{
+    static_cast<QStringList *>(arg)->append(QString::fromUtf8(message).trimmed());
+}
+
+// Whether the server has ended an idle session: it says why and closes the
+// socket, and libpq reads both without a round trip. The server's reason,
+// or empty while the session lives (as far as anyone can tell without
+// asking it: a server that vanished without a word is found by the next
+// statement).
+QString endedSessionReason(const QSqlDatabase &db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    // Registered under libpq's struct name by Qt's driver.
+    if (qstrcmp(handle.typeName(), "pg_conn*") != 0 && qstrcmp(handle.typeName(), "PGconn*") != 0)
+        return {};
+    PGconn *connection = *static_cast<PGconn *const *>(handle.constData());
+    if (!connection)
+        return {};
+    if (PQstatus(connection) != CONNECTION_OK)
+        return QString::fromUtf8(PQerrorMessage(connection)).simplified();
+    pollfd socket { PQsocket(connection), POLLIN, 0 };
+    if (socket.fd < 0 || ::poll(&socket, 1, 0) <= 0)
+        return {};
+    // The server's last words come as a notice; they are the reason.
+    QStringList notices;
+    const PQnoticeProcessor previous = PQsetNoticeProcessor(connection, keepNotice, &notices);
+    for (int reads = 0; reads < 4; ++reads) {
+        if (PQconsumeInput(connection) != 1)
+            break;
+        // Parses what arrived: the server's last words reach the notices.
+        PQisBusy(connection);
+        if (PQstatus(connection) != CONNECTION_OK || ::poll(&socket, 1, 0) <= 0)
+            break;
+    }
+    PQsetNoticeProcessor(connection, previous, nullptr);
+    const bool ended = std::any_of(notices.cbegin(), notices.cend(),
+        [](const QString &notice) { return notice.startsWith(QLatin1String("FATAL")); });
+    if (!ended && PQstatus(connection) == CONNECTION_OK) {
+        for (const QString &notice : std::as_const(notices))
+            qCDebug(lcDb) << "notice:" << notice;
+        return {};
+    }
+    if (PQstatus(connection) != CONNECTION_OK)
+        notices.append(QString::fromUtf8(PQerrorMessage(connection)));
+    return notices.join(QLatin1Char(' ')).simplified();
+}
+
+// What this process has told about the database servers it lost: one line
+// when a connection first finds its server gone, one when a connection
+// reaches it again, however many connections and attempts lie between.
+// A connection that was opened before the server came back finds its old
+// session dead afterwards; that is the outage already told, not a new one.
+class ServerWatch
+{
+public:
+    static ServerWatch &instance()
+    {
+        static ServerWatch watch;
+        return watch;
+    }
+
+    // How many times the server came back so far: a connection opened now
+    // belongs to this round.
+    quint64 round(const ConnectionInfo &info)
+    {
+        QMutexLocker locker(&m_lock);
+        return m_comebacks.value(info.toConnectionString());
+    }
+
+    void lost(const ConnectionInfo &info, quint64 openedInRound, const QString &reason)
+    {
+        const QString key = info.toConnectionString();
+        QMutexLocker locker(&m_lock);
+        if (openedInRound < m_comebacks.value(key) || m_lost.contains(key))
+            return;
+        m_lost.insert(key);
+        qCWarning(lcDb).noquote() << QStringLiteral("Lost the connection to ") + serverText(info)
+                + QStringLiteral(": ") + reason;
+    }
+
+    // Returns the round the reopened connection belongs to.
+    quint64 back(const ConnectionInfo &info)
+    {
+        const QString key = info.toConnectionString();
+        QMutexLocker locker(&m_lock);
+        if (m_lost.remove(key)) {
+            ++m_comebacks[key];
+            qCWarning(lcDb).noquote()
+                << QStringLiteral("The connection to ") + serverText(info) + QStringLiteral(" is back.");
+        }
+        return m_comebacks.value(key);
+    }
+
+private:
+    QMutex m_lock;
+    QHash<QString, quint64> m_comebacks;
+    QSet<QString> m_lost;
+};
 
 } // namespace
 
@@ -279,7 +419,7 @@ struct DbConnection::Impl {
 
     void checkThread(const QString &source) const
     {
-        if (connectionName.isEmpty() || !db.isOpen())
+        if (connectionName.isEmpty())
             throw DbError(
                 DbErrorClass::Other, QStringLiteral("The database connection is not open."), {}, source);
         if (QThread::currentThread() != owner)
@@ -288,11 +428,90 @@ struct DbConnection::Impl {
                 source);
     }
 
+    // Before every use: a connection found broken is opened again with the
+    // same settings. Not inside a transaction: its statements went with the
+    // old session, and running the rest in a new one would write half of it;
+    // the owner rolls it back first, which costs nothing on a dead session.
+    void ensureConnected(const QString &source)
+    {
+        checkThread(source);
+        if (!broken && db.isOpen()) {
+            const QString reason = endedSessionReason(db);
+            if (reason.isEmpty())
+                return;
+            broken = true;
+            lostReason = reason;
+            ServerWatch::instance().lost(info, round, reason);
+        }
+        if (inTransaction)
+            throw DbError(DbErrorClass::Disconnected,
+                QStringLiteral("The transaction was lost with the connection to the database server: ")
+                    + lostReason,
+                {}, source);
+        reopen(source);
+    }
+
+    void reopen(const QString &source)
+    {
+        lock.release();
+        db.close();
+        tables.clear();
+        broken = true;
+        if (!db.open()) {
+            const QSqlError error = db.lastError();
+            db.close();
+            throw DbError(
+                DbErrorClass::Disconnected, openFailureText(info, error), error.nativeErrorCode(), source);
+        }
+        try {
+            prepareSession();
+        } catch (const DbError &error) {
+            db.close();
+            if (error.errorClass() == DbErrorClass::Locked)
+                throw;
+            throw DbError(DbErrorClass::Disconnected, error.text(), error.nativeCode(), source);
+        }
+        broken = false;
+        round = ServerWatch::instance().back(info);
+        qCDebug(lcDb) << "reopened" << connectionName << info.toConnectionString();
+    }
+
+    // What every session of this connection runs first.
+    void prepareSession()
+    {
+        if (info.dialect == Dialect::SQLite) {
+            run(QStringLiteral("PRAGMA foreign_keys=ON"));
+            // A source opened only to be read keeps its journal mode.
+            if (!readOnly)
+                run(QStringLiteral("PRAGMA journal_mode=WAL"));
+        } else {
+            lock.acquireAdvisory(db, lockMode);
+            run(QStringLiteral("SET lock_timeout = %1").arg(LockWaitMilliseconds));
+            setSessionTimeZone();
+        }
+    }
+
+    // Turns a driver error into a DbError; a lost session marks the
+    // connection for reopening and is told once for the whole process.
+    DbError failure(const QSqlError &error, const QString &source)
+    {
+        DbError classified = DbConnection::classify(info.dialect, error, source);
+        if (classified.errorClass() != DbErrorClass::Disconnected)
+            return classified;
+        broken = true;
+        const QString reason = oneLineReason(error);
+        lostReason = reason;
+        ServerWatch::instance().lost(info, round, reason);
+        return DbError(DbErrorClass::Disconnected,
+            QStringLiteral("The connection to the database server was lost: ") + reason,
+            classified.nativeCode(), source);
+    }
+
     void run(const QString &sql)
     {
         QSqlQuery query(db);
         if (!query.exec(sql))
-            throw DbConnection::classify(info.dialect, query.lastError(), sql);
+            throw failure(query.lastError(), sql);
     }
 
     // Date-times are kept as local wall-clock time, as SQLite keeps them. The
@@ -320,7 +539,14 @@ struct DbConnection::Impl {
     QSqlDatabase db;
     QThread *owner = nullptr;
     SoleUseLock lock;
+    SoleUseLock::Mode lockMode = SoleUseLock::Mode::Shared;
+    bool readOnly = false;
     bool inTransaction = false;
+    // The session died under the connection; the next use opens a new one.
+    bool broken = false;
+    QString lostReason;
+    // The server's comebacks this process had seen when the session opened.
+    quint64 round = 0;
     TableInfoCache tables;
 };
 
@@ -365,6 +591,8 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
         = options.testFlag(ExclusiveUse) ? SoleUseLock::Mode::Exclusive : SoleUseLock::Mode::Shared;
     auto impl = std::make_shared<Impl>();
     impl->info = info;
+    impl->lockMode = lockMode;
+    impl->readOnly = options.testFlag(ReadOnly);
     impl->owner = QThread::currentThread();
     impl->connectionName = QStringLiteral("korvel-db-%1").arg(++connectionCounter);
 
@@ -410,16 +638,9 @@ DbConnection DbConnection::open(const ConnectionInfo &info, OpenOptions options)
         impl->close();
         throw failure;
     }
+    impl->round = ServerWatch::instance().round(info);
     try {
-        if (info.dialect == Dialect::SQLite) {
-            impl->run(QStringLiteral("PRAGMA foreign_keys=ON"));
-            if (!options.testFlag(ReadOnly))
-                impl->run(QStringLiteral("PRAGMA journal_mode=WAL"));
-        } else {
-            impl->lock.acquireAdvisory(impl->db, lockMode);
-            impl->run(QStringLiteral("SET lock_timeout = %1").arg(LockWaitMilliseconds));
-            impl->setSessionTimeZone();
-        }
+        impl->prepareSession();
     } catch (...) {
         impl->close();
         throw;
@@ -438,7 +659,9 @@ DbConnection DbConnection::openUdl(const QString &udlPath, OpenOptions options)
 
 bool DbConnection::isOpen() const
 {
-    return d && !d->connectionName.isEmpty() && d->db.isOpen();
+    // Open until closed: a connection whose session broke is still this
+    // program's, and opens a new session on its next use.
+    return d && !d->connectionName.isEmpty();
 }
 
 void DbConnection::close()
@@ -466,7 +689,7 @@ QSqlQuery DbConnection::exec(const QString &sql, const QVariantList &params)
 {
     if (!d)
         throw DbError(DbErrorClass::Other, QStringLiteral("The database connection is not open."), {}, sql);
-    d->checkThread(sql);
+    d->ensureConnected(sql);
     QSqlQuery query(d->db);
     // Results are read forward only. SQLite steps through its rows as they
     // are read; PostgreSQL's driver would fetch a forward-only result row by
@@ -487,7 +710,7 @@ QSqlQuery DbConnection::exec(const QString &sql, const QVariantList &params)
     if (mayChangeSchema(sql))
         d->tables.clear(); // a statement that failed half way may have changed it as well
     if (!ok) {
-        DbError error = classify(query.lastError(), sql);
+        DbError error = d->failure(query.lastError(), sql);
         qCDebug(lcDb) << "failed:" << sql << error.text();
         throw error;
     }
@@ -507,9 +730,9 @@ void DbConnection::beginTransaction()
 {
     if (!d)
         throw DbError(DbErrorClass::Other, QStringLiteral("The database connection is not open."));
-    d->checkThread(QStringLiteral("BEGIN"));
     if (d->inTransaction)
         throw DbError(DbErrorClass::Other, QStringLiteral("A transaction is already in progress."));
+    d->ensureConnected(QStringLiteral("BEGIN"));
     // SQLite: take the write lock at the start, so that a transaction either
     // begins with the right to write or fails at once as Locked, instead of
     // failing half-way when a read lock cannot be upgraded.
@@ -521,7 +744,7 @@ void DbConnection::commit()
 {
     if (!d || !d->inTransaction)
         throw DbError(DbErrorClass::Other, QStringLiteral("No transaction is in progress."));
-    d->checkThread(QStringLiteral("COMMIT"));
+    d->ensureConnected(QStringLiteral("COMMIT"));
     d->run(QStringLiteral("COMMIT"));
     d->inTransaction = false;
 }
@@ -533,7 +756,15 @@ void DbConnection::rollback()
     d->checkThread(QStringLiteral("ROLLBACK"));
     d->inTransaction = false;
     d->tables.clear();
-    d->run(QStringLiteral("ROLLBACK"));
+    // A dead session took its transaction with it: nothing is left to undo.
+    if (d->broken || !d->db.isOpen())
+        return;
+    try {
+        d->run(QStringLiteral("ROLLBACK"));
+    } catch (const DbError &error) {
+        if (error.errorClass() != DbErrorClass::Disconnected)
+            throw;
+    }
 }
 
 bool DbConnection::inTransaction() const
@@ -548,6 +779,9 @@ TableInfoCache *DbConnection::tableInfoCache() const
 
 DbError DbConnection::classify(const QSqlError &error, const QString &source) const
 {
+    // The connection's own failure: a lost session marks it for reopening.
+    if (d && !d->connectionName.isEmpty())
+        return d->failure(error, source);
     return classify(dialect(), error, source);
 }
 
@@ -583,6 +817,8 @@ DbError DbConnection::classify(Dialect dialect, const QSqlError &error, const QS
         else if (native == QLatin1String("55P03") || native == QLatin1String("40P01")
             || lower.contains(QLatin1String("lock timeout")))
             errorClass = DbErrorClass::Locked;
+        else if (isConnectionLost(native, lower))
+            errorClass = DbErrorClass::Disconnected;
         else if (native.isEmpty() && lower.contains(QLatin1String("duplicate key")))
             errorClass = DbErrorClass::Duplicate;
         else if (native.isEmpty() && lower.contains(QLatin1String("does not exist"))

@@ -75,6 +75,12 @@ public:
     // path is taken from the file's folder.
     static DbConnection openUdl(const QString &udlPath, OpenOptions options = MustExist);
 
+    // Open from open() until close(). A session that the server ended or
+    // that can no longer reach it (DbErrorClass::Disconnected) does not close
+    // the connection: its next use opens a new session with the same
+    // settings and sole-use lock. Nothing is run again behind the caller's
+    // back; the statement that found the session lost fails, and so does
+    // its transaction until the caller rolls it back.
     bool isOpen() const;
     void close();
     Dialect dialect() const;
@@ -98,7 +104,9 @@ public:
     void rollback();
     bool inTransaction() const;
 
-    // Maps a driver error to a DbError with its class.
+    // Maps a driver error to a DbError with its class. A statement run
+    // through database() reports its failure here, so that a session found
+    // lost is opened again on the connection's next use.
     DbError classify(const class QSqlError &error, const QString &source = {}) const;
     static DbError classify(Dialect dialect, const class QSqlError &error, const QString &source = {});
 

@@ -10,6 +10,10 @@ enum class DbErrorClass {
     Duplicate, // a unique or primary key refused the row
     Concurrency, // a key-only update or delete found no row to change
     MissingTable, // the statement names a table the database does not have
+    // The connection to the database server broke (the server restarted or
+    // cannot be reached). The statement, or the whole transaction, did not
+    // happen; the connection is reopened on its next use.
+    Disconnected,
     Other
 };
 

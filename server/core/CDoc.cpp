@@ -28,6 +28,30 @@ CDoc::SchedulerFactory theSchedulerFactory;
 const QString DeviceName = QStringLiteral("Comm_Ports");
 const QString CaptionError = QStringLiteral("Error in KorvelServer.");
 
+// Runs, without touching a row, one statement of each kind that the
+// scheduler, the ports and the log writer run on the tables they share with
+// the downloaders, so that a database the server cannot work with (no rights
+// for its login, tables missing) stops the start with the database's reason
+// instead of failing every second afterwards. Throws DbError.
+void checkServerTables(DbConnection &connection)
+{
+    static const QStringList probes = {
+        QStringLiteral(R"(SELECT "AccountId", "StartTime", "StopTime" FROM "tblJob" WHERE 1 = 0)"),
+        QStringLiteral(R"(UPDATE "tblJob" SET "AccountId" = "AccountId" WHERE 1 = 0)"),
+        QStringLiteral(R"(DELETE FROM "tblJob" WHERE 1 = 0)"),
+        QStringLiteral(R"(SELECT "AccountId", "LockedBy" FROM "tblCustomerLock" WHERE 1 = 0)"),
+        QStringLiteral(
+            R"(INSERT INTO "tblCustomerLock" ("AccountId", "LockedBy") SELECT "AccountId", "LockedBy" FROM "tblCustomerLock" WHERE 1 = 0)"),
+        QStringLiteral(R"(DELETE FROM "tblCustomerLock" WHERE 1 = 0)"),
+        QStringLiteral(R"(SELECT "AccountId" FROM "tblCustomer" WHERE 1 = 0)"),
+        QStringLiteral(
+            R"(INSERT INTO "tblLog" ("Description") SELECT "Description" FROM "tblLog" WHERE 1 = 0)"),
+    };
+    DbTransaction transaction(connection);
+    for (const QString &sql : probes)
+        connection.exec(sql);
+}
+
 } // namespace
 
 CDoc::CDoc()
@@ -505,10 +529,13 @@ bool CDoc::openDatabase()
         // empty database would run the server without a single table.
         m_connection
             = DbConnection::open(ConnectionInfo::parse(connect, programFolder()), DbConnection::MustExist);
+        checkServerTables(m_connection);
     } catch (const DbError &error) {
-        // The box writes the log line, once. The reason on a line of its
-        // own: on PostgreSQL, libpq's text names the server and database
-        // that could not be reached.
+        // A connection that opened but cannot use its tables is closed, so
+        // nothing runs on it. The box writes the log line, once. The reason
+        // on a line of its own: on PostgreSQL, libpq's text names the server
+        // and database that could not be reached.
+        m_connection = DbConnection();
         ServerMessageBox::show(ServerMessageBox::Critical, CaptionError,
             QStringLiteral("Could not open Database.\n") + error.text());
         return false;

@@ -183,7 +183,9 @@ void JobScheduler::DeleteExpiredJobs()
             PortLog::instance()->log(accountId, QString(), QStringLiteral("Past Job Stop Time. Job Deleted"));
         }
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << "cannot delete expired jobs:" << error.text();
+        // A lost server is told once by the connection, not every cycle.
+        if (error.errorClass() != DbErrorClass::Disconnected)
+            qCWarning(lcLink).noquote() << "cannot delete expired jobs:" << error.text();
     }
 }
 
@@ -203,7 +205,9 @@ bool JobScheduler::SelectDueJobs(quint32 *accountId)
         *accountId = quint32(rows.value(0).toLongLong());
         return true;
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << "cannot select due jobs:" << error.text();
+        // A lost server is told once by the connection, not every cycle.
+        if (error.errorClass() != DbErrorClass::Disconnected)
+            qCWarning(lcLink).noquote() << "cannot select due jobs:" << error.text();
         return false;
     }
 }

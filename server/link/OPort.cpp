@@ -141,10 +141,15 @@ void OPort::PortThread()
         m_context.waitOnStopEvent(kOpenWaitPause);
     if (!m_openDone)
         m_context.setThreadRunning(false);
-    if (m_context.isThreadRunning() && !m_context.isDatabaseConnected() && !m_context.openConnection())
-        m_context.setThreadRunning(false);
+    // A database server that is away when the port starts does not end the
+    // port for the life of the program: it tries again every cycle, and the
+    // scheduler gives it jobs once it is connected.
+    if (m_context.isThreadRunning() && !m_context.isDatabaseConnected())
+        m_context.openConnection();
     m_status.ResetTags();
     while (m_context.isThreadRunning()) {
+        if (!m_context.isDatabaseConnected())
+            m_context.openConnection();
         if (m_modemControl.isModemReady()) {
             open();
             m_context.session().CallIn(*this);

@@ -50,9 +50,15 @@ bool PortContext::openConnection()
     try {
         m_connection = DbConnection::open(CDoc::connectionInfo(), DbConnection::MustExist);
     } catch (const DbError &error) {
-        qCWarning(lcLink).noquote() << logName() << "cannot open its database connection:" << error.text();
+        if (!m_openFailureTold)
+            qCWarning(lcLink).noquote()
+                << logName() << "cannot open its database connection:" << error.text();
+        m_openFailureTold = true;
         return false;
     }
+    if (m_openFailureTold)
+        qCWarning(lcLink).noquote() << logName() << "opened its database connection";
+    m_openFailureTold = false;
     m_databaseConnected = true;
     return true;
 }

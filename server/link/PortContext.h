@@ -36,6 +36,8 @@ public:
     // there when it ends.
     DbConnection connection() const { return m_connection; }
     bool isDatabaseConnected() const { return m_databaseConnected.load(); }
+    // Opens the port's own connection; a failure is logged once until an
+    // attempt succeeds.
     bool openConnection();
     void closeConnection();
 
@@ -59,6 +61,7 @@ private:
     OPortBase &m_port;
     DbConnection m_connection;
     std::atomic<bool> m_databaseConnected { false };
+    bool m_openFailureTold = false;
     std::atomic<bool> m_threadRunning { false };
     std::atomic<bool> m_jobFlag { false };
     std::atomic<quint32> m_accountId { 0 };

@@ -93,6 +93,12 @@ bool ServerProcess::start()
     return true;
 }
 
+bool ServerProcess::waitForEnd(int timeoutMs)
+{
+    return QTest::qWaitFor([&] { return !isRunning(); }, timeoutMs)
+        && m_process.exitStatus() == QProcess::NormalExit;
+}
+
 QByteArray ServerProcess::output()
 {
     m_output += m_process.readAll();

@@ -48,6 +48,9 @@ public:
     // SIGKILL: the server has no chance to clean up.
     bool kill();
     bool isRunning() const { return m_process.state() == QProcess::Running; }
+    // Waits for the program to end by itself; its exit code afterwards.
+    bool waitForEnd(int timeoutMs);
+    int exitCode() const { return m_process.exitCode(); }
     qint64 pid() const { return m_process.processId(); }
     QString errorString() const { return m_error; }
     // Everything the server printed so far.

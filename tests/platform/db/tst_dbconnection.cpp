@@ -1,9 +1,11 @@
 #include "platform/db/DbConnection.h"
+#include "platform/db/RecordSet.h"
 #include "support/TestDatabase.h"
 #include "support/TestHome.h"
 
 #include <QDateTime>
 #include <QFile>
+#include <QMutex>
 #include <QSqlDriver>
 #include <QTest>
 #include <QThread>
@@ -33,6 +35,55 @@ private:
             return error.errorClass();
         }
         return DbErrorClass(-1);
+    }
+
+    // The error an action throws; a DbError of class -1 when it throws none.
+    static DbError errorOf(const std::function<void()> &action)
+    {
+        try {
+            action();
+        } catch (const DbError &error) {
+            return error;
+        }
+        return DbError(DbErrorClass(-1), QString());
+    }
+
+    // Ends a connection's session from the server's side, as a restart or an
+    // administrator does, and waits until the server has let it go.
+    static void endSession(DbConnection &admin, DbConnection &victim)
+    {
+        const QVariant pid = victim.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        QVERIFY(admin.scalar(QStringLiteral("SELECT pg_terminate_backend(?)"), { pid }).toBool());
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                return admin
+                           .scalar(
+                               QStringLiteral("SELECT COUNT(*) FROM pg_stat_activity WHERE pid = ?"), { pid })
+                           .toInt()
+                    == 0;
+            },
+            30000));
+    }
+
+    // What the database layer told the log (category korvel.db).
+    static QMutex messageLock;
+    static QStringList messages;
+    static QtMessageHandler previousHandler;
+    static void keepDbMessages(QtMsgType type, const QMessageLogContext &context, const QString &text)
+    {
+        if (context.category && QByteArray(context.category) == "korvel.db") {
+            QMutexLocker locker(&messageLock);
+            messages.append(text);
+        }
+        previousHandler(type, context, text);
+    }
+    static int messagesContaining(const QString &part)
+    {
+        QMutexLocker locker(&messageLock);
+        int n = 0;
+        for (const QString &message : std::as_const(messages))
+            n += message.contains(part) ? 1 : 0;
+        return n;
     }
 
 private Q_SLOTS:
@@ -353,6 +404,166 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, db.commit());
     }
 
+    // A session that the server ended (a restart, an administrator) is
+    // replaced by a new one with the same settings and sole-use lock. When
+    // the server ended it while the connection was idle, the next use runs
+    // on the new session; when it ended under a statement or inside a
+    // transaction, that statement fails with the server's reason (the whole
+    // transaction with it) and the next use works. Nothing is run again.
+    void lostSessionIsReopenedOnNextUse_data()
+    {
+        QTest::addColumn<QString>("use");
+        QTest::addColumn<bool>("inTransaction");
+        QTest::addColumn<bool>("fails");
+        QTest::newRow("statement") << "insert" << false << false;
+        QTest::newRow("begin") << "begin" << false << false;
+        QTest::newRow("record set requery") << "requery" << false << false;
+        QTest::newRow("record set update batch") << "updateBatch" << false << false;
+        QTest::newRow("statement that ends its own session") << "endOwn" << false << true;
+        QTest::newRow("statement in a transaction") << "insert" << true << true;
+        QTest::newRow("record set update batch in a transaction") << "updateBatch" << true << true;
+    }
+
+    void lostSessionIsReopenedOnNextUse()
+    {
+        QFETCH(QString, use);
+        QFETCH(bool, inTransaction);
+        QFETCH(bool, fails);
+        KORVEL_REQUIRE_TEST_DATABASE();
+        if (TestDatabase::testDialect() != Dialect::PostgreSQL)
+            QSKIP("An SQLite file has no session a server could end");
+        TestHome home;
+        TestDatabase database(home);
+        DbConnection &admin = database.connection();
+        admin.exec(QStringLiteral("CREATE TABLE \"t\" (\"n\" INTEGER PRIMARY KEY, \"v\" INTEGER)"));
+        admin.exec(QStringLiteral("INSERT INTO \"t\" VALUES (1, 10)"));
+        DbConnection db = database.openConnection();
+        RecordSet rows;
+        rows.open(
+            db, QStringLiteral("SELECT * FROM \"t\""), {}, QStringLiteral("t"), { QStringLiteral("n") });
+        rows.moveFirst();
+        rows.setValue(QStringLiteral("v"), 11);
+        const QVariant firstPid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+
+        std::optional<DbTransaction> transaction;
+        if (inTransaction) {
+            transaction.emplace(db);
+            db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (2, 20)"));
+        }
+        if (use != QLatin1String("endOwn"))
+            endSession(admin, db);
+
+        const std::function<void()> action = [&] {
+            if (use == QLatin1String("begin"))
+                db.beginTransaction();
+            else if (use == QLatin1String("requery"))
+                rows.requery();
+            else if (use == QLatin1String("updateBatch"))
+                rows.updateBatch();
+            else if (use == QLatin1String("endOwn"))
+                db.exec(QStringLiteral("SELECT pg_terminate_backend(pg_backend_pid())"));
+            else
+                db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (3, 30)"));
+        };
+        if (fails) {
+            const DbError lost = errorOf(action);
+            QCOMPARE(lost.errorClass(), DbErrorClass::Disconnected);
+            QVERIFY2(lost.text().contains(QLatin1String("terminating connection")), qPrintable(lost.text()));
+            QVERIFY(db.isOpen());
+            if (transaction) {
+                // The rest of a lost transaction must not run on a new
+                // session as statements of their own.
+                QCOMPARE(classOf([&] { db.exec(QStringLiteral("INSERT INTO \"t\" VALUES (4, 40)")); }),
+                    DbErrorClass::Disconnected);
+                QCOMPARE(classOf([&] { db.commit(); }), DbErrorClass::Disconnected);
+                transaction.reset();
+            }
+            QVERIFY(!db.inTransaction());
+            if (use != QLatin1String("endOwn"))
+                action(); // the next use works; a record set's edits are still pending
+        } else {
+            action();
+        }
+        if (db.inTransaction())
+            db.commit();
+
+        const QVariant pid = db.scalar(QStringLiteral("SELECT pg_backend_pid()"));
+        QVERIFY(pid != firstPid);
+        QCOMPARE(db.scalar(QStringLiteral("SHOW lock_timeout")).toString(), QStringLiteral("2s"));
+        QCOMPARE(admin
+                     .scalar(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype = 'advisory' "
+                                            "AND pid = ? AND granted"),
+                         { pid })
+                     .toInt(),
+            1);
+        QVERIFY(!admin.scalar(QStringLiteral("SELECT 1 FROM \"t\" WHERE \"n\" IN (2, 4)")).isValid());
+        QCOMPARE(admin.scalar(QStringLiteral("SELECT COUNT(*) FROM \"t\" WHERE \"n\" = 3")).toInt(),
+            use == QLatin1String("insert") ? 1 : 0);
+        QCOMPARE(admin.scalar(QStringLiteral("SELECT \"v\" FROM \"t\" WHERE \"n\" = 1")).toInt(),
+            use == QLatin1String("updateBatch") ? 11 : 10);
+    }
+
+    // While the server is away every use fails with its reason and tries
+    // again; the process says once that the server is lost and once that
+    // it is back, however many connections and attempts lie between.
+    void serverAwayIsToldOnceAndItsReturnOnce()
+    {
+        KORVEL_REQUIRE_TEST_DATABASE();
+        if (TestDatabase::testDialect() != Dialect::PostgreSQL)
+            QSKIP("An SQLite file has no server to lose");
+        TestHome home;
+        TestDatabase database(home);
+        // Connections to a database are refused only from outside it.
+        ConnectionInfo maintenance = database.info();
+        maintenance.database = QStringLiteral("postgres");
+        DbConnection admin = DbConnection::open(maintenance);
+        DbConnection first = database.openConnection();
+        DbConnection second = database.openConnection();
+        {
+            QMutexLocker locker(&messageLock);
+            messages.clear();
+        }
+        previousHandler = qInstallMessageHandler(keepDbMessages);
+        const auto restoreHandler = qScopeGuard([] { qInstallMessageHandler(previousHandler); });
+        const QString name = DbConnection::quoteIdentifier(database.info().database);
+
+        admin.exec(
+            QStringLiteral("ALTER DATABASE ") + name + QStringLiteral(" WITH ALLOW_CONNECTIONS false"));
+        endSession(admin, first);
+        endSession(admin, second);
+        for (DbConnection *db : { &first, &second, &first, &second, &first }) {
+            const DbError error = errorOf([&] { db->exec(QStringLiteral("SELECT 1")); });
+            QCOMPARE(error.errorClass(), DbErrorClass::Disconnected);
+            QVERIFY(!error.text().isEmpty());
+        }
+        // A new session is refused: the reason names the server and database.
+        const DbError refused = errorOf([&] { first.exec(QStringLiteral("SELECT 1")); });
+        QVERIFY2(refused.text().contains(database.info().host)
+                && refused.text().contains(database.info().database)
+                && refused.text().contains(QLatin1String("not currently accepting connections")),
+            qPrintable(refused.text()));
+        QCOMPARE(messagesContaining(QStringLiteral("Lost the connection to")), 1);
+        QCOMPARE(messagesContaining(QStringLiteral(" is back.")), 0);
+
+        admin.exec(QStringLiteral("ALTER DATABASE ") + name + QStringLiteral(" WITH ALLOW_CONNECTIONS true"));
+        QCOMPARE(first.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        QCOMPARE(second.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        QCOMPARE(messagesContaining(QStringLiteral("Lost the connection to")), 1);
+        QCOMPARE(messagesContaining(QStringLiteral(" is back.")), 1);
+
+        // A connection opened before the server came back finds its old
+        // session dead afterwards: the outage already told, not a new one.
+        DbConnection third = database.openConnection();
+        endSession(admin, first);
+        endSession(admin, third);
+        QCOMPARE(first.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        QCOMPARE(messagesContaining(QStringLiteral("Lost the connection to")), 2);
+        QCOMPARE(messagesContaining(QStringLiteral(" is back.")), 2);
+        QCOMPARE(third.scalar(QStringLiteral("SELECT 1")).toInt(), 1);
+        QCOMPARE(messagesContaining(QStringLiteral("Lost the connection to")), 2);
+        QCOMPARE(messagesContaining(QStringLiteral(" is back.")), 2);
+    }
+
     // A read may run while another statement runs on the same connection
     // (the server reads rows and writes as it goes).
     void readsSurviveOtherStatements()
@@ -465,6 +676,10 @@ private Q_SLOTS:
         QVERIFY_THROWS_EXCEPTION(DbError, copy.exec(QStringLiteral("SELECT 1")));
     }
 };
+
+QMutex tst_DbConnection::messageLock;
+QStringList tst_DbConnection::messages;
+QtMessageHandler tst_DbConnection::previousHandler = nullptr;
 
 QTEST_GUILESS_MAIN(tst_DbConnection)
 #include "tst_dbconnection.moc"

@@ -139,7 +139,7 @@ private:
 void tst_CDoc::init()
 {
     m_home = std::make_unique<TestHome>();
-    m_db = std::make_unique<TestDatabase>(*m_home);
+    m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     m_messages.clear();
     ServerMessageBox::setPresenter(
         [this](ServerMessageBox::Icon, const QString &, const QString &text, ServerMessageBox::Buttons) {

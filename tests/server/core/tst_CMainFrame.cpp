@@ -38,7 +38,7 @@ private:
 void tst_CMainFrame::init()
 {
     m_home = std::make_unique<TestHome>();
-    m_db = std::make_unique<TestDatabase>(*m_home);
+    m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     m_bus = std::make_unique<PrivateBus>(m_folder.path(), QProcessEnvironment::systemEnvironment());
     QVERIFY(m_bus->isRunning());
     m_questions.clear();

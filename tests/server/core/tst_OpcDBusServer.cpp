@@ -58,7 +58,7 @@ private:
 void tst_OpcDBusServer::initTestCase()
 {
     m_home = std::make_unique<TestHome>();
-    m_db = std::make_unique<TestDatabase>(*m_home);
+    m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     m_doc = std::make_unique<CDoc>();
     QVERIFY(m_doc->onNewDocument());
     QVERIFY(clientWrite(*m_doc, QStringLiteral("Comm_Ports.Comm_Port_Settings"),

@@ -156,7 +156,7 @@ private:
 void tst_OpcGroup::init()
 {
     m_home = std::make_unique<TestHome>();
-    m_db = std::make_unique<TestDatabase>(*m_home);
+    m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     ODevice::setPortFactory([](const QString &name) { return std::make_shared<GatedPort>(name); });
     GatedPort::gated = false;
     m_doc = std::make_unique<CDoc>();

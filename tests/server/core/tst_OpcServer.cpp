@@ -38,7 +38,7 @@ private:
 void tst_OpcServer::init()
 {
     m_home = std::make_unique<TestHome>();
-    m_db = std::make_unique<TestDatabase>(*m_home);
+    m_db = std::make_unique<TestDatabase>(*m_home, TestDatabase::Content::Schema);
     m_doc = std::make_unique<CDoc>();
     QVERIFY(m_doc->onNewDocument());
     for (const char *port : { "com2", "com1" }) {

@@ -2,6 +2,7 @@
 #include "PortItems.h"
 #include "RecordingLog.h"
 #include "platform/db/RecordSet.h"
+#include "schema/Schema.h"
 #include "server/core/CDoc.h"
 #include "server/core/ODevice.h"
 #include "server/core/OKorvelServerTag.h"
@@ -132,11 +133,13 @@ private slots:
     {
         m_home = std::make_unique<TestHome>();
         {
-            // The server opens only an existing database.
+            // The server opens only an existing database with its tables.
             ConnectionInfo info;
             info.dialect = Dialect::SQLite;
             info.databasePath = m_home->filePath(QStringLiteral("panels.db"));
-            DbConnection::open(info).close();
+            DbConnection connection = DbConnection::open(info);
+            Schema::createDatabase(connection);
+            connection.close();
         }
         QFile udl(m_home->filePath(QStringLiteral("panels.udl")));
         QVERIFY(udl.open(QIODevice::WriteOnly));
@@ -493,6 +496,8 @@ private slots:
     void dialFromTheAccountRow()
     {
         DbConnection db = m_doc->connection();
+        // An account row with only the columns dialling reads.
+        db.exec(QStringLiteral("DROP TABLE tblCustomer"));
         db.exec(QStringLiteral("CREATE TABLE tblCustomer (AccountId INTEGER, PanelPhoneNumberLine1 TEXT, "
                                "PanelPhoneNumberLine2 TEXT)"));
         db.exec(QStringLiteral("INSERT INTO tblCustomer VALUES (7, '5550007', NULL)"));

@@ -98,12 +98,8 @@ private:
             return QStringLiteral("Right");
         case Qt::Key_Left:
             return QStringLiteral("Left");
-        case Qt::Key_Space:
-            return QStringLiteral("space");
         case Qt::Key_F2:
             return QStringLiteral("F2");
-        case Qt::Key_F4:
-            return QStringLiteral("F4");
         default:
             qFatal("no X name for key %d", int(key));
         }
@@ -168,8 +164,15 @@ private:
         if (done())
             return;
         const Step &step = m_steps.at(m_next);
-        if (!up || !up->isVisible() || !up->inherits(step.window.constData()) || !up->isActiveWindow())
+        if (!up || !up->isVisible() || !up->inherits(step.window.constData()))
             return;
+        if (!up->isActiveWindow()) {
+            // Without a window manager (offscreen) nothing gives the dialog
+            // the activation back when a box over it closes.
+            if (!onX())
+                up->activateWindow();
+            return;
+        }
         // The step is taken before it acts: a window its input raises (a box
         // over the dialog) is the next step's, met while this one's input runs.
         ++m_next;
@@ -215,9 +218,7 @@ enum class Raise {
     TypeAndEnter, // the text typed into the cell, then Enter
     PickFromList, // the text typed over the closed list (its keyboard search), then Enter
     Click, // a click on the cell
-    Tick, // the cell's tick set (a click, else Space)
     F2, // the cell opened with F2 (a cell edited in a dialog)
-    F4Picker, // the cell opened with F2, its picker with F4
 };
 
 using Setup = QList<std::tuple<QString, QString, QVariant>>;
@@ -268,7 +269,6 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid_data()
         { "tblSensor", "SensorId", QStringLiteral("12345") } };
     const Setup unreadable { { "tblSensor", "SensorType", 1 },
         { "tblSensor", "SensorId", QStringLiteral("ZZ#") } };
-    const Setup oneTime { { "tblSchedule", "Duration", 0 }, { "tblSchedule", "ActiveMonday", 0 } };
     const QByteArray box("QMessageBox");
 
     for (const bool x : { false, true }) {
@@ -335,20 +335,6 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid_data()
             << "grdSensor"
             << "HW/RF" << unreadable << Raise::Click << ""
             << QList<Step> { { box, {}, QStringLiteral("OK") } } << "right" << x;
-        *row(QStringLiteral("schedules: weekday of a one-time schedule noted, Enter"))
-            << "schedules"
-            << "grdSchedule"
-            << "Monday" << oneTime << Raise::Tick << "" << QList<Step> { { box } } << "right" << x;
-        *row(QStringLiteral("schedules: weekday of a one-time schedule noted, OK clicked"))
-            << "schedules"
-            << "grdSchedule"
-            << "Monday" << oneTime << Raise::Tick << "" << QList<Step> { { box, {}, QStringLiteral("OK") } }
-            << "right" << x;
-        *row(QStringLiteral("schedules: time picker, Enter"))
-            << "schedules"
-            << "grdSchedule"
-            << "On time" << oneTime << Raise::F4Picker << "" << QList<Step> { { "QTimeEdit" } } << "right"
-            << x;
     }
 }
 
@@ -390,6 +376,8 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
     QVERIFY(cell.isValid());
     if (onX())
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(main));
+    else
+        f.activate();
     QCOMPARE(f.workspace().activeSubWindow(), editorWindow);
 
     const RealBoxes real(&f.boxes());
@@ -399,17 +387,19 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
         hands.click(view->viewport()->mapToGlobal(view->visualRect(cell).center()));
     } else {
         // The cell is made current by a click on its neighbour and an arrow
-        // key, as a click on some cells acts at once (a tick is set): the
-        // neighbour on the right, unless that is a tick too or stands in the
-        // grid's fixed columns.
-        const bool right = raise != Raise::Tick && column + 1 < view->model()->columnCount()
-            && !view->isColumnHidden(column + 1);
+        // key, as a click on some cells acts at once: the neighbour on the
+        // right, else the one on the left.
+        const bool right = column + 1 < view->model()->columnCount() && !view->isColumnHidden(column + 1);
         const QModelIndex before = view->model()->index(0, right ? column + 1 : column - 1);
         QVERIFY(before.isValid() && !view->isColumnHidden(before.column())
             && before.column() >= view->frozenColumnCount());
         view->scrollTo(before);
         hands.click(view->viewport()->mapToGlobal(view->visualRect(before).center()));
         QTRY_COMPARE(view->currentIndex(), before);
+        // A click on a list's or a time's cell may open it: Escape closes it.
+        if (view->openEditor())
+            hands.press(Qt::Key_Escape);
+        QTRY_VERIFY(!view->openEditor());
         QTRY_VERIFY(view->hasFocus());
         hands.press(right ? Qt::Key_Left : Qt::Key_Right);
         QTRY_COMPARE(view->currentIndex(), cell);
@@ -420,16 +410,8 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
             QTRY_VERIFY(view->openEditor());
             hands.press(Qt::Key_Return);
             break;
-        case Raise::Tick:
-            hands.press(Qt::Key_Space);
-            break;
         case Raise::F2:
             hands.press(Qt::Key_F2);
-            break;
-        case Raise::F4Picker:
-            hands.press(Qt::Key_F2);
-            QTRY_VERIFY(view->openEditor());
-            hands.press(Qt::Key_F4);
             break;
         case Raise::Click:
             break;

@@ -27,6 +27,12 @@ void PageRowModel::rowRulesChanged(int firstColumn, int lastColumn)
             index(0, firstColumn), index(rowCount() - 1, lastColumn < 0 ? columnCount() - 1 : lastColumn));
 }
 
+void PageRowModel::openAfterCommit(CellWindow open)
+{
+    m_cellWindows << std::move(open);
+    Q_EMIT cellWindowsWaiting();
+}
+
 const PageField *PageRowModel::rulesOf(int column) const
 {
     const auto found = m_rules.constFind(column);

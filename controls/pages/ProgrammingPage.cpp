@@ -22,6 +22,8 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLoggingCategory>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMetaProperty>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -649,6 +651,38 @@ void ProgrammingPage::tellRefusals(RecordSetGridView *grid)
     }
 }
 
+void ProgrammingPage::openCellWindows(RecordSetGridView *grid, PageRowModel *model)
+{
+    // Queued: the commit that asked for the window has returned, and its
+    // editor is closed, when the window opens.
+    connect(
+        model, &PageRowModel::cellWindowsWaiting, grid,
+        [grid, model] {
+            const QList<PageRowModel::CellWindow> windows = model->takeCellWindows();
+            if (windows.isEmpty())
+                return;
+            const QPointer<RecordSetGridView> alive(grid);
+            for (const PageRowModel::CellWindow &open : windows) {
+                if (alive)
+                    open(grid);
+            }
+            if (!alive || !grid->isVisible())
+                return;
+            // The operator goes on in the grid: its window, and its child
+            // window of a workspace, in front, the grid focused.
+            for (QWidget *up = grid->parentWidget(); up; up = up->parentWidget()) {
+                if (auto *child = qobject_cast<QMdiSubWindow *>(up)) {
+                    if (child->mdiArea() && child->mdiArea()->activeSubWindow() != child)
+                        child->mdiArea()->setActiveSubWindow(child);
+                    break;
+                }
+            }
+            grid->window()->activateWindow();
+            grid->setFocus(Qt::OtherFocusReason);
+        },
+        Qt::QueuedConnection);
+}
+
 PageRowModel *ProgrammingPage::addGrid(RecordSetGridView *grid, const QList<PageField> &columns)
 {
     auto *model = qobject_cast<PageRowModel *>(grid->recordSetModel());
@@ -658,6 +692,8 @@ PageRowModel *ProgrammingPage::addGrid(RecordSetGridView *grid, const QList<Page
     }
     m_grids << grid;
     tellRefusals(grid);
+    if (model)
+        openCellWindows(grid, model);
     if (RecordSetModel *any = grid->recordSetModel())
         any->setColumns(gridColumns(columns));
     for (int c = 0; c < columns.size(); ++c) {

@@ -241,6 +241,9 @@ private:
     void applyGridRules();
     // Every refusal's text is shown in a box of the grid's window.
     void tellRefusals(RecordSetGridView *grid);
+    // The windows the grid's cells ask for open after the commit, parented
+    // to the grid's window; the grid has the focus again afterwards.
+    void openCellWindows(RecordSetGridView *grid, PageRowModel *model);
     void onFieldNotified(const QString &property);
 
     QList<PageField> m_fields;

@@ -163,6 +163,9 @@ void RecordSetGridDelegate::setEditorData(QWidget *editor, const QModelIndex &in
         return;
     }
     if (auto *combo = qobject_cast<QComboBox *>(editor); combo && isList(columnOf(index))) {
+        // A list that takes typed numbers opens with its text selected: the
+        // operator's first key replaces it, as in any other cell.
+        const auto selectTyping = qScopeGuard([combo] { selectEntry(combo); });
         const QVariant stored = index.data(RecordSetModel::StoredValueRole);
         for (int i = 0; i < combo->count(); ++i) {
             if (combo->itemData(i).toString() == stored.toString()) {
@@ -208,7 +211,9 @@ void RecordSetGridDelegate::setModelData(
     if (auto *combo = qobject_cast<QComboBox *>(editor); combo && isList(columnOf(index))) {
         QVariant chosen;
         if (combo->isEditable()) {
-            // An entry's text, else the number typed (the model applies its rule to it).
+            // An entry's text, else the number typed (the model applies its
+            // rule to it), else the text itself, which the model refuses
+            // with a word: an entry is never dropped without one.
             const QString typed = combo->currentText().trimmed();
             const int entry = combo->findText(typed, Qt::MatchFixedString);
             bool isNumber = false;
@@ -218,7 +223,7 @@ void RecordSetGridDelegate::setModelData(
             else if (isNumber)
                 chosen = number;
             else
-                return;
+                chosen = typed;
         } else if (combo->currentIndex() >= 0) {
             chosen = combo->currentData();
         } else {

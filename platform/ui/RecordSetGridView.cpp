@@ -303,7 +303,17 @@ void RecordSetGridView::sortByHeader(int column)
     if (!commitOpenEditor(this, m_delegate) || !commitOpenEditor(m_frozen, m_frozenDelegate))
         return;
     const int scroll = horizontalScrollBar()->value();
+    // The re-sort sets the rows afresh: the grid stands on the same row
+    // (wherever it went) and in the operator's column again, not the first.
+    const int currentColumn = currentIndex().isValid() ? currentIndex().column() : -1;
     m_model->toggleSort(column);
+    const QModelIndex after = currentIndex();
+    if (currentColumn >= 0 && after.isValid() && after.column() != currentColumn) {
+        QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+        if (selectionBehavior() == SelectRows)
+            flags |= QItemSelectionModel::Rows;
+        selectionModel()->setCurrentIndex(m_model->index(after.row(), currentColumn), flags);
+    }
     horizontalScrollBar()->setValue(scroll);
 }
 

@@ -247,9 +247,11 @@ void Holiday::checkDate(int row)
     if (m_settingDate)
         return;
     if (const auto beyond = dayBeyondMonth(month(row), day(row)))
-        MessageBoxService::instance()->messageBox(m_grid,
-            QStringLiteral("The programmed month does not have %1 days.").arg(*beyond),
-            int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation), QStringLiteral("Note"));
+        m_model->openAfterCommit([days = *beyond](QWidget *parent) {
+            MessageBoxService::instance()->messageBox(parent,
+                QStringLiteral("The programmed month does not have %1 days.").arg(days),
+                int(MessageBoxService::OkOnly) | int(MessageBoxService::Exclamation), QStringLiteral("Note"));
+        });
 }
 
 int Holiday::month(int row) const

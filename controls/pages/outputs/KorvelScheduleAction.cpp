@@ -376,9 +376,11 @@ void KorvelScheduleAction::deleteActions()
 void KorvelScheduleAction::weekdayChanged(int row)
 {
     if (m_scheduleModel->rowValue(row, QStringLiteral("Duration")).toInt() == 0)
-        MessageBoxService::instance()->messageBox(m_scheduleGrid,
-            QStringLiteral("Schedule is one-time, days of the week do not apply"), MessageBoxService::OkOnly,
-            QStringLiteral("Note"));
+        m_scheduleModel->openAfterCommit([](QWidget *parent) {
+            MessageBoxService::instance()->messageBox(parent,
+                QStringLiteral("Schedule is one-time, days of the week do not apply"),
+                MessageBoxService::OkOnly, QStringLiteral("Note"));
+        });
 }
 
 void KorvelScheduleAction::actionHeaderClicked(int column)

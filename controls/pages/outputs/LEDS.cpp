@@ -92,7 +92,9 @@ LEDS::LEDS(QWidget *parent)
     m_delete->setEnabled(false);
     connect(m_add, &QPushButton::clicked, this, &LEDS::addLED);
     connect(m_delete, &QPushButton::clicked, this, &LEDS::deleteLEDs);
-    connect(m_model, &LEDSModel::addIdChosen, this, &LEDS::addModuleId);
+    connect(m_model, &LEDSModel::addIdChosen, this, [this](int row) {
+        m_model->openAfterCommit([this, row](QWidget *parent) { addModuleId(row, parent); });
+    });
     connect(m_model, &RecordSetModel::currentRowChanged, this, &LEDS::showRow);
     // The operator's click on the row the record set already stands on moves no cursor.
     connect(m_grid->selectionModel(), &QItemSelectionModel::currentChanged, this,
@@ -215,9 +217,9 @@ void LEDS::showRow(int row)
         m_preview->lightFirstOnly();
 }
 
-void LEDS::addModuleId(int row)
+void LEDS::addModuleId(int row, QWidget *parent)
 {
-    frmNewBusID dialog(this);
+    frmNewBusID dialog(parent);
     dialog.exec();
     const qint32 id = dialog.id();
     if (id == 0)

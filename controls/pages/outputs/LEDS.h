@@ -32,8 +32,9 @@ public:
     // The buttons' actions.
     void addLED();
     void deleteLEDs();
-    // "Add ID" for a row: a new device id through frmNewBusID.
-    void addModuleId(int row);
+    // "Add ID" for a row: a new device id through frmNewBusID, a dialog of
+    // parent's window.
+    void addModuleId(int row, QWidget *parent);
 
     // The 16 function texts.
     static QList<GridValueItem> functions();

@@ -99,8 +99,12 @@ bool LEDSModel::setData(const QModelIndex &index, const QVariant &value, int rol
         return false;
     bool ok = false;
     const qint64 chosen = value.toLongLong(&ok);
-    if (!ok)
+    if (!ok) {
+        // A typed text that is neither an entry nor a number.
+        Q_EMIT editRefused(index.row(), index.column(),
+            QStringLiteral("'%1' is not a number.").arg(value.toString().trimmed()));
         return false;
+    }
     if (index.column() == ModuleColumn) {
         if (chosen == AddIdValue) {
             Q_EMIT addIdChosen(index.row());

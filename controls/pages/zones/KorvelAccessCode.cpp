@@ -195,8 +195,10 @@ void KorvelAccessCode::buildGrid()
                     [this, digits](int, const QVariant &edited, QString *error) -> std::optional<QVariant> {
                         const QString code = edited.toString();
                         if (code.isEmpty()) {
-                            *error = General::errorBoxText(KorvelError::codeOf(kddDeleteAccesscode),
-                                QStringLiteral("Use the 'Delete Code' button to delete access codes."));
+                            // The error box itself, with its exclamation icon.
+                            General::showError(kddDeleteAccesscode,
+                                QStringLiteral("Use the 'Delete Code' button to delete access codes."),
+                                General::OkExclamation);
                             return std::nullopt;
                         }
                         if (!digits.typedText(code, error))
@@ -261,10 +263,12 @@ void KorvelAccessCode::buildGrid()
                 .editedThrough(QStringLiteral("UserText"))
                 // Without a vocabulary the stored lists can be neither shown as words nor typed.
                 .panelText([this] { return m_userText.get(); })
-                .checkedInRow([](int, const QVariant &edited, QString *error) -> std::optional<QVariant> {
+                .checkedInRow([](int, const QVariant &edited, QString *) -> std::optional<QVariant> {
                     if (edited.toString().contains(QLatin1Char('%'))) {
-                        *error = General::errorBoxText(KorvelError::codeOf(kacIllegalTextToken),
-                            QStringLiteral("Access code text does not support special tokens"));
+                        // The error box itself, with its exclamation icon.
+                        General::showError(kacIllegalTextToken,
+                            QStringLiteral("Access code text does not support special tokens"),
+                            General::OkExclamation);
                         return std::nullopt;
                     }
                     return edited;

@@ -273,7 +273,9 @@ std::optional<QVariant> KorvelAccessories::checkedDeviceId(const QVariant &typed
     const QString text = typed.toString();
     const PageField digits = PageField::grid(QStringLiteral("tblBusModuleText"), QStringLiteral("DeviceID"))
                                  .chars(QStringLiteral("0-9"), PageField::LetterCase::UpperCase);
-    if (!digits.typedText(text, error))
+    // The character-set validator's own error box (error 160, the program's
+    // title); the column's boxes titled "ERROR" are the page's own texts.
+    if (!digits.typedText(text, true))
         return std::nullopt;
     const std::optional<QString> hex = DeviceId::hexFromDecimal(text);
     if (!hex) {

@@ -42,8 +42,8 @@ KorvelHistoryBuffer::KorvelHistoryBuffer(QWidget *parent)
             col("Number", "EventNumber"),
             col("Date", "Date"),
             col("Time", "Time"),
-            col("Valid", "IsValid").as(PageField::Kind::Text).computed([number](int row) {
-                const QVariant valid = number(row, "IsValid");
+            // Shown as "Yes" or "No", sorted by its own field.
+            col("Valid", "IsValid").as(PageField::Kind::Text).converted([](const QVariant &valid) {
                 return valid.isNull() ? QString()
                     : valid.toBool()  ? QStringLiteral("Yes")
                                       : QStringLiteral("No");

@@ -470,7 +470,9 @@ void tst_RecordSetGridView::typedNumberInAList_data()
     QTest::newRow("an entry's text") << "six" << QVariant(6);
     QTest::newRow("a number no entry begins with alone") << "60" << QVariant(60);
     QTest::newRow("a number an entry matches") << "4" << QVariant(4);
-    QTest::newRow("neither: nothing") << "x" << QVariant();
+    // A text that is neither reaches the model as typed, which refuses it
+    // with a word: nothing is dropped without one.
+    QTest::newRow("neither: refused with a word") << "x" << QVariant();
 }
 
 void tst_RecordSetGridView::typedNumberInAList()
@@ -491,9 +493,13 @@ void tst_RecordSetGridView::typedNumberInAList()
     QVERIFY(list->isEditable());
     list->lineEdit()->selectAll();
     QTest::keyClicks(list->lineEdit(), typed);
-    QVERIFY(m_grid->commitPendingEdit());
+    QSignalSpy refused(m_model, &RecordSetModel::editRefused);
+    QCOMPARE(m_grid->commitPendingEdit(), reaches.isValid());
     QCOMPARE(m_model->index(1, 1).data(RecordSetModel::StoredValueRole).toInt(),
         reaches.isValid() ? reaches.toInt() : 4);
+    QCOMPARE(refused.size(), reaches.isValid() ? 0 : 1);
+    if (!reaches.isValid())
+        QVERIFY(!refused.first().at(2).toString().isEmpty());
 }
 
 void tst_RecordSetGridView::typedBeyondAPlainList_data()

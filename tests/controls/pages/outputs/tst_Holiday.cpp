@@ -170,6 +170,9 @@ void tst_Holiday::dayAndMonthWarnings()
     const int column = model->columnIndex(edited);
     QVERIFY(model->setData(model->index(0, column), edited == QLatin1String("Day") ? day : month,
         edited == QLatin1String("Day") ? Qt::EditRole : int(RecordSetModel::StoredValueRole)));
+    // The note comes once the edit has been taken, never from inside it.
+    QVERIFY(m_boxes->texts().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     if (warnedDay == 0) {
         QVERIFY(m_boxes->texts().isEmpty());
     } else {

@@ -261,6 +261,9 @@ void tst_KorvelScheduleAction::weekdayNoteOnAOneTimeSchedule()
     const int monday = columnOf(page->scheduleGrid(), QStringLiteral("Monday"));
     QVERIFY(page->scheduleModel()->setData(
         page->scheduleModel()->index(0, monday), Qt::Checked, Qt::CheckStateRole));
+    // The note comes once the tick has been taken, never from inside it.
+    QVERIFY(m_boxes->texts().isEmpty());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCOMPARE(m_boxes->texts(),
         QStringList { QStringLiteral("Schedule is one-time, days of the week do not apply") });
     QCOMPARE(m_boxes->last().title, QStringLiteral("Note"));
@@ -270,6 +273,7 @@ void tst_KorvelScheduleAction::weekdayNoteOnAOneTimeSchedule()
     // A weekly schedule: no note.
     QVERIFY(page->scheduleModel()->setData(
         page->scheduleModel()->index(1, monday), Qt::Checked, Qt::CheckStateRole));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCOMPARE(m_boxes->texts().size(), 1);
 }
 

@@ -7,7 +7,10 @@
 #include "controls/pages/outputs/LEDSModel.h"
 #include "controls/pages/outputs/SlotProposal.h"
 #include "controls/pages/outputs/frmNewLED.h"
+#include "platform/ui/RecordSetGridDelegate.h"
 #include "platform/ui/RecordSetGridView.h"
+#include "support/KeyboardInput.h"
+#include "support/ModalDialogs.h"
 
 #include <QComboBox>
 #include <QHeaderView>
@@ -32,6 +35,8 @@ private Q_SLOTS:
     void subjects();
     void dataTypedIntoTheCell_data();
     void dataTypedIntoTheCell();
+    void dataTypedOverTheCell_data();
+    void dataTypedOverTheCell();
     void dataEmptyWhileFurtherDataSet();
     void boardAfterBinding_data();
     void boardAfterBinding();
@@ -144,12 +149,14 @@ void tst_LEDS::addIdStoresSixHexDigits()
 {
     setLEDs({ { { "LEDindex", 1 } } });
     LEDS *page = show();
-    whenModal<frmNewBusID>([](frmNewBusID *dialog) {
+    onNextModal<frmNewBusID>([](frmNewBusID *dialog) {
         dialog->textBox()->setText(QStringLiteral("4660"));
         dialog->add();
     });
     const QModelIndex cell = page->model()->index(0, LEDSModel::ModuleColumn);
     QVERIFY(page->model()->setData(cell, LEDSModel::AddIdValue));
+    // The dialog opens once the choice has been taken, never from inside it.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     RecordSet *leds = m_host->source.LED();
     leds->moveFirst();
     QCOMPARE(leds->value(QStringLiteral("LEDModuleID")).toString(), QStringLiteral("001234"));
@@ -157,8 +164,9 @@ void tst_LEDS::addIdStoresSixHexDigits()
     QCOMPARE(page->model()->moduleEntries().last().text, QStringLiteral("00004660 - Added Device"));
 
     // Cancelled: the module stays.
-    whenModal<frmNewBusID>([](frmNewBusID *dialog) { dialog->cancel(); });
+    onNextModal<frmNewBusID>([](frmNewBusID *dialog) { dialog->cancel(); });
     QVERIFY(page->model()->setData(cell, LEDSModel::AddIdValue));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
     QCOMPARE(leds->value(QStringLiteral("LEDModuleID")).toString(), QStringLiteral("001234"));
     // Another entry is picked: its id as six hex digits.
     QVERIFY(page->model()->setData(cell, 300));
@@ -258,6 +266,64 @@ void tst_LEDS::dataTypedIntoTheCell()
             + leds->value(QStringLiteral("LEDData1")).toInt(),
         stored);
     QCOMPARE(cell.data().toString(), stored == 0 ? QStringLiteral("None") : QString::number(stored));
+}
+
+void tst_LEDS::dataTypedOverTheCell_data()
+{
+    QTest::addColumn<int>("sensors");
+    QTest::addColumn<int>("before");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<QString>("message"); // empty: taken
+    QTest::newRow("3 over 48") << 48 << 48 << "3" << 3 << "";
+    QTest::newRow("60 over None becomes the last") << 48 << 0 << "60" << 48 << "";
+    QTest::newRow("300 over 500 of 500 zones") << 500 << 500 << "300" << 300 << "";
+    QTest::newRow("99999 becomes the last") << 48 << 5 << "99999" << 48 << "";
+    QTest::newRow("None over 12") << 48 << 12 << "None" << 0 << "";
+    QTest::newRow("a text that is no number is refused") << 48 << 5 << "abc" << 5 << "'abc' is not a number.";
+}
+
+// The operator stands on a Data cell and types: the typed text replaces the
+// cell's own (the list opens with it selected), then the number is taken
+// with its rule. A text that is neither an entry nor a number is told and
+// stays in the open cell for mending; the cell keeps its subject.
+void tst_LEDS::dataTypedOverTheCell()
+{
+    QFETCH(int, sensors);
+    QFETCH(int, before);
+    QFETCH(QString, typed);
+    QFETCH(int, stored);
+    QFETCH(QString, message);
+    m_host->source.System()->setValue(QStringLiteral("SensorCount"), sensors);
+    setLEDs({ { { "LEDindex", 1 }, { "LEDFunction", 1 }, { "LEDData1", before % 256 },
+        { "LEDData2", before / 256 } } });
+    LEDS *page = show();
+    m_host->tab.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&m_host->tab));
+    RecordSetGridView *grid = page->grid();
+    const QModelIndex cell = page->model()->index(0, LEDSModel::DataColumn);
+    QVERIFY(KeyboardInput::clickAt(grid->viewport()->mapToGlobal(grid->visualRect(cell).center())));
+    QCOMPARE(grid->currentIndex(), cell);
+    QVERIFY(!grid->openEditor());
+    QVERIFY(KeyboardInput::typeAsKeyboard(typed));
+    QVERIFY(grid->openEditor());
+    QCOMPARE(RecordSetGridDelegate::entryText(grid->openEditor()), typed);
+    QVERIFY(KeyboardInput::pressAsKeyboard(Qt::Key_Return));
+
+    QCOMPARE(m_boxes->texts(), message.isEmpty() ? QStringList() : QStringList { message });
+    RecordSet *leds = m_host->source.LED();
+    leds->moveFirst();
+    QCOMPARE(leds->value(QStringLiteral("LEDData2")).toInt() * 256
+            + leds->value(QStringLiteral("LEDData1")).toInt(),
+        stored);
+    if (message.isEmpty()) {
+        QTRY_VERIFY(!grid->openEditor());
+        QCOMPARE(cell.data().toString(), stored == 0 ? QStringLiteral("None") : QString::number(stored));
+    } else {
+        QVERIFY(grid->holdsRefusedEntry());
+        QCOMPARE(RecordSetGridDelegate::entryText(grid->openEditor()), typed);
+        QCOMPARE(cell.data().toString(), QString::number(before));
+    }
 }
 
 void tst_LEDS::dataEmptyWhileFurtherDataSet()

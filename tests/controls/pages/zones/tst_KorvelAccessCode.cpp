@@ -208,6 +208,12 @@ void tst_KorvelAccessCode::codeCellRefusals()
     QCOMPARE(boxes.texts().isEmpty() ? QString() : boxes.texts().first(), message);
     if (!taken)
         QCOMPARE(p.cell(4, column), before);
+    // The page's own numbered errors come with the exclamation icon; the
+    // character-set error 160 with none.
+    if (message.startsWith(QLatin1String("Error # 18")))
+        QCOMPARE(boxes.messageBoxes().first().icon(), MessageBoxService::Exclamation);
+    if (message.startsWith(QLatin1String("Error # 160")))
+        QCOMPARE(boxes.messageBoxes().first().icon(), MessageBoxService::NoIcon);
 }
 
 void tst_KorvelAccessCode::limitFollowsItsType_data()

@@ -200,8 +200,11 @@ void tst_KorvelAccessories::deviceIdEdits()
     p.page->textGrid()->commitPendingEdit();
     QCOMPARE(m->rowValue(0, "DeviceID").toString(), message.isEmpty() ? stored : QStringLiteral("00012C"));
     QCOMPARE(boxes.texts().isEmpty() ? QString() : boxes.texts().first(), message);
-    if (!message.isEmpty() && !message.startsWith("Error"))
-        QCOMPARE(boxes.last().title, QStringLiteral("ERROR"));
+    // The page's own boxes are titled "ERROR"; the error box (a numbered
+    // error) has the program's title.
+    if (!message.isEmpty())
+        QCOMPARE(boxes.last().title,
+            message.startsWith("Error") ? MessageBoxService::programTitle() : QStringLiteral("ERROR"));
 }
 
 void tst_KorvelAccessories::refusedIdKeepsThePage()

@@ -20,6 +20,8 @@ private Q_SLOTS:
     void columns();
     void readOnlyAndAlwaysValid();
     void textHeaderSortsByEventNumber();
+    void headerSortsByItsField_data();
+    void headerSortsByItsField();
 };
 
 void tst_KorvelHistoryBuffer::columns_data()
@@ -111,6 +113,35 @@ void tst_KorvelHistoryBuffer::textHeaderSortsByEventNumber()
     QCOMPARE(rows->sort(), QStringLiteral("EventNumber ASC"));
     page->grid()->sortByHeader(Text);
     QCOMPARE(rows->sort(), QStringLiteral("EventNumber DESC"));
+}
+
+void tst_KorvelHistoryBuffer::headerSortsByItsField_data()
+{
+    QTest::addColumn<int>("column");
+    QTest::addColumn<QString>("field");
+    QTest::newRow("Number") << int(Number) << "EventNumber";
+    QTest::newRow("Date") << int(Date) << "Date";
+    QTest::newRow("Valid") << int(Valid) << "IsValid";
+    QTest::newRow("General type") << int(GeneralType) << "GeneralType";
+    QTest::newRow("Partition (no field of its own)") << int(Partition) << "EventNumber";
+}
+
+// A header click sorts by the field the column shows, its own text shown
+// as it may be ("Yes"/"No" for IsValid); a column without a field by the
+// event number.
+void tst_KorvelHistoryBuffer::headerSortsByItsField()
+{
+    QFETCH(int, column);
+    QFETCH(QString, field);
+    ZoneHost host;
+    auto *page
+        = qobject_cast<KorvelHistoryBuffer *>(host.show(QStringLiteral("KorvelActiveX.KorvelHistoryBuffer")));
+    RecordSet *rows = page->model()->recordSet();
+    rows->setSort(QStringLiteral("Misc ASC"));
+    page->grid()->sortByHeader(column);
+    QCOMPARE(rows->sort(), field + QStringLiteral(" ASC"));
+    page->grid()->sortByHeader(column);
+    QCOMPARE(rows->sort(), field + QStringLiteral(" DESC"));
 }
 
 QTEST_MAIN(tst_KorvelHistoryBuffer)

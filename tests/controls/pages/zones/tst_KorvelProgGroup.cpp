@@ -1,6 +1,8 @@
 #include "ZoneHost.h"
 #include "controls/pages/zones/KorvelProgGroup.h"
+#include "support/KeyboardInput.h"
 
+#include <QHeaderView>
 #include <QScrollBar>
 #include <QtTest>
 
@@ -12,6 +14,8 @@ private Q_SLOTS:
     void initTestCase() { KORVEL_REQUIRE_TEST_DATABASE(); }
     void groupsAndBehaviours();
     void headerClickKeepsThePart();
+    void clickedHeaderKeepsTheCurrentCellsPart_data();
+    void clickedHeaderKeepsTheCurrentCellsPart();
 };
 
 void tst_KorvelProgGroup::groupsAndBehaviours()
@@ -50,6 +54,49 @@ void tst_KorvelProgGroup::headerClickKeepsThePart()
     grid->horizontalScrollBar()->setValue(0);
     emit grid->headerClicked(bStart + 2);
     QCOMPARE(grid->columnAt(0), bStart);
+}
+
+void tst_KorvelProgGroup::clickedHeaderKeepsTheCurrentCellsPart_data()
+{
+    QTest::addColumn<int>("part");
+    QTest::addColumn<int>("current"); // columns after the part's first
+    QTest::addColumn<int>("clicked");
+    QTest::newRow("General") << 0 << 2 << 1;
+    QTest::newRow("Behavior A") << 1 << 1 << 2;
+    QTest::newRow("Behavior B") << 2 << 3 << 2;
+    QTest::newRow("Behavior B, its own column") << 2 << 1 << 1;
+}
+
+// The operator stands in a part, clicks a header of it: the rows are sorted
+// by its field, the grid still stands on the operator's cell, and the part
+// shows from its first column.
+void tst_KorvelProgGroup::clickedHeaderKeepsTheCurrentCellsPart()
+{
+    QFETCH(int, part);
+    QFETCH(int, current);
+    QFETCH(int, clicked);
+    ZoneHost host;
+    auto *page = qobject_cast<KorvelProgGroup *>(host.show(QStringLiteral("KorvelActiveX.KorvelProgGroup")));
+    host.tab.resize(500, 300);
+    host.tab.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&host.tab));
+    RecordSetGridView *grid = page->grid();
+    const int start = KorvelProgGroup::partStarts().at(part);
+    const QModelIndex cell = page->model()->index(1, start + current);
+    grid->scrollTo(cell);
+    QVERIFY(KeyboardInput::clickAt(grid->viewport()->mapToGlobal(grid->visualRect(cell).center())));
+    QCOMPARE(grid->currentIndex(), cell);
+
+    QHeaderView *header = grid->horizontalHeader();
+    const int section = start + clicked;
+    QVERIFY(header->sectionViewportPosition(section) >= 0);
+    const QPoint onHeader(
+        header->sectionViewportPosition(section) + header->sectionSize(section) / 2, header->height() / 2);
+    QVERIFY(KeyboardInput::clickAt(header->viewport()->mapToGlobal(onHeader)));
+    QCOMPARE(
+        page->model()->recordSet()->sort(), page->model()->column(section).field + QStringLiteral(" ASC"));
+    QCOMPARE(grid->currentIndex().column(), cell.column());
+    QCOMPARE(grid->columnAt(0), start);
 }
 
 QTEST_MAIN(tst_KorvelProgGroup)

@@ -90,14 +90,14 @@ struct OperatorHands {
         QCoreApplication::processEvents();
         return sent;
     }
-    bool click(QPoint global) const
+    // pointTo: the hand rests on the spot before it clicks (a window frame's
+    // buttons answer only the one the pointer is over).
+    bool click(QPoint global, bool pointTo = false) const
     {
         if (hands == Hands::Qt) {
             QWidget *under = QApplication::widgetAt(global);
             QWidget *window = under ? under->window() : nullptr;
-            // The hand moves there first (a window's title bar buttons answer
-            // the button the pointer is over).
-            if (under)
+            if (under && pointTo)
                 QTest::mouseMove(under, under->mapFromGlobal(global));
             if (!clickAt(global))
                 return false;
@@ -237,7 +237,7 @@ QPoint closeButtonOf(QMdiSubWindow *window)
             return {};
         QStyleOptionComplex option;
         option.initFrom(corner);
-        option.subControls = QStyle::SC_MdiCloseButton;
+        option.subControls = QStyle::SC_MdiMinButton | QStyle::SC_MdiNormalButton | QStyle::SC_MdiCloseButton;
         const QRect button = corner->style()->subControlRect(
             QStyle::CC_MdiControls, &option, QStyle::SC_MdiCloseButton, corner);
         return corner->mapToGlobal(button.center());
@@ -441,7 +441,7 @@ void tst_GridRefusalFocus::nextKeyEditsRefusedCell()
             return operatorsHands.press(Qt::Key_Return);
         if (trigger == QLatin1String("save")) {
             // The subwindow's own close button: the closing dialog's Save.
-            return operatorsHands.click(closeButtonOf(editorWindow));
+            return operatorsHands.click(closeButtonOf(editorWindow), true);
         }
         const QPoint tab = tabOnScreen(opened.editor, trigger);
         if (tab.isNull())
@@ -644,7 +644,7 @@ void tst_GridRefusalFocus::closingWithEntryPending()
             return hands.press(Qt::Key_F4, Qt::ControlModifier);
         if (how == QLatin1String("main window"))
             return !f.mainWindow()->close();
-        return hands.click(closeButtonOf(editorWindow));
+        return hands.click(closeButtonOf(editorWindow), true);
     };
 
     // Closing the program while an account is being edited is refused with

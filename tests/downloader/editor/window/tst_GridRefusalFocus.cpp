@@ -10,6 +10,7 @@
 #include "support/TestDatabase.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -147,20 +148,33 @@ private:
     void answer()
     {
         QWidget *modal = QApplication::activeModalWidget();
-        if (!modal || !modal->isVisible() || modal == m_answered)
+        if (!modal || !modal->isVisible())
             return;
+        // A window manager places a window after it is shown: the click
+        // goes where the window stands once it is exposed, and again while
+        // it is still up (a click that came before it stood there).
+        if (!QTest::qWaitForWindowExposed(modal))
+            return;
+        if (modal == m_answered) {
+            if (m_clicked && m_sinceClick.elapsed() > 2000) {
+                m_sinceClick.restart();
+                m_hands.click(m_clicked->mapToGlobal(m_clicked->rect().center()));
+            }
+            return;
+        }
+        m_clicked = nullptr;
         if (auto *box = qobject_cast<QMessageBox *>(modal); box && box->button(QMessageBox::Yes)) {
             // A question (the main window's "Are you sure you want to exit?"): Yes.
             m_answered = box;
             questions << box->text();
-            m_hands.click(onScreen(box->button(QMessageBox::Yes)));
+            clickOn(box->button(QMessageBox::Yes));
             return;
         }
         if (auto *box = qobject_cast<QMessageBox *>(modal)) {
             m_answered = box;
             texts << box->text();
             if (m_closeBy == CloseBy::Ok) {
-                m_hands.click(onScreen(box->button(QMessageBox::Ok)));
+                clickOn(box->button(QMessageBox::Ok));
                 return;
             }
             // The box must hold the keyboard focus for the operator's Enter.
@@ -175,11 +189,20 @@ private:
         if (auto *dialog = qobject_cast<frmEditDisposition *>(modal)) {
             m_answered = dialog;
             ++dispositions;
-            m_hands.click(onScreen(dialog->button(disposition)));
+            clickOn(dialog->button(disposition));
         }
     }
 
+    void clickOn(QWidget *button)
+    {
+        m_clicked = button;
+        m_sinceClick.start();
+        m_hands.click(onScreen(button));
+    }
+
     OperatorHands m_hands;
+    QPointer<QWidget> m_clicked;
+    QElapsedTimer m_sinceClick;
     CloseBy m_closeBy;
     QPointer<QWidget> m_answered;
     QTimer m_timer;

@@ -77,6 +77,20 @@ ProgrammingPage::~ProgrammingPage() = default;
 
 bool ProgrammingPage::isValid()
 {
+    // A cell still being typed in, or holding an entry refused before, is
+    // committed first, while the page is shown and the cell has the focus:
+    // its refusal is told (again: each attempt to leave is the operator's
+    // own action) and, once the message is closed, the keyboard focus is back
+    // in the cell with the entry selected. Nothing else runs then: moving the
+    // focus off the page would take the operator out of the cell.
+    for (const QPointer<RecordSetGridView> &grid : std::as_const(m_grids)) {
+        if (grid && grid->openEditor()
+            && !grid->commitPendingEdit(RecordSetGridView::HeldRefusal::TellAgain)) {
+            m_valid = false;
+            return false;
+        }
+    }
+
     std::unique_ptr<frmValidating> form;
     if (m_validation.showForm) {
         form = std::make_unique<frmValidating>(this);
@@ -86,12 +100,21 @@ bool ProgrammingPage::isValid()
     m_valid = true;
 
     if (m_validation.checkFocusedField) {
+        // The focused field, then every other field whose text on screen is
+        // not what it holds (an entry the focus left while the window was
+        // not active): no entry on screen is dropped by a save. The first
+        // refusal stops the checks: one message per attempt.
+        m_tellAgain = true;
         QWidget *focused = window()->focusWidget();
-        if (focused && isAncestorOf(focused)) {
-            const int index = fieldIndexOf(focused);
-            if (index >= 0)
-                runCheck(index);
+        const int focusedIndex = focused && isAncestorOf(focused) ? fieldIndexOf(focused) : -1;
+        if (focusedIndex >= 0)
+            runCheck(focusedIndex);
+        for (int i = 0; m_valid && i < m_fields.size(); ++i) {
+            const auto *text = qobject_cast<CheckedTextBox *>(m_fields.at(i).control.data());
+            if (i != focusedIndex && text && text->isChecking() && text->hasUncommittedEntry())
+                runCheck(i);
         }
+        m_tellAgain = false;
     }
     if (m_validation.runEvents)
         QCoreApplication::processEvents();
@@ -112,8 +135,8 @@ bool ProgrammingPage::isValid()
         if (m_validation.runEventsAgain)
             QCoreApplication::processEvents();
     }
-    // A cell whose entry was refused (now, or before and still on screen)
-    // keeps the operator on the page, in that cell.
+    // The grids write their pending rows. A cell refused meanwhile keeps
+    // the operator on the page, in that cell.
     for (const QPointer<RecordSetGridView> &grid : std::as_const(m_grids)) {
         if (grid && !grid->commitPendingEdit())
             m_valid = false;
@@ -784,9 +807,10 @@ bool ProgrammingPage::runCheck(int index)
     auto *text = qobject_cast<CheckedTextBox *>(f.control.data());
     auto *time = qobject_cast<NullableTimeEdit *>(f.control.data());
     // An entry refused before and not changed since is refused again without
-    // a word: the operator has been told once.
+    // a word when the focus leaves it (the operator has been told once); a
+    // new attempt to leave the page tells again.
     const QString entry = text ? text->text() : QString();
-    if (text && index == m_refusedField && entry == m_refusedEntry) {
+    if (text && index == m_refusedField && entry == m_refusedEntry && !m_tellAgain) {
         m_checking = false;
         rejectEntry(f.control);
         return false;

@@ -269,6 +269,8 @@ private:
     int m_refusedField = -1;
     QString m_refusedEntry;
     bool m_checking = false;
+    // isValid checks the fields: an entry refused before is told again.
+    bool m_tellAgain = false;
     bool m_binding = false;
     bool m_applying = false;
 };

@@ -212,9 +212,20 @@ void MessageBoxService::install(MessageBoxService *service)
     g_installed = service == widgetService() ? nullptr : service;
 }
 
+namespace
+{
+quint64 boxesShown = 0;
+} // namespace
+
+quint64 MessageBoxService::messageBoxesShown()
+{
+    return boxesShown;
+}
+
 int MessageBoxService::messageBox(
     const QString &text, int style, const QString &title, const QString &helpFile, int context)
 {
+    ++boxesShown;
     return showMessageBox(text, style, title.isEmpty() ? programTitle() : title, helpFile, context);
 }
 

@@ -80,6 +80,9 @@ public:
     // in front again when the box is answered.
     int messageBox(QWidget *parent, const QString &text, int style = OkOnly, const QString &title = {},
         const QString &helpFile = {}, int context = 0);
+    // How many message boxes the program has shown so far: a step that
+    // compares it before and after knows whether the operator was told.
+    static quint64 messageBoxesShown();
     // Asks for one line of text; no value when the operator cancels.
     std::optional<QString> inputBox(
         const QString &prompt, const QString &title = {}, const QString &defaultText = {});

@@ -1,5 +1,6 @@
 #include "RecordSetGridDelegate.h"
 
+#include "MessageBoxService.h"
 #include "NullableTimeEdit.h"
 #include "RecordSetModel.h"
 
@@ -12,6 +13,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QScopeGuard>
+#include <QTimer>
 
 namespace
 {
@@ -194,11 +196,19 @@ void RecordSetGridDelegate::setEditorData(QWidget *editor, const QModelIndex &in
 void RecordSetGridDelegate::setModelData(
     QWidget *editor, QAbstractItemModel *model, const QModelIndex &index) const
 {
-    // Only an entry the model refused is remembered; any other commit clears it.
+    // Only an entry the model refused with a word to the operator is
+    // remembered (the cell stays open for mending); a refusal that told
+    // nothing takes the entry back, as does a column whose refusals cancel.
+    // Any other commit clears it.
     bool refused = false;
-    auto write = [&](const QVariant &value) { refused = !model->setData(index, value, Qt::EditRole); };
+    bool told = false;
+    auto write = [&](const QVariant &value) {
+        const quint64 boxes = MessageBoxService::messageBoxesShown();
+        refused = !model->setData(index, value, Qt::EditRole);
+        told = MessageBoxService::messageBoxesShown() != boxes;
+    };
     const auto remember = qScopeGuard([&] {
-        if (refused && columnOf(index) && columnOf(index)->refusalKeepsCell) {
+        if (refused && told && columnOf(index) && columnOf(index)->refusalKeepsCell) {
             m_refusedEditor = editor;
             m_refusedText = entryText(editor);
             m_freshRefusal = true;
@@ -319,5 +329,41 @@ bool RecordSetGridDelegate::eventFilter(QObject *object, QEvent *event)
     if (event->type() == QEvent::FocusOut
         && static_cast<QFocusEvent *>(event)->reason() == Qt::ActiveWindowFocusReason)
         return false;
+    // The focus leaving the cell for another widget of the window ends the
+    // entry once the event that moved it is done, not in the middle of it: a
+    // click on a tab or a frame first takes the focus, then acts. Whatever
+    // that action is (a tab change commits the cell itself, and tells), the
+    // cell is committed and told once, and a cell that took the focus back
+    // meanwhile is not committed behind the operator's back.
+    auto *editor = qobject_cast<QWidget *>(object);
+    // Enter on an entry refused before offers it again: the operator asked,
+    // and is told again.
+    if (editor && event->type() == QEvent::KeyPress && m_refusedEditor == editor) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter)
+            clearRefusal();
+    }
+    if (editor && event->type() == QEvent::FocusOut
+        && static_cast<QFocusEvent *>(event)->reason() != Qt::PopupFocusReason && !editor->isWindow()) {
+        const QWidget *now = QApplication::focusWidget();
+        if (now && (now == editor || editor->isAncestorOf(now)))
+            return false;
+        QTimer::singleShot(0, editor, [this, editor] {
+            if (m_editor != editor)
+                return;
+            // A message or dialog in front, or the program no longer active:
+            // the entry stays as it is (the window's focus is still in it).
+            QWidget *window = editor->window();
+            if (!window->isActiveWindow() || QApplication::activeModalWidget())
+                return;
+            const QWidget *focus = QApplication::focusWidget();
+            if (focus && (focus == editor || editor->isAncestorOf(focus)))
+                return;
+            Q_EMIT commitData(editor);
+            if (m_editor == editor)
+                Q_EMIT closeEditor(editor, QAbstractItemDelegate::NoHint);
+        });
+        return false;
+    }
     return QStyledItemDelegate::eventFilter(object, event);
 }

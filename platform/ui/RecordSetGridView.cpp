@@ -7,6 +7,8 @@
 
 #include <QComboBox>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QScrollBar>
 
 // The view of the fixed columns: a plain table view whose cell commits and
@@ -40,6 +42,14 @@ protected:
     {
         if (m_grid->mayClose(this, m_delegate, editor, hint))
             QTableView::closeEditor(editor, hint);
+    }
+    void mousePressEvent(QMouseEvent *event) override
+    {
+        if (m_grid->leavesOpenCell(this, event->position().toPoint()) && !m_grid->mayLeaveOpenCell()) {
+            event->accept();
+            return;
+        }
+        QTableView::mousePressEvent(event);
     }
 
 private:
@@ -252,13 +262,18 @@ bool RecordSetGridView::mayClose(QAbstractItemView *view, RecordSetGridDelegate 
     return false;
 }
 
-bool RecordSetGridView::commitOpenEditor(QAbstractItemView *view, RecordSetGridDelegate *delegate)
+bool RecordSetGridView::commitOpenEditor(
+    QAbstractItemView *view, RecordSetGridDelegate *delegate, HeldRefusal held)
 {
     QWidget *editor = delegate ? delegate->openEditor() : nullptr;
     if (!editor)
         return true;
-    if (delegate->holdsRefusedEntry(editor))
-        return false;
+    if (delegate->holdsRefusedEntry(editor)) {
+        if (held == HeldRefusal::KeepQuiet)
+            return false;
+        // Offered again: the model refuses it again, and says why.
+        delegate->clearRefusal();
+    }
     auto *frozen = view == this ? nullptr : static_cast<FrozenColumnsView *>(view);
     if (frozen)
         frozen->commitEditor(editor);
@@ -288,9 +303,9 @@ QWidget *RecordSetGridView::openEditor() const
     return m_frozenDelegate ? m_frozenDelegate->openEditor() : nullptr;
 }
 
-bool RecordSetGridView::commitPendingEdit()
+bool RecordSetGridView::commitPendingEdit(HeldRefusal held)
 {
-    if (!commitOpenEditor(this, m_delegate) || !commitOpenEditor(m_frozen, m_frozenDelegate))
+    if (!commitOpenEditor(this, m_delegate, held) || !commitOpenEditor(m_frozen, m_frozenDelegate, held))
         return false;
     return m_model ? m_model->commitPendingEdit() : true;
 }
@@ -300,7 +315,7 @@ void RecordSetGridView::sortByHeader(int column)
     if (!m_model)
         return;
     // A refused cell keeps the rows where they are.
-    if (!commitOpenEditor(this, m_delegate) || !commitOpenEditor(m_frozen, m_frozenDelegate))
+    if (!mayLeaveOpenCell())
         return;
     const int scroll = horizontalScrollBar()->value();
     // The re-sort sets the rows afresh: the grid stands on the same row
@@ -468,4 +483,56 @@ void RecordSetGridView::scrollTo(const QModelIndex &index, ScrollHint hint)
         if (left < frozenWidth())
             horizontalScrollBar()->setValue(horizontalScrollBar()->value() + left - frozenWidth());
     }
+}
+
+bool RecordSetGridView::mayLeaveOpenCell()
+{
+    return commitOpenEditor(this, m_delegate, HeldRefusal::TellAgain)
+        && commitOpenEditor(m_frozen, m_frozenDelegate, HeldRefusal::TellAgain);
+}
+
+bool RecordSetGridView::leavesOpenCell(QAbstractItemView *view, QPoint pos) const
+{
+    QWidget *editor = openEditor();
+    if (!editor)
+        return false;
+    const RecordSetGridDelegate *delegate
+        = m_delegate->openEditor() == editor ? m_delegate : m_frozenDelegate;
+    const QModelIndex pressed = view->indexAt(pos);
+    return !pressed.isValid() || pressed != delegate->openIndex();
+}
+
+void RecordSetGridView::keyPressEvent(QKeyEvent *event)
+{
+    // A key that moves the grid comes here from an open cell only when the
+    // cell's editor did not take it (up and down, page keys): the cell's
+    // entry is committed before the grid moves, and a refused one keeps the
+    // grid where it is.
+    switch (event->key()) {
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+        if (openEditor() && !mayLeaveOpenCell()) {
+            event->accept();
+            return;
+        }
+        break;
+    default:
+        break;
+    }
+    QTableView::keyPressEvent(event);
+}
+
+void RecordSetGridView::mousePressEvent(QMouseEvent *event)
+{
+    if (leavesOpenCell(this, event->position().toPoint()) && !mayLeaveOpenCell()) {
+        event->accept();
+        return;
+    }
+    QTableView::mousePressEvent(event);
 }

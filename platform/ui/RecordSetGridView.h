@@ -30,7 +30,11 @@ class RecordSetGridDelegate;
 // A cell whose entry the model refused stays open with the typed text (the
 // operator was told why while the editor still stood, in a box belonging to
 // the grid's window), and the grid stays on it: the operator mends the entry
-// or takes it back with Escape. The same text is not offered again.
+// or takes it back with Escape. While the cell holds it the grid does not
+// move: an arrow key, a click on another cell or a header click offers the
+// entry again (and the operator is told again), so a command never acts on
+// a row other than the one the grid shows. A refusal that tells nothing
+// takes the entry back at once.
 class RecordSetGridView : public QTableView
 {
     Q_OBJECT
@@ -41,10 +45,16 @@ public:
     void setRecordSetModel(RecordSetModel *model);
     RecordSetModel *recordSetModel() const { return m_model; }
 
+    // What a commit does with a cell that still holds an entry refused before.
+    enum class HeldRefusal {
+        KeepQuiet, // refused again without a word (the program commits, not the operator)
+        TellAgain, // offered again, so the operator is told again (the operator's own action)
+    };
     // Commits an open cell editor into the pending row edit, then writes the
     // pending row edit into the record set. False when the cell's entry or
-    // the record set refused it (the refused cell stays open).
-    bool commitPendingEdit();
+    // the record set refused it (the refused cell stays open, and once its
+    // message is closed the keyboard focus is in it with the entry selected).
+    bool commitPendingEdit(HeldRefusal held = HeldRefusal::KeepQuiet);
     // An open cell holds an entry that was refused.
     bool holdsRefusedEntry() const;
     // The open cell editor (of either view), nullptr when none is open.
@@ -73,6 +83,8 @@ protected:
     void commitData(QWidget *editor) override;
     void closeEditor(QWidget *editor, QAbstractItemDelegate::EndEditHint hint) override;
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
 
 private:
     friend class FrozenColumnsView;
@@ -81,7 +93,14 @@ private:
     bool mayClose(QAbstractItemView *view, RecordSetGridDelegate *delegate, QWidget *editor,
         QAbstractItemDelegate::EndEditHint hint);
     // Commits the open editor of one view; false when its entry was refused.
-    bool commitOpenEditor(QAbstractItemView *view, RecordSetGridDelegate *delegate);
+    bool commitOpenEditor(QAbstractItemView *view, RecordSetGridDelegate *delegate, HeldRefusal held);
+    // The operator moves off the open cell (an arrow key, a click on another
+    // cell or a header): its entry is committed first, told again when it
+    // was refused before. False keeps the operator in the cell.
+    bool mayLeaveOpenCell();
+    // A press of one of the views at pos: true when it is on another cell
+    // than the open one, or off the cells.
+    bool leavesOpenCell(QAbstractItemView *view, QPoint pos) const;
     void hideOpenList();
     void hideFrozenOpenList();
     void updateFrozenView();

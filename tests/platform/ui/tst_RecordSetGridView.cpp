@@ -3,6 +3,7 @@
 #include "platform/ui/NullableTimeEdit.h"
 #include "platform/ui/RecordSetGridView.h"
 #include "platform/ui/RecordSetModel.h"
+#include "support/ScriptedMessageBoxService.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -319,13 +320,16 @@ void tst_RecordSetGridView::refusedCellStaysOpen_data()
 void tst_RecordSetGridView::refusedCellStaysOpen()
 {
     QFETCH(QString, leaveBy);
-    // The notes column refuses "bad" and tells the operator (counted here).
+    // The notes column refuses "bad" and tells the operator in a box of its
+    // own (counted here).
+    const ScriptedMessageBoxService boxes;
     int told = 0;
     QList<GridColumn> columns = m_model->columns();
     columns[4].typedText = [&told](const QString &typed, QString *) -> std::optional<QString> {
         if (typed != QLatin1String("bad"))
             return typed;
         ++told;
+        MessageBoxService::instance()->messageBox(QStringLiteral("bad notes"));
         return std::nullopt;
     };
     m_model->setColumns(columns);
@@ -352,8 +356,11 @@ void tst_RecordSetGridView::refusedCellStaysOpen()
     } else {
         QVERIFY(!m_grid->commitPendingEdit());
     }
-    // Told once; the grid stays on the cell with the text, the row unwritten.
-    QCOMPARE(told, 1);
+    // Enter and a click on another row are the operator's: told again,
+    // once; a commit of the program's own tells nothing more. The grid stays
+    // on the cell with the text, the row unwritten.
+    QCOMPARE(told, leaveBy == QLatin1String("commit") ? 1 : 2);
+    QCOMPARE(boxes.texts().size(), told);
     QCOMPARE(m_grid->openEditor(), line);
     QCOMPARE(line->text(), QStringLiteral("bad"));
     QCOMPARE(m_grid->currentIndex(), notes);

@@ -163,9 +163,10 @@ void tst_KorvelPartitionGeneral::badAccountNumberKeepsThePageWhilePending()
     QCOMPARE(m_f->boxes().texts(),
         QStringList { QStringLiteral("Error # 160:  Only characters in the range of 0-9A-F are allowed.") });
     QCOMPARE(m_f->editor()->strip(QStringLiteral("tabPartition"))->tab(), 0);
-    // The cell stays open with the text: a second click keeps the page, without a second message.
+    // The cell stays open with the text: a second click keeps the page and
+    // tells again, once.
     QCOMPARE(m_f->choose(QStringLiteral("PartitionAlarms")), page);
-    QCOMPARE(m_f->boxes().texts().size(), 1);
+    QCOMPARE(m_f->boxes().texts().size(), 2);
     QCOMPARE(editor->text(), QStringLiteral("7G"));
     QVERIFY(grid->currentIndex() == cell);
     // Escape takes the entry back: the page may be left now.

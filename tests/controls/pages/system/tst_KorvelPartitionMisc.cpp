@@ -201,9 +201,10 @@ void tst_KorvelPartitionMisc::unknownWordKeepsThePage()
     // Another tab: the pending text is converted and refused; the page stays.
     QCOMPARE(m_f->choose(QStringLiteral("PartitionAlarms")), page);
     QCOMPARE(m_f->boxes().texts(), QStringList { QStringLiteral("Error # 262:  'B' is an invalid entry.") });
-    // The cell stays open with the text: a second click keeps the page, without a second message.
+    // The cell stays open with the text: a second click keeps the page and
+    // tells again, once.
     QCOMPARE(m_f->choose(QStringLiteral("PartitionAlarms")), page);
-    QCOMPARE(m_f->boxes().texts().size(), 1);
+    QCOMPARE(m_f->boxes().texts().size(), 2);
     QCOMPARE(editor->text(), QStringLiteral("back door"));
     // Escape takes the entry back: the page may be left now.
     QTest::keyClick(editor, Qt::Key_Escape);

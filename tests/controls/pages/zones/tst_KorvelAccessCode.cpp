@@ -94,6 +94,7 @@ private Q_SLOTS:
     void codeChecks_data();
     void codeChecks();
     void refusalWhileValidatingKeepsThePage();
+    void wrongLengthTakesTheCodeBack();
     void dealerAndDownloaderCodes_data();
     void dealerAndDownloaderCodes();
     void authorityFlagsShowTheCodes();
@@ -314,17 +315,39 @@ void tst_KorvelAccessCode::refusalWhileValidatingKeepsThePage()
     grid->edit(grid->currentIndex());
     auto *editor = grid->findChild<QLineEdit *>();
     QVERIFY(editor);
-    editor->setText(QStringLiteral("12"));
+    editor->setText(QStringLiteral("1x"));
     QVERIFY(!p.page->isValid());
     QCOMPARE(p.stored(4, "CodeDigits").toString(), QStringLiteral("5555"));
     // The cell stays open with the refused text: the page is still not left,
-    // and the operator is not told a second time. Escape takes the entry back.
+    // and the next attempt tells the operator again, once. Escape takes the
+    // entry back.
     const QStringList told = boxes.texts();
+    QCOMPARE(told.size(), 1);
     QVERIFY(!p.page->isValid());
-    QCOMPARE(boxes.texts(), told);
-    QCOMPARE(editor->text(), QStringLiteral("12"));
+    QCOMPARE(boxes.texts(), told + told);
+    QCOMPARE(editor->text(), QStringLiteral("1x"));
     QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(p.page->isValid());
+}
+
+// A code of the wrong length is refused without a word: the cell shows the
+// code it held again, and nothing of the typed one is kept.
+void tst_KorvelAccessCode::wrongLengthTakesTheCodeBack()
+{
+    CodePage p(6, 2, 20, { code(0, "1111"), code(4, "5555") });
+    ScriptedMessageBoxService boxes;
+    auto *grid = p.page->grid();
+    grid->setFocus();
+    grid->setCurrentIndex(p.model()->index(p.rowOf(4), Code));
+    grid->edit(grid->currentIndex());
+    auto *editor = grid->findChild<QLineEdit *>();
+    QVERIFY(editor);
+    editor->setText(QStringLiteral("12"));
+    p.page->isValid();
+    QVERIFY(boxes.texts().isEmpty());
+    QVERIFY(!grid->openEditor());
+    QCOMPARE(p.stored(4, "CodeDigits").toString(), QStringLiteral("5555"));
+    QCOMPARE(p.model()->index(p.rowOf(4), Code).data().toString(), QStringLiteral("5555"));
 }
 
 void tst_KorvelAccessCode::dealerAndDownloaderCodes_data()

@@ -221,10 +221,12 @@ void tst_KorvelAccessories::refusedIdKeepsThePage()
     QVERIFY(!p.page->isValid());
     QCOMPARE(p.page->textModel()->rowValue(0, "DeviceID").toString(), QStringLiteral("00012C"));
     // The cell stays open with the refused text: the page is still not left,
-    // and the operator is not told a second time. Escape takes the entry back.
+    // and the next attempt tells the operator again, once. Escape takes the
+    // entry back.
     const QStringList told = boxes.texts();
+    QCOMPARE(told.size(), 1);
     QVERIFY(!p.page->isValid());
-    QCOMPARE(boxes.texts(), told);
+    QCOMPARE(boxes.texts(), told + told);
     QCOMPARE(editor->text(), QStringLiteral("12"));
     QTest::keyClick(editor, Qt::Key_Escape);
     QVERIFY(p.page->isValid());

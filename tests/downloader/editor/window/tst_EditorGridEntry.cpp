@@ -273,9 +273,14 @@ void tst_EditorGridEntry::refusedCellKeepsTheOperator()
     QCOMPARE(f.workspace().activeSubWindow(), editorWindow);
 
     // A tab click while the cell holds the refused text keeps the page, and
-    // the operator is not told again.
+    // tells the operator again, once: each attempt to leave is an action of
+    // its own.
     QCOMPARE(f.choose(otherPage), shown);
-    QCOMPARE(answerer.texts.size(), told);
+    const qsizetype toldAgain = told > 0 ? told + 1 : 0;
+    QTRY_COMPARE(answerer.texts.size(), toldAgain);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCoreApplication::processEvents();
+    QCOMPARE(answerer.texts.size(), toldAgain);
     QCOMPARE(view->openEditor(), line);
     QCOMPARE(line->text(), typed);
     QCOMPARE(f.workspace().activeSubWindow(), editorWindow);
@@ -288,7 +293,7 @@ void tst_EditorGridEntry::refusedCellKeepsTheOperator()
     QVERIFY(!view->holdsRefusedEntry());
     QVERIFY(view->commitPendingEdit());
     QCOMPARE(cell.data().toString(), held);
-    QCOMPARE(answerer.texts.size(), told);
+    QCOMPARE(answerer.texts.size(), toldAgain);
 }
 
 // The schedule page's time picker, a window of its own over the cell: when
@@ -340,9 +345,10 @@ void tst_EditorGridEntry::pickedTimeKeepsTheOperator()
     QCOMPARE(f.choose(QStringLiteral("Holiday"))->objectName(), QStringLiteral("Holiday"));
 }
 
-// A form field beside the grids, refused once: whether the operator left it
+// A form field beside the grids, refused: whether the operator left it
 // first (its own check) or clicked a tab at once (the page's IsValid), one
-// message is shown, the page stays, and the text stays for mending.
+// message is shown, the page stays, and the text stays for mending; a
+// second tab click tells again, once.
 void tst_EditorGridEntry::refusedFieldToldOnce_data()
 {
     QTest::addColumn<QString>("page");
@@ -387,24 +393,32 @@ void tst_EditorGridEntry::refusedFieldToldOnce()
     const RealBoxes real(&f.boxes());
     BoxAnswerer answerer;
     EditorFixture::typeInto(control, typed);
+    // Leaving the field is an action of its own: told once.
+    const qsizetype left = leaveFirst ? 1 : 0;
     if (leaveFirst) {
         EditorFixture::leave(control);
         QTRY_COMPARE(answerer.texts.size(), 1);
         f.activate();
     }
     QCOMPARE(f.choose(otherPage), shown);
-    QTRY_COMPARE(answerer.texts.size(), 1);
-    QVERIFY2(answerer.texts.first().contains(message), qPrintable(answerer.texts.first()));
+    QTRY_COMPARE(answerer.texts.size(), left + 1);
+    QVERIFY2(answerer.texts.last().contains(message), qPrintable(answerer.texts.last()));
     // The box has had its chance to come twice: once more through the event loop.
     QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCoreApplication::processEvents();
+    QCOMPARE(answerer.texts.size(), left + 1);
+    // The next click with the same entry tells again, once.
     QCOMPARE(f.choose(otherPage), shown);
-    QCOMPARE(answerer.texts.size(), 1);
+    QTRY_COMPARE(answerer.texts.size(), left + 2);
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QCoreApplication::processEvents();
+    QCOMPARE(answerer.texts.size(), left + 2);
     QCOMPARE(line->text(), typed);
 
     // Mended, the page lets the operator go.
     EditorFixture::typeInto(control, mended);
     QCOMPARE(f.choose(otherPage)->objectName(), otherPage);
-    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(answerer.texts.size(), left + 2);
 }
 
 QTEST_MAIN(tst_EditorGridEntry)

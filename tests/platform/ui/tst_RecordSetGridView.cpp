@@ -12,6 +12,7 @@
 #include <QDateEdit>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -501,6 +502,12 @@ void tst_RecordSetGridView::typedNumberInAList()
     list->lineEdit()->selectAll();
     QTest::keyClicks(list->lineEdit(), typed);
     QSignalSpy refused(m_model, &RecordSetModel::editRefused);
+    // The refusal is told in a box, as a page tells it: a refusal told keeps
+    // the operator's text in the open cell for mending.
+    const ScriptedMessageBoxService boxes;
+    const QMetaObject::Connection tell = connect(m_model, &RecordSetModel::editRefused, this,
+        [](int, int, const QString &message) { MessageBoxService::instance()->messageBox(message); });
+    const auto untell = qScopeGuard([tell] { QObject::disconnect(tell); });
     QCOMPARE(m_grid->commitPendingEdit(), reaches.isValid());
     QCOMPARE(m_model->index(1, 1).data(RecordSetModel::StoredValueRole).toInt(),
         reaches.isValid() ? reaches.toInt() : 4);

@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -281,10 +282,24 @@ QPoint closeButtonOf(QMdiSubWindow *window)
 
 QPoint cellOnScreen(RecordSetGridView *view, const QModelIndex &cell)
 {
+    // A page just shown may still have its layout to do (the access code
+    // page moves its grid when it does): the position is read once it has.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
     view->scrollTo(cell);
     QAbstractItemView *shown = view;
     if (view->frozenView() && cell.column() < view->frozenColumnCount())
         shown = view->frozenView();
+    // The page scrolls too when the grid is wider than the window shows.
+    const QRect rect = shown->visualRect(cell);
+    for (QWidget *w = shown->parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (area && area->widget() && area->widget()->isAncestorOf(shown)) {
+            const QPoint inArea = shown->viewport()->mapTo(area->widget(), rect.center());
+            area->ensureVisible(inArea.x(), inArea.y(), rect.width() / 2, rect.height() / 2);
+        }
+    }
+    QCoreApplication::processEvents();
     return shown->viewport()->mapToGlobal(shown->visualRect(cell).center());
 }
 
@@ -456,10 +471,6 @@ void tst_GridRefusalFocus::nextKeyEditsRefusedCell()
 
     // The operator clicks the cell and types over it.
     QVERIFY(operatorsHands.click(cellOnScreen(view, cell)));
-    // Known: through the X server the pointer lands one row low on the
-    // access code grid (its position is read before the grid settles).
-    if (operatorsHands.hands == Hands::X && page == QLatin1String("AccessCode"))
-        QEXPECT_FAIL("", "the X pointer's click lands one row low on the access code grid", Abort);
     QTRY_COMPARE(view->currentIndex(), cell);
     QVERIFY(operatorsHands.type(typed));
     QLineEdit *line = nullptr;

@@ -15,7 +15,9 @@
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/StandardIcons.h"
 
+#include <QAction>
 #include <QCloseEvent>
+#include <QKeySequence>
 #include <QLoggingCategory>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -132,6 +134,18 @@ frmKorvelAccountEdit *frmKorvelAccountEdit::open(
     window->setAttribute(Qt::WA_DeleteOnClose);
     // The title bar's picture is made once per program, not once per editor.
     window->setWindowIcon(StandardIcons::icon(QStyle::SP_TitleBarMenuButton));
+    // Ctrl+F4 closes the editor on every desktop: the child window's own
+    // close command takes the desktop's close keys, which on X are Ctrl+W
+    // alone. Where they hold Ctrl+F4 already, a second owner would make the
+    // key ambiguous and close nothing.
+    const QKeySequence ctrlF4(Qt::CTRL | Qt::Key_F4);
+    if (!QKeySequence::keyBindings(QKeySequence::Close).contains(ctrlF4)) {
+        auto *close = new QAction(window);
+        close->setShortcut(ctrlF4);
+        close->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        QObject::connect(close, &QAction::triggered, window, &QMdiSubWindow::close);
+        window->addAction(close);
+    }
     try {
         editor->load();
     } catch (...) {

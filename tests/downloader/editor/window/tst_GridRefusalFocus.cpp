@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStandardPaths>
 #include <QStyle>
 #include <QStyleOptionTitleBar>
@@ -62,6 +63,10 @@ QString keysymOf(Qt::Key key)
         return QStringLiteral("Escape");
     case Qt::Key_F4:
         return QStringLiteral("F4");
+    case Qt::Key_End:
+        return QStringLiteral("End");
+    case Qt::Key_Backspace:
+        return QStringLiteral("BackSpace");
     default:
         return {};
     }
@@ -75,8 +80,8 @@ struct OperatorHands {
     {
         if (hands == Hands::Qt)
             return typeAsKeyboard(text);
-        const bool sent
-            = xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"), text });
+        const bool sent = xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
+            QStringLiteral("--"), text });
         QCoreApplication::processEvents();
         return sent;
     }
@@ -277,10 +282,24 @@ QPoint closeButtonOf(QMdiSubWindow *window)
 
 QPoint cellOnScreen(RecordSetGridView *view, const QModelIndex &cell)
 {
+    // A page just shown may still have its layout to do (the access code
+    // page moves its grid when it does): the position is read once it has.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    QCoreApplication::processEvents();
     view->scrollTo(cell);
     QAbstractItemView *shown = view;
     if (view->frozenView() && cell.column() < view->frozenColumnCount())
         shown = view->frozenView();
+    // The page scrolls too when the grid is wider than the window shows.
+    const QRect rect = shown->visualRect(cell);
+    for (QWidget *w = shown->parentWidget(); w; w = w->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(w);
+        if (area && area->widget() && area->widget()->isAncestorOf(shown)) {
+            const QPoint inArea = shown->viewport()->mapTo(area->widget(), rect.center());
+            area->ensureVisible(inArea.x(), inArea.y(), rect.width() / 2, rect.height() / 2);
+        }
+    }
+    QCoreApplication::processEvents();
     return shown->viewport()->mapToGlobal(shown->visualRect(cell).center());
 }
 
@@ -304,6 +323,8 @@ private Q_SLOTS:
     void silentRefusalTakesCellBack();
     void closingWithEntryPending_data();
     void closingWithEntryPending();
+    void saveChecksEveryEntryOnScreen_data();
+    void saveChecksEveryEntryOnScreen();
 
 private:
     struct Opened {
@@ -450,10 +471,6 @@ void tst_GridRefusalFocus::nextKeyEditsRefusedCell()
 
     // The operator clicks the cell and types over it.
     QVERIFY(operatorsHands.click(cellOnScreen(view, cell)));
-    // Known: through the X server the pointer lands one row low on the
-    // access code grid (its position is read before the grid settles).
-    if (operatorsHands.hands == Hands::X && page == QLatin1String("AccessCode"))
-        QEXPECT_FAIL("", "the X pointer's click lands one row low on the access code grid", Abort);
     QTRY_COMPARE(view->currentIndex(), cell);
     QVERIFY(operatorsHands.type(typed));
     QLineEdit *line = nullptr;
@@ -699,10 +716,6 @@ void tst_GridRefusalFocus::closingWithEntryPending()
     for (int attempt = 1; attempt <= 2; ++attempt) {
         answerer.disposition = frmEditDisposition::ContinueWithoutSaving;
         QVERIFY(requestClose());
-        // Known: on X, Ctrl+F4 sent to the focus widget does not reach the
-        // child window's close shortcut.
-        if (how == QLatin1String("Ctrl+F4") && QGuiApplication::platformName() == QLatin1String("xcb"))
-            QEXPECT_FAIL("", "Ctrl+F4 does not reach the child window's close shortcut on X", Abort);
         QTRY_VERIFY2(answerer.dispositions == attempt,
             qPrintable(QStringLiteral("asked %1 times; told: %2; asked: %3")
                            .arg(answerer.dispositions)
@@ -732,6 +745,117 @@ void tst_GridRefusalFocus::closingWithEntryPending()
     QVERIFY(hands.type(QStringLiteral("1234")));
     QCOMPARE(line->text(), QStringLiteral("1234"));
     QVERIFY(answerer.faults.isEmpty());
+}
+
+// An entry the focus left while the editor's window was not active (the
+// window's focus handed to another field meanwhile, as a restore of the
+// editor does) was never checked: the closing dialog's Save checks it all
+// the same, refuses with its message and stores nothing; mended, it is saved.
+void tst_GridRefusalFocus::saveChecksEveryEntryOnScreen_data()
+{
+    QTest::addColumn<int>("disposition");
+    QTest::addColumn<int>("hands");
+    QTest::newRow("Save and Exit") << int(frmEditDisposition::SaveAndExit) << int(Hands::Qt);
+    QTest::newRow("Save and Continue") << int(frmEditDisposition::SaveAndContinue) << int(Hands::Qt);
+    QTest::newRow("Save and Exit, xdotool") << int(frmEditDisposition::SaveAndExit) << int(Hands::X);
+}
+
+void tst_GridRefusalFocus::saveChecksEveryEntryOnScreen()
+{
+    QFETCH(int, disposition);
+    QFETCH(int, hands);
+    const OperatorHands operatorsHands { Hands(hands) };
+    if (operatorsHands.hands == Hands::X && !xAvailable())
+        QSKIP("xdotool needs an X display with a window manager (the _xvfb run)");
+    const bool underX = QGuiApplication::platformName() == QLatin1String("xcb");
+
+    EditorFixture f(AccountFixture::typical(), EditorFixture::Place::MainWindow);
+    f.settleBoundColumns();
+    const QString table = QStringLiteral("tblCustomer");
+    const QString column = QStringLiteral("PanelPhoneNumberLine2");
+    const QString stored = QStringLiteral("5551212");
+    f.setColumn(table, column, stored);
+    QVERIFY(f.mainWindow());
+    QPointer<frmKorvelAccountEdit> editor = f.open();
+    QVERIFY(editor);
+    auto *editorWindow = qobject_cast<QMdiSubWindow *>(editor->parentWidget());
+    QVERIFY(editorWindow);
+    ProgrammingPage *page = f.choose(QStringLiteral("customer"));
+    QVERIFY(page && page->objectName() == QLatin1String("customer"));
+    QLineEdit *phone = EditorFixture::lineEditOf(page->fieldControl(QStringLiteral("PanelPhone2")));
+    QLineEdit *other = EditorFixture::lineEditOf(page->fieldControl(QStringLiteral("UserField1")));
+    QVERIFY(phone && other);
+    QCOMPARE(phone->text(), stored);
+    const EditorFixture::Snapshot before = f.snapshot();
+
+    // The operator clicks Panel phone 2 and types a bad entry at its end.
+    activated(f);
+    QVERIFY(operatorsHands.click(onScreen(phone)));
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(phone));
+    QVERIFY(operatorsHands.press(Qt::Key_End));
+    QVERIFY(operatorsHands.type(QStringLiteral("-34")));
+    const QString typed = stored + QStringLiteral("-34");
+    QTRY_COMPARE(phone->text(), typed);
+
+    // Another window takes the activation; meanwhile the editor's focus is
+    // handed to another field; then the main window is active again.
+    QWidget elsewhere;
+    elsewhere.setWindowTitle(QStringLiteral("elsewhere"));
+    elsewhere.resize(200, 100);
+    elsewhere.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
+    if (underX)
+        QVERIFY(xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+            QString::number(elsewhere.winId()) }));
+    else
+        elsewhere.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&elsewhere));
+    other->setFocus(Qt::OtherFocusReason);
+    elsewhere.hide();
+    if (underX)
+        QVERIFY(xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+            QString::number(f.mainWindow()->winId()) }));
+    else
+        f.activate();
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::activeWindow(), static_cast<QWidget *>(f.mainWindow()), 20000);
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(other));
+    QCOMPARE(phone->text(), typed);
+
+    // Save from the closing dialog: refused with the field's message, the
+    // editor stays with the entry on screen, the database is as it was.
+    const RealBoxes real(&f.boxes());
+    ModalAnswerer answerer(operatorsHands, ModalAnswerer::CloseBy::Enter);
+    answerer.disposition = disposition;
+    QVERIFY(operatorsHands.click(closeButtonOf(editorWindow), true));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.dispositions, 1, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.texts.size(), 1, 20000);
+    QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
+    QCoreApplication::processEvents();
+    QVERIFY2(answerer.faults.isEmpty(), qPrintable(answerer.faults.join(u'\n')));
+    QCOMPARE(answerer.texts.size(), 1);
+    QVERIFY2(
+        answerer.texts.last().contains(QLatin1String("Error # 160:")), qPrintable(answerer.texts.last()));
+    QVERIFY(editor);
+    QCOMPARE(phone->text(), typed);
+    QCOMPARE(f.column(table, column).toString(), stored);
+    const QStringList changed = EditorFixture::difference(before, f.snapshot()).keys();
+    QVERIFY2(changed.isEmpty(), qPrintable(changed.join(u',')));
+
+    // The operator is in the refused field: mended there, the save goes through.
+    activated(f);
+    QTRY_COMPARE_WITH_TIMEOUT(QApplication::focusWidget(), static_cast<QWidget *>(phone), 20000);
+    QVERIFY(operatorsHands.press(Qt::Key_End));
+    for (int i = 0; i < 3; ++i)
+        QVERIFY(operatorsHands.press(Qt::Key_Backspace));
+    QVERIFY(operatorsHands.type(QStringLiteral("34")));
+    const QString mended = stored + QStringLiteral("34");
+    QTRY_COMPARE(phone->text(), mended);
+    answerer.disposition = frmEditDisposition::SaveAndExit;
+    QVERIFY(operatorsHands.click(closeButtonOf(editorWindow), true));
+    QTRY_VERIFY_WITH_TIMEOUT(!editor, 20000);
+    QCOMPARE(answerer.dispositions, 2);
+    QCOMPARE(answerer.texts.size(), 1);
+    QCOMPARE(f.column(table, column).toString(), mended);
 }
 
 QTEST_MAIN(tst_GridRefusalFocus)

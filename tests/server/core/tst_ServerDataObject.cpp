@@ -330,7 +330,12 @@ void tst_ServerDataObject::valueTheStreamCannotHold()
     QCOMPARE(u32(streams.first(), 4), 2u);
     QCOMPARE(u32(streams.first(), 20), 1u);
     QCOMPARE(u32(streams.first(), 32), 2u);
-    QCOMPARE(streams.first().mid(44, 16).toHex(), QByteArray("02000000000000000a00000000000000"));
+    // The first stream may have left before the new Server_ID was written
+    // (the type change alone reports the items): either value, both items.
+    const QByteArray serverId = streams.first().mid(44, 16).toHex();
+    QVERIFY2(serverId == QByteArray("02000000000000000900000000000000")
+            || serverId == QByteArray("02000000000000000a00000000000000"),
+        serverId.constData());
     QCOMPARE(
         streams.first().mid(60).toHex(), bstrVariant(QStringLiteral("Communications port = lpt1")).toHex());
     QVERIFY(m_server.client().opcGroups()->remove(g->serverHandle()));

@@ -7,6 +7,7 @@
 #include "platform/ui/RecordSetGridView.h"
 #include "support/HeaderCaption.h"
 #include "support/KeyboardInput.h"
+#include "support/OperatorHands.h"
 #include "support/TestDatabase.h"
 
 #include <QApplication>
@@ -33,97 +34,6 @@ using namespace KeyboardInput;
 
 namespace
 {
-
-// Whose hands send the keys and clicks: Qt's (to the focus widget of the
-// moment, to the widget at a position), or the X server's (xdotool: the
-// window manager decides which window gets them).
-enum class Hands { Qt, X };
-
-bool xAvailable()
-{
-    return QGuiApplication::platformName() == QLatin1String("xcb") && !qEnvironmentVariableIsEmpty("DISPLAY")
-        && !QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty();
-}
-
-bool xdotool(const QStringList &arguments)
-{
-    return QProcess::execute(QStringLiteral("xdotool"), arguments) == 0;
-}
-
-QString keysymOf(Qt::Key key)
-{
-    switch (key) {
-    case Qt::Key_Return:
-        return QStringLiteral("Return");
-    case Qt::Key_Down:
-        return QStringLiteral("Down");
-    case Qt::Key_Up:
-        return QStringLiteral("Up");
-    case Qt::Key_Escape:
-        return QStringLiteral("Escape");
-    case Qt::Key_F4:
-        return QStringLiteral("F4");
-    case Qt::Key_End:
-        return QStringLiteral("End");
-    case Qt::Key_Backspace:
-        return QStringLiteral("BackSpace");
-    default:
-        return {};
-    }
-}
-
-// The operator's hands, of either kind.
-struct OperatorHands {
-    Hands hands = Hands::Qt;
-
-    bool type(const QString &text) const
-    {
-        if (hands == Hands::Qt)
-            return typeAsKeyboard(text);
-        const bool sent = xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("30"),
-            QStringLiteral("--"), text });
-        QCoreApplication::processEvents();
-        return sent;
-    }
-    bool press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) const
-    {
-        if (hands == Hands::Qt)
-            return pressAsKeyboard(key, modifiers);
-        QString chord = keysymOf(key);
-        if (modifiers & Qt::ControlModifier)
-            chord.prepend(QStringLiteral("ctrl+"));
-        const bool sent = xdotool({ QStringLiteral("key"), QStringLiteral("--clearmodifiers"), chord });
-        QCoreApplication::processEvents();
-        return sent;
-    }
-    // pointTo: the hand rests on the spot before it clicks (a window frame's
-    // buttons answer only the one the pointer is over).
-    bool click(QPoint global, bool pointTo = false) const
-    {
-        if (hands == Hands::Qt) {
-            QWidget *under = QApplication::widgetAt(global);
-            QWidget *window = under ? under->window() : nullptr;
-            if (under && pointTo)
-                QTest::mouseMove(under, under->mapFromGlobal(global));
-            if (!clickAt(global))
-                return false;
-            // Offscreen, a window shown and hidden while the click is handled
-            // (a tip) takes the activation along, and no window manager hands
-            // it back: the clicked window is what the operator has in front.
-            if (window && QGuiApplication::platformName() == QLatin1String("offscreen")
-                && !QApplication::activeWindow() && window->isVisible()) {
-                window->activateWindow();
-                return QTest::qWaitForWindowActive(window);
-            }
-            return true;
-        }
-        const bool sent
-            = xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1") });
-        QCoreApplication::processEvents();
-        return sent;
-    }
-};
 
 // Answers every modal window while it lives, as the operator does: a
 // message box by Enter or by a click on its OK button, the closing dialog by
@@ -211,21 +121,6 @@ private:
     CloseBy m_closeBy;
     QPointer<QWidget> m_answered;
     QTimer m_timer;
-};
-
-// Real boxes while one lives; the fixture's scripted ones again afterwards.
-class RealBoxes
-{
-public:
-    explicit RealBoxes(MessageBoxService *scripted)
-        : m_scripted(scripted)
-    {
-        MessageBoxService::install(nullptr);
-    }
-    ~RealBoxes() { MessageBoxService::install(m_scripted); }
-
-private:
-    MessageBoxService *m_scripted;
 };
 
 // Where the tab of a page stands on screen: its main tab, or its sub-tab
@@ -423,7 +318,8 @@ void tst_GridRefusalFocus::nextKeyEditsRefusedCell_data()
         { "holidays", "Holiday", "grdHolidayList", "Day", 0, "32", "The day must be a number from 1 to 31.",
             "SystemSettings", "schedules" },
     };
-    const auto add = [](const Cell &c, const QString &how, const QString &trigger, int closeBy, Hands hands) {
+    const auto add = [](const Cell &c, const QString &how, const QString &trigger, int closeBy,
+                         OperatorHands::Through hands) {
         QTest::newRow(qPrintable(QStringLiteral("%1, %2").arg(QLatin1String(c.name), how)))
             << QString::fromLatin1(c.page) << QString::fromLatin1(c.grid) << QString::fromLatin1(c.caption)
             << c.row << QString::fromLatin1(c.typed) << QString::fromLatin1(c.message) << trigger << closeBy
@@ -433,16 +329,19 @@ void tst_GridRefusalFocus::nextKeyEditsRefusedCell_data()
     const int ok = int(ModalAnswerer::CloseBy::Ok);
     for (const Cell &c : cells) {
         const QString tab = QStringLiteral("main");
-        add(c, QStringLiteral("tab, Enter"), tab, enter, Hands::Qt);
-        add(c, QStringLiteral("tab, OK"), tab, ok, Hands::Qt);
+        add(c, QStringLiteral("tab, Enter"), tab, enter, OperatorHands::Through::Qt);
+        add(c, QStringLiteral("tab, OK"), tab, ok, OperatorHands::Through::Qt);
         if (c.subTab)
-            add(c, QStringLiteral("sub-tab, Enter"), QString::fromLatin1(c.subTab), enter, Hands::Qt);
-        add(c, QStringLiteral("Enter key, OK"), QStringLiteral("enter"), ok, Hands::Qt);
-        add(c, QStringLiteral("tab, Enter, xdotool"), tab, enter, Hands::X);
+            add(c, QStringLiteral("sub-tab, Enter"), QString::fromLatin1(c.subTab), enter,
+                OperatorHands::Through::Qt);
+        add(c, QStringLiteral("Enter key, OK"), QStringLiteral("enter"), ok, OperatorHands::Through::Qt);
+        add(c, QStringLiteral("tab, Enter, xdotool"), tab, enter, OperatorHands::Through::X);
     }
-    add(cells.at(0), QStringLiteral("Save, Enter"), QStringLiteral("save"), enter, Hands::Qt);
-    add(cells.at(5), QStringLiteral("Save, OK"), QStringLiteral("save"), ok, Hands::Qt);
-    add(cells.at(0), QStringLiteral("Save, Enter, xdotool"), QStringLiteral("save"), enter, Hands::X);
+    add(cells.at(0), QStringLiteral("Save, Enter"), QStringLiteral("save"), enter,
+        OperatorHands::Through::Qt);
+    add(cells.at(5), QStringLiteral("Save, OK"), QStringLiteral("save"), ok, OperatorHands::Through::Qt);
+    add(cells.at(0), QStringLiteral("Save, Enter, xdotool"), QStringLiteral("save"), enter,
+        OperatorHands::Through::X);
 }
 
 void tst_GridRefusalFocus::nextKeyEditsRefusedCell()
@@ -456,8 +355,8 @@ void tst_GridRefusalFocus::nextKeyEditsRefusedCell()
     QFETCH(QString, trigger);
     QFETCH(int, closeBy);
     QFETCH(int, hands);
-    const OperatorHands operatorsHands { Hands(hands) };
-    if (operatorsHands.hands == Hands::X && !xAvailable())
+    const OperatorHands operatorsHands { OperatorHands::Through(hands) };
+    if (operatorsHands.throughX() && !OperatorHands::xAvailable())
         QSKIP("xdotool needs an X display with a window manager (the _xvfb run)");
 
     Opened opened;
@@ -477,7 +376,7 @@ void tst_GridRefusalFocus::nextKeyEditsRefusedCell()
     QTRY_VERIFY(line = qobject_cast<QLineEdit *>(view->openEditor()));
     QTRY_COMPARE(line->text(), typed);
 
-    const RealBoxes real(&f.boxes());
+    const RealMessageBoxes real(&f.boxes());
     ModalAnswerer answerer(operatorsHands, ModalAnswerer::CloseBy(closeBy));
     answerer.disposition = frmEditDisposition::SaveAndContinue;
     const auto refuse = [&] {
@@ -485,7 +384,7 @@ void tst_GridRefusalFocus::nextKeyEditsRefusedCell()
             return operatorsHands.press(Qt::Key_Return);
         if (trigger == QLatin1String("save")) {
             // The subwindow's own close button: the closing dialog's Save.
-            return operatorsHands.click(closeButtonOf(editorWindow), true);
+            return operatorsHands.click(closeButtonOf(editorWindow), OperatorHands::Approach::PointFirst);
         }
         const QPoint tab = tabOnScreen(opened.editor, trigger);
         if (tab.isNull())
@@ -614,7 +513,7 @@ void tst_GridRefusalFocus::silentRefusalTakesCellBack()
     QTRY_VERIFY(line = qobject_cast<QLineEdit *>(view->openEditor()));
     QCOMPARE(line->text(), typed);
 
-    const RealBoxes real(&f.boxes());
+    const RealMessageBoxes real(&f.boxes());
     ModalAnswerer answerer(hands, ModalAnswerer::CloseBy::Enter);
     if (trigger == QLatin1String("enter"))
         QVERIFY(hands.press(Qt::Key_Return));
@@ -672,7 +571,7 @@ void tst_GridRefusalFocus::closingWithEntryPending()
     QLineEdit *line = nullptr;
     QTRY_VERIFY(line = qobject_cast<QLineEdit *>(view->openEditor()));
 
-    const RealBoxes real(&f.boxes());
+    const RealMessageBoxes real(&f.boxes());
     ModalAnswerer answerer(hands, ModalAnswerer::CloseBy::Enter);
     qsizetype told = 0;
     if (refusedFirst) {
@@ -688,7 +587,7 @@ void tst_GridRefusalFocus::closingWithEntryPending()
             return hands.press(Qt::Key_F4, Qt::ControlModifier);
         if (how == QLatin1String("main window"))
             return !f.mainWindow()->close();
-        return hands.click(closeButtonOf(editorWindow), true);
+        return hands.click(closeButtonOf(editorWindow), OperatorHands::Approach::PointFirst);
     };
 
     // Closing the program while an account is being edited is refused with
@@ -755,17 +654,19 @@ void tst_GridRefusalFocus::saveChecksEveryEntryOnScreen_data()
 {
     QTest::addColumn<int>("disposition");
     QTest::addColumn<int>("hands");
-    QTest::newRow("Save and Exit") << int(frmEditDisposition::SaveAndExit) << int(Hands::Qt);
-    QTest::newRow("Save and Continue") << int(frmEditDisposition::SaveAndContinue) << int(Hands::Qt);
-    QTest::newRow("Save and Exit, xdotool") << int(frmEditDisposition::SaveAndExit) << int(Hands::X);
+    QTest::newRow("Save and Exit") << int(frmEditDisposition::SaveAndExit) << int(OperatorHands::Through::Qt);
+    QTest::newRow("Save and Continue")
+        << int(frmEditDisposition::SaveAndContinue) << int(OperatorHands::Through::Qt);
+    QTest::newRow("Save and Exit, xdotool")
+        << int(frmEditDisposition::SaveAndExit) << int(OperatorHands::Through::X);
 }
 
 void tst_GridRefusalFocus::saveChecksEveryEntryOnScreen()
 {
     QFETCH(int, disposition);
     QFETCH(int, hands);
-    const OperatorHands operatorsHands { Hands(hands) };
-    if (operatorsHands.hands == Hands::X && !xAvailable())
+    const OperatorHands operatorsHands { OperatorHands::Through(hands) };
+    if (operatorsHands.throughX() && !OperatorHands::xAvailable())
         QSKIP("xdotool needs an X display with a window manager (the _xvfb run)");
     const bool underX = QGuiApplication::platformName() == QLatin1String("xcb");
 
@@ -805,7 +706,7 @@ void tst_GridRefusalFocus::saveChecksEveryEntryOnScreen()
     elsewhere.show();
     QVERIFY(QTest::qWaitForWindowExposed(&elsewhere));
     if (underX)
-        QVERIFY(xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+        QVERIFY(OperatorHands::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"),
             QString::number(elsewhere.winId()) }));
     else
         elsewhere.activateWindow();
@@ -813,7 +714,7 @@ void tst_GridRefusalFocus::saveChecksEveryEntryOnScreen()
     other->setFocus(Qt::OtherFocusReason);
     elsewhere.hide();
     if (underX)
-        QVERIFY(xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+        QVERIFY(OperatorHands::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"),
             QString::number(f.mainWindow()->winId()) }));
     else
         f.activate();
@@ -823,10 +724,10 @@ void tst_GridRefusalFocus::saveChecksEveryEntryOnScreen()
 
     // Save from the closing dialog: refused with the field's message, the
     // editor stays with the entry on screen, the database is as it was.
-    const RealBoxes real(&f.boxes());
+    const RealMessageBoxes real(&f.boxes());
     ModalAnswerer answerer(operatorsHands, ModalAnswerer::CloseBy::Enter);
     answerer.disposition = disposition;
-    QVERIFY(operatorsHands.click(closeButtonOf(editorWindow), true));
+    QVERIFY(operatorsHands.click(closeButtonOf(editorWindow), OperatorHands::Approach::PointFirst));
     QTRY_COMPARE_WITH_TIMEOUT(answerer.dispositions, 1, 20000);
     QTRY_COMPARE_WITH_TIMEOUT(answerer.texts.size(), 1, 20000);
     QTRY_VERIFY_WITH_TIMEOUT(!QApplication::activeModalWidget(), 20000);
@@ -851,7 +752,7 @@ void tst_GridRefusalFocus::saveChecksEveryEntryOnScreen()
     const QString mended = stored + QStringLiteral("34");
     QTRY_COMPARE(phone->text(), mended);
     answerer.disposition = frmEditDisposition::SaveAndExit;
-    QVERIFY(operatorsHands.click(closeButtonOf(editorWindow), true));
+    QVERIFY(operatorsHands.click(closeButtonOf(editorWindow), OperatorHands::Approach::PointFirst));
     QTRY_VERIFY_WITH_TIMEOUT(!editor, 20000);
     QCOMPARE(answerer.dispositions, 2);
     QCOMPARE(answerer.texts.size(), 1);

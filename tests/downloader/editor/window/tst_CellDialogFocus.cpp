@@ -100,6 +100,10 @@ private:
             return QStringLiteral("Left");
         case Qt::Key_F2:
             return QStringLiteral("F2");
+        case Qt::Key_F4:
+            return QStringLiteral("F4");
+        case Qt::Key_Space:
+            return QStringLiteral("space");
         default:
             qFatal("no X name for key %d", int(key));
         }
@@ -219,6 +223,8 @@ enum class Raise {
     PickFromList, // the text typed over the closed list (its keyboard search), then Enter
     Click, // a click on the cell
     F2, // the cell opened with F2 (a cell edited in a dialog)
+    Space, // Space on the cell (a tick toggled)
+    Picker, // the cell opened with F2, then its picker with F4
 };
 
 using Setup = QList<std::tuple<QString, QString, QVariant>>;
@@ -258,7 +264,9 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid_data()
     QTest::addColumn<Raise>("raise");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<QList<Step>>("steps");
-    QTest::addColumn<QString>("next"); // a digit typed, or "right" for the Right key
+    // A digit typed, "right" for the Right key, or "escape" for Escape on
+    // the cell's editor, still open after its picker was closed.
+    QTest::addColumn<QString>("next");
     QTest::addColumn<bool>("throughX");
 
     const Setup april { { "tblHoliday", "Month", 4 }, { "tblHoliday", "Day", 1 } };
@@ -269,7 +277,9 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid_data()
         { "tblSensor", "SensorId", QStringLiteral("12345") } };
     const Setup unreadable { { "tblSensor", "SensorType", 1 },
         { "tblSensor", "SensorId", QStringLiteral("ZZ#") } };
+    const Setup oneTime { { "tblSchedule", "Duration", 0 }, { "tblSchedule", "ActiveSunday", 0 } };
     const QByteArray box("QMessageBox");
+    const QByteArray picker("QTimeEdit");
 
     for (const bool x : { false, true }) {
         const auto row = [x](const QString &name) {
@@ -335,6 +345,24 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid_data()
             << "grdSensor"
             << "HW/RF" << unreadable << Raise::Click << ""
             << QList<Step> { { box, {}, QStringLiteral("OK") } } << "right" << x;
+        *row(QStringLiteral("schedules: weekday of a one-time schedule noted, Enter"))
+            << "schedules"
+            << "grdSchedule"
+            << "Sunday" << oneTime << Raise::Space << "" << QList<Step> { { box } } << "right" << x;
+        *row(QStringLiteral("schedules: weekday of a one-time schedule noted, OK clicked"))
+            << "schedules"
+            << "grdSchedule"
+            << "Sunday" << oneTime << Raise::Space << "" << QList<Step> { { box, {}, QStringLiteral("OK") } }
+            << "right" << x;
+        *row(QStringLiteral("schedules: time picker, taken by Enter"))
+            << "schedules"
+            << "grdSchedule"
+            << "On time" << Setup {} << Raise::Picker << "" << QList<Step> { { picker } } << "right" << x;
+        *row(QStringLiteral("schedules: time picker, left by Escape"))
+            << "schedules"
+            << "grdSchedule"
+            << "On time" << Setup {} << Raise::Picker << ""
+            << QList<Step> { { picker, {}, {}, Qt::Key_Escape } } << "escape" << x;
     }
 }
 
@@ -374,10 +402,15 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
     QVERIFY2(column >= 0, qPrintable(caption));
     const QModelIndex cell = view->model()->index(0, column);
     QVERIFY(cell.isValid());
-    if (onX())
+    if (onX()) {
         QTRY_COMPARE(QApplication::activeWindow(), static_cast<QWidget *>(main));
-    else
+    } else {
+        // Offscreen, the activation of the validation form shown while the
+        // page was chosen may still be queued: taken in here, it would
+        // otherwise take the main window's activation at the first click.
+        QCoreApplication::processEvents();
         f.activate();
+    }
     QCOMPARE(f.workspace().activeSubWindow(), editorWindow);
 
     const RealBoxes real(&f.boxes());
@@ -413,6 +446,15 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
         case Raise::F2:
             hands.press(Qt::Key_F2);
             break;
+        case Raise::Space:
+            hands.press(Qt::Key_Space);
+            break;
+        case Raise::Picker:
+            hands.press(Qt::Key_F2);
+            QTRY_VERIFY(view->openEditor());
+            QTRY_COMPARE(QApplication::focusWidget(), view->openEditor());
+            hands.press(Qt::Key_F4);
+            break;
         case Raise::Click:
             break;
         }
@@ -436,6 +478,16 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
     QTRY_VERIFY2(inGrid(),
         qPrintable(QApplication::focusWidget() ? QApplication::focusWidget()->objectName()
                                                : QStringLiteral("no focus")));
+    if (next == QLatin1String("escape")) {
+        // The cell's editor is still open, with the keyboard: Escape closes it.
+        QTRY_VERIFY(view->openEditor());
+        QTRY_COMPARE(QApplication::focusWidget(), view->openEditor());
+        hands.press(Qt::Key_Escape);
+        QTRY_VERIFY(!view->openEditor());
+        QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
+        QCOMPARE(f.workspace().activeSubWindow(), editorWindow);
+        return;
+    }
     QTRY_VERIFY(!view->openEditor());
 
     // The next key edits the grid.

@@ -79,7 +79,8 @@ bool OperatorHands::type(const QString &text) const
 {
     if (!throughX())
         return KeyboardInput::typeAsKeyboard(text);
-    return xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
+    return xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"),
+        QStringLiteral("--"), text });
 }
 
 bool OperatorHands::press(Qt::Key key, Qt::KeyboardModifiers modifiers) const

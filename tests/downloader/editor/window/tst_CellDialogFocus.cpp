@@ -6,6 +6,7 @@
 #include "platform/ui/RecordSetGridView.h"
 #include "support/HeaderCaption.h"
 #include "support/KeyboardInput.h"
+#include "support/OperatorHands.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractButton>
@@ -23,99 +24,10 @@
 namespace
 {
 
-// Real boxes while one lives; the fixture's scripted ones again afterwards.
-class RealBoxes
-{
-public:
-    explicit RealBoxes(MessageBoxService *scripted)
-        : m_scripted(scripted)
-    {
-        MessageBoxService::install(nullptr);
-    }
-    ~RealBoxes() { MessageBoxService::install(m_scripted); }
-
-private:
-    MessageBoxService *m_scripted;
-};
-
 bool onX()
 {
     return QGuiApplication::platformName() == QLatin1String("xcb");
 }
-
-// The operator's hands: Qt's own key and mouse events to the focus widget
-// and to a position, or real input through the X server (xdotool), where the
-// window manager decides which window gets it.
-class Hands
-{
-public:
-    explicit Hands(bool throughX)
-        : m_x(throughX)
-    {
-    }
-
-    bool throughX() const { return m_x; }
-
-    void type(const QString &text) const
-    {
-        if (m_x)
-            xdotool({ QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("40"), text });
-        else
-            QVERIFY(KeyboardInput::typeAsKeyboard(text));
-    }
-
-    void press(Qt::Key key) const
-    {
-        if (m_x) {
-            xdotool({ QStringLiteral("key"), xName(key) });
-        } else if (QWidget *popup = QApplication::activePopupWidget()) {
-            // A window over the cell (a picker, a calendar) has the keyboard
-            // to itself while it is up.
-            QTest::keyClick(popup->focusWidget() ? popup->focusWidget() : popup, key);
-        } else {
-            QVERIFY(KeyboardInput::pressAsKeyboard(key));
-        }
-    }
-
-    void click(QPoint global) const
-    {
-        if (m_x)
-            xdotool({ QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(global.x()),
-                QString::number(global.y()), QStringLiteral("click"), QStringLiteral("1") });
-        else
-            QVERIFY(KeyboardInput::clickAt(global));
-    }
-
-private:
-    static QString xName(Qt::Key key)
-    {
-        switch (key) {
-        case Qt::Key_Return:
-            return QStringLiteral("Return");
-        case Qt::Key_Escape:
-            return QStringLiteral("Escape");
-        case Qt::Key_Right:
-            return QStringLiteral("Right");
-        case Qt::Key_Left:
-            return QStringLiteral("Left");
-        case Qt::Key_F2:
-            return QStringLiteral("F2");
-        case Qt::Key_F4:
-            return QStringLiteral("F4");
-        case Qt::Key_Space:
-            return QStringLiteral("space");
-        default:
-            qFatal("no X name for key %d", int(key));
-        }
-    }
-
-    static void xdotool(const QStringList &arguments)
-    {
-        QCOMPARE(QProcess::execute(QStringLiteral("xdotool"), arguments), 0);
-    }
-
-    bool m_x;
-};
 
 // What the operator does to the window a cell raised, step by step: each
 // step waits for its window (a class name) to be up and active, then acts.
@@ -139,7 +51,7 @@ struct Step {
 class Script
 {
 public:
-    Script(const Hands &hands, const QList<Step> &steps)
+    Script(const OperatorHands &hands, const QList<Step> &steps)
         : m_hands(hands)
         , m_steps(steps)
     {
@@ -208,7 +120,7 @@ private:
             seen << QStringLiteral("no button ") + step.button;
     }
 
-    const Hands &m_hands;
+    const OperatorHands &m_hands;
     QList<Step> m_steps;
     qsizetype m_next = 0;
     QPointer<QWidget> m_acted;
@@ -377,9 +289,9 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
     QFETCH(QList<Step>, steps);
     QFETCH(QString, next);
     QFETCH(bool, throughX);
-    if (throughX && (!onX() || QStandardPaths::findExecutable(QStringLiteral("xdotool")).isEmpty()))
+    if (throughX && !OperatorHands::xAvailable())
         QSKIP("real X input needs an X display and xdotool");
-    const Hands hands(throughX);
+    const OperatorHands hands(throughX ? OperatorHands::Through::X : OperatorHands::Through::Qt);
 
     EditorFixture f(AccountFixture::typical(), EditorFixture::Place::MainWindow);
     for (const auto &[table, column, value] : setup)
@@ -413,11 +325,11 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
     }
     QCOMPARE(f.workspace().activeSubWindow(), editorWindow);
 
-    const RealBoxes real(&f.boxes());
+    const RealMessageBoxes real(&f.boxes());
     const Script script(hands, steps);
     if (raise == Raise::Click) {
         view->scrollTo(cell);
-        hands.click(view->viewport()->mapToGlobal(view->visualRect(cell).center()));
+        QVERIFY(hands.click(view->viewport()->mapToGlobal(view->visualRect(cell).center())));
     } else {
         // The cell is made current by a click on its neighbour and an arrow
         // key, as a click on some cells acts at once: the neighbour on the
@@ -427,33 +339,33 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
         QVERIFY(before.isValid() && !view->isColumnHidden(before.column())
             && before.column() >= view->frozenColumnCount());
         view->scrollTo(before);
-        hands.click(view->viewport()->mapToGlobal(view->visualRect(before).center()));
+        QVERIFY(hands.click(view->viewport()->mapToGlobal(view->visualRect(before).center())));
         QTRY_COMPARE(view->currentIndex(), before);
         // A click on a list's or a time's cell may open it: Escape closes it.
         if (view->openEditor())
-            hands.press(Qt::Key_Escape);
+            QVERIFY(hands.press(Qt::Key_Escape));
         QTRY_VERIFY(!view->openEditor());
         QTRY_VERIFY(view->hasFocus());
-        hands.press(right ? Qt::Key_Left : Qt::Key_Right);
+        QVERIFY(hands.press(right ? Qt::Key_Left : Qt::Key_Right));
         QTRY_COMPARE(view->currentIndex(), cell);
         switch (raise) {
         case Raise::TypeAndEnter:
         case Raise::PickFromList:
-            hands.type(typed);
+            QVERIFY(hands.type(typed));
             QTRY_VERIFY(view->openEditor());
-            hands.press(Qt::Key_Return);
+            QVERIFY(hands.press(Qt::Key_Return));
             break;
         case Raise::F2:
-            hands.press(Qt::Key_F2);
+            QVERIFY(hands.press(Qt::Key_F2));
             break;
         case Raise::Space:
-            hands.press(Qt::Key_Space);
+            QVERIFY(hands.press(Qt::Key_Space));
             break;
         case Raise::Picker:
-            hands.press(Qt::Key_F2);
+            QVERIFY(hands.press(Qt::Key_F2));
             QTRY_VERIFY(view->openEditor());
             QTRY_COMPARE(QApplication::focusWidget(), view->openEditor());
-            hands.press(Qt::Key_F4);
+            QVERIFY(hands.press(Qt::Key_F4));
             break;
         case Raise::Click:
             break;
@@ -482,7 +394,7 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
         // The cell's editor is still open, with the keyboard: Escape closes it.
         QTRY_VERIFY(view->openEditor());
         QTRY_COMPARE(QApplication::focusWidget(), view->openEditor());
-        hands.press(Qt::Key_Escape);
+        QVERIFY(hands.press(Qt::Key_Escape));
         QTRY_VERIFY(!view->openEditor());
         QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(view));
         QCOMPARE(f.workspace().activeSubWindow(), editorWindow);
@@ -493,14 +405,14 @@ void tst_CellDialogFocus::nextKeyGoesToTheGrid()
     // The next key edits the grid.
     const QModelIndex current = view->currentIndex();
     if (next == QLatin1String("right")) {
-        hands.press(Qt::Key_Right);
+        QVERIFY(hands.press(Qt::Key_Right));
         QTRY_VERIFY(view->currentIndex().column() > current.column());
         QCOMPARE(view->currentIndex().row(), current.row());
     } else {
-        hands.type(next);
+        QVERIFY(hands.type(next));
         QTRY_VERIFY(view->openEditor());
         QTRY_COMPARE(RecordSetGridDelegate::entryText(view->openEditor()), next);
-        hands.press(Qt::Key_Escape);
+        QVERIFY(hands.press(Qt::Key_Escape));
         QTRY_VERIFY(!view->openEditor());
     }
     QCOMPARE(f.workspace().activeSubWindow(), editorWindow);

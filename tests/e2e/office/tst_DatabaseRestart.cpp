@@ -11,6 +11,29 @@
 
 using namespace E2eJobs;
 
+namespace
+{
+
+// Saves and closes the editor without a word, and reads back the City the
+// account now holds.
+QString savedCity(EditorFixture &f, DbConnection &db)
+{
+    f.boxes().clear();
+    if (!f.close(frmEditDisposition::SaveAndExit) || !f.boxes().texts().isEmpty()) {
+        QTest::qFail(qPrintable(QStringLiteral("the editor did not save and close quietly: ")
+                         + f.boxes().texts().join(u'\n')),
+            __FILE__, __LINE__);
+        return {};
+    }
+    db = f.database().openConnection();
+    return db
+        .scalar(QStringLiteral(R"(SELECT "City" FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"),
+            { EditorFixture::Number })
+        .toString();
+}
+
+} // namespace
+
 // The office's PostgreSQL server restarts (an update, a reboot of the
 // database computer) while an operator has unsaved edits open in KorvelDL's
 // editor and KorvelServer has a job waiting. Afterwards nobody restarts a
@@ -92,15 +115,8 @@ void tst_DatabaseRestart::officeWorksOnAfterTheServerRestarts()
 
     // The editor's connection has not been used since the restart: Save
     // runs on a new session, and closing lets the account go.
-    f.boxes().clear();
-    QVERIFY(f.close(frmEditDisposition::SaveAndExit));
-    QVERIFY2(f.boxes().texts().isEmpty(), qPrintable(f.boxes().texts().join(u'\n')));
-    DbConnection db = f.database().openConnection();
-    QCOMPARE(
-        db.scalar(QStringLiteral(R"(SELECT "City" FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"),
-              { EditorFixture::Number })
-            .toString(),
-        QStringLiteral("Lund"));
+    DbConnection db;
+    QCOMPARE(savedCity(f, db), QStringLiteral("Lund"));
     QCOMPARE(count(db, QStringLiteral("tblCustomerLock"), QStringLiteral(R"("LockedBy" <> 99)")), 0);
 
     // The other program lets its account go: the job is dialled and completed.
@@ -149,15 +165,8 @@ void tst_DatabaseRestart::saveWhileTheServerIsAwayKeepsTheEdits()
         qPrintable(texts.first()));
 
     QVERIFY2(m_cluster.startAgain(), qPrintable(m_cluster.errorString()));
-    f.boxes().clear();
-    QVERIFY(f.close(frmEditDisposition::SaveAndExit));
-    QVERIFY2(f.boxes().texts().isEmpty(), qPrintable(f.boxes().texts().join(u'\n')));
-    DbConnection db = f.database().openConnection();
-    QCOMPARE(
-        db.scalar(QStringLiteral(R"(SELECT "City" FROM "tblCustomer" WHERE "DownloaderAccountNumber" = ?)"),
-              { EditorFixture::Number })
-            .toString(),
-        QStringLiteral("Malmo"));
+    DbConnection db;
+    QCOMPARE(savedCity(f, db), QStringLiteral("Malmo"));
     QCOMPARE(count(db, QStringLiteral("tblCustomerLock")), 0);
 }
 

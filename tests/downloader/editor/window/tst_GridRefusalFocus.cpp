@@ -265,10 +265,18 @@ bool tst_GridRefusalFocus::open(
 
 void tst_GridRefusalFocus::activated(EditorFixture &f)
 {
-    if (QGuiApplication::platformName() == QLatin1String("xcb"))
+    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
+        // A window manager may keep a new window behind the one the last
+        // row's real input went to (focus-stealing prevention): the operator
+        // then brings it to the front, as a click on it would.
+        if (!QTest::qWaitFor([&] { return QApplication::activeWindow() == f.mainWindow(); }, 5000)
+            && OperatorHands::xAvailable())
+            QVERIFY(OperatorHands::xdotool({ QStringLiteral("windowactivate"), QStringLiteral("--sync"),
+                QString::number(f.mainWindow()->winId()) }));
         QTRY_VERIFY_WITH_TIMEOUT(QApplication::activeWindow() == f.mainWindow(), 20000);
-    else
+    } else {
         f.activate();
+    }
 }
 
 // The grid pages and the entries their cells refuse, each refused by a tab

@@ -130,20 +130,6 @@ QString oneLineReason(const QSqlError &error)
     return parts.join(QLatin1Char(' '));
 }
 
-// Which PostgreSQL server and database, as an operator at another computer
-// needs it to tell host, port, database and login apart. Built by
-// concatenation: names may hold a "%" that arg() would take.
-QString serverText(const ConnectionInfo &info)
-{
-    QString text = QStringLiteral("the PostgreSQL database \"") + info.database
-        + QStringLiteral("\" on host ")
-        + (info.host.isEmpty() ? QStringLiteral("(libpq's default)") : info.host) + QStringLiteral(", port ")
-        + QString::number(info.port);
-    if (!info.user.isEmpty())
-        text += QStringLiteral(" as user \"") + info.user + QLatin1Char('"');
-    return text;
-}
-
 // One line that says which server and database could not be reached and
 // why, in libpq's own words, without the driver's name in front of it.
 QString openFailureText(const ConnectionInfo &info, const QSqlError &error)
@@ -151,7 +137,7 @@ QString openFailureText(const ConnectionInfo &info, const QSqlError &error)
     if (info.dialect == Dialect::SQLite)
         return QStringLiteral("Cannot open the database %1: %2")
             .arg(info.databasePath, error.text().trimmed());
-    return QStringLiteral("Cannot connect to ") + serverText(info) + QStringLiteral(": ")
+    return QStringLiteral("Cannot connect to ") + info.serverText() + QStringLiteral(": ")
         + oneLineReason(error);
 }
 
@@ -254,7 +240,7 @@ public:
         if (openedInRound < m_comebacks.value(key) || m_lost.contains(key))
             return;
         m_lost.insert(key);
-        qCWarning(lcDb).noquote() << QStringLiteral("Lost the connection to ") + serverText(info)
+        qCWarning(lcDb).noquote() << QStringLiteral("Lost the connection to ") + info.serverText()
                 + QStringLiteral(": ") + reason;
     }
 
@@ -266,7 +252,7 @@ public:
         if (m_lost.remove(key)) {
             ++m_comebacks[key];
             qCWarning(lcDb).noquote()
-                << QStringLiteral("The connection to ") + serverText(info) + QStringLiteral(" is back.");
+                << QStringLiteral("The connection to ") + info.serverText() + QStringLiteral(" is back.");
         }
         return m_comebacks.value(key);
     }
@@ -331,6 +317,17 @@ QString ConnectionInfo::toConnectionString() const
     text += QStringLiteral(";Database=") + quotedValue(database);
     if (!user.isEmpty())
         text += QStringLiteral(";User ID=") + quotedValue(user);
+    return text;
+}
+
+QString ConnectionInfo::serverText() const
+{
+    // Built by concatenation: names may hold a "%" that arg() would take.
+    QString text = QStringLiteral("the PostgreSQL database \"") + database + QStringLiteral("\" on host ")
+        + (host.isEmpty() ? QStringLiteral("(libpq's default)") : host) + QStringLiteral(", port ")
+        + QString::number(port);
+    if (!user.isEmpty())
+        text += QStringLiteral(" as user \"") + user + QLatin1Char('"');
     return text;
 }
 
@@ -439,9 +436,7 @@ struct DbConnection::Impl {
             const QString reason = endedSessionReason(db);
             if (reason.isEmpty())
                 return;
-            broken = true;
-            lostReason = reason;
-            ServerWatch::instance().lost(info, round, reason);
+            markLost(reason);
         }
         if (inTransaction)
             throw DbError(DbErrorClass::Disconnected,
@@ -491,6 +486,15 @@ struct DbConnection::Impl {
         }
     }
 
+    // The session is gone: the next use opens a new one; the process tells
+    // of the lost server once.
+    void markLost(const QString &reason)
+    {
+        broken = true;
+        lostReason = reason;
+        ServerWatch::instance().lost(info, round, reason);
+    }
+
     // Turns a driver error into a DbError; a lost session marks the
     // connection for reopening and is told once for the whole process.
     DbError failure(const QSqlError &error, const QString &source)
@@ -498,10 +502,8 @@ struct DbConnection::Impl {
         DbError classified = DbConnection::classify(info.dialect, error, source);
         if (classified.errorClass() != DbErrorClass::Disconnected)
             return classified;
-        broken = true;
         const QString reason = oneLineReason(error);
-        lostReason = reason;
-        ServerWatch::instance().lost(info, round, reason);
+        markLost(reason);
         return DbError(DbErrorClass::Disconnected,
             QStringLiteral("The connection to the database server was lost: ") + reason,
             classified.nativeCode(), source);

@@ -28,6 +28,11 @@ struct ConnectionInfo {
     // baseFolder. Throws DbError (Other) naming what is wrong.
     static ConnectionInfo parse(const QString &connectionString, const QString &baseFolder);
     QString toConnectionString() const;
+    // Which PostgreSQL server and database, as an operator at another
+    // computer needs it to tell host, port, database and login apart: 'the
+    // PostgreSQL database "korvel" on host db.office, port 5432 as user
+    // "korvel"' (the login only when one is named).
+    QString serverText() const;
 };
 
 // The data-link file: the first line after "[oledb]" that does not begin

@@ -116,24 +116,6 @@ QString defaultLogin()
     return {};
 }
 
-// Which database a failure is about, as an operator at another computer
-// needs it to find what is wrong: host, port, database and login.
-QString databaseNamed(const ConnectionInfo &info)
-{
-    // Built by concatenation: a name may hold a "%" that arg() would take.
-    return QStringLiteral("the PostgreSQL database \"") + info.database + QStringLiteral("\" on host ")
-        + (info.host.isEmpty() ? QStringLiteral("(libpq's default)") : info.host) + QStringLiteral(", port ")
-        + QString::number(info.port) + QStringLiteral(" as user \"") + info.user + QLatin1Char('"');
-}
-
-bool namesDatabase(const QString &text, const ConnectionInfo &info)
-{
-    return text.contains(QLatin1Char('"') + info.database + QLatin1Char('"'))
-        && text.contains(info.host.isEmpty() ? QStringLiteral("(libpq's default)") : info.host)
-        && text.contains(QStringLiteral("port ") + QString::number(info.port))
-        && text.contains(QLatin1Char('"') + info.user + QLatin1Char('"'));
-}
-
 // The server's reason on one line: the severity in front and the lines that
 // point into the statement ("LINE 1: ...", the caret under it) go; a detail
 // or hint stays, after the reason.
@@ -187,7 +169,7 @@ int createPostgres(const QString &keywords, const QDir &folder, QTextStream &out
         DbTransaction transaction(connection);
         const QString existing = Schema::firstExistingTable(connection);
         if (!existing.isEmpty()) {
-            err << "korvel-newdb: " << databaseNamed(named) << " already holds the table \"" << existing
+            err << "korvel-newdb: " << named.serverText() << " already holds the table \"" << existing
                 << "\"; nothing was changed.\n";
             return 1;
         }
@@ -210,17 +192,17 @@ int createPostgres(const QString &keywords, const QDir &folder, QTextStream &out
         // A failure to connect comes naming the database and the login
         // already; anything else is named here, once.
         const QString reason = serverReason(error.text());
-        if (namesDatabase(reason, named))
+        if (reason.contains(named.serverText()))
             err << "korvel-newdb: " << reason << "\n";
         else
-            err << "korvel-newdb: " << databaseNamed(named) << ": " << reason << "; nothing was changed.\n";
+            err << "korvel-newdb: " << named.serverText() << ": " << reason << "; nothing was changed.\n";
         return 1;
     } catch (const std::bad_alloc &) {
         if (wroteUdl)
             QFile::remove(udlPath);
         if (madeFolder)
             QDir().rmdir(folder.path());
-        err << "korvel-newdb: " << databaseNamed(named)
+        err << "korvel-newdb: " << named.serverText()
             << ": out of memory while hashing the administrator's password; nothing was changed.\n";
         return 1;
     }

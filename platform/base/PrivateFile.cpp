@@ -55,8 +55,10 @@ int openLockFile(const QString &path, const QString &modelPath)
     if (fd < 0)
         return -1;
     struct stat info = {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        const int error = S_ISREG(info.st_mode) ? errno : EINVAL;
+    const bool statted = ::fstat(fd, &info) == 0;
+    if (!statted || !S_ISREG(info.st_mode)) {
+        // fstat's own reason, or: not a plain file.
+        const int error = statted ? EINVAL : errno;
         ::close(fd);
         errno = error;
         return -1;

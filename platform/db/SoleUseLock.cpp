@@ -61,11 +61,10 @@ void SoleUseLock::lockDescriptor(int fd, const QString &databasePath, Mode mode)
     const int openError = errno;
     const QString path = lockFilePath(databasePath);
     if (fd < 0) {
-        const int error = openError;
         throw DbError(DbErrorClass::Other,
             QStringLiteral("Cannot open the lock file %1: %2")
-                .arg(path, QString::fromLocal8Bit(std::strerror(error))),
-            QString::number(error), path);
+                .arg(path, QString::fromLocal8Bit(std::strerror(openError))),
+            QString::number(openError), path);
     }
     const int operation = (mode == Mode::Exclusive ? LOCK_EX : LOCK_SH) | LOCK_NB;
     int result;

@@ -10,6 +10,7 @@
 #include "frmValidating.h"
 #include "platform/binding/BindingCollection.h"
 #include "platform/db/RecordSet.h"
+#include "platform/ui/ChildWindow.h"
 #include "platform/ui/MessageBoxService.h"
 #include "platform/ui/NullableTimeEdit.h"
 #include "platform/ui/RecordSetGridView.h"
@@ -22,8 +23,6 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLoggingCategory>
-#include <QMdiArea>
-#include <QMdiSubWindow>
 #include <QMetaProperty>
 #include <QRadioButton>
 #include <QVBoxLayout>
@@ -691,17 +690,8 @@ void ProgrammingPage::openCellWindows(RecordSetGridView *grid, PageRowModel *mod
             }
             if (!alive || !grid->isVisible())
                 return;
-            // The operator goes on in the grid: its window, and its child
-            // window of a workspace, in front, the grid focused.
-            for (QWidget *up = grid->parentWidget(); up; up = up->parentWidget()) {
-                if (auto *child = qobject_cast<QMdiSubWindow *>(up)) {
-                    if (child->mdiArea() && child->mdiArea()->activeSubWindow() != child)
-                        child->mdiArea()->setActiveSubWindow(child);
-                    break;
-                }
-            }
-            grid->window()->activateWindow();
-            grid->setFocus(Qt::OtherFocusReason);
+            // The operator goes on in the grid.
+            ChildWindow::bringToFront(grid);
         },
         Qt::QueuedConnection);
 }

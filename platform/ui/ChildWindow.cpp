@@ -1,5 +1,6 @@
 #include "ChildWindow.h"
 
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTimer>
 
@@ -14,6 +15,19 @@ void closeLater(QWidget *window)
         else
             window->close();
     });
+}
+
+void bringToFront(QWidget *widget)
+{
+    for (QWidget *up = widget->parentWidget(); up; up = up->parentWidget()) {
+        if (auto *child = qobject_cast<QMdiSubWindow *>(up)) {
+            if (child->mdiArea() && child->mdiArea()->activeSubWindow() != child)
+                child->mdiArea()->setActiveSubWindow(child);
+            break;
+        }
+    }
+    widget->window()->activateWindow();
+    widget->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace ChildWindow

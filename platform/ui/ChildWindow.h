@@ -13,4 +13,10 @@ namespace ChildWindow
 // sub-window half shown.
 void closeLater(QWidget *window);
 
+// Puts the window that holds widget in front with widget focused: the
+// workspace's sub-window that holds it becomes the active one, and its main
+// window is activated. The operator goes on where a window raised from
+// inside it (a message, a dialog) left off.
+void bringToFront(QWidget *widget);
+
 } // namespace ChildWindow

@@ -45,11 +45,8 @@ protected:
     }
     void mousePressEvent(QMouseEvent *event) override
     {
-        if (m_grid->leavesOpenCell(this, event->position().toPoint()) && !m_grid->mayLeaveOpenCell()) {
-            event->accept();
-            return;
-        }
-        QTableView::mousePressEvent(event);
+        if (!m_grid->pressKeepsOpenCell(this, event))
+            QTableView::mousePressEvent(event);
     }
 
 private:
@@ -248,12 +245,8 @@ bool RecordSetGridView::mayClose(QAbstractItemView *view, RecordSetGridDelegate 
         return true;
     // The grid stays on the refused cell, whatever was clicked meanwhile.
     const QModelIndex cell = delegate->openIndex();
-    if (cell.isValid() && selectionModel() && selectionModel()->currentIndex() != cell) {
-        QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
-        if (selectionBehavior() == SelectRows)
-            flags |= QItemSelectionModel::Rows;
-        selectionModel()->setCurrentIndex(cell, flags);
-    }
+    if (cell.isValid() && selectionModel() && selectionModel()->currentIndex() != cell)
+        setCurrentCell(cell);
     if (delegate->takeFreshRefusal(editor)) {
         view->setFocus(Qt::OtherFocusReason);
         editor->setFocus(Qt::OtherFocusReason);
@@ -323,12 +316,8 @@ void RecordSetGridView::sortByHeader(int column)
     const int currentColumn = currentIndex().isValid() ? currentIndex().column() : -1;
     m_model->toggleSort(column);
     const QModelIndex after = currentIndex();
-    if (currentColumn >= 0 && after.isValid() && after.column() != currentColumn) {
-        QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
-        if (selectionBehavior() == SelectRows)
-            flags |= QItemSelectionModel::Rows;
-        selectionModel()->setCurrentIndex(m_model->index(after.row(), currentColumn), flags);
-    }
+    if (currentColumn >= 0 && after.isValid() && after.column() != currentColumn)
+        setCurrentCell(m_model->index(after.row(), currentColumn));
     horizontalScrollBar()->setValue(scroll);
 }
 
@@ -530,9 +519,22 @@ void RecordSetGridView::keyPressEvent(QKeyEvent *event)
 
 void RecordSetGridView::mousePressEvent(QMouseEvent *event)
 {
-    if (leavesOpenCell(this, event->position().toPoint()) && !mayLeaveOpenCell()) {
-        event->accept();
-        return;
-    }
-    QTableView::mousePressEvent(event);
+    if (!pressKeepsOpenCell(this, event))
+        QTableView::mousePressEvent(event);
+}
+
+bool RecordSetGridView::pressKeepsOpenCell(QAbstractItemView *view, QMouseEvent *event)
+{
+    if (!leavesOpenCell(view, event->position().toPoint()) || mayLeaveOpenCell())
+        return false;
+    event->accept();
+    return true;
+}
+
+void RecordSetGridView::setCurrentCell(const QModelIndex &cell)
+{
+    QItemSelectionModel::SelectionFlags flags = QItemSelectionModel::ClearAndSelect;
+    if (selectionBehavior() == SelectRows)
+        flags |= QItemSelectionModel::Rows;
+    selectionModel()->setCurrentIndex(cell, flags);
 }

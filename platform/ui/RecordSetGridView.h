@@ -101,6 +101,11 @@ private:
     // A press of one of the views at pos: true when it is on another cell
     // than the open one, or off the cells.
     bool leavesOpenCell(QAbstractItemView *view, QPoint pos) const;
+    // Either view's mouse press: true (the press taken) when it would leave
+    // the open cell and the cell's entry keeps the operator there.
+    bool pressKeepsOpenCell(QAbstractItemView *view, QMouseEvent *event);
+    // Moves the current cell (and its row, where rows are selected).
+    void setCurrentCell(const QModelIndex &cell);
     void hideOpenList();
     void hideFrozenOpenList();
     void updateFrozenView();
